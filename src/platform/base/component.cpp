@@ -1,0 +1,193 @@
+#include "platform/base/component.h"
+
+#include "platform/base/errors.h"
+
+TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr)
+{
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    m_state |= Destroying;
+    notifyRemoval();
+    DestroyComponents();
+    if (m_owner)
+        m_owner->RemoveComponent(this);
+}
+
+void TComponent::notifyRemoval()
+{
+    const auto notifies = m_freeNotifies;
+    m_freeNotifies.clear();
+    for (const QPointer<TComponent>& other : notifies) {
+        if (other && !other->isDestroying()) {
+            other->m_freeNotifies.removeAll(QPointer<TComponent>(this));
+            other->Notification(this, Operation::Remove);
+        }
+    }
+}
+
+TComponent* TComponent::Components(int index) const
+{
+    if (index < 0 || index >= m_components.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_components.at(index);
+}
+
+int TComponent::ComponentIndex() const
+{
+    return m_owner ? int(m_owner->m_components.indexOf(const_cast<TComponent*>(this))) : -1;
+}
+
+void TComponent::SetComponentIndex(int index)
+{
+    if (!m_owner)
+        return;
+    QList<TComponent*>& list = m_owner->m_components;
+    const int from = int(list.indexOf(this));
+    index = qBound(0, index, int(list.size()) - 1);
+    if (from >= 0 && from != index)
+        list.move(from, index);
+}
+
+bool TComponent::isValidIdent(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    auto isAlpha = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || c == QLatin1Char('_');
+    };
+    if (!isAlpha(name.front()))
+        return false;
+    for (QChar c : name) {
+        if (!isAlpha(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
+void TComponent::SetName(const QString& newName)
+{
+    if (m_name == newName)
+        return;
+    if (!newName.isEmpty() && !isValidIdent(newName))
+        throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(newName));
+    if (m_owner)
+        m_owner->ValidateRename(this, m_name, newName);
+    else
+        ValidateRename(nullptr, m_name, newName);
+    m_name = newName;
+    setObjectName(newName);
+}
+
+void TComponent::ValidateRename(TComponent* component, const QString& currentName, const QString& newName) const
+{
+    if (newName.isEmpty() || currentName.compare(newName, Qt::CaseInsensitive) == 0)
+        return;
+    TComponent* existing = FindComponent(newName);
+    if (existing && existing != component)
+        throw EComponentError(QStringLiteral("A component named %1 already exists").arg(newName));
+}
+
+TComponent* TComponent::FindComponent(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (TComponent* c : m_components) {
+        if (c->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component)
+{
+    if (!component || component->m_owner == this)
+        return;
+    ValidateRename(component, QString(), component->m_name);
+    if (component->m_owner)
+        component->m_owner->RemoveComponent(component);
+    m_components.append(component);
+    component->m_owner = this;
+    component->setParent(this);
+    if (isDesigning())
+        component->SetDesigning(true);
+    Notification(component, Operation::Insert);
+}
+
+void TComponent::RemoveComponent(TComponent* component)
+{
+    if (!component || component->m_owner != this)
+        return;
+    if (!isDestroying())
+        Notification(component, Operation::Remove);
+    m_components.removeOne(component);
+    component->m_owner = nullptr;
+    if (component->parent() == this)
+        component->setParent(nullptr);
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!m_components.isEmpty()) {
+        TComponent* last = m_components.takeLast();
+        last->m_owner = nullptr;
+        delete last;
+    }
+}
+
+void TComponent::setStateFlag(StateFlag flag, bool on)
+{
+    m_state.setFlag(flag, on);
+}
+
+void TComponent::SetDesigning(bool designing)
+{
+    m_state.setFlag(Designing, designing);
+    for (TComponent* c : std::as_const(m_components))
+        c->SetDesigning(designing);
+}
+
+void TComponent::Loaded()
+{
+    m_state &= ~State(Loading);
+}
+
+void TComponent::FreeNotification(TComponent* component)
+{
+    if (!component || component == this)
+        return;
+    if (!m_freeNotifies.contains(component))
+        m_freeNotifies.append(component);
+    if (!component->m_freeNotifies.contains(this))
+        component->m_freeNotifies.append(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component)
+{
+    if (!component)
+        return;
+    m_freeNotifies.removeAll(QPointer<TComponent>(component));
+    component->m_freeNotifies.removeAll(QPointer<TComponent>(this));
+}
+
+void TComponent::Notification(TComponent* component, Operation operation)
+{
+    if (operation == Operation::Remove && isDestroying())
+        return;
+    if (component->m_owner == this || component == this) {
+        for (TComponent* c : std::as_const(m_components)) {
+            if (c != component)
+                c->Notification(component, operation);
+        }
+    }
+}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) const {}
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::SetChildOrder(TComponent*, int) {}
