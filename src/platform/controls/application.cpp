@@ -1,0 +1,125 @@
+#include "platform/controls/application.h"
+
+#include "platform/controls/form.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+TApplication::TApplication(QObject* parent) : TComponent(nullptr)
+{
+    setParent(parent);
+    qApp->installEventFilter(this);
+}
+
+TApplication::~TApplication()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+TApplication* Application()
+{
+    static QPointer<TApplication> app;
+    if (!app)
+        app = new TApplication(qApp);
+    return app;
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    m_title = title;
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+QString TApplication::ExeName() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+int TApplication::Run()
+{
+    if (m_mainForm)
+        m_mainForm->Show();
+    if (m_terminated)
+        return 0;
+    return QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+int TApplication::addMessageHook(MessageHook hook)
+{
+    const int id = m_nextHookId++;
+    m_hooks.append({id, std::move(hook)});
+    return id;
+}
+
+void TApplication::removeMessageHook(int id)
+{
+    m_hooks.removeIf([id](const auto& entry) { return entry.first == id; });
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ApplicationActivate:
+        if (watched == qApp && OnActivate)
+            OnActivate();
+        return false;
+    case QEvent::ApplicationDeactivate:
+        if (watched == qApp && OnDeactivate)
+            OnDeactivate();
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu: {
+        if (!watched->isWidgetType())
+            return false;
+        const auto hooks = m_hooks;
+        for (const auto& entry : hooks) {
+            if (entry.second(watched, event))
+                return true;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return previewKey(watched, event);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TApplication::previewKey(QObject* receiver, QEvent* event)
+{
+    // The form that holds the focused widget sees the key first when it asks for key preview.
+    auto* w = static_cast<QWidget*>(receiver);
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        const QVariant formRef = p->property("tessaryForm");
+        if (!formRef.isValid())
+            continue;
+        auto* form = qobject_cast<TCustomForm*>(formRef.value<QObject*>());
+        if (!form || p == w || !form->KeyPreview())
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        quint16 key = Input::virtualKeyOf(ke->key());
+        if (key == 0)
+            return false;
+        form->KeyDown(key, Input::shiftStateOf(ke->modifiers()));
+        return key == 0;
+    }
+    return false;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/base/component.h"
+
+#include <QPointer>
+
+#include <functional>
+
+#include "platform/controls/form.h"
+
+// The running program as forms see it: its title, help file, main form and message loop. The
+// design surface hooks its activation and message events; forms with key preview get their keys
+// through it first.
+class TApplication : public TComponent
+{
+    Q_OBJECT
+
+public:
+    explicit TApplication(QObject* parent = nullptr);
+    ~TApplication() override;
+
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& title);
+    QString HelpFile() const { return m_helpFile; }
+    void SetHelpFile(const QString& file) { m_helpFile = file; }
+    QString ExeName() const;
+
+    TCustomForm* MainForm() const { return m_mainForm; }
+    void SetMainForm(TCustomForm* form) { m_mainForm = form; }
+
+    // Creates a form owned by the application; the first one created becomes the main form.
+    template <class T> T* CreateForm()
+    {
+        auto* form = new T(this);
+        if (!m_mainForm)
+            m_mainForm = form;
+        form->DoCreate();
+        return form;
+    }
+
+    // Shows the main form and runs the message loop until it closes; returns the exit code.
+    int Run();
+    void Terminate();
+    bool Terminated() const { return m_terminated; }
+    void ProcessMessages();
+
+    // Hooks for the design surface: an input event before any control sees it (return true to
+    // consume it), and the program becoming active or inactive.
+    using MessageHook = std::function<bool(QObject* receiver, QEvent* event)>;
+    int addMessageHook(MessageHook hook);
+    void removeMessageHook(int id);
+    std::function<void()> OnActivate;
+    std::function<void()> OnDeactivate;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool previewKey(QObject* receiver, QEvent* event);
+
+    QString m_title;
+    QString m_helpFile;
+    QPointer<TCustomForm> m_mainForm;
+    bool m_terminated = false;
+    int m_nextHookId = 1;
+    QList<QPair<int, MessageHook>> m_hooks;
+};
+
+// The one application object; created on first use (a QApplication must exist).
+TApplication* Application();

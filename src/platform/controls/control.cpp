@@ -1,0 +1,401 @@
+#include "platform/controls/control.h"
+
+#include "platform/base/errors.h"
+#include "platform/controls/wincontrol.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace Input {
+TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState s;
+    s.setFlag(ssShift, modifiers.testFlag(Qt::ShiftModifier));
+    s.setFlag(ssAlt, modifiers.testFlag(Qt::AltModifier));
+    s.setFlag(ssCtrl, modifiers.testFlag(Qt::ControlModifier));
+    s.setFlag(ssLeft, buttons.testFlag(Qt::LeftButton));
+    s.setFlag(ssRight, buttons.testFlag(Qt::RightButton));
+    s.setFlag(ssMiddle, buttons.testFlag(Qt::MiddleButton));
+    return s;
+}
+
+quint16 virtualKeyOf(int qtKey)
+{
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return quint16(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return quint16(0x70 + (qtKey - Qt::Key_F1));
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+    }
+}
+}
+
+TControl::TControl(TComponent* AOwner) : TControl(AOwner, new QWidget) {}
+
+TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner)
+{
+    m_controlStyle = TControlStyle(csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);
+    m_font = new TFont(this);
+    connect(m_font, &TFont::Changed, this, [this] {
+        if (!m_syncingFromWidget)
+            m_parentFont = false;
+        fontChanged();
+    });
+    attachWidget(widget);
+}
+
+TControl::~TControl()
+{
+    if (m_parent)
+        m_parent->removeControl(this);
+    m_parent = nullptr;
+    delete m_widget.data();
+}
+
+void TControl::attachWidget(QWidget* widget)
+{
+    m_widget = widget;
+    widget->installEventFilter(this);
+    widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    widget->hide();
+    m_bounds = QRect(0, 0, 0, 0);
+}
+
+void TControl::SetBounds(qint32 left, qint32 top, qint32 width, qint32 height)
+{
+    const QRect r(left, top, std::max(0, width), std::max(0, height));
+    if (r == m_bounds)
+        return;
+    m_bounds = r;
+    if (m_widget) {
+        m_syncingFromWidget = true;
+        if (m_widget->isWindow()) {
+            m_widget->move(r.topLeft());
+            m_widget->resize(r.size());
+        } else {
+            m_widget->setGeometry(r);
+        }
+        m_syncingFromWidget = false;
+    }
+    boundsChanged();
+}
+
+void TControl::boundsChanged()
+{
+    if (m_parent && m_align != alNone)
+        m_parent->AlignControls();
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == m_parent)
+        return;
+    if (parent == this)
+        throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+    for (TWinControl* p = parent; p; p = p->Parent()) {
+        if (p == this)
+            throw EInvalidOperation(QStringLiteral("A control cannot have one of its children as its parent"));
+    }
+    if (m_parent)
+        m_parent->removeControl(this);
+    m_parent = parent;
+    if (parent) {
+        parent->insertControl(this);
+        inheritFromParent();
+    } else if (m_widget && !m_widget->isWindow()) {
+        m_widget->setParent(nullptr);
+    }
+    applyVisibility();
+    if (parent && m_align != alNone)
+        parent->AlignControls();
+}
+
+TComponent* TControl::GetParentComponent() const
+{
+    return m_parent;
+}
+
+void TControl::SetParentComponent(TComponent* parent)
+{
+    if (auto* wc = qobject_cast<TWinControl*>(parent))
+        SetParent(wc);
+}
+
+void TControl::SetName(const QString& newName)
+{
+    const QString oldName = Name();
+    const bool changeText = m_controlStyle.testFlag(csSetCaption) && !isLoading() && oldName == m_caption
+        && !(Owner() && Owner()->isLoading());
+    TComponent::SetName(newName);
+    if (changeText)
+        SetCaption(newName);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    applyVisibility();
+    if (m_parent && m_align != alNone)
+        m_parent->AlignControls();
+}
+
+void TControl::applyVisibility()
+{
+    if (!m_widget || m_widget->isWindow())
+        return;
+    m_widget->setVisible(m_parent && (m_visible || isDesigning()));
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (m_widget)
+        m_widget->setEnabled(enabled || isDesigning());
+}
+
+void TControl::SetHint(const QString& hint)
+{
+    m_hint = hint;
+    if (m_widget)
+        m_widget->setToolTip(m_showHint ? hint : QString());
+}
+
+void TControl::SetShowHint(bool on)
+{
+    m_showHint = on;
+    SetHint(m_hint);
+}
+
+void TControl::SetCursor(TCursor cursor)
+{
+    m_cursor = cursor;
+    if (m_widget)
+        m_widget->setCursor(cursor.toQt());
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    if (m_align == align)
+        return;
+    m_align = align;
+    if (m_parent)
+        m_parent->AlignControls();
+}
+
+void TControl::SetCaption(const QString& caption)
+{
+    if (m_caption == caption)
+        return;
+    m_caption = caption;
+    captionChanged();
+}
+
+void TControl::captionChanged()
+{
+    if (m_widget && m_widget->isWindow())
+        m_widget->setWindowTitle(m_caption);
+}
+
+void TControl::SetColor(TColor color)
+{
+    m_parentColor = false;
+    if (m_color == color)
+        return;
+    m_color = color;
+    colorChanged();
+}
+
+void TControl::SetParentColor(bool on)
+{
+    m_parentColor = on;
+    if (on)
+        inheritFromParent();
+}
+
+void TControl::colorChanged()
+{
+    if (!m_widget)
+        return;
+    QPalette pal = m_widget->palette();
+    const QColor c = m_color.toQColor();
+    if (c.isValid() && c.alpha() > 0) {
+        pal.setColor(QPalette::Window, c);
+        pal.setColor(QPalette::Base, c);
+        pal.setColor(QPalette::Button, c);
+        m_widget->setAutoFillBackground(true);
+    } else {
+        m_widget->setAutoFillBackground(false);
+    }
+    m_widget->setPalette(pal);
+    if (auto* wc = qobject_cast<TWinControl*>(this))
+        wc->parentFontOrColorChanged();
+}
+
+void TControl::SetFont(TFont* font)
+{
+    if (font && font != m_font)
+        m_font->Assign(font);
+}
+
+void TControl::SetParentFont(bool on)
+{
+    m_parentFont = on;
+    if (on)
+        inheritFromParent();
+}
+
+void TControl::fontChanged()
+{
+    if (!m_widget)
+        return;
+    m_widget->setFont(m_font->toQFont());
+    QPalette pal = m_widget->palette();
+    const QColor c = m_font->Color().toQColor();
+    if (c.isValid()) {
+        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::Text, c);
+        pal.setColor(QPalette::ButtonText, c);
+    }
+    m_widget->setPalette(pal);
+    if (auto* wc = qobject_cast<TWinControl*>(this))
+        wc->parentFontOrColorChanged();
+}
+
+TFont* TControl::parentFontSource() const
+{
+    return m_parent ? m_parent->Font() : nullptr;
+}
+
+TColor TControl::parentColorValue() const
+{
+    return m_parent ? m_parent->Color() : m_color;
+}
+
+void TControl::inheritFromParent()
+{
+    if (!m_parent)
+        return;
+    if (m_parentFont) {
+        m_syncingFromWidget = true;
+        m_font->Assign(m_parent->Font());
+        m_syncingFromWidget = false;
+    }
+    if (m_parentColor && m_color != m_parent->Color()) {
+        m_color = m_parent->Color();
+        colorChanged();
+        m_parentColor = true;
+    }
+}
+
+void TControl::parentFontOrColorChanged() {}
+
+void TControl::BringToFront()
+{
+    if (m_parent) {
+        QList<TControl*>& list = isWindowed() ? m_parent->m_windowedChildren : m_parent->m_graphicChildren;
+        list.removeOne(this);
+        list.append(this);
+        m_parent->restack();
+    } else if (m_widget) {
+        m_widget->raise();
+    }
+}
+
+void TControl::SendToBack()
+{
+    if (m_parent) {
+        QList<TControl*>& list = isWindowed() ? m_parent->m_windowedChildren : m_parent->m_graphicChildren;
+        list.removeOne(this);
+        list.prepend(this);
+        m_parent->restack();
+    } else if (m_widget) {
+        m_widget->lower();
+    }
+}
+
+void TControl::Repaint()
+{
+    if (m_widget)
+        m_widget->update();
+}
+
+QPoint TControl::ClientToScreen(const QPoint& p) const
+{
+    return m_widget ? m_widget->mapToGlobal(p) : p;
+}
+
+QPoint TControl::ScreenToClient(const QPoint& p) const
+{
+    return m_widget ? m_widget->mapFromGlobal(p) : p;
+}
+
+void TControl::Click()
+{
+    fire(m_onClick);
+}
+
+void TControl::DblClick()
+{
+    fire(m_onDblClick);
+}
+
+bool TControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_widget)
+        return TComponent::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!m_syncingFromWidget) {
+            const QRect g = m_widget->isWindow() ? QRect(m_widget->pos(), m_widget->size()) : m_widget->geometry();
+            if (g != m_bounds) {
+                m_bounds = g;
+                boundsChanged();
+            }
+        }
+        return false;
+    default:
+        return widgetEvent(event);
+    }
+}
+
+bool TControl::widgetEvent(QEvent* event)
+{
+    if (isDesigning())
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease && m_controlStyle.testFlag(csClickEvents)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && m_widget->rect().contains(me->position().toPoint()))
+            Click();
+    } else if (event->type() == QEvent::MouseButtonDblClick && m_controlStyle.testFlag(csDoubleClicks)) {
+        DblClick();
+    }
+    return false;
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner, QWidget* widget) : TControl(AOwner, widget) {}

@@ -1,0 +1,413 @@
+#include "platform/controls/form.h"
+
+#include "platform/base/errors.h"
+#include "platform/controls/application.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+// The top-level widget of a form: a close request from the window system goes through the
+// form's Close, which decides whether the window hides, minimizes or goes away.
+class FormWindow : public QWidget
+{
+public:
+    TCustomForm* form = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        bool accept = false;
+        if (form)
+            form->widgetCloseRequested(accept);
+        event->setAccepted(accept);
+    }
+};
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow)
+{
+    static_cast<FormWindow*>(widget())->form = this;
+    // Lets key preview find the form from any widget inside it.
+    widget()->setProperty("tessaryForm", QVariant::fromValue<QObject*>(this));
+    initVisible(false);
+    SetParentFont(false);
+    SetControlStyle(ControlStyle() | csAcceptsControls);
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm()
+{
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    fire(m_onDestroy);
+    if (m_subWindow) {
+        m_subWindow->setWidget(nullptr);
+        delete m_subWindow.data();
+    }
+}
+
+void TCustomForm::DoCreate()
+{
+    fire(m_onCreate);
+}
+
+QWidget* TCustomForm::frameWidget() const
+{
+    return m_subWindow ? static_cast<QWidget*>(m_subWindow.data()) : widget();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle style)
+{
+    if (m_formStyle == style)
+        return;
+    const bool wasVisible = Visible();
+    m_formStyle = style;
+    if (style == fsMDIForm && !m_mdiArea) {
+        m_mdiArea = new QMdiArea(widget());
+        m_mdiArea->setBackground(QBrush(QColor(0x80, 0x80, 0x80)));
+        m_mdiArea->show();
+        AlignControls();
+    } else if (style != fsMDIForm && m_mdiArea) {
+        delete m_mdiArea.data();
+    }
+    if (style != fsMDIChild && m_subWindow) {
+        m_subWindow->setWidget(nullptr);
+        delete m_subWindow.data();
+        widget()->setParent(nullptr);
+    }
+    applyWindowFlags();
+    if (wasVisible)
+        applyVisible(true);
+}
+
+void TCustomForm::embed()
+{
+    if (m_formStyle != fsMDIChild || m_subWindow)
+        return;
+    TCustomForm* main = Application()->MainForm();
+    if (!main || main == this || !main->mdiArea())
+        return; // without an MDI frame an MDI child is an ordinary window
+    m_subWindow = main->mdiArea()->addSubWindow(widget());
+    m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_subWindow->installEventFilter(this);
+    m_subWindow->setWindowTitle(Caption());
+}
+
+void TCustomForm::applyWindowFlags()
+{
+    if (m_subWindow)
+        return;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (m_borderStyle) {
+    case bsNone: flags |= Qt::FramelessWindowHint; break;
+    case bsDialog: flags = Qt::Dialog; break;
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    default: break;
+    }
+    if (m_formStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    const bool visible = widget()->isVisible();
+    widget()->setWindowFlags(flags);
+    if (visible)
+        widget()->show();
+}
+
+void TCustomForm::applyVisibility()
+{
+    applyVisible(Visible());
+}
+
+void TCustomForm::applyVisible(bool visible)
+{
+    QWidget* w = widget();
+    if (!w)
+        return;
+    if (Parent()) { // a form placed inside another control behaves as a child control
+        TWinControl::applyVisibility();
+        return;
+    }
+    const bool wasShown = frameWidget()->isVisible();
+    if (visible) {
+        embed();
+        if (!m_shownOnce && !m_subWindow && (m_position == poScreenCenter || m_position == poDesktopCenter
+                                             || m_position == poMainFormCenter)) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect avail = screen->availableGeometry();
+                SetBounds(avail.center().x() - Width() / 2, avail.center().y() - Height() / 2, Width(), Height());
+            }
+        }
+        m_shownOnce = true;
+        applyWindowState();
+        if (!wasShown)
+            DoShow();
+    } else {
+        frameWidget()->hide();
+        if (wasShown)
+            DoHide();
+    }
+}
+
+void TCustomForm::applyWindowState()
+{
+    QWidget* frame = frameWidget();
+    switch (m_windowState) {
+    case wsMaximized: frame->showMaximized(); break;
+    case wsMinimized: frame->showMinimized(); break;
+    default: frame->showNormal(); break;
+    }
+    if (m_subWindow)
+        widget()->show();
+}
+
+TCustomForm::TWindowState TCustomForm::WindowState() const
+{
+    return m_windowState;
+}
+
+void TCustomForm::SetWindowState(TWindowState state)
+{
+    m_windowState = state;
+    if (Visible() && frameWidget()->isVisible())
+        applyWindowState();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style;
+    applyWindowFlags();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons icons)
+{
+    m_borderIcons = icons;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control)
+{
+    m_activeControl = control;
+    if (control && frameWidget()->isVisible() && !isLoading())
+        control->SetFocus();
+}
+
+void TCustomForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (m_modalLoop && result != ModalResults::mrNone)
+        m_modalLoop->quit();
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+}
+
+void TCustomForm::Hide()
+{
+    SetVisible(false);
+}
+
+int TCustomForm::ShowModal()
+{
+    if (Visible() || m_modalLoop)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    QPointer<TCustomForm> self(this);
+    m_modalResult = ModalResults::mrNone;
+    widget()->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    Show();
+    for (;;) {
+        if (m_modalResult == ModalResults::mrNone)
+            loop.exec();
+        if (!self)
+            return ModalResults::mrCancel;
+        if (!CloseQuery()) {
+            m_modalResult = ModalResults::mrNone;
+            continue;
+        }
+        TCloseAction action = caHide;
+        DoClose(action);
+        if (!self)
+            return ModalResults::mrCancel;
+        if (action == caNone) {
+            m_modalResult = ModalResults::mrNone;
+            continue;
+        }
+        break;
+    }
+    m_modalLoop = nullptr;
+    const int result = m_modalResult;
+    Hide();
+    widget()->setWindowModality(Qt::NonModal);
+    return result;
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    fire(m_onCloseQuery, Q_ARG(bool&, canClose));
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (m_modalLoop) {
+        SetModalResult(ModalResults::mrCancel);
+        return;
+    }
+    if (m_closing || !CloseQuery())
+        return;
+    m_closing = true;
+    QPointer<TCustomForm> self(this);
+    TCloseAction action = m_formStyle == fsMDIChild ? (m_borderIcons.testFlag(biMinimize) ? caMinimize : caNone)
+                                                    : caHide;
+    DoClose(action);
+    if (!self)
+        return;
+    m_closing = false;
+    if (action != caNone && Application()->MainForm() == this) {
+        Application()->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    case caNone: break;
+    }
+}
+
+void TCustomForm::widgetCloseRequested(bool& accept)
+{
+    accept = false;
+    Close();
+}
+
+void TCustomForm::Release()
+{
+    deleteLater();
+}
+
+void TCustomForm::BringToFront()
+{
+    if (m_subWindow && m_subWindow->mdiArea())
+        m_subWindow->mdiArea()->setActiveSubWindow(m_subWindow);
+    else if (!Parent() && widget()->isVisible()) {
+        widget()->raise();
+        widget()->activateWindow();
+    } else {
+        TWinControl::BringToFront();
+    }
+}
+
+bool TCustomForm::Active() const
+{
+    if (m_subWindow && m_subWindow->mdiArea())
+        return m_subWindow->mdiArea()->activeSubWindow() == m_subWindow;
+    return widget()->isActiveWindow();
+}
+
+void TCustomForm::DoShow()
+{
+    fire(m_onShow);
+}
+
+void TCustomForm::DoHide()
+{
+    fire(m_onHide);
+}
+
+void TCustomForm::DoClose(TCloseAction& action)
+{
+    fire(m_onClose, Q_ARG(TCloseAction&, action));
+}
+
+void TCustomForm::captionChanged()
+{
+    TWinControl::captionChanged();
+    widget()->setWindowTitle(Caption());
+    if (m_subWindow)
+        m_subWindow->setWindowTitle(Caption());
+}
+
+void TCustomForm::boundsChanged()
+{
+    TWinControl::boundsChanged();
+    if (!isLoading())
+        fire(m_onResize);
+}
+
+void TCustomForm::AlignControls()
+{
+    TWinControl::AlignControls();
+    if (!m_mdiArea)
+        return;
+    // The MDI client takes what the aligned panels leave.
+    QRect area(0, 0, ClientWidth(), ClientHeight());
+    for (TControl* c : controls()) {
+        if (!c->Visible())
+            continue;
+        switch (c->Align()) {
+        case alTop: area.setTop(std::max(area.top(), c->Top() + c->Height())); break;
+        case alBottom: area.setBottom(std::min(area.bottom(), c->Top() - 1)); break;
+        case alLeft: area.setLeft(std::max(area.left(), c->Left() + c->Width())); break;
+        case alRight: area.setRight(std::min(area.right(), c->Left() - 1)); break;
+        default: break;
+        }
+    }
+    m_mdiArea->setGeometry(area);
+}
+
+void TCustomForm::Loaded()
+{
+    TWinControl::Loaded();
+    AlignControls();
+}
+
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const
+{
+    // Controls by parent first, then the components that have no parent (datasets, dialogs).
+    TWinControl::GetChildren(proc, root);
+    if (root != this)
+        return;
+    for (TComponent* c : components()) {
+        if (!c->HasParent())
+            proc(c);
+    }
+}
+
+bool TCustomForm::widgetEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate: fire(m_onActivate); break;
+    case QEvent::WindowDeactivate: fire(m_onDeactivate); break;
+    default: break;
+    }
+    return TWinControl::widgetEvent(event);
+}
+
+bool TCustomForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_subWindow && watched == m_subWindow) {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            Close();
+            return true;
+        }
+        if (event->type() == QEvent::WindowStateChange) {
+            const Qt::WindowStates s = m_subWindow->windowState();
+            m_windowState = s.testFlag(Qt::WindowMaximized) ? wsMaximized
+                : s.testFlag(Qt::WindowMinimized)           ? wsMinimized
+                                                            : wsNormal;
+        }
+        return false;
+    }
+    return TWinControl::eventFilter(watched, event);
+}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}

@@ -1,0 +1,234 @@
+#include "platform/controls/wincontrol.h"
+
+#include "platform/base/errors.h"
+
+#include <QKeyEvent>
+
+TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, new QWidget) {}
+
+TWinControl::TWinControl(TComponent* AOwner, QWidget* widget) : TControl(AOwner, widget) {}
+
+TWinControl::~TWinControl()
+{
+    // Children go first, while this control's widget still holds theirs.
+    while (ControlCount() > 0) {
+        TControl* child = m_windowedChildren.isEmpty() ? m_graphicChildren.last() : m_windowedChildren.last();
+        delete child;
+    }
+}
+
+TControl* TWinControl::Controls(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    const int graphic = int(m_graphicChildren.size());
+    return index < graphic ? m_graphicChildren.at(index) : m_windowedChildren.at(index - graphic);
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const
+{
+    for (const TControl* c = control; c; c = c->Parent()) {
+        if (c == this)
+            return true;
+    }
+    return false;
+}
+
+TControl* TWinControl::FindChildControl(const QString& name) const
+{
+    for (TControl* c : controls()) {
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::insertControl(TControl* child)
+{
+    (child->isWindowed() ? m_windowedChildren : m_graphicChildren).append(child);
+    insertChildWidget(child);
+    restack();
+}
+
+void TWinControl::removeControl(TControl* child)
+{
+    m_graphicChildren.removeOne(child);
+    m_windowedChildren.removeOne(child);
+    removeChildWidget(child);
+}
+
+void TWinControl::insertChildWidget(TControl* child)
+{
+    QWidget* w = child->widget();
+    if (!w)
+        return;
+    w->setParent(clientWidget());
+    w->setGeometry(child->BoundsRect());
+}
+
+void TWinControl::removeChildWidget(TControl*) {}
+
+void TWinControl::restack()
+{
+    // Graphic controls stay below windowed ones, each group in list order.
+    for (TControl* c : m_graphicChildren) {
+        if (c->widget())
+            c->widget()->raise();
+    }
+    for (TControl* c : m_windowedChildren) {
+        if (c->widget())
+            c->widget()->raise();
+    }
+}
+
+void TWinControl::EnableAlign()
+{
+    if (m_alignDisabled > 0 && --m_alignDisabled == 0)
+        AlignControls();
+}
+
+qint32 TWinControl::ClientWidth() const
+{
+    QWidget* client = clientWidget();
+    return client && client != widget() ? client->width() : Width();
+}
+
+qint32 TWinControl::ClientHeight() const
+{
+    QWidget* client = clientWidget();
+    return client && client != widget() ? client->height() : Height();
+}
+
+void TWinControl::AlignControls()
+{
+    if (m_alignDisabled > 0 || m_aligning || isLoading())
+        return;
+    m_aligning = true;
+    QRect area(0, 0, ClientWidth(), ClientHeight());
+    auto visibleAligned = [this](TAlign align) {
+        QList<TControl*> list;
+        for (TControl* c : controls()) {
+            if (c->Align() == align && (c->Visible() || c->isDesigning()))
+                list.append(c);
+        }
+        return list;
+    };
+    auto byTop = [](TControl* a, TControl* b) { return a->Top() < b->Top(); };
+    auto byLeft = [](TControl* a, TControl* b) { return a->Left() < b->Left(); };
+
+    QList<TControl*> tops = visibleAligned(alTop);
+    std::stable_sort(tops.begin(), tops.end(), byTop);
+    for (TControl* c : tops) {
+        c->SetBounds(area.left(), area.top(), area.width(), c->Height());
+        area.setTop(area.top() + c->Height());
+    }
+    QList<TControl*> bottoms = visibleAligned(alBottom);
+    std::stable_sort(bottoms.begin(), bottoms.end(), [](TControl* a, TControl* b) { return a->Top() > b->Top(); });
+    for (TControl* c : bottoms) {
+        c->SetBounds(area.left(), area.bottom() + 1 - c->Height(), area.width(), c->Height());
+        area.setBottom(area.bottom() - c->Height());
+    }
+    QList<TControl*> lefts = visibleAligned(alLeft);
+    std::stable_sort(lefts.begin(), lefts.end(), byLeft);
+    for (TControl* c : lefts) {
+        c->SetBounds(area.left(), area.top(), c->Width(), area.height());
+        area.setLeft(area.left() + c->Width());
+    }
+    QList<TControl*> rights = visibleAligned(alRight);
+    std::stable_sort(rights.begin(), rights.end(), [](TControl* a, TControl* b) { return a->Left() > b->Left(); });
+    for (TControl* c : rights) {
+        c->SetBounds(area.right() + 1 - c->Width(), area.top(), c->Width(), area.height());
+        area.setRight(area.right() - c->Width());
+    }
+    for (TControl* c : visibleAligned(alClient))
+        c->SetBounds(area.left(), area.top(), area.width(), area.height());
+    m_aligning = false;
+}
+
+void TWinControl::boundsChanged()
+{
+    TControl::boundsChanged();
+    AlignControls();
+}
+
+void TWinControl::SetTabStop(bool on)
+{
+    m_tabStop = on;
+    if (m_widget)
+        m_widget->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::SetFocus()
+{
+    if (m_widget)
+        m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const
+{
+    return m_widget && m_widget->hasFocus();
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c; c = c->Parent()) {
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    }
+    return true;
+}
+
+void TWinControl::KeyDown(quint16& key, TShiftState shift)
+{
+    if (OnKeyDown().isAssigned())
+        fire(OnKeyDown(), Q_ARG(quint16&, key), Q_ARG(TShiftState, shift));
+}
+
+bool TWinControl::widgetEvent(QEvent* event)
+{
+    if (!isDesigning()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            quint16 key = Input::virtualKeyOf(ke->key());
+            if (key != 0) {
+                KeyDown(key, Input::shiftStateOf(ke->modifiers()));
+                if (key == 0)
+                    return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            fire(m_onEnter);
+        } else if (event->type() == QEvent::FocusOut) {
+            fire(m_onExit);
+        }
+    }
+    return TControl::widgetEvent(event);
+}
+
+void TWinControl::parentFontOrColorChanged()
+{
+    for (TControl* c : controls())
+        c->inheritFromParent();
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const
+{
+    for (TControl* c : controls()) {
+        if (c->Owner() == root)
+            proc(c);
+    }
+}
+
+void TWinControl::SetChildOrder(TComponent* child, int order)
+{
+    auto* control = qobject_cast<TControl*>(child);
+    if (!control || control->Parent() != this)
+        return;
+    QList<TControl*>& list = control->isWindowed() ? m_windowedChildren : m_graphicChildren;
+    list.removeOne(control);
+    list.insert(qBound(0, order, int(list.size())), control);
+    restack();
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TCustomControl::TCustomControl(TComponent* AOwner, QWidget* widget) : TWinControl(AOwner, widget) {}
