@@ -1,0 +1,245 @@
+#include "platform/base/errors.h"
+#include "platform/controls/application.h"
+#include "platform/controls/form.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form whose handlers record what the base classes fire.
+class RecordingForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit RecordingForm(TComponent* owner = nullptr) : TForm(owner)
+    {
+        SetOnShow({this, QStringLiteral("FormShow")});
+        SetOnClose({this, QStringLiteral("FormClose")});
+        SetOnCloseQuery({this, QStringLiteral("FormCloseQuery")});
+        SetOnKeyDown({this, QStringLiteral("FormKeyDown")});
+    }
+
+    QStringList log;
+    TCloseAction closeAction = caHide;
+    bool allowClose = true;
+    quint16 swallowKey = 0;
+
+public Q_SLOTS:
+    void FormShow(QObject*) { log << QStringLiteral("show"); }
+    void FormClose(QObject*, TCloseAction& Action)
+    {
+        log << QStringLiteral("close");
+        Action = closeAction;
+    }
+    void FormCloseQuery(QObject*, bool& CanClose) { CanClose = allowClose; }
+    void FormKeyDown(QObject*, quint16& Key, TShiftState Shift)
+    {
+        log << QStringLiteral("key %1%2").arg(Key).arg(Shift.testFlag(Input::ssCtrl) ? QStringLiteral(" ctrl") : QString());
+        if (Key == swallowKey)
+            Key = 0;
+    }
+};
+
+// A plain child with a widget of its own.
+class Box : public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit Box(TComponent* owner = nullptr) : TWinControl(owner)
+    {
+        SetControlStyle(ControlStyle() | csAcceptsControls);
+    }
+};
+
+class Mark : public TGraphicControl
+{
+    Q_OBJECT
+
+public:
+    using TGraphicControl::TGraphicControl;
+};
+
+TEST(Controls, ChildrenListGraphicBeforeWindowedAndFollowZOrder)
+{
+    TForm form;
+    auto* box1 = new Box(&form);
+    auto* mark = new Mark(&form);
+    auto* box2 = new Box(&form);
+    box1->SetParent(&form);
+    mark->SetParent(&form);
+    box2->SetParent(&form);
+    ASSERT_EQ(form.ControlCount(), 3);
+    EXPECT_EQ(form.Controls(0), mark);
+    EXPECT_EQ(form.Controls(1), box1);
+    EXPECT_EQ(form.Controls(2), box2);
+    box1->BringToFront();
+    EXPECT_EQ(form.Controls(2), box1);
+    box1->SendToBack();
+    EXPECT_EQ(form.Controls(1), box1);
+    EXPECT_EQ(box1->widget()->parentWidget(), form.widget());
+}
+
+TEST(Controls, OwnerAndParentAreIndependentAndFreeingAParentFreesItsChildren)
+{
+    TForm form;
+    auto* panel = new Box(&form);
+    panel->SetParent(&form);
+    QPointer<Mark> inner = new Mark(&form);
+    inner->SetParent(panel);
+    EXPECT_EQ(inner->Owner(), &form);
+    EXPECT_EQ(inner->Parent(), panel);
+    EXPECT_EQ(form.ComponentCount(), 2);
+    delete panel;
+    EXPECT_TRUE(inner.isNull());
+    EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+TEST(Controls, ParentCyclesAreRefused)
+{
+    TForm form;
+    auto* outer = new Box(&form);
+    auto* inner = new Box(&form);
+    outer->SetParent(&form);
+    inner->SetParent(outer);
+    EXPECT_THROW(outer->SetParent(inner), EInvalidOperation);
+    EXPECT_EQ(outer->Parent(), &form);
+}
+
+TEST(Controls, AlignLaysOutTopBottomLeftRightThenClient)
+{
+    TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    auto make = [&](TControl::TAlign align, int size) {
+        auto* b = new Box(&form);
+        b->SetBounds(0, 0, size, size);
+        b->SetParent(&form);
+        b->SetAlign(align);
+        return b;
+    };
+    Box* top = make(TControl::alTop, 20);
+    Box* bottom = make(TControl::alBottom, 30);
+    Box* left = make(TControl::alLeft, 40);
+    Box* client = make(TControl::alClient, 10);
+    EXPECT_EQ(top->BoundsRect(), QRect(0, 0, 400, 20));
+    EXPECT_EQ(bottom->BoundsRect(), QRect(0, 270, 400, 30));
+    EXPECT_EQ(left->BoundsRect(), QRect(0, 20, 40, 250));
+    EXPECT_EQ(client->BoundsRect(), QRect(40, 20, 360, 250));
+    form.SetBounds(0, 0, 500, 300);
+    EXPECT_EQ(client->BoundsRect(), QRect(40, 20, 460, 250));
+}
+
+TEST(Controls, ParentFontFollowsUntilTheControlGetsItsOwn)
+{
+    TForm form;
+    auto* box = new Box(&form);
+    box->SetParent(&form);
+    form.Font()->SetName(QStringLiteral("Arial"));
+    EXPECT_EQ(box->Font()->Name(), QStringLiteral("Arial"));
+    EXPECT_TRUE(box->ParentFont());
+    box->Font()->SetHeight(-20);
+    EXPECT_FALSE(box->ParentFont());
+    form.Font()->SetName(QStringLiteral("Courier New"));
+    EXPECT_EQ(box->Font()->Name(), QStringLiteral("Arial"));
+}
+
+TEST(Forms, ShowFiresOnShowOnceAndCloseActionsDecideTheOutcome)
+{
+    struct Case {
+        TCloseAction action;
+        bool allow;
+        bool visibleAfter;
+        bool freed;
+    };
+    const Case cases[] = {
+        {caHide, true, false, false},
+        {caNone, true, true, false},
+        {caFree, true, false, true},
+        {caHide, false, true, false}, // OnCloseQuery refuses
+    };
+    for (const Case& c : cases) {
+        QPointer<RecordingForm> form = new RecordingForm;
+        form->closeAction = c.action;
+        form->allowClose = c.allow;
+        form->Show();
+        form->Show();
+        EXPECT_EQ(form->log.count(QStringLiteral("show")), 1);
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.freed) {
+            EXPECT_TRUE(form.isNull());
+            continue;
+        }
+        ASSERT_FALSE(form.isNull());
+        EXPECT_EQ(form->widget()->isVisible(), c.visibleAfter) << int(c.action);
+        EXPECT_EQ(form->log.contains(QStringLiteral("close")), c.allow);
+        delete form.data();
+    }
+}
+
+TEST(Forms, ShowModalReturnsTheModalResultAndRefusesAVisibleForm)
+{
+    RecordingForm form;
+    QTimer::singleShot(0, &form, [&] { form.SetModalResult(ModalResults::mrOk); });
+    EXPECT_EQ(form.ShowModal(), ModalResults::mrOk);
+    EXPECT_FALSE(form.widget()->isVisible());
+    EXPECT_TRUE(form.log.contains(QStringLiteral("close")));
+
+    QTimer::singleShot(0, &form, [&] { form.Close(); });
+    EXPECT_EQ(form.ShowModal(), ModalResults::mrCancel);
+
+    form.Show();
+    EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+}
+
+TEST(Forms, MdiChildLivesInsideTheMainFormAndStyleSwitchesAtRunTime)
+{
+    TForm mainForm;
+    mainForm.SetFormStyle(TCustomForm::fsMDIForm);
+    Application()->SetMainForm(&mainForm);
+    mainForm.Show();
+    {
+        TForm child;
+        child.SetCaption(QStringLiteral("Forma"));
+        child.SetFormStyle(TCustomForm::fsMDIChild);
+        child.SetWindowState(TCustomForm::wsMaximized);
+        child.Show();
+        ASSERT_NE(child.mdiSubWindow(), nullptr);
+        EXPECT_EQ(mainForm.mdiArea()->subWindowList().size(), 1);
+        EXPECT_EQ(child.mdiSubWindow()->windowTitle(), QStringLiteral("Forma"));
+        child.SetFormStyle(TCustomForm::fsNormal);
+        EXPECT_EQ(child.mdiSubWindow(), nullptr);
+        EXPECT_TRUE(child.widget()->isWindow());
+        EXPECT_TRUE(child.widget()->isVisible());
+        child.SetFormStyle(TCustomForm::fsMDIChild);
+        EXPECT_NE(child.mdiSubWindow(), nullptr);
+    }
+    EXPECT_TRUE(mainForm.mdiArea()->subWindowList().isEmpty());
+    Application()->SetMainForm(nullptr);
+}
+
+TEST(Forms, KeyPreviewLetsTheFormSeeKeysOfItsControlsFirst)
+{
+    RecordingForm form;
+    auto* box = new Box(&form);
+    box->SetParent(&form);
+    box->widget()->setFocusPolicy(Qt::StrongFocus);
+    Application(); // installs the key preview filter
+    form.Show();
+
+    QTest::keyClick(box->widget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(form.log.isEmpty()) << "no preview without KeyPreview";
+    form.SetKeyPreview(true);
+    QTest::keyClick(box->widget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form.log, QStringList{QStringLiteral("key 67 ctrl")});
+}
+
+} // namespace
+
+#include "formtest.moc"
