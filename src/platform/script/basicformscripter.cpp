@@ -1,0 +1,6 @@
+#include "platform/script/basicformscripter.h"
+
+TatBasicFormScripter::TatBasicFormScripter(TComponent* AOwner)
+    : TatCustomScripter(AOwner)
+{
+}
