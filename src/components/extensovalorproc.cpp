@@ -1,0 +1,3 @@
+#include "components/extensovalorproc.h"
+
+TExtensoValorProc ExtensoValorProc;

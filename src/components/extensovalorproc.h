@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The amount-in-words routine as the amount formatter reaches it without depending on the file
+// that writes amounts in words: the amount in, the words with the currency out. Empty until that
+// file assigns it at program start.
+using TExtensoValorProc = std::function<QString(double Value)>;
+extern TExtensoValorProc ExtensoValorProc;
