@@ -15,6 +15,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 services_dir=${TESSARY_SERVICES_DIR:-$repo/build/services}
+case "$services_dir" in /*) ;; *) services_dir=$PWD/$services_dir ;; esac
 
 pg_bin=/usr/lib/postgresql/15/bin
 pg_user=tessary
@@ -72,8 +73,9 @@ is_root() { [ "$(id -u)" -eq 0 ]; }
 # mode-700 temporary folder), the data lives in a folder of its own under /tmp and build/services/pg/data
 # is a link to it.
 
+# Run from / so the tools never start in a folder the postgres account cannot enter.
 pg_as_owner() {
-  if is_root; then runuser -u postgres -- "$@"; else "$@"; fi
+  if is_root; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 
 pg_data() {
