@@ -6,11 +6,16 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target tessary -j "${TESSARY_JOBS:-$(nproc)}"
+cmake --build build --target tessary tessary_demo -j "${TESSARY_JOBS:-$(nproc)}"
 
-# Connection arguments of the demo database (host, protocol, database, user, port, password) go here
-# once the demo database exists; until then the designer starts without arguments.
-demo_args=()
+# The demo database (build/demo/, made at build time): the seven connection arguments database, user,
+# password, host, reports folder, port and protocol, so a new report opens at once, connected. "X"
+# keeps the stored host and port and leaves user and password empty, which SQLite does not use; "@"
+# in the database argument stands for a blank. A start with arguments reads the connection properties
+# file "tessary.dat" beside the executable: the demo's is put there unless one exists.
+demo="$PWD/build/demo"
+[ -e build/src/app/tessary.dat ] || cp "$demo/tessary.dat" build/src/app/tessary.dat
+demo_args=("${demo// /@}/tessary-demo.db" X X X "$demo/relatorios" X sqlite-3)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display (DISPLAY or WAYLAND_DISPLAY is empty); start it from a desktop session," \
