@@ -8,11 +8,10 @@
 
 #include <functional>
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class QTextEdit;
-class QWidget;
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
 
 // The sound made before a message box is shown; MessageBeep(0) (MB_OK) on the classic system.
 // Tests replace it to count beeps; the default rings the desktop's bell.

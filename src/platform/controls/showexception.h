@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The one place where an error raised by a command handler ends: the silent abort is swallowed,
+// any other error is shown to the user in a plain message box titled with the application title.
+// Handlers run from Qt events (menu choices, button clicks) call it instead of letting the error
+// cross the event loop.
+void HandleException(std::exception_ptr error);
+
+// Shows an error message; tests replace it to read what the user would see.
+extern std::function<void(const QString& message)> ShowExceptionProc;
+
+// Runs `command`, handing any error to HandleException.
+template <class F> void runGuarded(F&& command)
+{
+    try {
+        command();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
