@@ -23,6 +23,11 @@ bool TPersistent::AssignTo(TPersistent*) const
 
 void TPersistent::DefineProperties(TFiler&) {}
 
+bool TPersistent::IsPropertyStored(const char*) const
+{
+    return true;
+}
+
 TPersistent* TPersistent::GetOwner() const
 {
     return qobject_cast<TPersistent*>(parent());

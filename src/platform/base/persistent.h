@@ -27,6 +27,10 @@ public:
     // The dotted path by which this object is reached from its root component ("Label1.Font").
     virtual QString GetNamePath() const;
 
+    // Whether a published property is stored at all for this instance (a control that follows
+    // its parent's font does not store Font). Qt properties only take a constant STORED flag.
+    virtual bool IsPropertyStored(const char* name) const;
+
     // The object this one is part of, for name paths: a nested persistent's owning object.
     virtual TPersistent* GetOwner() const;
 

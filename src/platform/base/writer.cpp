@@ -321,7 +321,7 @@ void TWriter::writeProperties(TPersistent* instance, const TPersistent* ancestor
     const QMetaObject* mo = instance->metaObject();
     for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
-        if (p.isReadable() && p.isStored())
+        if (p.isReadable() && p.isStored() && instance->IsPropertyStored(p.name()))
             writeProperty(instance, p, ancestor, path);
     }
     const TPersistent* savedAncestor = m_ancestor;
