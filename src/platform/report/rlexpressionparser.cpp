@@ -1,0 +1,3 @@
+#include "platform/report/rlexpressionparser.h"
+
+TRLExpressionParser::TRLExpressionParser(TComponent* AOwner) : TComponent(AOwner) {}

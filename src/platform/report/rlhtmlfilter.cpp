@@ -1,0 +1,3 @@
+#include "platform/report/rlhtmlfilter.h"
+
+TRLHTMLFilter::TRLHTMLFilter(TComponent* AOwner) : TRLCustomFilter(AOwner, QStringLiteral("HTML Document")) {}

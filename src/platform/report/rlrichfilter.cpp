@@ -1,0 +1,3 @@
+#include "platform/report/rlrichfilter.h"
+
+TRLRichFilter::TRLRichFilter(TComponent* AOwner) : TRLCustomFilter(AOwner, QStringLiteral("Rich Text Format")) {}
