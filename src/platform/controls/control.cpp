@@ -58,7 +58,8 @@ TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner)
     m_controlStyle = TControlStyle(csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);
     m_font = new TFont(this);
     connect(m_font, &TFont::Changed, this, [this] {
-        if (!m_syncingFromWidget)
+        // A font read from a stream leaves ParentFont as the stream states it.
+        if (!m_syncingFromWidget && !isLoading())
             m_parentFont = false;
         fontChanged();
     });
@@ -129,6 +130,15 @@ void TControl::SetParent(TWinControl* parent)
     applyVisibility();
     if (parent && m_align != alNone)
         parent->AlignControls();
+}
+
+bool TControl::IsPropertyStored(const char* name) const
+{
+    if (qstrcmp(name, "Color") == 0)
+        return !m_parentColor;
+    if (qstrcmp(name, "Font") == 0)
+        return !m_parentFont;
+    return TComponent::IsPropertyStored(name);
 }
 
 TComponent* TControl::GetParentComponent() const
@@ -221,7 +231,9 @@ void TControl::captionChanged()
 
 void TControl::SetColor(TColor color)
 {
-    m_parentColor = false;
+    // A colour read from a stream leaves ParentColor as the stream states it.
+    if (!isLoading())
+        m_parentColor = false;
     if (m_color == color)
         return;
     m_color = color;

@@ -124,6 +124,8 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    // Color and Font are stored only when they are the control's own, not its parent's.
+    bool IsPropertyStored(const char* name) const override;
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* parent) override;

@@ -1,0 +1,173 @@
+#include "platform/controls/datetimepicker.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QLocale>
+
+#include <cmath>
+
+using namespace Controls;
+
+namespace {
+double today()
+{
+    return std::trunc(toDateTimeValue(QDateTime(QDate::currentDate(), QTime(0, 0))));
+}
+}
+
+TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner, new QDateTimeEdit)
+{
+    m_dateTime = toDateTimeValue(QDateTime::currentDateTime());
+    SetColor(Colors::clWindow);
+    SetParentColor(false);
+    SetTabStop(true);
+    dateTimeEdit()->setCalendarPopup(true);
+    SetBounds(0, 0, 186, 21);
+    apply();
+    connect(dateTimeEdit(), &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+        if (m_pushing)
+            return;
+        m_dateTime = toDateTimeValue(value);
+        if (!isLoading() && !isDesigning())
+            fire(m_onChange);
+    });
+}
+
+QDateTimeEdit* TDateTimePicker::dateTimeEdit() const
+{
+    return static_cast<QDateTimeEdit*>(m_widget.data());
+}
+
+void TDateTimePicker::apply()
+{
+    m_pushing = true;
+    QDateTimeEdit* e = dateTimeEdit();
+    const QLocale locale;
+    if (m_kind == dtkTime)
+        e->setDisplayFormat(locale.timeFormat(QLocale::ShortFormat));
+    else
+        e->setDisplayFormat(locale.dateFormat(m_dateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat));
+    e->setCalendarPopup(m_kind == dtkDate && m_dateMode == dmComboBox);
+    e->setMinimumDateTime(m_minDate != 0 ? fromDateTimeValue(m_minDate) : QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    e->setMaximumDateTime(m_maxDate != 0 ? fromDateTimeValue(m_maxDate) : QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    e->setDateTime(fromDateTimeValue(m_dateTime));
+    m_pushing = false;
+}
+
+void TDateTimePicker::SetDateTime(double value)
+{
+    if (!isLoading()) {
+        if (m_minDate != 0 && value < m_minDate)
+            value = m_minDate;
+        if (m_maxDate != 0 && value > m_maxDate)
+            value = m_maxDate;
+    }
+    m_dateTime = value;
+    apply();
+}
+
+void TDateTimePicker::SetDate(double value)
+{
+    // The day of `value` with the time of day already held.
+    const double fraction = std::fabs(m_dateTime - std::trunc(m_dateTime));
+    const double day = std::trunc(value);
+    SetDateTime(day >= 0 ? day + fraction : day - fraction);
+}
+
+void TDateTimePicker::SetTime(double value)
+{
+    const double fraction = std::fabs(value - std::trunc(value));
+    const double day = std::trunc(m_dateTime);
+    SetDateTime(day >= 0 ? day + fraction : day - fraction);
+}
+
+void TDateTimePicker::SetMinDate(double value)
+{
+    m_minDate = value;
+    apply();
+}
+
+void TDateTimePicker::SetMaxDate(double value)
+{
+    m_maxDate = value;
+    apply();
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind kind)
+{
+    m_kind = kind;
+    apply();
+}
+
+void TDateTimePicker::SetDateFormat(TDTDateFormat f)
+{
+    m_dateFormat = f;
+    apply();
+}
+
+void TDateTimePicker::SetDateMode(TDTDateMode m)
+{
+    m_dateMode = m;
+    apply();
+}
+
+// ---- TMonthCalendar ----------------------------------------------------------------------
+
+TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner, new QCalendarWidget)
+{
+    m_date = today();
+    SetControlStyle(ControlStyle() & ~csClickEvents);
+    SetTabStop(true);
+    calendar()->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar()->setSelectedDate(fromDateTimeValue(m_date).date());
+    SetBounds(0, 0, 225, 160);
+    connect(calendar(), &QCalendarWidget::clicked, this, [this](QDate date) {
+        if (m_pushing || isDesigning())
+            return;
+        m_date = std::trunc(toDateTimeValue(QDateTime(date, QTime(0, 0))));
+        Click();
+    });
+}
+
+QCalendarWidget* TMonthCalendar::calendar() const
+{
+    return static_cast<QCalendarWidget*>(m_widget.data());
+}
+
+void TMonthCalendar::SetDate(double value)
+{
+    m_date = std::trunc(value);
+    m_pushing = true;
+    calendar()->setSelectedDate(fromDateTimeValue(m_date).date());
+    m_pushing = false;
+}
+
+void TMonthCalendar::applyRange()
+{
+    calendar()->setMinimumDate(m_minDate != 0 ? fromDateTimeValue(m_minDate).date() : QDate(100, 1, 1));
+    calendar()->setMaximumDate(m_maxDate != 0 ? fromDateTimeValue(m_maxDate).date() : QDate(9999, 12, 31));
+}
+
+void TMonthCalendar::SetMinDate(double value)
+{
+    m_minDate = value;
+    applyRange();
+}
+
+void TMonthCalendar::SetMaxDate(double value)
+{
+    m_maxDate = value;
+    applyRange();
+}
+
+void TMonthCalendar::SetFirstDayOfWeek(TCalDayOfWeek d)
+{
+    m_firstDayOfWeek = d;
+    calendar()->setFirstDayOfWeek(d == dowLocaleDefault ? QLocale().firstDayOfWeek() : Qt::DayOfWeek(int(d) + 1));
+}
+
+void TMonthCalendar::SetWeekNumbers(bool on)
+{
+    m_weekNumbers = on;
+    calendar()->setVerticalHeaderFormat(on ? QCalendarWidget::ISOWeekNumbers : QCalendarWidget::NoVerticalHeader);
+}

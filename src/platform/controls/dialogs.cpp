@@ -1,0 +1,159 @@
+#include "platform/controls/dialogs.h"
+
+#include "platform/controls/eventfire.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+
+using namespace Controls;
+
+namespace {
+TCommonDialog::Runner& runner()
+{
+    static TCommonDialog::Runner r;
+    return r;
+}
+}
+
+TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TCommonDialog::setRunner(Runner r)
+{
+    runner() = std::move(r);
+}
+
+bool TCommonDialog::Execute()
+{
+    fireEvent(m_onShow, this);
+    const bool accepted = runner() ? runner()(*this) : runModal();
+    fireEvent(m_onClose, this);
+    return accepted;
+}
+
+bool TCommonDialog::runModal()
+{
+    return false;
+}
+
+// ---- TOpenDialog -------------------------------------------------------------------------
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner)
+{
+    m_files = new TStringList(this);
+}
+
+QStringList TOpenDialog::toQtFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        QString patterns = parts.at(i + 1).trimmed();
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out.append(QStringLiteral("%1 (%2)").arg(description, patterns));
+    }
+    return out;
+}
+
+QString TOpenDialog::withDefaultExt(const QString& fileName) const
+{
+    if (fileName.isEmpty() || m_defaultExt.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    QString ext = m_defaultExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    return fileName + QLatin1Char('.') + ext;
+}
+
+bool TOpenDialog::runModal()
+{
+    QFileDialog dialog(nullptr, m_title);
+    dialog.setAcceptMode(isSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (isSaveDialog())
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else
+        dialog.setFileMode(m_options.testFlag(ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_options.testFlag(ofOverwritePrompt));
+    const QStringList filters = toQtFilters(m_filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(std::max(0, m_filterIndex - 1)));
+    }
+    if (!m_initialDir.isEmpty())
+        dialog.setDirectory(m_initialDir);
+    if (!m_defaultExt.isEmpty())
+        dialog.setDefaultSuffix(m_defaultExt);
+    if (!m_fileName.isEmpty())
+        dialog.selectFile(m_fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    m_files->setStringList(chosen);
+    m_fileName = chosen.first();
+    const int index = int(filters.indexOf(dialog.selectedNameFilter()));
+    if (index >= 0)
+        m_filterIndex = index + 1;
+    return true;
+}
+
+TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+
+// ---- Other dialogs -----------------------------------------------------------------------
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner)
+{
+    m_font = new TFont(this);
+}
+
+bool TFontDialog::runModal()
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, m_font->toQFont());
+    if (!ok)
+        return false;
+    m_font->SetName(chosen.family());
+    m_font->SetSize(chosen.pointSize());
+    TFont::TFontStyles style;
+    style.setFlag(TFont::fsBold, chosen.bold());
+    style.setFlag(TFont::fsItalic, chosen.italic());
+    style.setFlag(TFont::fsUnderline, chosen.underline());
+    style.setFlag(TFont::fsStrikeOut, chosen.strikeOut());
+    m_font->SetStyle(style);
+    return true;
+}
+
+TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+bool TColorDialog::runModal()
+{
+    const QColor chosen = QColorDialog::getColor(m_color.toQColor());
+    if (!chosen.isValid())
+        return false;
+    m_color = TColor::fromQColor(chosen);
+    return true;
+}
+
+TPrintDialog::TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+TFindDialog::TFindDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+bool TFindDialog::runModal()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, QStringLiteral("Find"), QStringLiteral("Find what:"),
+                                               QLineEdit::Normal, m_findText, &ok);
+    if (!ok)
+        return false;
+    m_findText = text;
+    fireEvent(m_onFind, this);
+    return true;
+}
+
+TReplaceDialog::TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) {}
