@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -111,17 +111,6 @@ TMessageBoxForm::TMessageBoxForm(TComponent* owner, const Design& design) : TFor
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_memo->document()->setDefaultTextOption(option);
 
-    // Enter clicks the focused button, else the default one, as on the classic dialogs.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), w);
-        connect(enter, &QShortcut::activated, this, [this] {
-            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-            if (focused && focused->window() == widget()->window())
-                focused->click();
-            else if (m_defaultButton)
-                m_defaultButton->click();
-        });
-    }
 }
 
 QPushButton* TMessageBoxForm::addButton(const QString& name, const QString& caption, const QString& hint, int left,
@@ -153,8 +142,29 @@ QPushButton* TMessageBoxForm::addButton(const QString& name, const QString& capt
 
 void TMessageBoxForm::setCancelButton(QPushButton* button)
 {
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), widget());
-    connect(esc, &QShortcut::activated, button, &QPushButton::click);
+    m_cancelButton = button;
+}
+
+bool TMessageBoxForm::widgetEvent(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // Keys the buttons leave alone reach the form: Enter clicks the focused button, else the
+        // default one; Esc clicks the cancel button, as on the classic dialogs.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (focused && focused->window() == widget()->window())
+                focused->click();
+            else if (m_defaultButton)
+                m_defaultButton->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape && m_cancelButton) {
+            m_cancelButton->click();
+            return true;
+        }
+    }
+    return TForm::widgetEvent(event);
 }
 
 void TMessageBoxForm::setMessage(const QString& caption, const QString& message)

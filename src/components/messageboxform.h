@@ -68,6 +68,7 @@ protected:
                            int modalResult, bool isDefault);
     // Esc clicks this button (the classic cancel button).
     void setCancelButton(QPushButton* button);
+    bool widgetEvent(QEvent* event) override;
 
 private:
     static void finish(TMessageBoxForm* form);
@@ -77,6 +78,7 @@ private:
     QPointer<QFrame> m_bevel;
     QPointer<QTextEdit> m_memo;
     QPointer<QPushButton> m_defaultButton;
+    QPointer<QPushButton> m_cancelButton;
 };
 
 template <class T, class After>
