@@ -223,11 +223,8 @@ private:
                 newLine();
                 write(QLatin1String("item"));
                 const TValueType next = m_reader.NextValue();
-                if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
-                    write(QLatin1String(" ["));
-                    convertValue();
-                    write(QLatin1String("]"));
-                }
+                if (next == vaInt8 || next == vaInt16 || next == vaInt32)
+                    write(QStringLiteral(" [%1]").arg(m_reader.ReadInteger()));
                 write(QLatin1String("\r\n"));
                 m_reader.CheckValue(vaList);
                 ++m_nesting;

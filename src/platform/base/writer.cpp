@@ -388,21 +388,23 @@ void TWriter::writeProperty(TPersistent* instance, const QMetaProperty& p, const
                             const QString& path)
 {
     const PropertyKind kind = propertyKind(p);
-    const QString name = path + QString::fromLatin1(p.name());
     const QVariant value = p.read(instance);
     QVariant ancestorValue;
     if (ancestor) {
-        const int index = ancestor->metaObject()->indexOfProperty(p.name());
+        // The prototype is nearly always of the same class: then the index is the same.
+        const QMetaObject* amo = ancestor->metaObject();
+        const int index = amo == instance->metaObject() ? p.propertyIndex() : amo->indexOfProperty(p.name());
         if (index >= 0)
-            ancestorValue = ancestor->metaObject()->property(index).read(ancestor);
+            ancestorValue = amo->property(index).read(ancestor);
     }
+    auto propertyName = [&]() -> QString { return path + QLatin1String(p.name()); };
 
     switch (kind) {
     case PropertyKind::Persistent: {
         auto* object = qobject_cast<TPersistent*>(value.value<QObject*>());
         if (object) {
             auto* ancestorObject = qobject_cast<const TPersistent*>(ancestorValue.value<QObject*>());
-            writeProperties(object, ancestorObject, name + QLatin1Char('.'));
+            writeProperties(object, ancestorObject, propertyName() + QLatin1Char('.'));
         }
         return;
     }
@@ -410,7 +412,7 @@ void TWriter::writeProperty(TPersistent* instance, const QMetaProperty& p, const
         auto* collection = qobject_cast<TCollection*>(value.value<QObject*>());
         auto* ancestorCollection = qobject_cast<TCollection*>(ancestorValue.value<QObject*>());
         if (collection && !collectionsEqual(collection, ancestorCollection)) {
-            writePropName(name);
+            writePropName(propertyName());
             WriteCollection(collection);
         }
         return;
@@ -418,7 +420,7 @@ void TWriter::writeProperty(TPersistent* instance, const QMetaProperty& p, const
     case PropertyKind::Method: {
         const TMethod method = value.value<TMethod>();
         if (method.Data && method.Data == LookupRoot() && !method.Name.isEmpty()) {
-            writePropName(name);
+            writePropName(propertyName());
             WriteIdent(method.Name);
         }
         return;
@@ -432,18 +434,18 @@ void TWriter::writeProperty(TPersistent* instance, const QMetaProperty& p, const
         if (reference.isEmpty()) {
             // No reference, or one to a component without a name, which no reader could find.
             if (ancestorTarget) {
-                writePropName(name);
+                writePropName(propertyName());
                 WriteValue(vaNil);
             }
             return;
         }
-        writePropName(name);
+        writePropName(propertyName());
         WriteIdent(reference);
         return;
     }
     case PropertyKind::Unsupported:
         throw EWriteError(QStringLiteral("Cannot write %1.%2: its type %3 cannot be stored")
-                              .arg(instance->GetNamePath(), name, QString::fromLatin1(p.metaType().name())));
+                              .arg(instance->GetNamePath(), propertyName(), QString::fromLatin1(p.metaType().name())));
     default:
         break;
     }
@@ -454,7 +456,7 @@ void TWriter::writeProperty(TPersistent* instance, const QMetaProperty& p, const
     if (value == defaultValue)
         return;
 
-    writePropName(name);
+    writePropName(propertyName());
     switch (kind) {
     case PropertyKind::Bool:
         WriteBoolean(value.toBool());
