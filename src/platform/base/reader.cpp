@@ -594,8 +594,15 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
         ReferenceScope scope(*this, [this] { abortReferences(); });
         root->setStateFlag(TComponent::Loading);
         root->setStateFlag(TComponent::Reading);
-        if (!root->isDesigning())
-            setComponentName(root, name);
+        // The root is no new component: its name is taken as stored, without the OnSetName hook
+        // (which renames pasted components), and a root under design keeps the name it has.
+        if (!root->isDesigning()) {
+            try {
+                root->SetName(name);
+            } catch (const EComponentModelError& e) {
+                Error(e.message());
+            }
+        }
         m_loaded.append(root);
         readData(root);
         root->setStateFlag(TComponent::Reading, false);
@@ -691,6 +698,10 @@ TComponent* TReader::ReadComponent(TComponent* component)
             } catch (const EComponentModelError& e) {
                 Error(e.message());
             }
+            // A component that lives inside a parent but did not take this one (a control inside
+            // a label) would be left without parent and dropped by the next write.
+            if (!component && result->HasParent() && result->GetParentComponent() != m_parent)
+                Error(QStringLiteral("%1 (%2) cannot hold %3").arg(m_parent->Name(), m_parent->ClassName(), name));
         }
         readData(result);
         result->setStateFlag(TComponent::Reading, false);

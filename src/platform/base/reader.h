@@ -34,7 +34,8 @@ class TPersistent;
 class TReader : public TFiler
 {
 public:
-    // Consulted before a name read from the stream is given to a new component; may change it.
+    // Consulted before a name read from the stream is given to a component the reader creates
+    // (never for the root); may change it.
     using SetNameProc = std::function<void(TReader& reader, TComponent* component, QString& name)>;
     using ComponentProc = std::function<void(TComponent* component)>;
     // Finds a root other than the reader's own by name, for references such as "FormDados.Query1".
@@ -65,6 +66,8 @@ public:
     // Reads one object record (no signature). With a component given, the record is read into it;
     // otherwise a component of the stored class is created, named and parented to Parent() before
     // its properties are read. A component created here is freed again when its record fails.
+    // A component that has a parent (HasParent) must report Parent() as its parent afterwards;
+    // one that refuses it (a control inside a label) is an error, since no write would keep it.
     TComponent* ReadComponent(TComponent* component);
     void ReadCollection(TCollection* collection);
 

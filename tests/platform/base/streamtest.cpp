@@ -507,6 +507,8 @@ TEST_F(StreamTest, UndoStyleRecordRestoresAControlInPlace)
     TReader reader(record);
     reader.SetLookupRoot(&form);
     reader.SetOwner(&form);
+    // The paste hook renames new components only; a control read as a root keeps its name.
+    reader.OnSetName = [](TReader&, TComponent*, QString& name) { name += QStringLiteral("Copy"); };
     reader.BeginReferences();
     for (TTestControl* c : {static_cast<TTestControl*>(panel), static_cast<TTestControl*>(label)}) {
         EXPECT_EQ(reader.ReadString(), QStringLiteral("Form1"));
@@ -516,6 +518,7 @@ TEST_F(StreamTest, UndoStyleRecordRestoresAControlInPlace)
     reader.EndReferences();
     reader.ReadListEnd();
     EXPECT_EQ(panel->Left(), 10);
+    EXPECT_EQ(panel->Name(), QStringLiteral("Panel1"));
     EXPECT_EQ(label->FocusControl(), panel);
     EXPECT_EQ(label->OnClick().Name, QStringLiteral("FormShow"));
     EXPECT_EQ(label->OnClick().Data, &form);
@@ -572,6 +575,8 @@ TEST_F(StreamTest, ErrorsNameTheClassPropertyMethodAndOffset)
          QStringLiteral("A component named l already exists")},
         {"object as a value", head + ss("Font") + vInt8(1) + kEnd + kEnd,
          QStringLiteral("Property Font is an object")},
+        {"child of a control that holds none", head + kEnd + ss("TTestLabel") + ss("L") + kEnd + ss("TTestLabel") + ss("Inner") + kEnd + kEnd + kEnd + kEnd,
+         QStringLiteral("Error reading Form1.L.Inner (TTestLabel) at offset 52: L (TTestLabel) cannot hold Inner")},
     };
     for (const Case& c : cases) {
         TTestForm form;

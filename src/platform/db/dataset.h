@@ -1,0 +1,262 @@
+#pragma once
+
+#include "platform/base/component.h"
+#include "platform/base/method.h"
+#include "platform/db/dbtypes.h"
+#include "platform/db/recordstore.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+
+class TDataSource;
+class TField;
+class TFieldDefs;
+class TFields;
+class TFilterExpression;
+class TStrings;
+
+// A set of records with a current one: the common part of queries, tables and client datasets.
+// It holds the records in memory once open, moves a cursor over those that pass its filter (in the
+// order of its index fields), and edits the current record in a buffer that Post stores (and a
+// subclass writes to its source) or Cancel drops.
+//
+// Data-aware controls and detail datasets follow it through TDataSource: the dataset tells its
+// data sources about every state change, scroll and field change, except between DisableControls
+// and EnableControls, which end with one notice of the whole change.
+//
+// Errors a user can cause (a missing field, a bad filter, a value that does not fit, a source that
+// cannot be read) raise EDatabaseError naming the dataset; the dataset is then left as it was
+// (closed when opening failed, in edit state when a post failed).
+class TDataSet : public TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(bool AutoCalcFields MEMBER m_autoCalcFields)
+    Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
+    Q_PROPERTY(bool Filtered READ Filtered WRITE SetFiltered)
+    Q_PROPERTY(Db::TFilterOptions FilterOptions READ FilterOptions WRITE SetFilterOptions)
+    Q_PROPERTY(TMethod BeforeOpen MEMBER m_beforeOpen)
+    Q_PROPERTY(TMethod AfterOpen MEMBER m_afterOpen)
+    Q_PROPERTY(TMethod BeforeClose MEMBER m_beforeClose)
+    Q_PROPERTY(TMethod AfterClose MEMBER m_afterClose)
+    Q_PROPERTY(TMethod BeforeInsert MEMBER m_beforeInsert)
+    Q_PROPERTY(TMethod AfterInsert MEMBER m_afterInsert)
+    Q_PROPERTY(TMethod BeforeEdit MEMBER m_beforeEdit)
+    Q_PROPERTY(TMethod AfterEdit MEMBER m_afterEdit)
+    Q_PROPERTY(TMethod BeforePost MEMBER m_beforePost)
+    Q_PROPERTY(TMethod AfterPost MEMBER m_afterPost)
+    Q_PROPERTY(TMethod BeforeCancel MEMBER m_beforeCancel)
+    Q_PROPERTY(TMethod AfterCancel MEMBER m_afterCancel)
+    Q_PROPERTY(TMethod BeforeDelete MEMBER m_beforeDelete)
+    Q_PROPERTY(TMethod AfterDelete MEMBER m_afterDelete)
+    Q_PROPERTY(TMethod BeforeScroll MEMBER m_beforeScroll)
+    Q_PROPERTY(TMethod AfterScroll MEMBER m_afterScroll)
+    Q_PROPERTY(TMethod BeforeRefresh MEMBER m_beforeRefresh)
+    Q_PROPERTY(TMethod AfterRefresh MEMBER m_afterRefresh)
+    Q_PROPERTY(TMethod OnCalcFields MEMBER m_onCalcFields)
+    Q_PROPERTY(TMethod OnNewRecord MEMBER m_onNewRecord)
+    // Handler (TDataSet* dataSet, bool* accept): clears *accept to hide a record.
+    Q_PROPERTY(TMethod OnFilterRecord MEMBER m_onFilterRecord)
+    // Run-time state, for scripts.
+    Q_PROPERTY(Db::TDataSetState State READ State STORED false DESIGNABLE false)
+    Q_PROPERTY(bool Eof READ Eof STORED false DESIGNABLE false)
+    Q_PROPERTY(bool Bof READ Bof STORED false DESIGNABLE false)
+    Q_PROPERTY(qint32 RecordCount READ RecordCount STORED false DESIGNABLE false)
+    Q_PROPERTY(qint32 RecNo READ RecNo WRITE SetRecNo STORED false DESIGNABLE false)
+    Q_PROPERTY(qint32 FieldCount READ FieldCount STORED false DESIGNABLE false)
+    Q_PROPERTY(bool Modified READ Modified STORED false DESIGNABLE false)
+
+public:
+    Q_INVOKABLE explicit TDataSet(TComponent* AOwner = nullptr);
+    ~TDataSet() override;
+
+    bool Active() const { return m_state != Db::dsInactive && m_state != Db::dsOpening; }
+    void SetActive(bool active);
+    Q_INVOKABLE void Open() { SetActive(true); }
+    Q_INVOKABLE void Close() { SetActive(false); }
+    Db::TDataSetState State() const { return m_state; }
+
+    Q_INVOKABLE void First();
+    Q_INVOKABLE void Next();
+    Q_INVOKABLE void Prior();
+    Q_INVOKABLE void Last();
+    Q_INVOKABLE int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    qint32 RecordCount() const;
+    // 1-based position of the current record among those shown; 0 when there is none.
+    qint32 RecNo() const;
+    void SetRecNo(qint32 recNo);
+    Q_INVOKABLE bool IsEmpty() const;
+
+    Q_INVOKABLE void Edit();
+    Q_INVOKABLE void Insert();
+    Q_INVOKABLE void Append();
+    Q_INVOKABLE void Post();
+    Q_INVOKABLE void Cancel();
+    Q_INVOKABLE void Delete();
+    // Posts a modified edit buffer, cancels an unmodified one.
+    Q_INVOKABLE void CheckBrowseMode();
+    // Asks data-aware controls to hand pending edits to their fields.
+    Q_INVOKABLE void UpdateRecord();
+    // Reads the records again from the source, keeping the position where it can.
+    Q_INVOKABLE void Refresh();
+    bool Modified() const { return m_modified; }
+    // A change not yet written to the source: cached updates, or an edit with changes.
+    Q_INVOKABLE virtual bool UpdatesPending() const;
+    Q_INVOKABLE bool CanModify() const { return canModify(); }
+
+    TFields* Fields() const { return m_fields.get(); }
+    Q_INVOKABLE TField* FieldByName(const QString& name) const;
+    Q_INVOKABLE TField* FindField(const QString& name) const;
+    qint32 FieldCount() const;
+    Q_INVOKABLE TFieldDefs* FieldDefs() const { return m_fieldDefs; }
+    Q_INVOKABLE void GetFieldNames(TStrings* list) const;
+    Q_INVOKABLE QVariant FieldValue(const QString& name) const;
+
+    // Moves to the first record whose `keyFields` ("A;B") hold `keyValues` (one value, or a list
+    // with one value per field); false and no move when there is none.
+    Q_INVOKABLE bool Locate(const QString& keyFields, const QVariant& keyValues, Db::TLocateOptions options = {});
+    // The `resultFields` value(s) of that record without moving; null when there is none.
+    Q_INVOKABLE QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    QString Filter() const { return m_filterText; }
+    // Raises EFilterError (and keeps the old filter) when the text is no valid expression while
+    // the dataset is open and filtered; a closed dataset checks it when it opens.
+    void SetFilter(const QString& text);
+    bool Filtered() const { return m_filtered; }
+    void SetFiltered(bool on);
+    Db::TFilterOptions FilterOptions() const { return m_filterOptions; }
+    void SetFilterOptions(Db::TFilterOptions options);
+
+    Q_INVOKABLE void DisableControls();
+    Q_INVOKABLE void EnableControls();
+    Q_INVOKABLE bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // Reading rows other than the current one, for grids: `row` is 0-based among those shown.
+    QVariant valueAt(int row, const TField* field);
+    QString textAt(int row, const TField* field, bool display = true);
+    // A stable mark of the current record while the dataset stays open; -1 when none.
+    int bookmark() const;
+    bool gotoBookmark(int mark);
+
+    // Raise "Cannot perform this operation on a closed/open dataset" naming the dataset.
+    void checkActive() const;
+    void checkInactive() const;
+
+    // Reads FieldDefs from the source of a closed dataset (FieldDefs.Update).
+    void updateFieldDefs();
+
+    // The message of the last open that failed while a form was read for design.
+    QString lastError() const { return m_lastError; }
+
+    // Used by the fields: the value a field shows in the current state and writing one.
+    QVariant fieldValue(const TField* field) const;
+    void setFieldValue(TField* field, const QVariant& value);
+    void attachField(TField* field);
+    void detachField(TField* field);
+    void moveField(TField* field, int index);
+    // Used by data sources.
+    void attachDataSource(TDataSource* source);
+    void detachDataSource(TDataSource* source);
+
+    void Loaded() override;
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
+
+Q_SIGNALS:
+    // An open that failed while the form was being read for design (see lastError).
+    void openFailed(const QString& message);
+
+protected:
+    // Fills FieldDefs and the record store from the source; raises when it cannot be read.
+    virtual void openCursor();
+    // Releases what the source holds; the records are dropped by the caller.
+    virtual void closeCursor() {}
+    // Work before the dataset closes while its records still exist (a client dataset writes its
+    // file); raising keeps the dataset open.
+    virtual void beforeCloseCursor() {}
+    // Reads FieldDefs from the source without opening (FieldDefs.Update).
+    virtual void initFieldDefs();
+    // Writes a posted or deleted record to the source. Returns true when the change stays pending
+    // (cached updates); raises to refuse the change, which then is not stored.
+    // `after` holds the new values; the source may fill values it generates (a new key).
+    virtual bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after);
+    virtual bool canModify() const { return true; }
+    // Whether the record passes conditions of the subclass (a detail's master range).
+    virtual bool acceptRecord(const TRecord& record) const { return true; }
+    // Called before acceptRecord runs over all records, to look up what it compares with.
+    virtual void prepareAccept() {}
+    // Records reordered by the index field names of the subclass, "" for source order.
+    virtual QString sortFieldNames() const { return QString(); }
+
+    // Re-reads records keeping fields, state and position (detail refresh, Refresh).
+    void requery(bool keepPosition);
+    // Rebuilds the order and the filtered set after records or conditions changed.
+    void resync();
+    [[noreturn]] void databaseError(const QString& message) const;
+    void notifyDataSetChanged();
+
+    TRecordStore m_store;
+    TFieldDefs* m_fieldDefs;
+
+private:
+    enum class Notice { DataSetChange, RecordChange, FieldChange, StateChange, UpdateRecord };
+
+    void doOpen();
+    void doClose();
+    void bindFields();
+    void unbindFields();
+    void compileFilter();
+    bool passes(int storeRow);
+    void rebuildView(int keepStoreRow);
+    void scrollTo(int viewPos, bool bof = false, bool eof = false);
+    void beginInsert(bool append);
+    void computeCalc(TRecord& record);
+    const TRecord* currentRecord() const;
+    QVariant calcValue(const TRecord& record, const TField* field);
+    QVariant lookupValue(const TRecord& record, const TField* field);
+    QVariant valueOfRecord(const TRecord& record, const TField* field);
+    bool matchesKeys(const TRecord& record, const QList<TField*>& fields, const QVariantList& keys,
+                     Db::TLocateOptions options);
+    int findRecord(const QString& keyFields, const QVariant& keyValues, Db::TLocateOptions options,
+                   QList<TField*>* fieldsOut = nullptr);
+    void notify(Notice notice, TField* field = nullptr);
+    void fire(const TMethod& event);
+    QList<TField*> fieldsOf(const QString& names) const;
+
+    Db::TDataSetState m_state = Db::dsInactive;
+    std::unique_ptr<TFields> m_fields;
+    QList<QPointer<TDataSource>> m_dataSources;
+    // Store indexes of the records shown, in order, and the position of the current one.
+    QList<int> m_view;
+    int m_cursor = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    // The record being edited or inserted, and where an insert goes.
+    TRecord m_buffer;
+    int m_insertViewPos = -1;
+    bool m_modified = false;
+    // The record calculated fields and filters read while they run.
+    TRecord* m_calcRecord = nullptr;
+    int m_columnCount = 0;
+    int m_calcCount = 0;
+    bool m_hasCalcFields = false;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    Db::TFilterOptions m_filterOptions;
+    std::unique_ptr<TFilterExpression> m_filter;
+    bool m_autoCalcFields = true;
+    bool m_streamedActive = false;
+    int m_disableCount = 0;
+    bool m_changedWhileDisabled = false;
+    Db::TDataSetState m_stateWhenDisabled = Db::dsInactive;
+    QString m_lastError;
+
+    TMethod m_beforeOpen, m_afterOpen, m_beforeClose, m_afterClose, m_beforeInsert, m_afterInsert;
+    TMethod m_beforeEdit, m_afterEdit, m_beforePost, m_afterPost, m_beforeCancel, m_afterCancel;
+    TMethod m_beforeDelete, m_afterDelete, m_beforeScroll, m_afterScroll, m_beforeRefresh, m_afterRefresh;
+    TMethod m_onCalcFields, m_onNewRecord, m_onFilterRecord;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/db/field.h"
+
+// A date-and-time column, shown with DisplayFormat ("dd/mm/yyyy hh:nn") or the short date and long
+// time of the format settings. AsFloat gives the day count since 30 December 1899 (the fraction is
+// the time of day), as scripts and stored values expect.
+class TDateTimeField : public TField
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayFormat MEMBER m_displayFormat)
+
+public:
+    Q_INVOKABLE explicit TDateTimeField(TComponent* AOwner = nullptr);
+
+    QVariant convertValue(const QVariant& value) const override;
+    QString textOf(const QVariant& value, bool display) const override;
+    double AsFloat() const override;
+    void SetAsFloat(double value) override;
+
+    QString displayFormat() const { return m_displayFormat; }
+
+protected:
+    int defaultDisplayWidth() const override { return 19; }
+    // The stored value for a date and time: a QDateTime here, its date or time in subclasses.
+    virtual QVariant store(const QDateTime& value) const { return value; }
+    virtual QString plainText(const QDateTime& value) const;
+
+    QString m_displayFormat;
+};
+
+class TDateField : public TDateTimeField
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDateField(TComponent* AOwner = nullptr);
+
+protected:
+    QVariant store(const QDateTime& value) const override { return value.date(); }
+    QString plainText(const QDateTime& value) const override;
+    int defaultDisplayWidth() const override { return 10; }
+};
+
+class TTimeField : public TDateTimeField
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TTimeField(TComponent* AOwner = nullptr);
+
+protected:
+    QVariant store(const QDateTime& value) const override { return value.time(); }
+    QString plainText(const QDateTime& value) const override;
+    int defaultDisplayWidth() const override { return 8; }
+};
+
+// Day count since 30 December 1899 and back, the numeric form of dates in scripts.
+double dateTimeToSerial(const QDateTime& value);
+QDateTime serialToDateTime(double serial);

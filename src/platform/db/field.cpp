@@ -1,0 +1,309 @@
+#include "platform/db/field.h"
+
+#include "platform/db/databaseerror.h"
+#include "platform/db/dataset.h"
+#include "platform/db/eventcall.h"
+#include "platform/db/fields.h"
+#include "platform/db/formatsettings.h"
+#include "platform/base/filer.h"
+#include "platform/base/reader.h"
+#include "platform/base/writer.h"
+
+#include <cmath>
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSet* TField::DataSet() const
+{
+    return m_dataSet;
+}
+
+TDataSet* TField::LookupDataSet() const
+{
+    return m_lookupDataSet;
+}
+
+TField::~TField()
+{
+    if (m_dataSet)
+        m_dataSet->detachField(this);
+}
+
+void TField::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    if (m_dataSet)
+        m_dataSet->checkInactive();
+    if (dataSet)
+        dataSet->checkInactive();
+    if (m_dataSet) {
+        m_dataSet->RemoveFreeNotification(this);
+        m_dataSet->detachField(this);
+    }
+    m_dataSet = dataSet;
+    m_column = -1;
+    if (dataSet) {
+        dataSet->attachField(this);
+        if (Owner() != dataSet)
+            FreeNotification(dataSet);
+    }
+}
+
+void TField::SetFieldName(const QString& name)
+{
+    if (m_dataSet && m_dataSet->Active() && name.compare(m_fieldName, Qt::CaseInsensitive) != 0)
+        m_dataSet->checkInactive();
+    m_fieldName = name;
+}
+
+void TField::SetDisplayLabel(const QString& label)
+{
+    m_displayLabel = label == m_fieldName ? QString() : label;
+}
+
+void TField::SetFieldKind(Db::TFieldKind kind)
+{
+    if (kind == m_fieldKind)
+        return;
+    if (m_dataSet)
+        m_dataSet->checkInactive();
+    m_fieldKind = kind;
+}
+
+void TField::SetCalculated(bool on)
+{
+    if (on)
+        SetFieldKind(Db::fkCalculated);
+    else if (m_fieldKind == Db::fkCalculated)
+        SetFieldKind(Db::fkData);
+}
+
+void TField::SetLookup(bool on)
+{
+    if (on)
+        SetFieldKind(Db::fkLookup);
+    else if (m_fieldKind == Db::fkLookup)
+        SetFieldKind(Db::fkData);
+}
+
+qint32 TField::Index() const
+{
+    return m_dataSet ? m_dataSet->Fields()->IndexOf(this) : -1;
+}
+
+void TField::SetIndex(qint32 index)
+{
+    if (m_dataSet)
+        m_dataSet->moveField(this, index);
+}
+
+void TField::SetVisible(bool on)
+{
+    m_visible = on;
+}
+
+void TField::SetSize(qint32 size)
+{
+    if (size == m_size)
+        return;
+    checkSize(size);
+    if (m_dataSet)
+        m_dataSet->checkInactive();
+    m_size = size;
+}
+
+void TField::checkSize(int size) const
+{
+    if (size != 0)
+        throw EDatabaseError(QStringLiteral("Invalid field size"));
+}
+
+void TField::SetLookupDataSet(TDataSet* dataSet)
+{
+    if (dataSet == m_lookupDataSet)
+        return;
+    if (dataSet == m_dataSet && dataSet)
+        throw EDatabaseError(QStringLiteral("Circular data link is not allowed"));
+    if (m_lookupDataSet)
+        RemoveFreeNotification(m_lookupDataSet);
+    m_lookupDataSet = dataSet;
+    if (dataSet)
+        FreeNotification(dataSet);
+}
+
+void TField::Notification(TComponent* component, Operation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation != Operation::Remove)
+        return;
+    if (component == m_lookupDataSet)
+        m_lookupDataSet = nullptr;
+    if (component == m_dataSet) {
+        m_dataSet = nullptr;
+        m_column = -1;
+    }
+}
+
+bool TField::isDynamic() const
+{
+    return m_dataSet && Owner() == m_dataSet;
+}
+
+TComponent* TField::GetParentComponent() const
+{
+    return m_dataSet;
+}
+
+void TField::SetParentComponent(TComponent* parent)
+{
+    if (auto* ds = qobject_cast<TDataSet*>(parent))
+        SetDataSet(ds);
+}
+
+QVariant TField::Value() const
+{
+    return m_dataSet ? m_dataSet->fieldValue(this) : QVariant();
+}
+
+void TField::SetValue(const QVariant& value)
+{
+    if (!m_dataSet)
+        throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
+    m_dataSet->setFieldValue(this, value.isNull() ? QVariant() : convertValue(value));
+}
+
+void TField::changed()
+{
+    callEvent(m_onChange, this);
+}
+
+QVariant TField::convertValue(const QVariant& value) const
+{
+    return value;
+}
+
+QString TField::textOf(const QVariant& value, bool) const
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString TField::getText(bool display) const
+{
+    return textOf(Value(), display);
+}
+
+QString TField::AsString() const
+{
+    return textOf(Value(), false);
+}
+
+void TField::SetAsString(const QString& text)
+{
+    SetValue(text);
+}
+
+qint32 TField::AsInteger() const
+{
+    const qint64 v = AsLargeInt();
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        rangeError(QString::number(v), QString::number(std::numeric_limits<qint32>::min()),
+                   QString::number(std::numeric_limits<qint32>::max()));
+    return qint32(v);
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    if (v.metaType().id() == QMetaType::QString) {
+        const auto d = StrToFloat(v.toString());
+        if (d && std::floor(*d) == *d)
+            return qint64(*d);
+    }
+    conversionError(v.toString(), QStringLiteral("integer"));
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::QString) {
+        if (const auto d = StrToFloat(v.toString()))
+            return *d;
+        conversionError(v.toString(), QStringLiteral("floating point"));
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        conversionError(v.toString(), QStringLiteral("floating point"));
+    return d;
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return QDateTime();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default: break;
+    }
+    if (const auto dt = StrToDateTime(v.toString()))
+        return *dt;
+    conversionError(v.toString(), QStringLiteral("date and time"));
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString u = v.toString().trimmed().toUpper();
+        if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("S") || u == QLatin1String("1"))
+            return true;
+        if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("N") || u == QLatin1String("0"))
+            return false;
+        conversionError(v.toString(), QStringLiteral("boolean"));
+    }
+    return v.toBool();
+}
+
+QByteArray TField::AsBytes() const
+{
+    const QVariant v = Value();
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return v.toString().toUtf8();
+}
+
+void TField::conversionError(const QString& text, const QString& kind) const
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(text, kind, m_fieldName));
+}
+
+void TField::rangeError(const QString& value, const QString& low, const QString& high) const
+{
+    throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                             .arg(value, m_fieldName, low, high));
+}
+
+void TField::DefineProperties(TFiler& filer)
+{
+    TComponent::DefineProperties(filer);
+    filer.DefineProperty(
+        QStringLiteral("DisplayLabel"), [this](TReader& reader) { SetDisplayLabel(reader.ReadString()); },
+        [this](TWriter& writer) { writer.WriteString(m_displayLabel); }, !m_displayLabel.isEmpty());
+    filer.DefineProperty(
+        QStringLiteral("DisplayWidth"), [this](TReader& reader) { SetDisplayWidth(reader.ReadInteger()); },
+        [this](TWriter& writer) { writer.WriteInteger(m_displayWidth); }, m_displayWidth >= 0);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class TDataSet;
+class TField;
+
+// The fields of a dataset in their order. It does not own them: persistent fields belong to the
+// form, dynamic ones to the dataset. Names are compared without regard to case.
+class TFields : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qint32 Count READ Count)
+
+public:
+    explicit TFields(TDataSet* dataSet);
+
+    int Count() const { return int(m_fields.size()); }
+    Q_INVOKABLE TField* Fields(int index) const;
+    TField* operator[](int index) const { return Fields(index); }
+    const QList<TField*>& list() const { return m_fields; }
+
+    // nullptr when there is no field of that name.
+    Q_INVOKABLE TField* FindField(const QString& name) const;
+    // Raises EDatabaseError "<dataset>: Field '<name>' not found".
+    Q_INVOKABLE TField* FieldByName(const QString& name) const;
+    int IndexOf(const TField* field) const { return int(m_fields.indexOf(const_cast<TField*>(field))); }
+
+    void add(TField* field);
+    void remove(TField* field);
+    void move(int from, int to);
+    void clear() { m_fields.clear(); }
+
+private:
+    TDataSet* m_dataSet;
+    QList<TField*> m_fields;
+};

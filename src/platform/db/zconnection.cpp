@@ -1,0 +1,363 @@
+#include "platform/db/zconnection.h"
+
+#include "platform/base/stringlist.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/dataset.h"
+#include "platform/db/eventcall.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace {
+QString newConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tessary-db-%1").arg(++counter);
+}
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+    return plain.match(name).hasMatch();
+}
+
+QRegularExpression likeToRegex(const QString& pattern)
+{
+    QString rx;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('%'))
+            rx += QLatin1String(".*");
+        else if (c == QLatin1Char('_'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
+}
+} // namespace
+
+TZConnection::TZConnection(TComponent* AOwner)
+    : TComponent(AOwner), m_properties(new TStringList(this)), m_connectionName(newConnectionName())
+{
+}
+
+TZConnection::~TZConnection()
+{
+    close(false);
+}
+
+void TZConnection::SetProtocol(const QString& v) { m_protocol = v; }
+void TZConnection::SetHostName(const QString& v) { m_hostName = v; }
+void TZConnection::SetPort(qint32 v) { m_port = v; }
+void TZConnection::SetDatabase(const QString& v) { m_database = v; }
+void TZConnection::SetUser(const QString& v) { m_user = v; }
+void TZConnection::SetPassword(const QString& v) { m_password = v; }
+void TZConnection::SetCatalog(const QString& v) { m_catalog = v; }
+
+TZConnection::DriverChoice TZConnection::driverFor(const QString& protocol)
+{
+    const QString p = protocol.trimmed().toLower();
+    auto starts = [&p](const char* prefix) { return p.startsWith(QLatin1String(prefix)); };
+    if (starts("sqlite"))
+        return {QStringLiteral("QSQLITE"), false};
+    if (starts("postgresql") || starts("postgres"))
+        return {QStringLiteral("QPSQL"), false};
+    if (starts("mysql") || starts("mariadb"))
+        return {QStringLiteral("QMYSQL"), false};
+    if (starts("firebirdd"))
+        return {QStringLiteral("QIBASE"), true};
+    if (starts("firebird") || starts("interbase"))
+        return {QStringLiteral("QIBASE"), false};
+    if (starts("oracle"))
+        return {QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")) ? QStringLiteral("QOCI") : QStringLiteral("QODBC"), false};
+    if (starts("mssql") || starts("sybase") || starts("ado") || starts("asa") || starts("freetds") || starts("odbc"))
+        return {QStringLiteral("QODBC"), false};
+    return {};
+}
+
+QString TZConnection::describe() const
+{
+    QString where = m_database;
+    if (!m_hostName.isEmpty())
+        where += QStringLiteral(" on ") + m_hostName + (m_port > 0 ? QLatin1Char(':') + QString::number(m_port) : QString());
+    return QStringLiteral("%1 database '%2'").arg(m_protocol, where);
+}
+
+void TZConnection::SetConnected(bool on)
+{
+    if (isLoading()) {
+        m_streamedConnected = on;
+        return;
+    }
+    if (on)
+        Connect();
+    else
+        Disconnect();
+}
+
+void TZConnection::Loaded()
+{
+    TComponent::Loaded();
+    if (!m_streamedConnected)
+        return;
+    m_streamedConnected = false;
+    try {
+        Connect();
+    } catch (const EComponentModelError& e) {
+        if (!isDesigning())
+            throw;
+        Q_EMIT connectFailed(e.message());
+    }
+}
+
+void TZConnection::configure(QSqlDatabase& db, const DriverChoice& choice)
+{
+    const QString codepage = m_properties->Values(QStringLiteral("codepage"));
+    const QString timeoutText = m_properties->Values(QStringLiteral("timeout"));
+    const int timeout = timeoutText.toInt() > 0 ? timeoutText.toInt() : kDefaultConnectTimeout;
+    QStringList options;
+    if (choice.driver == QLatin1String("QSQLITE")) {
+        db.setDatabaseName(m_database);
+        options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
+    } else if (choice.driver == QLatin1String("QIBASE")) {
+        db.setDatabaseName(m_database);
+        if (!choice.embedded) {
+            db.setHostName(m_hostName.isEmpty() ? QStringLiteral("localhost") : m_hostName);
+            if (m_port > 0)
+                db.setPort(m_port);
+        }
+        options << QStringLiteral("ISC_DPB_LC_CTYPE=%1").arg(codepage.isEmpty() ? QStringLiteral("UTF8") : codepage);
+    } else if (choice.driver == QLatin1String("QPSQL")) {
+        db.setDatabaseName(m_database);
+        db.setHostName(m_hostName);
+        if (m_port > 0)
+            db.setPort(m_port);
+        options << QStringLiteral("connect_timeout=%1").arg(timeout);
+    } else if (choice.driver == QLatin1String("QMYSQL")) {
+        db.setDatabaseName(m_database);
+        db.setHostName(m_hostName);
+        if (m_port > 0)
+            db.setPort(m_port);
+        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(timeout);
+    } else {
+        // ODBC: the database is a data source name or a whole connection string.
+        db.setDatabaseName(m_database);
+        if (!m_hostName.isEmpty())
+            db.setHostName(m_hostName);
+        if (m_port > 0)
+            db.setPort(m_port);
+        options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout);
+    }
+    db.setUserName(m_user);
+    db.setPassword(m_password);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+}
+
+void TZConnection::Connect()
+{
+    if (m_connected)
+        return;
+    callEvent(m_beforeConnect, this);
+    const DriverChoice choice = driverFor(m_protocol);
+    if (choice.driver.isEmpty())
+        throw EDatabaseError(QStringLiteral("Unknown protocol '%1'").arg(m_protocol));
+    if (!QSqlDatabase::isDriverAvailable(choice.driver))
+        throw EDatabaseError(QStringLiteral("The database driver %1 for protocol '%2' is not installed")
+                                 .arg(choice.driver, m_protocol));
+    if (choice.driver == QLatin1String("QSQLITE") && m_database != QLatin1String(":memory:")
+        && !QFileInfo::exists(m_database) && m_properties->Values(QStringLiteral("CreateNewDatabase")).isEmpty())
+        throw EDatabaseError(QStringLiteral("Cannot connect to %1: the database file does not exist").arg(describe()));
+    if (choice.embedded && !QFileInfo::exists(m_database))
+        throw EDatabaseError(QStringLiteral("Cannot connect to %1: the database file does not exist").arg(describe()));
+
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(choice.driver, m_connectionName);
+        configure(db, choice);
+        if (!db.open())
+            error = db.lastError().text().trimmed();
+        if (error.isEmpty() && choice.driver == QLatin1String("QPSQL") && !m_catalog.isEmpty()) {
+            // The catalog names the schema searched first.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SET search_path TO %1, public").arg(quoteName(m_catalog))))
+                error = q.lastError().text().trimmed();
+            q.finish();
+        }
+        if (!error.isEmpty())
+            db.close();
+    }
+    if (!error.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), error));
+    }
+    m_connected = true;
+    m_inTransaction = false;
+    callEvent(m_afterConnect, this);
+}
+
+void TZConnection::Disconnect()
+{
+    if (!m_connected)
+        return;
+    callEvent(m_beforeDisconnect, this);
+    close(true);
+    callEvent(m_afterDisconnect, this);
+}
+
+void TZConnection::close(bool withEvents)
+{
+    if (!m_connected)
+        return;
+    const auto dataSets = m_dataSets;
+    for (const QPointer<TDataSet>& ds : dataSets) {
+        if (ds && ds->Active()) {
+            if (withEvents)
+                ds->Close();
+        }
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connected = false;
+    m_inTransaction = false;
+}
+
+void TZConnection::Reconnect()
+{
+    Disconnect();
+    Connect();
+}
+
+bool TZConnection::Ping()
+{
+    if (!m_connected)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    return db.isOpen() && !db.isOpenError();
+}
+
+QSqlDatabase TZConnection::database()
+{
+    Connect();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QString TZConnection::driverName() const
+{
+    return driverFor(m_protocol).driver;
+}
+
+void TZConnection::StartTransaction()
+{
+    QSqlDatabase db = database();
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("A transaction is already active on %1").arg(describe()));
+    if (!db.transaction())
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction on %1: %2").arg(describe(), db.lastError().text()));
+    m_inTransaction = true;
+}
+
+void TZConnection::Commit()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw EDatabaseError(QStringLiteral("Cannot commit on %1: %2").arg(describe(), db.lastError().text()));
+    m_inTransaction = false;
+}
+
+void TZConnection::Rollback()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = database();
+    m_inTransaction = false;
+    if (!db.rollback())
+        throw EDatabaseError(QStringLiteral("Cannot roll back on %1: %2").arg(describe(), db.lastError().text()));
+}
+
+QSqlQuery TZConnection::execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const QString message = q.lastError().text().trimmed();
+        throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    }
+    return q;
+}
+
+void TZConnection::ExecuteDirect(const QString& sql)
+{
+    execute(sql, {}, true, Name());
+}
+
+QString TZConnection::quoteName(const QString& name)
+{
+    if (isPlainIdentifier(name))
+        return name;
+    QSqlDatabase db = database();
+    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
+void TZConnection::GetTableNames(const QString& pattern, TStrings* list)
+{
+    QSqlDatabase db = database();
+    QStringList names = db.tables(QSql::Tables) + db.tables(QSql::Views);
+    if (!pattern.isEmpty() && pattern != QLatin1String("%")) {
+        const QRegularExpression rx = likeToRegex(pattern);
+        names.erase(std::remove_if(names.begin(), names.end(), [&rx](const QString& n) { return !rx.match(n).hasMatch(); }),
+                    names.end());
+    }
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    list->setStringList(names);
+}
+
+void TZConnection::GetColumnNames(const QString& table, const QString& pattern, TStrings* list)
+{
+    QSqlDatabase db = database();
+    const QSqlRecord record = db.record(table);
+    QStringList names;
+    const bool all = pattern.isEmpty() || pattern == QLatin1String("%");
+    const QRegularExpression rx = likeToRegex(pattern);
+    for (int i = 0; i < record.count(); ++i) {
+        if (all || rx.match(record.fieldName(i)).hasMatch())
+            names.append(record.fieldName(i));
+    }
+    list->setStringList(names);
+}
+
+void TZConnection::registerDataSet(TDataSet* dataSet)
+{
+    if (!m_dataSets.contains(dataSet))
+        m_dataSets.append(dataSet);
+}
+
+void TZConnection::unregisterDataSet(TDataSet* dataSet)
+{
+    m_dataSets.removeAll(QPointer<TDataSet>(dataSet));
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "platform/base/component.h"
+#include "platform/base/method.h"
+#include "platform/db/dbtypes.h"
+
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QVariant>
+
+class QSqlQuery;
+class TDataSet;
+class TStrings;
+
+// A connection to one database, shared by the datasets that name it. Protocol names the kind of
+// server ("postgresql-8", "firebird-2.1", "sqlite-3", ...); they map to Qt SQL drivers: SQLite,
+// PostgreSQL, MySQL/MariaDB, Firebird/InterBase (the "firebirdd" kinds open a database file with
+// the embedded engine, without host) and ODBC for the other kinds (mssql, sybase, ado, ASA, and
+// oracle when no Oracle driver is installed).
+//
+// Properties holds name=value lines; "codepage" sets the client character set, "timeout" the
+// connect timeout in seconds, "CreateNewDatabase" lets a missing SQLite file be created (without
+// it, a missing file is an error rather than a new empty database). Other lines are kept but mean
+// nothing here.
+//
+// Connecting fails with EDatabaseError carrying the driver's message; the password never appears
+// in a message. Disconnecting closes every dataset of the connection first.
+class TZConnection : public TComponent
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/base/stringlist.h")
+    Q_PROPERTY(bool AutoCommit READ AutoCommit WRITE SetAutoCommit)
+    Q_PROPERTY(bool AutoEncodeStrings MEMBER m_autoEncodeStrings)
+    Q_PROPERTY(QString Catalog READ Catalog WRITE SetCatalog)
+    Q_PROPERTY(QString ClientCodepage MEMBER m_clientCodepage)
+    Q_PROPERTY(bool Connected READ Connected WRITE SetConnected)
+    Q_PROPERTY(QString Database READ Database WRITE SetDatabase)
+    Q_PROPERTY(QString HostName READ HostName WRITE SetHostName)
+    Q_PROPERTY(bool LoginPrompt MEMBER m_loginPrompt)
+    Q_PROPERTY(QString Password READ Password WRITE SetPassword)
+    Q_PROPERTY(qint32 Port READ Port WRITE SetPort)
+    Q_PROPERTY(TStrings* Properties READ Properties)
+    Q_PROPERTY(QString Protocol READ Protocol WRITE SetProtocol)
+    Q_PROPERTY(bool ReadOnly MEMBER m_readOnly)
+    Q_PROPERTY(bool SQLHourGlass MEMBER m_sqlHourGlass)
+    Q_PROPERTY(Db::TZTransactIsolationLevel TransactIsolationLevel MEMBER m_isolation)
+    Q_PROPERTY(QString User READ User WRITE SetUser)
+    Q_PROPERTY(TMethod BeforeConnect MEMBER m_beforeConnect)
+    Q_PROPERTY(TMethod AfterConnect MEMBER m_afterConnect)
+    Q_PROPERTY(TMethod BeforeDisconnect MEMBER m_beforeDisconnect)
+    Q_PROPERTY(TMethod AfterDisconnect MEMBER m_afterDisconnect)
+
+public:
+    // Seconds a connection attempt may take when Properties sets no "timeout".
+    static constexpr int kDefaultConnectTimeout = 15;
+
+    Q_INVOKABLE explicit TZConnection(TComponent* AOwner = nullptr);
+    ~TZConnection() override;
+
+    QString Protocol() const { return m_protocol; }
+    void SetProtocol(const QString& v);
+    QString HostName() const { return m_hostName; }
+    void SetHostName(const QString& v);
+    qint32 Port() const { return m_port; }
+    void SetPort(qint32 v);
+    QString Database() const { return m_database; }
+    void SetDatabase(const QString& v);
+    QString User() const { return m_user; }
+    void SetUser(const QString& v);
+    QString Password() const { return m_password; }
+    void SetPassword(const QString& v);
+    QString Catalog() const { return m_catalog; }
+    void SetCatalog(const QString& v);
+    TStrings* Properties() const { return m_properties; }
+    bool AutoCommit() const { return m_autoCommit; }
+    void SetAutoCommit(bool on) { m_autoCommit = on; }
+
+    bool Connected() const { return m_connected; }
+    void SetConnected(bool on);
+    Q_INVOKABLE void Connect();
+    Q_INVOKABLE void Disconnect();
+    Q_INVOKABLE void Reconnect();
+    Q_INVOKABLE bool Ping();
+
+    Q_INVOKABLE void StartTransaction();
+    Q_INVOKABLE void Commit();
+    Q_INVOKABLE void Rollback();
+    Q_INVOKABLE bool InTransaction() const { return m_inTransaction; }
+
+    // Runs a statement without parameters or result rows.
+    Q_INVOKABLE void ExecuteDirect(const QString& sql);
+    // Names of the tables (and views) whose names match `pattern` ("" or "%" for all; '%' and '_'
+    // wildcards), sorted.
+    Q_INVOKABLE void GetTableNames(const QString& pattern, TStrings* list);
+    Q_INVOKABLE void GetColumnNames(const QString& table, const QString& pattern, TStrings* list);
+
+    // The Qt driver name a protocol maps to and whether it opens a file with the embedded engine;
+    // empty driver for an unknown protocol.
+    struct DriverChoice {
+        QString driver;
+        bool embedded = false;
+    };
+    static DriverChoice driverFor(const QString& protocol);
+
+    // For datasets: the open Qt connection (connecting on demand), a statement run with its
+    // '?' values bound, and the bookkeeping of datasets to close on disconnect.
+    QSqlDatabase database();
+    QString driverName() const;
+    // Runs `sql` with `values` bound in order. Raises EDatabaseError with `context` and the
+    // driver's message on failure.
+    QSqlQuery execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context);
+    // A table or column name as the statement text needs it: plain identifiers as they are,
+    // anything else quoted by the driver.
+    QString quoteName(const QString& name);
+    void registerDataSet(TDataSet* dataSet);
+    void unregisterDataSet(TDataSet* dataSet);
+
+    void Loaded() override;
+
+Q_SIGNALS:
+    // A streamed connect that failed while the form was read for design.
+    void connectFailed(const QString& message);
+
+private:
+    void configure(QSqlDatabase& db, const DriverChoice& choice);
+    QString describe() const;
+    void close(bool withEvents);
+    void checkDisconnected(const char* property) const;
+
+    QString m_protocol;
+    QString m_hostName;
+    qint32 m_port = 0;
+    QString m_database;
+    QString m_user;
+    QString m_password;
+    QString m_catalog;
+    QString m_clientCodepage;
+    TStrings* m_properties;
+    bool m_autoCommit = true;
+    bool m_autoEncodeStrings = false;
+    bool m_loginPrompt = false;
+    bool m_readOnly = false;
+    bool m_sqlHourGlass = false;
+    Db::TZTransactIsolationLevel m_isolation = Db::tiNone;
+    TMethod m_beforeConnect, m_afterConnect, m_beforeDisconnect, m_afterDisconnect;
+
+    QString m_connectionName;
+    bool m_connected = false;
+    bool m_inTransaction = false;
+    bool m_streamedConnected = false;
+    QList<QPointer<TDataSet>> m_dataSets;
+};
