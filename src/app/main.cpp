@@ -1,11 +1,9 @@
+#include "designer/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessary"));
-    window.showMaximized();
-    return app.exec();
+    return Startup::run();
 }

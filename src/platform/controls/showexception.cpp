@@ -10,6 +10,15 @@ std::function<void(const QString& message)> ShowExceptionProc = [](const QString
     QMessageBox::critical(nullptr, Application()->Title(), message);
 };
 
+std::function<void(const QString& message)> ShowMessageProc = [](const QString& message) {
+    QMessageBox::information(nullptr, Application()->Title(), message);
+};
+
+void ShowMessage(const QString& message)
+{
+    ShowMessageProc(message);
+}
+
 void HandleException(std::exception_ptr error)
 {
     try {

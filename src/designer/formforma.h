@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/controls/form.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+// The report form: one live form, shown as an MDI child of the main window, that holds a report
+// component with its bands and whatever controls, datasets, charts and scripts the user placed on
+// it. Its content is what a report file stores. Exactly one exists at a time (FormForma).
+//
+// A new instance is bare; ApplyDesign gives it the design every new report starts from (the
+// report component RLReport1 with a header, a detail and a footer band). Streams compare
+// against a bare instance, so the design's values are stored like the user's.
+class TFormForma : public TForm
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFormForma(TComponent* AOwner = nullptr);
+    ~TFormForma() override;
+
+    // Creates a report form owned by `owner` with the design applied and OnCreate run.
+    static TFormForma* Create(TComponent* owner);
+    void ApplyDesign();
+    // Binds OnCreate, OnKeyDown and OnResize to this form's handlers (cleared while the form is
+    // written, so that a stored report never names them).
+    void BindDesignEvents();
+
+    // "Editar" when opened for design, "Exe" when opened only to run.
+    QString Modo;
+    // Empty after the form is shown; "False" from the start of a run; "True" after every close.
+    QString SituacaoExecucao;
+    // The main window's caption when the form was created.
+    QString TituloAnterior;
+    // The report changed since it was created, loaded or written.
+    bool Modificado = false;
+    // The save question asked when a modified report closes.
+    QString MsgSalvarAlteracoes;
+    // "S" after the user cancelled the parameter values dialog while this form existed.
+    QString ParametrosCancelados;
+    // A drag of the form's caption bar is under way, and where the form was when it began.
+    bool ArrastandoTitulo = false;
+    qint32 EsquerdaAnterior = 0;
+    qint32 TopoAnterior = 0;
+
+    // Records the datasets' filters, runs the marked queries and opens every dataset; false (with
+    // the filters put back) when either step fails. An error on the way puts the filters back
+    // and propagates.
+    bool AbreDados();
+    // Closes the datasets and puts the recorded filters back.
+    void FechaDados();
+
+    // The non-client hit-test result of the caption bar.
+    static constexpr int kHitCaption = 2;
+    // Told the hit-test result of each mouse event on the form's frame; clears the design
+    // selection when a drag by the caption really moved the form.
+    void MensagemNCHitTest(int hitTest);
+
+    // Event handlers; "FormShow" and "FormClose" are named in every stored report.
+    Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void FormShow(QObject* Sender);
+    Q_INVOKABLE void FormResize(QObject* Sender);
+    Q_INVOKABLE void FormKeyDown(QObject* Sender, quint16& Key, TShiftState Shift);
+    Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void DoShow() override;
+};
+
+// The report form that is open, or null when none is.
+extern QPointer<TFormForma> FormForma;
+
+// The dataset routines the report form's AbreDados and FechaDados run, each given the report form
+// and the database kind (empty). They stand in for the data layer's helpers until those are wired
+// in; the defaults do nothing and succeed.
+struct TRotinasDados {
+    std::function<void(TComponent* form)> GuardaFiltros;
+    std::function<bool(TComponent* form, const QString& tipoBanco)> ExecutaQueriesMarcadas;
+    std::function<bool(TComponent* form, const QString& tipoBanco)> AbreArquivos;
+    std::function<void(TComponent* form)> FechaArquivos;
+    std::function<void(TComponent* form)> RestauraFiltros;
+};
+TRotinasDados& RotinasDados();

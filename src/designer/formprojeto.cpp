@@ -1,0 +1,582 @@
+#include "designer/formprojeto.h"
+
+#include "components/boxinformacao.h"
+#include "designer/boxentrada.h"
+#include "designer/formforma.h"
+#include "designer/product.h"
+#include "designer/reportfile.h"
+#include "platform/base/errors.h"
+#include "platform/base/language.h"
+#include "platform/controls/application.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/field.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/shape.h"
+#include "platform/controls/label.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/showexception.h"
+
+#include "platform/base/abort.h"
+#include "platform/base/inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include <pwd.h>
+#include <unistd.h>
+
+QPointer<TFormProjeto> FormProjeto;
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString programSettingsFile()
+{
+    return programFolder() + QStringLiteral("tessary.ini");
+}
+
+QString UsuarioRede()
+{
+    return TFormProjeto::userNameProc()().toUpper();
+}
+
+std::function<QString()>& TFormProjeto::userNameProc()
+{
+    // The login name of the user running the program (the classic network user of the session).
+    static std::function<QString()> proc = [] {
+        if (const passwd* pw = getpwuid(geteuid()))
+            return QString::fromLocal8Bit(pw->pw_name);
+        return qEnvironmentVariable("USER");
+    };
+    return proc;
+}
+
+TFormProjeto::UsersFile& TFormProjeto::usersFile()
+{
+    static UsersFile file{
+        [](const QString& usersPath, const QString& passwordPath) {
+            for (auto [dataset, path] : {std::pair{FormProjeto->Usuarios, usersPath},
+                                         std::pair{FormProjeto->ClientDataSet1, passwordPath}}) {
+                dataset->Close();
+                dataset->SetFileName(path);
+                dataset->Open();
+            }
+        },
+        [] {
+            TClientDataSet* users = FormProjeto->Usuarios;
+            users->Close();
+            users->Open();
+            QStringList names;
+            for (users->First(); !users->Eof(); users->Next())
+                names << users->FieldByName(QStringLiteral("Usuario"))->AsString();
+            return names;
+        },
+        [](const QString& user) {
+            TClientDataSet* users = FormProjeto->Usuarios;
+            users->Append();
+            users->FieldByName(QStringLiteral("Usuario"))->SetAsString(user);
+            users->Post();
+        },
+    };
+    return file;
+}
+
+QString TFormProjeto::dataFolder(const QString& caminhoDados)
+{
+    if (caminhoDados.isEmpty())
+        return programFolder();
+    return caminhoDados.endsWith(QLatin1Char('/')) ? caminhoDados : caminhoDados + QLatin1Char('/');
+}
+
+QStringList TFormProjeto::commandArguments()
+{
+    return QCoreApplication::arguments().mid(1);
+}
+
+TFormProjeto::TFormProjeto(TComponent* AOwner) : TForm(AOwner)
+{
+    buildDesign();
+}
+
+TFormProjeto::~TFormProjeto() = default;
+
+namespace {
+TPanel* newPanel(TComponent* owner, TWinControl* parent, const char* name, TControl::TAlign align, int size)
+{
+    auto* p = new TPanel(owner);
+    p->SetName(QString::fromLatin1(name));
+    p->SetParent(parent);
+    p->SetCaption(QString());
+    p->SetBevelOuter(Controls::bvNone);
+    p->SetAlign(align);
+    if (align == TControl::alLeft || align == TControl::alRight)
+        p->SetWidth(size);
+    else
+        p->SetHeight(size);
+    return p;
+}
+
+TMenuItem* newItem(TComponent* owner, TMenuItem* parent, const char* name, const QString& caption)
+{
+    auto* item = new TMenuItem(owner);
+    if (name)
+        item->SetName(QString::fromLatin1(name));
+    item->SetCaption(caption);
+    parent->Add(item);
+    return item;
+}
+
+TMenuItem* separator(TComponent* owner, TMenuItem* parent)
+{
+    return newItem(owner, parent, nullptr, QStringLiteral("-"));
+}
+}
+
+void TFormProjeto::buildDesign()
+{
+    SetName(QStringLiteral("FormProjeto"));
+    SetCaption(Product::designCaption());
+    SetColor(Colors::clBtnFace);
+    SetPosition(poDefault);
+    SetScaled(false);
+    SetBounds(0, 0, 964, 632);
+    SetFormStyle(fsMDIForm);
+    SetWindowState(wsMaximized);
+
+    buildMenus();
+
+    Usuarios = new TClientDataSet(this);
+    Usuarios->SetName(QStringLiteral("Usuarios"));
+    ClientDataSet1 = new TClientDataSet(this);
+    ClientDataSet1->SetName(QStringLiteral("ClientDataSet1"));
+
+    PSuperior = newPanel(this, this, "PSuperior", alTop, 65);
+    PSuporte = newPanel(this, PSuperior, "PSuporte", alLeft, 93);
+    struct ButtonDesign {
+        TSpeedButton** field;
+        const char* name;
+        const char* hint;
+        int left;
+        int top;
+    };
+    const ButtonDesign buttons[] = {
+        {&BFormaNova, "BFormaNova", "Novo Relatório", 2, 2},
+        {&BFormaAbre, "BFormaAbre", "Fechar Relatório", 32, 2},
+        {&BFormaSalva, "BFormaSalva", "Salvar Relatório", 62, 2},
+        {&BEditorPropriedades, "BEditorPropriedades", "Editor de Propriedades", 2, 32},
+        {&BFormaExecuta, "BFormaExecuta", "Executa", 32, 32},
+        {&BFormaPara, "BFormaPara", "Para", 62, 32},
+    };
+    for (const ButtonDesign& b : buttons) {
+        auto* button = new TSpeedButton(this);
+        button->SetName(QString::fromLatin1(b.name));
+        button->SetParent(PSuporte);
+        button->SetBounds(b.left, b.top, 28, 28);
+        button->SetFlat(true);
+        button->SetHint(QString::fromUtf8(b.hint));
+        button->SetShowHint(true);
+        *b.field = button;
+    }
+    BFormaPara->SetEnabled(false);
+    BFormaNova->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
+
+    PComponentes = newPanel(this, PSuperior, "PComponentes", alClient, 0);
+    TelaComponentes = new TPageControl(this);
+    TelaComponentes->SetName(QStringLiteral("TelaComponentes"));
+    TelaComponentes->SetParent(PComponentes);
+    TelaComponentes->SetAlign(alClient);
+    TelaComponentes->SetHotTrack(true);
+    TelaComponentes->SetTabStop(false);
+    struct TabDesign {
+        TTabSheet** field;
+        const char* name;
+        const char* caption;
+    };
+    const TabDesign tabs[] = {
+        {&TelaComponentesPadrao, "TelaComponentesPadrao", "Padrão"},
+        {&TelaComponentesAdicional, "TelaComponentesAdicional", "Adicional"},
+        {&TelaComponentesWin32, "TelaComponentesWin32", "Win32"},
+        {&TelaComponentesDadosAcesso, "TelaComponentesDadosAcesso", "Dados Acesso"},
+        {&TelaComponentesDadosControle, "TelaComponentesDadosControle", "Dados Controle"},
+        {&TelaComponentesRulmek, "TelaComponentesRulmek", "Quarvelin"},
+        {&TelaComponentesFortesReport, "TelaComponentesFortesReport", "Fortes Report"},
+        {&TelaComponentesPython, "TelaComponentesPython", "Scripter Studio"},
+        {&TelaComponentesDialogos, "TelaComponentesDialogos", "Dialogos"},
+    };
+    for (const TabDesign& t : tabs) {
+        auto* sheet = new TTabSheet(this);
+        sheet->SetName(QString::fromLatin1(t.name));
+        sheet->SetCaption(QString::fromUtf8(t.caption));
+        sheet->SetPageControl(TelaComponentes);
+        *t.field = sheet;
+    }
+    TelaComponentes->SetActivePage(TelaComponentesDadosAcesso);
+
+    Panel2 = newPanel(this, this, "Panel2", alBottom, 16);
+    auto* bevel = new TBevel(this);
+    bevel->SetName(QStringLiteral("Bevel1"));
+    bevel->SetParent(Panel2);
+    bevel->SetShape(Controls::bsTopLine);
+    bevel->SetAlign(alTop);
+    bevel->SetHeight(2);
+    auto* contact = new TLabel(this);
+    contact->SetName(QStringLiteral("Label1"));
+    contact->SetParent(Panel2);
+    contact->SetLeft(8);
+    contact->SetTop(2);
+    contact->SetCaption(Product::title() + QStringLiteral(" - ") + Product::webAddress());
+
+    SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
+    SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
+    SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
+    SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
+    SetVisible(false);
+}
+
+void TFormProjeto::buildMenus()
+{
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->SetName(QStringLiteral("MainMenu1"));
+    TMenuItem* root = MainMenu1->Items();
+
+    MArquivo = newItem(this, root, "MArquivo", QStringLiteral("&Arquivo"));
+    MNovaForma = newItem(this, MArquivo, "MNovaForma", QStringLiteral("&Novo Relatório"));
+    RelatrioSimples2 = newItem(this, MNovaForma, "RelatrioSimples2", QStringLiteral("Relatório Simples"));
+    RelatrioSimples2->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
+    RelatrioAgrupado1 = newItem(this, MNovaForma, "RelatrioAgrupado1", QStringLiteral("Apartir de um Modelo"));
+    separator(this, MArquivo);
+    MWizards = newItem(this, MArquivo, "MWizards", QStringLiteral("&Wizards"));
+    MWizards->SetVisible(false);
+    MWizards->SetEnabled(false);
+    separator(this, MArquivo);
+    MAbrirForma = newItem(this, MArquivo, "MAbrirForma", QStringLiteral("&Abrir Relatório..."));
+    MAbrirForma->SetVisible(false);
+    MSalvarForma = newItem(this, MArquivo, "MSalvarForma", QStringLiteral("Sal&var Relatório"));
+    MSalvarFormaComo = newItem(this, MArquivo, "MSalvarFormaComo", QStringLiteral("Salvar Relatório &Como..."));
+    separator(this, MArquivo);
+    MParametros = newItem(this, MArquivo, "MParametros", QStringLiteral("&Parametros..."));
+    MParametros->SetVisible(false);
+    separator(this, MArquivo);
+    MSair = newItem(this, MArquivo, "MSair", QStringLiteral("&Sair"));
+    MSair->SetOnClick(TMethod{this, QStringLiteral("MSairClick")});
+
+    MEditar = newItem(this, root, "MEditar", QStringLiteral("&Editar"));
+    MCopiar = newItem(this, MEditar, "MCopiar", QStringLiteral("Copiar"));
+    separator(this, MEditar);
+    MColar = newItem(this, MEditar, "MColar", QStringLiteral("Colar"));
+    separator(this, MEditar);
+    MRemover = newItem(this, MEditar, "MRemover", QStringLiteral("Remover"));
+    separator(this, MEditar);
+    MCodigoFonte = newItem(this, MEditar, "MCodigoFonte", QStringLiteral("Codigo Fonte"));
+    MCodigoFonte->SetVisible(false);
+    Desfazer1 = newItem(this, MEditar, "Desfazer1", QStringLiteral("Desfazer"));
+
+    MUtilitarios = newItem(this, root, "MUtilitarios", QStringLiteral("&Utilitários"));
+    MUtilitarios->SetVisible(false);
+
+    MRodar = newItem(this, root, "MRodar", QStringLiteral("&Rodar"));
+    MExecutar = newItem(this, MRodar, "MExecutar", QStringLiteral("Executar"));
+    separator(this, MRodar);
+    MParar = newItem(this, MRodar, "MParar", QStringLiteral("Parar"));
+    separator(this, MRodar);
+    MModoEdicao = newItem(this, MRodar, "MModoEdicao", QStringLiteral("&Mode de Edição"));
+    MModoEdicao->SetVisible(false);
+
+    MConfiguracoes = newItem(this, root, "MConfiguracoes", QStringLiteral("&Configurações"));
+    SenhaAdministrador1 = newItem(this, MConfiguracoes, "SenhaAdministrador1", QStringLiteral("&Senha Administrador"));
+
+    MInterrogacao = newItem(this, root, "MInterrogacao", QStringLiteral("&?"));
+    Usurios1 = newItem(this, MInterrogacao, "Usurios1", QStringLiteral("&Ajuda"));
+    Usurios1->SetShortCut(Qt::Key_F1);
+    separator(this, MInterrogacao);
+    MSobre = newItem(this, MInterrogacao, "MSobre", QStringLiteral("&Sobre..."));
+    MSobre->SetOnClick(TMethod{this, QStringLiteral("MSobreClick")});
+
+    MainMenu1->attachTo(this);
+
+    // The copy, paste and remove commands with their keys live in this menu, which no control
+    // shows; the report form's keys reach them through it.
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
+    MCopiarComponentes = newItem(this, PopupMenu1->Items(), "MCopiarComponentes", QStringLiteral("Copiar"));
+    MCopiarComponentes->SetShortCut(Qt::CTRL | Qt::Key_C);
+    MColarComponentes = newItem(this, PopupMenu1->Items(), "MColarComponentes", QStringLiteral("Colar"));
+    MColarComponentes->SetShortCut(Qt::CTRL | Qt::Key_V);
+    MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
+}
+
+void TFormProjeto::setInterfaceTexts(int languageId)
+{
+    const bool en = languageId == kLanguageEnglish;
+    const auto pick = [en](const char* english, const char* portuguese) {
+        return QString::fromUtf8(en ? english : portuguese);
+    };
+    TextoAlinhaGrade = pick("&Lines up with the Grating", "&Alinha com a Grade");
+    TextoColocaFrente = pick("&Places in the Front", "Coloca na &Frente");
+    TextoEnviaTras = pick("&Sends Backwards", "Envia para &Trás");
+    TextoEditarGrafico = pick("Edit Graph", "Editar Gráfico");
+    TextoEditarCampos = pick("Edit Fields", "Editar Campos");
+    TextoNovaPagina = pick("New Page", "Nova Página");
+    TextoExpressao = pick("Expression", "Expressão");
+    TextoConfigurarDataBase = pick("Configure DataBase", "Configurar DataBase");
+    TextoCopiar = pick("Copy", "Copiar");
+    TextoColar = pick("Paste", "Colar");
+    TextoRemover = pick("Remove", "Remover");
+    TextoScripterStudio = pick("Scripter Studio", "Scripter Studio");
+    TextoSqlWizard = pick("Sql-Wizard", "Sql-Wizard");
+    TextoEditarParametros = pick("Edit Parameters", "Editar Parametros");
+    MsgFormularioSemScript = pick("Attention form must have a Script Studio",
+                                  "Atenção o formulario deve ter um Scripter Studio");
+    MsgFecheFormulario = pick("Close Report", "Atenção Feche o Formulário Primeiro!");
+    MsgSenhaNaoConfere = pick("Attention the typed Password Does not confer", "Atenção a Senha digitada Não Confere");
+    MsgNenhumFormulario = pick("Attention not Open Form", "Atenção Nehum Formulário Aberto");
+    TextoPropriedades = pick("Properties", "Propriedades");
+    TextoAlinharDraw = pick("line up Draw", "Alinhar Draw");
+    MsgSelecioneRelatorio = pick("Attention Selects the \"RLReport\" or \"RLBand\" , To undo",
+                                 "Atenção Selecione Primeiro o \"RLReport\" ou  \"RLBand\", para Desfazer");
+    TextoEditarSql = pick("Edit SQL", "Editar SQL");
+}
+
+void TFormProjeto::openUsersFiles()
+{
+    const UsersFile& file = usersFile();
+    if (!file.open)
+        throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
+    const QString folder = dataFolder(caminhoDadosProc() ? caminhoDadosProc()() : QString());
+    file.open(folder + QStringLiteral("tessary.cds"), folder + QStringLiteral("parametros.cds"));
+}
+
+void TFormProjeto::FormCreate(QObject*)
+{
+    UsuarioCadastrado = QStringLiteral("N");
+    openUsersFiles();
+    UsuarioAtual = UsuarioRede();
+    const UsersFile& file = usersFile();
+    // The first user to start the program on a fresh users file becomes its first user.
+    if (file.users().isEmpty())
+        file.append(UsuarioAtual);
+    bool found = false;
+    for (const QString& user : file.users()) {
+        if (user == UsuarioAtual) {
+            found = true;
+            UsuarioCadastrado = QStringLiteral("S");
+        }
+    }
+    if (!found) {
+        UsuarioCadastrado = QStringLiteral("N");
+        MNovaForma->SetEnabled(false);
+    }
+    if (UsuarioCadastrado == QLatin1String("S")) {
+        MSalvarFormaComo->SetVisible(true);
+        MNovaForma->SetVisible(true);
+        MSalvarForma->SetVisible(true);
+        BFormaNova->SetEnabled(true);
+        PComponentes->SetVisible(true);
+    }
+}
+
+void TFormProjeto::FormShow(QObject*)
+{
+    try {
+        openUsersFiles();
+    } catch (const EComponentModelError& e) {
+        // The users files were reported missing when the window was created; showing the window
+        // goes on without them.
+        Q_UNUSED(e);
+    }
+    if (pdfAuthorProc())
+        pdfAuthorProc()(UsuarioAtual);
+    UsuarioAtual = UsuarioRede();
+    setInterfaceTexts(interfaceLanguage());
+    const QStringList args = commandArguments();
+    if (args.size() == 7)
+        RelatrioSimples2Click(this);
+    else if (args.size() == 8 && browserCloseProc())
+        browserCloseProc()();
+}
+
+void TFormProjeto::FormActivate(QObject*)
+{
+    setDesignEditMode(false);
+}
+
+void TFormProjeto::FormDeactivate(QObject*)
+{
+    if (FormForma && BFormaExecuta->Enabled())
+        setDesignEditMode(true);
+}
+
+void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
+{
+    if (FormForma) {
+        MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
+        CanClose = false;
+        return;
+    }
+    CanClose = DestroiForma();
+}
+
+bool TFormProjeto::DestroiForma()
+{
+    return true;
+}
+
+void TFormProjeto::MSairClick(QObject*)
+{
+    Close();
+}
+
+void TFormProjeto::MSobreClick(QObject*)
+{
+    MostraSobre();
+}
+
+std::function<QString()>& TFormProjeto::caminhoDadosProc()
+{
+    static std::function<QString()> proc;
+    return proc;
+}
+
+std::function<void(const QString&)>& TFormProjeto::pdfAuthorProc()
+{
+    static std::function<void(const QString&)> proc;
+    return proc;
+}
+
+std::function<void()>& TFormProjeto::browserCloseProc()
+{
+    static std::function<void()> proc;
+    return proc;
+}
+
+std::function<void()>& TFormProjeto::disconnectProc()
+{
+    static std::function<void()> proc;
+    return proc;
+}
+
+std::function<QString(const QString&, const QString&)>& TFormProjeto::SaveDialogProc()
+{
+    static std::function<QString(const QString&, const QString&)> proc = [](const QString& folder,
+                                                                           const QString& fileName) {
+        return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(fileName),
+                                            QStringLiteral("Relatorio (*.qvx);;Modelos Tessary (*.rqz)"));
+    };
+    return proc;
+}
+
+bool TFormProjeto::repositoryMode() const
+{
+    TIniFile ini(programSettingsFile());
+    return ini.ReadString(QStringLiteral("AGENDADOR"), QStringLiteral("REPOSITORIO"), QStringLiteral("NAO"))
+        == QLatin1String("SIM");
+}
+
+void TFormProjeto::endProgramAfterCommandLineReport()
+{
+    if (disconnectProc())
+        disconnectProc()();
+    Application()->Terminate();
+}
+
+void TFormProjeto::AbreModelo()
+{
+    QFile::remove(PastaTrabalho() + QStringLiteral("tessary.xml"));
+    if (!DestroiForma())
+        return;
+    DefineArquivo(QString());
+    NomeRelatorio = QStringLiteral("NovoRelatorio.qvx");
+    if (!FormForma) {
+        FormForma = TFormForma::Create(Application());
+        FormForma->SetWindowState(wsMaximized);
+    }
+    if (!ArquivoModelo.isEmpty()) {
+        QFile model(ArquivoModelo);
+        if (!model.open(QIODevice::ReadOnly))
+            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(ArquivoModelo, model.errorString()));
+        LeRelatorio(*FormForma, model);
+    }
+    setDesignBaseControl(FormForma);
+    setDesignEditMode(true);
+    FormForma->Modo = QStringLiteral("Editar");
+    ArquivoModelo.clear();
+}
+
+void TFormProjeto::RelatrioSimples2Click(QObject*)
+{
+    const QString parameterFile = PastaTrabalho() + QStringLiteral("tessary.xml");
+    QFile::remove(parameterFile);
+    if (FormForma) {
+        MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
+        return;
+    }
+    NomeRelatorio = QStringLiteral("NovoRelatorio.qvx");
+    QFile::remove(parameterFile);
+    const QString defaultModel = programFolder() + QStringLiteral("Modelos/Relatorio Com query.rqz");
+    if (QFileInfo::exists(defaultModel))
+        ArquivoModelo = defaultModel;
+    AbreModelo();
+    QFile::remove(parameterFile);
+    FormForma->Modo = QStringLiteral("Editar");
+    RelatorioAberto = QStringLiteral("S");
+    ArquivoModelo.clear();
+}
+
+bool TFormProjeto::FormaAbre2(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+        return false;
+    }
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        LeRelatorio(*FormForma, file);
+        FormForma->SetName(QStringLiteral("NovoRelatorio"));
+        FormForma->Modificado = false;
+        // The form points at the file only once the file is loaded: after a failed read a save
+        // must ask for a name instead of overwriting the good file with what was read of it.
+        DefineArquivo(path);
+        return true;
+    } catch (const std::exception& e) {
+        DefineArquivo(QString());
+        const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
+        ShowMessage(QStringLiteral("Line 1405 ") + (modelError ? modelError->message() : QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+}
+
+bool TFormProjeto::FormaSalva(bool askName)
+{
+    if (ArquivoRelatorio.isEmpty() || askName) {
+        if (m_saveDialogFolder.isEmpty())
+            m_saveDialogFolder = programFolder();
+        const QString chosen = SaveDialogProc()(m_saveDialogFolder, QStringLiteral("NewReport"));
+        if (chosen.isEmpty())
+            Abort();
+        FormForma->SetFormStyle(fsNormal);
+        DefineArquivo(chosen);
+        m_saveDialogFolder = QFileInfo(chosen).absolutePath();
+    }
+    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    return true;
+}
+
+QString PastaTrabalho()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "platform/controls/form.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class TClientDataSet;
+class TMainMenu;
+class TMenuItem;
+class TPageControl;
+class TPanel;
+class TPopupMenu;
+class TSpeedButton;
+class TTabSheet;
+class TFormForma;
+
+// The main window: the maximized MDI frame that holds the one open report form, with the tool
+// buttons, the component palette and the menus. It also carries the texts other windows read and
+// write while a report is designed or run (the report file, the SQL exchanged with the query
+// tools, the interface texts in the chosen language).
+class TFormProjeto : public TForm
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFormProjeto(TComponent* AOwner = nullptr);
+    ~TFormProjeto() override;
+
+    // --- Shared fields ------------------------------------------------------------------------
+    QString ArquivoModelo;     // model file for the next new report
+    QString ArquivoRelatorio;  // the report file being edited; empty for a new report
+    QString NomeRelatorio;     // "NovoRelatorio.qvx" for a new report, else the file path
+    QString RelatorioAberto;   // "S" while a report is open for design
+    QString Imprime;           // "S": the next run prints instead of previewing
+    QString SqlTexto;          // SQL exchanged with the query builder
+    QString SqlErro;           // "Sim" once the older SQL wizard failed to parse
+    QString SearchQueryTexto;  // search query of the selected search dialog
+    QString TextoStrings;      // text handed to the strings editor
+    TComponent* RelatorioExecucao = nullptr; // the first report component of the report being run
+    QString UsuarioAtual;      // the logged-on user, upper case
+    QString UsuarioCadastrado; // "S" when UsuarioAtual is in the users file, else "N"
+    QString CampoPendente;
+    QString FontePendente;
+    QString SelecaoInvisivel;
+
+    // --- Interface texts, set by language when the window is shown -----------------------------
+    QString TextoAlinhaGrade, TextoColocaFrente, TextoEnviaTras, TextoEditarGrafico, TextoEditarCampos,
+        TextoNovaPagina, TextoExpressao, TextoConfigurarDataBase, TextoCopiar, TextoColar, TextoRemover,
+        TextoScripterStudio, TextoSqlWizard, TextoEditarParametros, MsgFormularioSemScript, MsgFecheFormulario,
+        MsgSenhaNaoConfere, MsgNenhumFormulario, TextoPropriedades, TextoAlinharDraw, MsgSelecioneRelatorio,
+        TextoEditarSql;
+    // Fills the interface texts in English (language 1033) or Portuguese (any other language).
+    void setInterfaceTexts(int languageId);
+
+    // --- Controls ------------------------------------------------------------------------------
+    TPanel* PSuperior = nullptr;
+    TPanel* PSuporte = nullptr;
+    TSpeedButton* BFormaNova = nullptr;
+    TSpeedButton* BFormaAbre = nullptr;
+    TSpeedButton* BFormaSalva = nullptr;
+    TSpeedButton* BEditorPropriedades = nullptr;
+    TSpeedButton* BFormaExecuta = nullptr;
+    TSpeedButton* BFormaPara = nullptr;
+    TPanel* PComponentes = nullptr;
+    TPageControl* TelaComponentes = nullptr;
+    TTabSheet* TelaComponentesPadrao = nullptr;
+    TTabSheet* TelaComponentesAdicional = nullptr;
+    TTabSheet* TelaComponentesWin32 = nullptr;
+    TTabSheet* TelaComponentesDadosAcesso = nullptr;
+    TTabSheet* TelaComponentesDadosControle = nullptr;
+    TTabSheet* TelaComponentesRulmek = nullptr;
+    TTabSheet* TelaComponentesFortesReport = nullptr;
+    TTabSheet* TelaComponentesPython = nullptr;
+    TTabSheet* TelaComponentesDialogos = nullptr;
+    TPanel* Panel2 = nullptr;
+
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem *MArquivo = nullptr, *MNovaForma = nullptr, *RelatrioSimples2 = nullptr,
+              *RelatrioAgrupado1 = nullptr, *MWizards = nullptr, *MAbrirForma = nullptr, *MSalvarForma = nullptr,
+              *MSalvarFormaComo = nullptr, *MParametros = nullptr, *MSair = nullptr;
+    TMenuItem *MEditar = nullptr, *MCopiar = nullptr, *MColar = nullptr, *MRemover = nullptr,
+              *MCodigoFonte = nullptr, *Desfazer1 = nullptr;
+    TMenuItem* MUtilitarios = nullptr;
+    TMenuItem *MRodar = nullptr, *MExecutar = nullptr, *MParar = nullptr, *MModoEdicao = nullptr;
+    TMenuItem *MConfiguracoes = nullptr, *SenhaAdministrador1 = nullptr;
+    TMenuItem *MInterrogacao = nullptr, *Usurios1 = nullptr, *MSobre = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    // The users table ("Usuario", "caminhopadrao") and the administrator password file.
+    TClientDataSet* Usuarios = nullptr;
+    TClientDataSet* ClientDataSet1 = nullptr;
+    TMenuItem *MCopiarComponentes = nullptr, *MColarComponentes = nullptr, *MRemoverComponentes = nullptr;
+
+    // --- Events ------------------------------------------------------------------------------
+    Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void FormShow(QObject* Sender);
+    Q_INVOKABLE void FormActivate(QObject* Sender);
+    Q_INVOKABLE void FormDeactivate(QObject* Sender);
+    Q_INVOKABLE void FormCloseQuery(QObject* Sender, bool& CanClose);
+    Q_INVOKABLE void MSairClick(QObject* Sender);
+    Q_INVOKABLE void MSobreClick(QObject* Sender);
+    // Every caller refuses earlier while a report form exists, so this is true.
+    Q_INVOKABLE bool DestroiForma();
+
+    // --- Report life cycle ---------------------------------------------------------------------
+    void DefineArquivo(const QString& path) { ArquivoRelatorio = path; }
+    // Creates the report form when none exists and loads ArquivoModelo into it, if set.
+    void AbreModelo();
+    // A new report from the default model ("Modelos/Relatorio Com query.rqz" beside the program).
+    Q_INVOKABLE void RelatrioSimples2Click(QObject* Sender);
+    // Opens a report file into the existing report form; false (and a message) when it cannot.
+    bool FormaAbre2(const QString& path);
+
+    // The design surface's edit mode and selection, as the report form's handlers use them.
+    bool designEditMode() const { return m_editMode; }
+    void setDesignEditMode(bool on) { m_editMode = on; }
+    // The design surface comes with the designer's own layer; until then these keep its state.
+    void clearDesignSelection() {}
+    void setDesignBaseControl(TWinControl* control) { m_designBase = control; }
+    TWinControl* designBaseControl() const { return m_designBase; }
+    void selectInPropertyEditor(const QString& componentName) { Q_UNUSED(componentName); }
+    void closePropertyEditor() {}
+
+    // Saves the report to a file, asking for its name when none is known or `askName` is set
+    // (SaveDialogProc); a cancelled dialog ends the command with the silent abort.
+    bool FormaSalva(bool askName);
+    // True when section "AGENDADOR" key "REPOSITORIO" of the settings file is exactly "SIM".
+    bool repositoryMode() const;
+    // A program started with more than six arguments ends when its report closes: the shared
+    // connection is closed and the application ends.
+    void endProgramAfterCommandLineReport();
+
+    // The save dialog: the initial folder and proposed name in, the chosen path out (empty when
+    // cancelled). Tests answer it; the default is the desktop's file dialog with the report and
+    // model filters.
+    static std::function<QString(const QString& folder, const QString& fileName)>& SaveDialogProc();
+    // The data folder of the data module (section "BANCO" key "CAMINHO"); empty when none is set.
+    static std::function<QString()>& caminhoDadosProc();
+    // Sets the author of the PDF export's document information.
+    static std::function<void(const QString& author)>& pdfAuthorProc();
+    // Closes the report-file browser at an eight-argument start; empty when no browser exists.
+    static std::function<void()>& browserCloseProc();
+    // Disconnects the shared connection before a command-line start ends the program.
+    static std::function<void()>& disconnectProc();
+
+    // The folder of the users and password files: the data folder when one is set, else the
+    // program's folder. Ends in '/'.
+    static QString dataFolder(const QString& caminhoDados);
+    // The command-line arguments after the program name (the count decides the 7- and 8-argument
+    // starts).
+    static QStringList commandArguments();
+
+    // The users file as this window reads it: by default the client datasets Usuarios and
+    // ClientDataSet1 of the main window; tests replace it. Opening a file that does not exist fails
+    // (the program creates neither file).
+    struct UsersFile {
+        std::function<void(const QString& usersPath, const QString& passwordPath)> open;
+        std::function<QStringList()> users;
+        std::function<void(const QString& user)> append;
+    };
+    static UsersFile& usersFile();
+    // The network user name of the logged-on user; replaceable for tests.
+    static std::function<QString()>& userNameProc();
+
+private:
+    void buildDesign();
+    void buildMenus();
+    void openUsersFiles();
+
+    bool m_editMode = false;
+    QPointer<TWinControl> m_designBase;
+    QString m_saveDialogFolder;
+};
+
+// The main window.
+extern QPointer<TFormProjeto> FormProjeto;
+
+// The logged-on user's name in upper case; empty when it cannot be found.
+QString UsuarioRede();
+// The folder the program runs from, ending in '/'.
+QString programFolder();
+// "tessary.ini" beside the program.
+QString programSettingsFile();
+// The working folder: the user's documents folder, where the work files of a run live. Ends in '/'.
+QString PastaTrabalho();

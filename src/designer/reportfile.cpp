@@ -1,0 +1,94 @@
+#include "designer/reportfile.h"
+
+#include "designer/formforma.h"
+#include "platform/base/componentresource.h"
+#include "platform/base/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+// The extension whose files get a backup, compared upper-cased.
+const QString kReportExtension = QStringLiteral(".QVX");
+constexpr int kExtensionLength = 4;
+}
+
+void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer)
+{
+    form.SetOnCreate(TMethod{});
+    form.SetOnKeyDown(TMethod{});
+    form.SetOnMouseDown(TMethod{});
+    form.SetOnResize(TMethod{});
+
+    switch (writer) {
+    case ReportWriter::SaveToFile:
+        form.SetFormStyle(TCustomForm::fsNormal);
+        break;
+    case ReportWriter::SaveOnClose:
+        form.SetFormStyle(TCustomForm::fsNormal);
+        form.SetVisible(false);
+        break;
+    case ReportWriter::SaveToRepository:
+        if (form.FormStyle() != TCustomForm::fsMDIChild)
+            form.SetVisible(false);
+        break;
+    }
+
+    const auto restore = [&form, writer] {
+        form.SetVisible(true);
+        form.BindDesignEvents();
+        if (writer == ReportWriter::SaveToFile)
+            form.SetFormStyle(TCustomForm::fsMDIChild);
+        else if (writer == ReportWriter::SaveOnClose)
+            form.SetFormStyle(TCustomForm::fsNormal);
+    };
+    try {
+        WriteComponentResource(stream, &form);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    form.Modificado = false;
+}
+
+void LeRelatorio(TFormForma& form, QIODevice& stream)
+{
+    form.DestroyComponents();
+    ReadComponentResource(stream, &form);
+}
+
+void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)
+{
+    if (!QFileInfo::exists(path) || path.right(kExtensionLength).toUpper() != kReportExtension)
+        return;
+    const QString backup = path.left(path.size() - kExtensionLength) + backupExtension;
+    // ".bak" and ".BAK" name one file on the system the report files come from; here they would be
+    // two, so every case of the backup name counts as the one backup.
+    const QFileInfo backupInfo(backup);
+    QDir dir = backupInfo.absoluteDir();
+    const QString wanted = backupInfo.fileName();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && !dir.remove(name))
+            throw EFilerError(QStringLiteral("Cannot remove the old backup %1").arg(dir.filePath(name)));
+    }
+    // The old report is copied, not moved: it stays in place until the new one is complete.
+    if (!QFile::copy(path, backup))
+        throw EFilerError(QStringLiteral("Cannot create the backup %1 of %2").arg(backup, path));
+}
+
+void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
+                           ReportWriter writer)
+{
+    CopiaRelatorioAntigo(path, backupExtension);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFilerError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    GravaRelatorio(form, file, writer);
+    if (!file.commit()) {
+        form.Modificado = true;
+        throw EFilerError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+class TFormForma;
+
+// How a report form is stored: in report files (".qvx"), models (".rqz") and the repository's
+// "SOURCE" field, all as the resource header and component stream of the form.
+
+// Who writes the report, which decides the form's style and visibility while it is written and
+// the style it is left with.
+enum class ReportWriter {
+    SaveToFile,       // the save command: normal style and visible while written, MDI child after
+    SaveOnClose,      // the save on close: normal style and hidden while written, normal after
+    SaveToRepository, // the repository save: hidden only when not an MDI child, style unchanged
+};
+
+// Writes `form` into `stream`. The form's OnCreate, OnKeyDown, OnMouseDown and OnResize are
+// never stored; OnShow and OnClose are. Whatever happens, the form is left visible with its
+// events bound again and the writer's style. Modificado is cleared only when the write
+// succeeded: a failed write leaves the report marked modified, so the user is still asked to
+// save it. The error of a failed write propagates.
+void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer);
+
+// Replaces the content of the existing `form` with the report in `stream`: frees everything the
+// form owns, then reads the header and the component stream into the form. Throws EStreamError
+// for a stream that is no report, EClassNotFound naming an unregistered class; the form is then
+// left empty or partly loaded.
+void LeRelatorio(TFormForma& form, QIODevice& stream);
+
+// Keeps the old report file before it is overwritten: when a file exists at `path` and the path
+// ends in ".qvx" (any case), it is copied to the path with its last four characters replaced by
+// `backupExtension` (".bak" or ".BAK"). A report has one backup: an older backup under any case
+// of that extension is removed first. Models and other extensions get no backup. Throws
+// EFilerError when the backup cannot be made.
+void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
+
+// The file writers' steps: the backup rule, then the report written to `path` through a temporary
+// file that replaces the old one only once the whole report is written, so a failed write leaves
+// the old file in place. Throws EFilerError (or the writer's error) on failure.
+void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
+                           ReportWriter writer);

@@ -1,0 +1,127 @@
+#include "designer/startup.h"
+
+#include "designer/boxentrada.h"
+#include "designer/formprojeto.h"
+#include "designer/product.h"
+#include "platform/base/classregistry.h"
+#include "platform/base/inifile.h"
+#include "platform/controls/application.h"
+#include "platform/controls/showexception.h"
+#include "platform/report/rlband.h"
+#include "platform/report/rlreport.h"
+
+#include <QProgressBar>
+
+namespace Startup {
+
+namespace {
+const QString kSection = QStringLiteral("AGENDADOR");
+const QString kNao = QStringLiteral("NAO");
+const QString kSim = QStringLiteral("SIM");
+
+// Creates a window owned by the application into its global; the first window created becomes
+// the main form. When its creation handler raises, the error is shown and the window stays,
+// without the rest of that handler.
+template <class T> void createForm(QPointer<T>& global)
+{
+    auto* form = new T(Application());
+    global = form;
+    if (!Application()->MainForm())
+        Application()->SetMainForm(form);
+    runGuarded([form] { form->DoCreate(); });
+}
+
+void advanceSplash(int steps)
+{
+    for (int i = 0; i < steps; ++i) {
+        if (BoxEntrada)
+            BoxEntrada->stepProgress();
+    }
+    Application()->ProcessMessages();
+}
+
+// The classes a report stream may name. Every class is registered before the first window.
+void registerReportClasses()
+{
+    RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
+}
+}
+
+bool isOpen(Gate gate, const TIniFile& ini)
+{
+    switch (gate) {
+    case Gate::Always: return true;
+    case Gate::FilesMode: return ini.ReadString(kSection, QStringLiteral("REPOSITORIO"), kNao).toUpper() == kNao;
+    case Gate::RepositoryMode:
+        return ini.ReadString(kSection, QStringLiteral("REPOSITORIO"), kNao).toUpper() == kSim;
+    case Gate::SchedulerOn: return ini.ReadString(kSection, QStringLiteral("ATIVO"), kNao).toUpper() == kSim;
+    }
+    return false;
+}
+
+QList<Window> windows()
+{
+    // The fixed order of the program's windows. The splash advances once before the first
+    // window; a window that is not built yet has no line here.
+    return {
+        {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
+        // FormCampos (1), FormPropriedades (1), BoxCamposAdiciona (1), BoxCampoNovo (1),
+        // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
+        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg,
+        // FrmModelosRelatorios, fmMain, FromGerados, fmAQBuilder; then MainFormAgenda
+        // (Gate::SchedulerOn) and Form1 (Gate::RepositoryMode) take their lines here in this order.
+    };
+}
+
+QStringList createWindows(const QList<Window>& order, const QString& settingsFile)
+{
+    QStringList created;
+    for (const Window& w : order) {
+        // The settings file is read anew for every gate, as the file may be edited by hand
+        // while the program starts.
+        const TIniFile ini(settingsFile);
+        if (!isOpen(w.gate, ini))
+            continue;
+        w.create();
+        created << w.name;
+        advanceSplash(w.progressSteps);
+    }
+    return created;
+}
+
+std::function<void()>& dataModuleFactory()
+{
+    static std::function<void()> factory;
+    return factory;
+}
+
+void initApplication()
+{
+    Application()->SetTitle(Product::applicationTitle());
+    Application()->SetHelpFile(QStringLiteral("tessary.hlp"));
+}
+
+int run()
+{
+    registerReportClasses();
+    initApplication();
+    if (dataModuleFactory())
+        dataModuleFactory()();
+
+    BoxEntrada = new TBoxEntrada(Application());
+    BoxEntrada->Show();
+    Application()->ProcessMessages();
+    advanceSplash(1);
+
+    createWindows(windows(), programSettingsFile());
+
+    if (BoxEntrada) {
+        BoxEntrada->Hide();
+        delete BoxEntrada.data();
+    }
+    BoxEntrada = nullptr;
+
+    return Application()->Run();
+}
+
+} // namespace Startup

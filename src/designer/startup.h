@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TIniFile;
+
+// The program's start: registrations, the application object's title and help file, the data
+// module, the splash box, then every long-lived window in a fixed order, some of them only when
+// section "AGENDADOR" of "tessary.ini" asks for them; then the message loop until the main
+// window closes.
+namespace Startup {
+
+// When a window of the start-up order is created.
+enum class Gate {
+    Always,
+    FilesMode,      // "REPOSITORIO" upper-cased is "NAO" (the default): reports live in files
+    SchedulerOn,    // "ATIVO" upper-cased is "SIM"
+    RepositoryMode, // "REPOSITORIO" upper-cased is "SIM"
+};
+
+// One window of the start-up order: its global's name, its gate, how often the splash's
+// progress bar advances after it, and how to create it.
+struct Window {
+    QString name;
+    Gate gate = Gate::Always;
+    int progressSteps = 0;
+    std::function<void()> create;
+};
+
+// Whether a gate lets its window be created with the settings in `ini` (read again each time).
+bool isOpen(Gate gate, const TIniFile& ini);
+
+// The program's windows in their start-up order. Each window joins the order with one line here
+// when it is built.
+QList<Window> windows();
+
+// Creates the windows of `order` whose gates are open, advancing the splash after each as asked.
+// Returns the names of the windows created.
+QStringList createWindows(const QList<Window>& order, const QString& settingsFile);
+
+// The data module, created before any window; set by the data layer.
+std::function<void()>& dataModuleFactory();
+
+// Runs the whole start and the message loop; returns the exit code.
+int run();
+
+// "Tessary - <web address>" and "tessary.hlp".
+void initApplication();
+
+} // namespace Startup

@@ -1,0 +1,111 @@
+#include "designer/boxentrada.h"
+#include "designer/formprojeto.h"
+#include "designer/product.h"
+#include "designer/startup.h"
+#include "platform/base/inifile.h"
+#include "platform/controls/application.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Startup::Gate;
+
+QString writeSettings(const QTemporaryDir& dir, const QByteArray& agendador)
+{
+    const QString path = dir.filePath(QStringLiteral("tessary.ini"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("[BANCO]\r\nCAMINHO=\r\n[AGENDADOR]\r\n" + agendador);
+    return path;
+}
+
+TEST(Startup, AgendadorDecidesTheOptionalWindows)
+{
+    struct Case {
+        const char* section;
+        bool browser;    // FrmListaArquivos
+        bool repository; // Form1
+        bool scheduler;  // MainFormAgenda
+    };
+    const Case cases[] = {
+        {"", true, false, false},
+        {"REPOSITORIO=NAO\r\nATIVO=NAO\r\n", true, false, false},
+        {"REPOSITORIO=nao\r\n", true, false, false},
+        {"REPOSITORIO=SIM\r\n", false, true, false},
+        {"REPOSITORIO=sim\r\n", false, true, false},
+        {"REPOSITORIO=talvez\r\n", false, false, false},
+        {"ATIVO=SIM\r\n", true, false, true},
+        {"ATIVO=sim\r\n", true, false, true},
+        {"ATIVO=S\r\n", true, false, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const TIniFile ini(writeSettings(dir, c.section));
+        EXPECT_TRUE(Startup::isOpen(Gate::Always, ini));
+        EXPECT_EQ(Startup::isOpen(Gate::FilesMode, ini), c.browser) << c.section;
+        EXPECT_EQ(Startup::isOpen(Gate::RepositoryMode, ini), c.repository) << c.section;
+        EXPECT_EQ(Startup::isOpen(Gate::SchedulerOn, ini), c.scheduler) << c.section;
+    }
+}
+
+TEST(Startup, WindowsAreCreatedInOrderWithTheirGatesAndSplashSteps)
+{
+    QTemporaryDir dir;
+    const QString settings = writeSettings(dir, "REPOSITORIO=sim\r\nATIVO=SIM\r\n");
+    QStringList made;
+    const auto window = [&made](const char* name, Gate gate, int steps) {
+        return Startup::Window{QString::fromLatin1(name), gate, steps, [&made, name] { made << QString::fromLatin1(name); }};
+    };
+    const QList<Startup::Window> order = {
+        window("Main", Gate::Always, 2),
+        window("Fields", Gate::Always, 1),
+        window("Picture", Gate::Always, 3),
+        window("Browser", Gate::FilesMode, 0),
+        window("Users", Gate::Always, 0),
+        window("Scheduler", Gate::SchedulerOn, 0),
+        window("Repository", Gate::RepositoryMode, 0),
+    };
+    BoxEntrada = new TBoxEntrada(Application());
+    const QStringList created = Startup::createWindows(order, settings);
+    const QStringList expected = {QStringLiteral("Main"), QStringLiteral("Fields"), QStringLiteral("Picture"),
+                                  QStringLiteral("Users"), QStringLiteral("Scheduler"), QStringLiteral("Repository")};
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(created, expected);
+    EXPECT_EQ(BoxEntrada->Progresso()->value(), 6);
+    delete BoxEntrada.data();
+}
+
+TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
+{
+    const QList<Startup::Window> order = Startup::windows();
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.first().name, QStringLiteral("FormProjeto"));
+    EXPECT_EQ(order.first().progressSteps, 2);
+    for (const Startup::Window& w : order)
+        EXPECT_TRUE(bool(w.create)) << w.name.toStdString();
+
+    // The users file is answered in memory.
+    const auto saved = TFormProjeto::usersFile();
+    QStringList users;
+    TFormProjeto::usersFile() = {[](const QString&, const QString&) {}, [&users] { return users; },
+                                 [&users](const QString& u) { users << u; }};
+    QTemporaryDir dir;
+    Startup::initApplication();
+    Startup::createWindows(order, writeSettings(dir, ""));
+    TFormProjeto::usersFile() = saved;
+    ASSERT_TRUE(FormProjeto);
+    EXPECT_EQ(Application()->MainForm(), FormProjeto.data());
+    EXPECT_EQ(FormProjeto->FormStyle(), TCustomForm::fsMDIForm);
+    EXPECT_EQ(FormProjeto->WindowState(), TCustomForm::wsMaximized);
+    EXPECT_EQ(FormProjeto->Caption(), Product::designCaption());
+    EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary - ") + Product::webAddress());
+    EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
+    EXPECT_EQ(users.size(), 1);
+    delete FormProjeto.data();
+}
+
+} // namespace

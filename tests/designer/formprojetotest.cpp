@@ -1,0 +1,202 @@
+#include "components/boxinformacao.h"
+#include "designer/formforma.h"
+#include "designer/formprojeto.h"
+#include "designer/reportfile.h"
+#include "platform/base/classregistry.h"
+#include "platform/base/errors.h"
+#include "platform/base/language.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/showexception.h"
+#include "platform/report/rlband.h"
+#include "platform/report/rlreport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window over an in-memory users file, with the message boxes answered by the test.
+class FormProjetoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
+        savedUsersFile = TFormProjeto::usersFile();
+        savedUserName = TFormProjeto::userNameProc();
+        savedInformacao = MsgInformacaoProc;
+        savedShowMessage = ShowMessageProc;
+        TFormProjeto::usersFile() = {
+            [this](const QString& usersPath, const QString& passwordPath) {
+                opened << usersPath << passwordPath;
+                if (usersMissing)
+                    throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
+            },
+            [this] { return users; },
+            [this](const QString& user) { users << user; },
+        };
+        TFormProjeto::userNameProc() = [] { return QStringLiteral("maria"); };
+        MsgInformacaoProc = [this](const QString& caption, const QString& message, bool beep) {
+            boxes << caption + QLatin1Char('|') + message + (beep ? QStringLiteral("|beep") : QString());
+        };
+        ShowMessageProc = [this](const QString& message) { messages << message; };
+    }
+
+    void TearDown() override
+    {
+        delete FormForma.data();
+        delete FormProjeto.data();
+        TFormProjeto::usersFile() = savedUsersFile;
+        TFormProjeto::userNameProc() = savedUserName;
+        MsgInformacaoProc = savedInformacao;
+        ShowMessageProc = savedShowMessage;
+    }
+
+    TFormProjeto* createMainWindow()
+    {
+        FormProjeto = new TFormProjeto(Application());
+        Application()->SetMainForm(FormProjeto);
+        runGuarded([] { FormProjeto->DoCreate(); });
+        return FormProjeto;
+    }
+
+    QStringList users;
+    bool usersMissing = false;
+    QStringList opened;
+    QStringList boxes;
+    QStringList messages;
+    TFormProjeto::UsersFile savedUsersFile;
+    std::function<QString()> savedUserName;
+    TMsgInformacaoProc savedInformacao;
+    std::function<void(const QString&)> savedShowMessage;
+};
+
+TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
+{
+    struct Case {
+        const char* what;
+        QStringList users;
+        const char* registered;
+        QStringList usersAfter;
+        bool newReportMenu;
+    };
+    const QList<Case> cases = {
+        {"empty users file: the first user is added", {}, "S", {QStringLiteral("MARIA")}, true},
+        {"listed", {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, "S",
+         {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, true},
+        {"only others, compared exactly", {QStringLiteral("JOAO"), QStringLiteral("maria")}, "N",
+         {QStringLiteral("JOAO"), QStringLiteral("maria")}, false},
+    };
+    for (const Case& c : cases) {
+        users = c.users;
+        TFormProjeto* w = createMainWindow();
+        EXPECT_EQ(w->UsuarioAtual, QStringLiteral("MARIA")) << c.what;
+        EXPECT_EQ(w->UsuarioCadastrado, QString::fromLatin1(c.registered)) << c.what;
+        EXPECT_EQ(users, c.usersAfter) << c.what;
+        EXPECT_EQ(w->MNovaForma->Enabled(), c.newReportMenu) << c.what;
+        EXPECT_TRUE(w->BFormaNova->Enabled()) << c.what << ": the button stays enabled";
+        delete FormProjeto.data();
+    }
+}
+
+TEST_F(FormProjetoTest, UsersFilesLiveInTheDataFolderOrBesideTheProgram)
+{
+    EXPECT_EQ(TFormProjeto::dataFolder(QString()), programFolder());
+    EXPECT_EQ(TFormProjeto::dataFolder(QStringLiteral("/srv/dados")), QStringLiteral("/srv/dados/"));
+    createMainWindow();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], programFolder() + QStringLiteral("tessary.cds"));
+    EXPECT_EQ(opened[1], programFolder() + QStringLiteral("parametros.cds"));
+}
+
+TEST_F(FormProjetoTest, MissingUsersFileIsReportedAndTheWindowStillExists)
+{
+    usersMissing = true;
+    QStringList errors;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&](const QString& m) { errors << m; };
+    TFormProjeto* w = createMainWindow();
+    ShowExceptionProc = saved;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Missing data provider or data packet")});
+    EXPECT_EQ(w->UsuarioCadastrado, QStringLiteral("N"));
+    EXPECT_TRUE(w->MNovaForma->Enabled()) << "the rest of the handler is skipped";
+}
+
+TEST_F(FormProjetoTest, InterfaceTextsFollowTheLanguage)
+{
+    TFormProjeto* w = createMainWindow();
+    w->setInterfaceTexts(kLanguageEnglish);
+    EXPECT_EQ(w->MsgFecheFormulario, QStringLiteral("Close Report"));
+    EXPECT_EQ(w->MsgNenhumFormulario, QStringLiteral("Attention not Open Form"));
+    w->setInterfaceTexts(kLanguagePortugueseBrazil);
+    EXPECT_EQ(w->MsgFecheFormulario, QStringLiteral("Atenção Feche o Formulário Primeiro!"));
+    EXPECT_EQ(w->MsgSelecioneRelatorio,
+              QStringLiteral("Atenção Selecione Primeiro o \"RLReport\" ou  \"RLBand\", para Desfazer"));
+    w->setInterfaceTexts(0);
+    EXPECT_EQ(w->TextoEnviaTras, QStringLiteral("Envia para &Trás"));
+}
+
+TEST_F(FormProjetoTest, CloseIsRefusedWhileAReportIsOpen)
+{
+    TFormProjeto* w = createMainWindow();
+    w->setInterfaceTexts(kLanguageEnglish);
+    FormForma = TFormForma::Create(Application());
+    EXPECT_FALSE(w->CloseQuery());
+    w->MSair->Click();
+    EXPECT_FALSE(Application()->Terminated());
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("!!!|Close Report|beep"), QStringLiteral("!!!|Close Report|beep")}));
+    delete FormForma.data();
+    boxes.clear();
+    EXPECT_TRUE(w->CloseQuery());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(FormProjetoTest, NewReportIsTheBareDesignWithoutTheDefaultModel)
+{
+    TFormProjeto* w = createMainWindow();
+    w->RelatrioSimples2Click(w);
+    ASSERT_TRUE(FormForma);
+    EXPECT_EQ(FormForma->Name(), QStringLiteral("FormForma"));
+    EXPECT_EQ(FormForma->Modo, QStringLiteral("Editar"));
+    EXPECT_EQ(w->RelatorioAberto, QStringLiteral("S"));
+    EXPECT_EQ(w->NomeRelatorio, QStringLiteral("NovoRelatorio.qvx"));
+    EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLBand2")), nullptr);
+    EXPECT_FALSE(FormForma->Modificado);
+    // A second new report is refused while one is open.
+    TFormForma* first = FormForma;
+    w->RelatrioSimples2Click(w);
+    EXPECT_EQ(FormForma.data(), first);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
+{
+    TFormProjeto* w = createMainWindow();
+    w->RelatrioSimples2Click(w);
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("bom.qvx"));
+    GravaRelatorioArquivo(*FormForma, good, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    EXPECT_TRUE(w->FormaAbre2(good));
+    EXPECT_EQ(w->ArquivoRelatorio, good);
+    EXPECT_EQ(FormForma->Name(), QStringLiteral("NovoRelatorio"));
+
+    const QString broken = dir.filePath(QStringLiteral("quebrado.qvx"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a report");
+    f.close();
+    EXPECT_FALSE(w->FormaAbre2(broken));
+    EXPECT_TRUE(w->ArquivoRelatorio.isEmpty()) << "a later save must ask for a name";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line 1405 ")));
+
+    EXPECT_FALSE(w->FormaAbre2(dir.filePath(QStringLiteral("nada.qvx"))));
+    EXPECT_EQ(messages.last(), QStringLiteral("Não Foi Possivel Localizar ") + dir.filePath(QStringLiteral("nada.qvx")));
+}
+
+} // namespace
