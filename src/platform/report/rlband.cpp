@@ -8,7 +8,7 @@
 
 namespace {
 // The design frame of bands: a dashed mid-grey line.
-const QColor kBandFrameColor(112, 112, 112);
+const QColor kBandFrameColor(150, 150, 150);
 constexpr int kDefaultBandHeight = 16;
 constexpr int kDefaultBandWidth = 200;
 }

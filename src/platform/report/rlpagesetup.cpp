@@ -66,3 +66,10 @@ TPersistent* TRLPageSetup::GetOwner() const
 {
     return qobject_cast<TPersistent*>(parent());
 }
+
+bool TRLPageSetup::IsPropertyStored(const char* name) const
+{
+    if (qstrcmp(name, "PaperWidth") == 0 || qstrcmp(name, "PaperHeight") == 0)
+        return isCustom();
+    return TPersistent::IsPropertyStored(name);
+}

@@ -12,7 +12,7 @@ class TRLPageSetup : public TPersistent
     Q_OBJECT
     Q_PROPERTY(RL::TRLPaperSize PaperSize READ PaperSize WRITE SetPaperSize)
     Q_PROPERTY(RL::TRLPageOrientation Orientation READ Orientation WRITE SetOrientation)
-    // Follow PaperSize; only a custom size gives them values of their own.
+    // Follow PaperSize; only a custom size stores them.
     Q_PROPERTY(double PaperWidth READ PaperWidth WRITE SetPaperWidth)
     Q_PROPERTY(double PaperHeight READ PaperHeight WRITE SetPaperHeight)
     Q_PROPERTY(bool ForceEmulation READ ForceEmulation WRITE SetForceEmulation)
@@ -41,6 +41,7 @@ public:
 
     void Assign(const TPersistent* source) override;
     TPersistent* GetOwner() const override;
+    bool IsPropertyStored(const char* name) const override;
 
 Q_SIGNALS:
     void Changed();

@@ -27,3 +27,10 @@ void TRLPreview::SetZoomFactor(qint32 percent)
         throw EConvertError(QStringLiteral("ZoomFactor must be between %1 and %2, not %3").arg(kMinZoom).arg(kMaxZoom).arg(percent));
     m_zoomFactor = percent;
 }
+
+void TRLPreview::SetParentComponent(TComponent* parent)
+{
+    if (parent && parent == Owner() && isLoading())
+        return;
+    TCustomControl::SetParentComponent(parent);
+}

@@ -2,9 +2,10 @@
 
 #include "platform/controls/wincontrol.h"
 
-// The area in which a form shows prepared pages of a report. Placed on a report form it may have
-// no parent at all (the designer puts an icon in its place); it is then stored as a non-visual
-// component of the form, so that it is kept like every other component the form owns.
+// The area in which a form shows prepared pages of a report. The designer places it without a
+// parent (an icon stands for it); it is then stored among the form's non-visual components, so it
+// is kept like every other component the form owns, and read back without a parent. Inside a
+// panel or another container it is stored and read back as that container's child.
 class TRLPreview : public TCustomControl
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
 
     // Stored inside its parent when it has one, among the form's other components otherwise.
     bool HasParent() const override { return Parent() != nullptr; }
+    // The reader hands every record inside the form's record the form as parent; a preview keeps
+    // only a parent that is not its owning form.
+    void SetParentComponent(TComponent* parent) override;
 
 private:
     qint32 m_zoomFactor = 100;

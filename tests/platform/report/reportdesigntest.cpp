@@ -1,0 +1,364 @@
+// The design view of report components: how the report lays its bands out inside its margins,
+// what print controls show, the checks on property values, and what the page looks like.
+
+#include "reportclasses.h"
+
+#include "platform/base/classregistry.h"
+#include "platform/base/errors.h"
+#include "platform/controls/form.h"
+#include "platform/db/datasource.h"
+#include "platform/report/rlband.h"
+#include "platform/report/rlbarcode.h"
+#include "platform/report/rldbtext.h"
+#include "platform/report/rldraw.h"
+#include "platform/report/rlgroup.h"
+#include "platform/report/rlimage.h"
+#include "platform/report/rlmemo.h"
+#include "platform/report/rlpanel.h"
+#include "platform/report/rlpreview.h"
+#include "platform/report/rlreport.h"
+#include "platform/report/rlrichtext.h"
+#include "platform/report/rlsubdetail.h"
+#include "platform/report/rlsysteminfo.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+TRLBand* addBand(TComponent* owner, TWinControl* parent, const QString& name, RL::TRLBandType type, int top,
+                 int height)
+{
+    auto* band = new TRLBand(owner);
+    band->SetName(name);
+    band->SetBandType(type);
+    band->SetBounds(0, top, 100, height);
+    band->SetParent(parent);
+    return band;
+}
+
+// The report form a new report starts from: a report at (112, 32) with a header, a detail and a
+// footer band.
+struct DesignForm {
+    std::unique_ptr<TForm> form = std::make_unique<TForm>();
+    TRLReport* report = nullptr;
+    TRLBand* header = nullptr;
+    TRLBand* detail = nullptr;
+    TRLBand* footer = nullptr;
+
+    DesignForm()
+    {
+        form->SetName(QStringLiteral("FormForma"));
+        form->SetBounds(0, 0, 1032, 1200);
+        report = new TRLReport(form.get());
+        report->SetName(QStringLiteral("RLReport1"));
+        report->SetBounds(112, 32, report->Width(), report->Height());
+        report->SetParent(form.get());
+        header = addBand(form.get(), report, QStringLiteral("RLBand1"), RL::btHeader, 0, 51);
+        detail = addBand(form.get(), report, QStringLiteral("RLBand2"), RL::btDetail, 60, 24);
+        footer = addBand(form.get(), report, QStringLiteral("RLBand3"), RL::btFooter, 90, 24);
+    }
+};
+
+TEST(ReportDesign, NewReportIsAnA4PageWithItsBandsInsideTenMillimetreMargins)
+{
+    DesignForm d;
+    EXPECT_EQ(d.report->Width(), 794);
+    EXPECT_EQ(d.report->Height(), 1123);
+    EXPECT_EQ(d.report->PageSetup()->PaperSize(), RL::fpA4);
+    EXPECT_EQ(d.report->PageSetup()->Orientation(), RL::poPortrait);
+    EXPECT_DOUBLE_EQ(d.report->Margins()->LeftMargin(), 10.0);
+    EXPECT_TRUE(d.report->ForcePrepare());
+    EXPECT_EQ(d.report->Font()->Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(d.report->Font()->Height(), -13);
+    EXPECT_EQ(d.report->Color(), TColor(Colors::clWhite));
+
+    const QList<std::tuple<TRLBand*, int, int>> expected = {
+        {d.header, 38, 51}, {d.detail, 89, 24}, {d.footer, 113, 24}};
+    for (const auto& [band, top, height] : expected) {
+        SCOPED_TRACE(band->Name().toStdString());
+        EXPECT_EQ(band->Left(), 38);
+        EXPECT_EQ(band->Width(), 718);
+        EXPECT_EQ(band->Top(), top);
+        EXPECT_EQ(band->Height(), height);
+    }
+    EXPECT_EQ(d.detail->BandType(), RL::btDetail);
+    EXPECT_EQ(TRLBand().BandType(), RL::btDetail);
+}
+
+TEST(ReportDesign, BandsRestackWhenTheyMoveResizeOrTheMarginsChange)
+{
+    DesignForm d;
+    d.header->SetHeight(60);
+    EXPECT_EQ(d.detail->Top(), 98);
+    EXPECT_EQ(d.footer->Top(), 122);
+
+    // A band dragged below the footer goes after it.
+    d.header->SetTop(500);
+    EXPECT_EQ(d.detail->Top(), 38);
+    EXPECT_EQ(d.footer->Top(), 62);
+    EXPECT_EQ(d.header->Top(), 86);
+
+    d.report->Margins()->SetLeftMargin(20);
+    d.report->Margins()->SetTopMargin(0);
+    EXPECT_EQ(d.detail->Left(), 76);
+    EXPECT_EQ(d.detail->Width(), 794 - 76 - 38);
+    EXPECT_EQ(d.detail->Top(), 0);
+
+    // A hidden band leaves no gap.
+    d.footer->SetVisible(false);
+    EXPECT_EQ(d.header->Top(), 24);
+}
+
+TEST(ReportDesign, PageSetupSizesTheReport)
+{
+    DesignForm d;
+    d.report->PageSetup()->SetOrientation(RL::poLandscape);
+    EXPECT_EQ(d.report->Width(), 1123);
+    EXPECT_EQ(d.report->Height(), 794);
+    EXPECT_EQ(d.detail->Width(), 1123 - 76);
+
+    d.report->PageSetup()->SetOrientation(RL::poPortrait);
+    d.report->PageSetup()->SetPaperSize(RL::fpLetter);
+    EXPECT_EQ(d.report->Width(), 816);
+    EXPECT_EQ(d.report->Height(), 1054);
+
+    d.report->PageSetup()->SetPaperSize(RL::fpCustom);
+    d.report->PageSetup()->SetPaperWidth(100);
+    d.report->PageSetup()->SetPaperHeight(50);
+    EXPECT_EQ(d.report->Width(), 378);
+    EXPECT_EQ(d.report->Height(), 189);
+}
+
+TEST(ReportDesign, GroupsAndSubDetailsStackTheirOwnBands)
+{
+    DesignForm d;
+    auto* group = new TRLGroup(d.form.get());
+    group->SetName(QStringLiteral("RLGroup1"));
+    group->SetBounds(0, 95, 10, 80);
+    group->SetParent(d.report);
+    EXPECT_EQ(group->Top(), 113); // between the detail and the footer
+    EXPECT_EQ(group->Width(), 718);
+    EXPECT_EQ(d.footer->Top(), 193);
+
+    auto* groupHeader = addBand(d.form.get(), group, QStringLiteral("RLBand4"), RL::btHeader, 30, 20);
+    auto* groupDetail = addBand(d.form.get(), group, QStringLiteral("RLBand5"), RL::btDetail, 40, 20);
+    EXPECT_EQ(groupHeader->Left(), 0);
+    EXPECT_EQ(groupHeader->Top(), 0);
+    EXPECT_EQ(groupDetail->Top(), 20);
+    EXPECT_EQ(groupDetail->Width(), 718);
+
+    auto* sub = new TRLSubDetail(d.form.get());
+    sub->SetParent(d.report);
+    auto* subBand = addBand(d.form.get(), sub, QStringLiteral("RLBand6"), RL::btDetail, 10, 16);
+    EXPECT_EQ(subBand->Top(), 0);
+    EXPECT_EQ(subBand->Width(), sub->Width());
+
+    group->SetDataFields(QStringLiteral(" CLIENTE ;; DATA;"));
+    EXPECT_EQ(group->dataFieldList(), QStringList({QStringLiteral("CLIENTE"), QStringLiteral("DATA")}));
+}
+
+TEST(ReportDesign, BandOutsideAReportStaysWhereItIsPut)
+{
+    TForm form;
+    auto* panel = new TRLPanel(&form);
+    panel->SetParent(&form);
+    auto* band = addBand(&form, panel, QStringLiteral("RLBand1"), RL::btTitle, 7, 20);
+    EXPECT_EQ(band->Top(), 7);
+    EXPECT_EQ(band->Width(), 100);
+    // A panel aligned to the client fills its band.
+    DesignForm d;
+    auto* inBand = new TRLPanel(d.form.get());
+    inBand->SetParent(d.detail);
+    inBand->SetControlAlign(RL::faClient);
+    EXPECT_EQ(inBand->BoundsRect(), QRect(0, 0, 718, 24));
+}
+
+TEST(ReportDesign, PrintControlsShowTheirTextOrTheirFieldInBrackets)
+{
+    TForm form;
+    auto* source = new TDataSource(&form);
+    struct Case {
+        const char* what;
+        std::function<TRLCustomControl*()> make;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {"label with caption", [&] { auto* c = new TRLLabel(&form); c->SetCaption(QStringLiteral("Cliente:")); return c; },
+         QStringLiteral("Cliente:")},
+        {"new label shows its name", [&] { auto* c = new TRLLabel(&form); c->SetName(QStringLiteral("RLLabel7")); return c; },
+         QStringLiteral("RLLabel7")},
+        {"db text with field", [&] {
+             auto* c = new TRLDBText(&form);
+             c->SetDataSource(source);
+             c->SetDataField(QStringLiteral("CODIGO"));
+             return c; }, QStringLiteral("[CODIGO]")},
+        {"db text with prefix, no field", [&] {
+             auto* c = new TRLDBText(&form);
+             c->SetName(QStringLiteral("RLDBtext1"));
+             c->SetText(QStringLiteral("Cod: "));
+             return c; }, QStringLiteral("Cod: [RLDBtext1]")},
+        {"result sum", [&] {
+             auto* c = new TRLDBResult(&form);
+             c->SetDataField(QStringLiteral("VALOR"));
+             c->SetInfo(RL::riSum);
+             return c; }, QStringLiteral("[riSum(VALOR)]")},
+        {"result of a formula", [&] {
+             auto* c = new TRLDBResult(&form);
+             c->SetDataFormula(QStringLiteral("QTD*PRECO"));
+             c->SetInfo(RL::riAverage);
+             return c; }, QStringLiteral("[riAverage(QTD*PRECO)]")},
+        {"system info", [&] {
+             auto* c = new TRLSystemInfo(&form);
+             c->SetInfo(RL::itPageNumber);
+             c->SetText(QStringLiteral("Página: "));
+             return c; }, QStringLiteral("Página: [PageNumber]")},
+        {"memo lines", [&] {
+             auto* c = new TRLMemo(&form);
+             c->Lines()->SetText(QStringLiteral("um\ndois\n"));
+             return c; }, QStringLiteral("um\ndois")},
+        {"db memo", [&] { auto* c = new TRLDBMemo(&form); c->SetDataField(QStringLiteral("OBS")); return c; },
+         QStringLiteral("[OBS]")},
+        {"rich text", [&] {
+             auto* c = new TRLRichText(&form);
+             c->Lines()->SetText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Ol\\'e1 \\b mundo\\b0\\par}"));
+             return c; }, QStringLiteral("Olá mundo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.make()->designText(), c.shown);
+    }
+    auto* barcode = new TRLDBBarcode(&form);
+    barcode->SetDataField(QStringLiteral("EAN"));
+    EXPECT_EQ(barcode->codeText(), QStringLiteral("[EAN]"));
+}
+
+TEST(ReportDesign, AutoSizeFollowsTheTextWhileDesigning)
+{
+    TForm form;
+    auto* label = new TRLLabel(&form);
+    label->SetCaption(QStringLiteral("x"));
+    const int narrow = label->Width();
+    label->SetCaption(QStringLiteral("a much longer caption than before"));
+    EXPECT_GT(label->Width(), narrow);
+    label->SetAutoSize(false);
+    label->SetWidth(20);
+    label->SetCaption(QStringLiteral("again a long caption that would not fit"));
+    EXPECT_EQ(label->Width(), 20);
+
+    auto* memo = new TRLMemo(&form);
+    memo->SetAutoSize(true);
+    memo->Lines()->SetText(QStringLiteral("1\n2\n3\n4\n"));
+    const int four = memo->Height();
+    memo->Lines()->Add(QStringLiteral("5"));
+    EXPECT_GT(memo->Height(), four);
+    EXPECT_EQ(memo->Width(), 185);
+}
+
+TEST(ReportDesign, ValuesThatCannotBePrintedAreRefused)
+{
+    TRLReport report;
+    TRLDetailGrid grid;
+    TRLBarcode barcode;
+    TRLBand band;
+    TRLPreview preview;
+    const QList<std::pair<const char*, std::function<void()>>> cases = {
+        {"negative margin", [&] { report.Margins()->SetLeftMargin(-1); }},
+        {"margin not a number", [&] { report.Margins()->SetTopMargin(std::nan("")); }},
+        {"paper width 0", [&] { report.PageSetup()->SetPaperWidth(0); }},
+        {"paper height of 6 metres", [&] { report.PageSetup()->SetPaperHeight(6000); }},
+        {"no columns", [&] { grid.SetColCount(0); }},
+        {"negative column spacing", [&] { grid.SetColSpacing(-2); }},
+        {"no carbon copy", [&] { band.SetCarbonCopies(0); }},
+        {"bar ratio 0", [&] { barcode.SetRatio(0); }},
+        {"zoom 0", [&] { preview.SetZoomFactor(0); }},
+    };
+    for (const auto& [what, set] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(set(), EConvertError);
+    }
+    EXPECT_DOUBLE_EQ(report.Margins()->LeftMargin(), 10.0);
+    EXPECT_EQ(report.Width(), 794);
+    EXPECT_EQ(grid.ColCount(), 1);
+    EXPECT_EQ(band.CarbonCopies(), 1);
+}
+
+TEST(ReportDesign, EveryReportClassIsCreatedThroughTheRegistry)
+{
+    registerReportTestClasses();
+    TForm form;
+    for (const QMetaObject* mo : reportClasses()) {
+        SCOPED_TRACE(mo->className());
+        if (!mo->inherits(&TComponent::staticMetaObject))
+            continue; // the PDF document information is a nested object
+        TComponent* c = CreateComponent(QString::fromLatin1(mo->className()), &form);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->metaObject(), mo);
+        EXPECT_EQ(c->Owner(), &form);
+    }
+}
+
+// Counts the pixels of `image` inside `rect` for which `test` holds.
+int countPixels(const QImage& image, const QRect& rect, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(ReportDesign, TheReportLooksLikeAWhitePageWithLabelledBandStrips)
+{
+    DesignForm d;
+    d.form->SetColor(Colors::clSilver);
+    auto* title = new TRLLabel(d.form.get());
+    title->SetName(QStringLiteral("RLLabel1"));
+    title->SetCaption(QStringLiteral("Relatório de Clientes"));
+    title->Font()->SetHeight(-20);
+    title->SetBounds(250, 12, title->Width(), title->Height());
+    title->SetParent(d.header);
+    auto* field = new TRLDBText(d.form.get());
+    field->SetName(QStringLiteral("RLDBText1"));
+    field->SetDataField(QStringLiteral("NOME"));
+    field->SetBounds(8, 4, field->Width(), field->Height());
+    field->SetParent(d.detail);
+    auto* page = new TRLSystemInfo(d.form.get());
+    page->SetInfo(RL::itPageNumber);
+    page->SetText(QStringLiteral("Página "));
+    page->SetBounds(560, 4, page->Width(), page->Height());
+    page->SetParent(d.footer);
+
+    d.form->Show();
+    const QImage image = d.form->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("TESSARY_SCREENSHOT_DIR", QDir::tempPath());
+    image.save(dir + QStringLiteral("/tessary-report-design.png"));
+
+    const QPoint origin(d.report->Left(), d.report->Top());
+    auto at = [&](int x, int y) { return image.pixelColor(origin + QPoint(x, y)); };
+    // White inside the page, in the margins as on the paper, silver outside it.
+    EXPECT_EQ(at(20, 20), QColor(Qt::white));
+    EXPECT_EQ(at(400, 900), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(origin - QPoint(20, 0) + QPoint(0, 200)), QColor(192, 192, 192));
+    // Each band's frame starts at its corner, inside the margins.
+    for (TRLBand* band : {d.header, d.detail, d.footer}) {
+        SCOPED_TRACE(band->Name().toStdString());
+        const QRect leftEdge(origin + band->BoundsRect().topLeft(), QSize(1, 6));
+        EXPECT_GT(countPixels(image, leftEdge, [](QColor c) { return c != QColor(Qt::white); }), 2);
+        EXPECT_EQ(at(band->Left() - 4, band->Top() + 2), QColor(Qt::white));
+    }
+    // Caption text and band captions leave dark pixels where they are written.
+    auto dark = [](QColor c) { return c.lightness() < 100; };
+    EXPECT_GT(countPixels(image, title->BoundsRect().translated(origin + d.header->BoundsRect().topLeft()), dark), 20);
+    EXPECT_GT(countPixels(image, field->BoundsRect().translated(origin + d.detail->BoundsRect().topLeft()), dark), 10);
+    const QRect headerCaption(origin + QPoint(d.header->Left() + 2, d.header->Top() + 38), QSize(90, 12));
+    EXPECT_GT(countPixels(image, headerCaption, [](QColor c) { return c != QColor(Qt::white); }), 20);
+}
+
+}
