@@ -105,21 +105,22 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
 
 bool TApplication::previewKey(QObject* receiver, QEvent* event)
 {
-    // The form that holds the focused widget sees the key first when it asks for key preview.
+    // The form that holds the focused control sees the key first when it asks for key preview.
     auto* w = static_cast<QWidget*>(receiver);
-    for (QWidget* p = w; p; p = p->parentWidget()) {
-        const QVariant formRef = p->property("tessaryForm");
-        if (!formRef.isValid())
-            continue;
-        auto* form = qobject_cast<TCustomForm*>(formRef.value<QObject*>());
-        if (!form || p == w || !form->KeyPreview())
-            return false;
-        auto* ke = static_cast<QKeyEvent*>(event);
-        quint16 key = Input::virtualKeyOf(ke->key());
-        if (key == 0)
-            return false;
-        form->KeyDown(key, Input::shiftStateOf(ke->modifiers()));
-        return key == 0;
+    TControl* target = TControl::controlOf(w);
+    TCustomForm* form = nullptr;
+    for (TControl* c = target; c; c = c->Parent()) {
+        if ((form = qobject_cast<TCustomForm*>(c)))
+            break;
     }
-    return false;
+    if (!form || form == target || !form->KeyPreview())
+        return false;
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != w)
+        return false; // a key travelling up from the focused widget was previewed already
+    auto* ke = static_cast<QKeyEvent*>(event);
+    quint16 key = Input::virtualKeyOf(ke->key());
+    if (key == 0)
+        return false;
+    form->KeyDown(key, Input::shiftStateOf(ke->modifiers()));
+    return key == 0;
 }

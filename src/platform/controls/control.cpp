@@ -77,10 +77,21 @@ TControl::~TControl()
 void TControl::attachWidget(QWidget* widget)
 {
     m_widget = widget;
+    widget->setProperty("tessaryControl", QVariant::fromValue<QObject*>(this));
     widget->installEventFilter(this);
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
     widget->hide();
     m_bounds = QRect(0, 0, 0, 0);
+}
+
+TControl* TControl::controlOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant ref = w->property("tessaryControl");
+        if (ref.isValid())
+            return qobject_cast<TControl*>(ref.value<QObject*>());
+    }
+    return nullptr;
 }
 
 void TControl::SetBounds(qint32 left, qint32 top, qint32 width, qint32 height)

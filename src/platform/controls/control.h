@@ -56,6 +56,8 @@ public:
     ~TControl() override;
 
     QWidget* widget() const { return m_widget; }
+    // The control whose widget is `widget` or holds it (an inner editor of a combo box).
+    static TControl* controlOf(const QWidget* widget);
 
     qint32 Left() const { return m_bounds.x(); }
     void SetLeft(qint32 v) { SetBounds(v, Top(), Width(), Height()); }

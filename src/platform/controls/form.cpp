@@ -30,8 +30,6 @@ protected:
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow)
 {
     static_cast<FormWindow*>(widget())->form = this;
-    // Lets key preview find the form from any widget inside it.
-    widget()->setProperty("tessaryForm", QVariant::fromValue<QObject*>(this));
     initVisible(false);
     SetParentFont(false);
     SetControlStyle(ControlStyle() | csAcceptsControls);

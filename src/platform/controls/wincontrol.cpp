@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, new QWidget) {}
@@ -187,7 +188,10 @@ void TWinControl::KeyDown(quint16& key, TShiftState shift)
 bool TWinControl::widgetEvent(QEvent* event)
 {
     if (!isDesigning()) {
-        if (event->type() == QEvent::KeyPress) {
+        // A key a child control left unhandled travels up the widgets; only the control that has
+        // the focus sees it here (the form sees its children's keys through key preview).
+        QWidget* focus = QApplication::focusWidget();
+        if (event->type() == QEvent::KeyPress && (!focus || controlOf(focus) == this)) {
             auto* ke = static_cast<QKeyEvent*>(event);
             quint16 key = Input::virtualKeyOf(ke->key());
             if (key != 0) {

@@ -2,6 +2,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/form.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
@@ -158,10 +159,10 @@ TEST(Forms, ShowFiresOnShowOnceAndCloseActionsDecideTheOutcome)
         bool freed;
     };
     const Case cases[] = {
-        {caHide, true, false, false},
-        {caNone, true, true, false},
-        {caFree, true, false, true},
-        {caHide, false, true, false}, // OnCloseQuery refuses
+        {TCustomForm::caHide, true, false, false},
+        {TCustomForm::caNone, true, true, false},
+        {TCustomForm::caFree, true, false, true},
+        {TCustomForm::caHide, false, true, false}, // OnCloseQuery refuses
     };
     for (const Case& c : cases) {
         QPointer<RecordingForm> form = new RecordingForm;
@@ -232,12 +233,21 @@ TEST(Forms, KeyPreviewLetsTheFormSeeKeysOfItsControlsFirst)
     box->widget()->setFocusPolicy(Qt::StrongFocus);
     Application(); // installs the key preview filter
     form.Show();
+    QApplication::setActiveWindow(form.widget());
+    box->SetFocus();
+    form.log.clear();
 
-    QTest::keyClick(box->widget(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(form.log.isEmpty()) << "no preview without KeyPreview";
+    QTest::keyClick(box->widget(), Qt::Key_C);
+    EXPECT_TRUE(form.log.isEmpty()) << "no preview without KeyPreview, and no key from a child";
     form.SetKeyPreview(true);
     QTest::keyClick(box->widget(), Qt::Key_C, Qt::ControlModifier);
+    form.log.removeAll(QStringLiteral("key 17 ctrl")); // the Ctrl key itself
     EXPECT_EQ(form.log, QStringList{QStringLiteral("key 67 ctrl")});
+    form.swallowKey = 67;
+    form.log.clear();
+    box->SetOnKeyDown({&form, QStringLiteral("FormKeyDown")});
+    QTest::keyClick(box->widget(), Qt::Key_C);
+    EXPECT_EQ(form.log, QStringList{QStringLiteral("key 67")}) << "a key the form clears never reaches the control";
 }
 
 } // namespace
