@@ -157,10 +157,19 @@ void TZAbstractDataset::runGenerated(Db::TUpdateStatus kind, const QList<QVarian
                                      "give the dataset an update object"));
     TZConnection* connection = requireConnection();
     QSqlDatabase db = connection->database();
-    const QSqlRecord tableRecord = db.record(table);
+    // Servers fold unquoted names to one case; the catalogue holds that spelling.
+    QSqlRecord tableRecord;
+    QString catalogName;
+    for (const QString& candidate : {table, table.toLower(), table.toUpper()}) {
+        tableRecord = db.record(candidate);
+        if (!tableRecord.isEmpty()) {
+            catalogName = candidate;
+            break;
+        }
+    }
     if (tableRecord.isEmpty())
         databaseError(QStringLiteral("Cannot write the change: table '%1' not found").arg(table));
-    const QSqlIndex key = db.primaryIndex(table);
+    const QSqlIndex key = db.primaryIndex(catalogName);
     QSqlDriver* driver = db.driver();
 
     // The dataset's columns that are columns of the table, with the table's own spelling.
@@ -191,7 +200,7 @@ void TZAbstractDataset::runGenerated(Db::TUpdateStatus kind, const QList<QVarian
     const QString tableName = connection->quoteName(table);
     QString sql;
     QVariantList values;
-    auto whereClause = [&]() {
+    auto whereClause = [&]() -> QString {
         bool useKey = m_whereMode == Db::wmWhereKeyOnly && key.count() > 0;
         if (useKey) {
             int found = 0;

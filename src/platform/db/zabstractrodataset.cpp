@@ -7,6 +7,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
+#include "platform/db/sqlitecolumns.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/stringfield.h"
 #include "platform/db/zconnection.h"
@@ -256,6 +257,12 @@ void TZAbstractRODataset::openCursor()
         databaseError(QStringLiteral("The statement returns no records"));
     const QSqlRecord record = q.record();
     readDefs(record);
+    const bool sqlite = connection->driverName() == QLatin1String("QSQLITE");
+    TSqliteColumns sqliteColumns;
+    if (sqlite) {
+        sqliteColumns.describe(connection, record, m_fieldDefs);
+        m_unsizedColumns = sqliteColumns.unsized();
+    }
     const int columns = record.count();
     while (q.next()) {
         TRecord r;
@@ -267,8 +274,12 @@ void TZAbstractRODataset::openCursor()
     if (q.lastError().isValid())
         databaseError(q.lastError().text().trimmed());
     m_rowsAffected = m_store.size();
+    if (sqlite)
+        sqliteColumns.convert(m_fieldDefs, m_store);
     // Text columns of unknown length take the room their longest value needs.
     for (int column : std::as_const(m_unsizedColumns)) {
+        if (m_fieldDefs->Items(column)->DataType() != Db::ftString)
+            continue;
         qsizetype longest = 0;
         for (int i = 0; i < m_store.size(); ++i)
             longest = std::max(longest, m_store.at(i).values.at(column).toString().size());
@@ -289,6 +300,8 @@ void TZAbstractRODataset::initFieldDefs()
     const TSqlStatement statement = m_paramCheck ? TSqlStatement::parse(sql) : TSqlStatement{sql, {}};
     QSqlQuery q = connection->execute(statement.text, markerValues(statement.markers), true, Name());
     readDefs(q.record());
+    if (connection->driverName() == QLatin1String("QSQLITE"))
+        TSqliteColumns().describe(connection, q.record(), m_fieldDefs);
 }
 
 void TZAbstractRODataset::executeStatement(const QString& sql)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/db/dbtypes.h"
+
+#include <QList>
+#include <QString>
+
+class QSqlRecord;
+class TFieldDefs;
+class TRecordStore;
+class TZConnection;
+
+// SQLite keeps a type per value, not per column, and the Qt driver reports most declared types
+// ("VARCHAR(30)", "DATE", "BIGINT", "DOUBLE PRECISION") as text. This reads the declared types of
+// the columns a statement takes from a table (PRAGMA table_info) and gives the field definitions
+// the types and sizes those declarations mean; columns computed by the statement are typed from
+// their values. Date and time columns hold ISO text in SQLite; their values become dates and times.
+class TSqliteColumns
+{
+public:
+    // Adjusts `defs` (made from `record`) before the rows are read.
+    void describe(TZConnection* connection, const QSqlRecord& record, TFieldDefs* defs);
+    // Converts the fetched values of date, time and boolean columns and types columns that had no
+    // declaration from their values.
+    void convert(TFieldDefs* defs, TRecordStore& store) const;
+    // Columns whose text length nobody declared.
+    const QList<int>& unsized() const { return m_unsized; }
+
+    static Db::TFieldType typeOfDeclaration(const QString& declared, int* size);
+
+private:
+    QList<int> m_undeclared;
+    QList<int> m_unsized;
+    QList<QPair<int, Db::TFieldType>> m_converted;
+};
