@@ -1,0 +1,385 @@
+#include "platform/dbcontrols/dbgrid.h"
+
+#include "platform/controls/showexception.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/fields.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QTableView>
+
+using namespace Controls;
+
+// ---- Columns -----------------------------------------------------------------------------
+
+TColumnTitle::TColumnTitle(QObject* parent) : TPersistent(parent) {}
+
+void TColumnTitle::SetAlignment(TAlignment a)
+{
+    m_alignment = a;
+    Q_EMIT Changed();
+}
+
+void TColumnTitle::SetCaption(const QString& c)
+{
+    m_caption = c;
+    Q_EMIT Changed();
+}
+
+void TColumnTitle::Assign(const TPersistent* source)
+{
+    if (auto* t = qobject_cast<const TColumnTitle*>(source)) {
+        m_alignment = t->m_alignment;
+        SetCaption(t->m_caption);
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+TColumn::TColumn(TCollection* collection) : TCollectionItem(collection)
+{
+    m_title = new TColumnTitle(this);
+    connect(m_title, &TColumnTitle::Changed, this, [this] { Changed(); });
+}
+
+void TColumn::SetAlignment(TAlignment a)
+{
+    m_alignment = a;
+    Changed();
+}
+
+void TColumn::SetColor(TColor c)
+{
+    m_color = c;
+    Changed();
+}
+
+void TColumn::SetFieldName(const QString& name)
+{
+    m_fieldName = name;
+    Changed();
+}
+
+void TColumn::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+    Changed();
+}
+
+void TColumn::SetVisible(bool on)
+{
+    m_visible = on;
+    Changed();
+}
+
+void TColumn::SetWidth(qint32 w)
+{
+    m_width = std::max(0, w);
+    Changed();
+}
+
+TDBGridColumns::TDBGridColumns(QObject* owner) : TCollection(&TColumn::staticMetaObject, owner) {}
+
+// ---- The model ---------------------------------------------------------------------------
+
+// The records of the grid's dataset as a Qt table; cells are read without moving the dataset.
+class DBGridModel : public QAbstractTableModel
+{
+public:
+    explicit DBGridModel(TDBGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    struct ColumnInfo {
+        TColumn* column = nullptr; // nullptr for a field shown without a Columns entry
+        QString fieldName;
+    };
+    QList<ColumnInfo> columns;
+
+    void reset()
+    {
+        beginResetModel();
+        columns.clear();
+        if (m_grid->m_columns->Count() > 0) {
+            for (int i = 0; i < m_grid->m_columns->Count(); ++i) {
+                TColumn* c = m_grid->m_columns->Items(i);
+                if (c->Visible())
+                    columns.append({c, c->FieldName()});
+            }
+        } else if (TDataSet* ds = dataSet(); ds && ds->Active()) {
+            for (int i = 0; i < ds->Fields()->Count(); ++i) {
+                TField* f = ds->Fields()->Fields(i);
+                if (f->Visible())
+                    columns.append({nullptr, f->FieldName()});
+            }
+        }
+        endResetModel();
+    }
+
+    TDataSet* dataSet() const
+    {
+        TDataSource* source = m_grid->m_dataSource;
+        return source && source->Enabled() ? source->DataSet() : nullptr;
+    }
+
+    TField* field(int column) const
+    {
+        TDataSet* ds = dataSet();
+        if (!ds || !ds->Active() || column < 0 || column >= columns.size())
+            return nullptr;
+        return ds->FindField(columns.at(column).fieldName);
+    }
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        TDataSet* ds = dataSet();
+        return parent.isValid() || !ds || !ds->Active() ? 0 : ds->RecordCount();
+    }
+
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(columns.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        TField* f = field(index.column());
+        if (!f)
+            return {};
+        TColumn* c = columns.at(index.column()).column;
+        switch (role) {
+        case Qt::DisplayRole: return dataSet()->textAt(index.row(), f, true);
+        case Qt::EditRole: return dataSet()->textAt(index.row(), f, false);
+        case Qt::TextAlignmentRole: {
+            const auto a = c ? c->Alignment() : TAlignment(int(f->Alignment()));
+            return int(toQtAlignment(a));
+        }
+        case Qt::BackgroundRole:
+            if (c && c->Color().value != Colors::clWindow)
+                return c->Color().toQColor();
+            return {};
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical) {
+            // The indicator column marks the current record.
+            TDataSet* ds = dataSet();
+            if (role == Qt::DisplayRole && ds && ds->RecNo() == section + 1)
+                return ds->State() == Db::dsEdit || ds->State() == Db::dsInsert ? QStringLiteral("I")
+                                                                                 : QStringLiteral("\u25B6");
+            return {};
+        }
+        if (role != Qt::DisplayRole || section < 0 || section >= columns.size())
+            return {};
+        const ColumnInfo& info = columns.at(section);
+        if (info.column && !info.column->Title()->Caption().isEmpty())
+            return info.column->Title()->Caption();
+        if (TField* f = field(section))
+            return f->DisplayLabel();
+        return info.fieldName;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        TField* f = field(index.column());
+        TColumn* c = index.column() < columns.size() ? columns.at(index.column()).column : nullptr;
+        if (f && m_grid->m_options.testFlag(TDBGrid::dgEditing) && !m_grid->m_readOnly && !f->ReadOnly()
+            && !(c && c->ReadOnly()) && dataSet()->CanModify())
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        TField* f = field(index.column());
+        if (role != Qt::EditRole || !f)
+            return false;
+        bool done = false;
+        runGuarded([&] {
+            TDataSet* ds = dataSet();
+            if (ds->RecNo() != index.row() + 1)
+                ds->SetRecNo(index.row() + 1);
+            ds->Edit();
+            f->SetAsString(value.toString());
+            ds->Post();
+            done = true;
+        });
+        return done;
+    }
+
+    void refreshRow(int row)
+    {
+        if (row >= 0 && row < rowCount({}))
+            Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, columnCount({}) - 1)));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount({}) - 1));
+    }
+
+private:
+    TDBGrid* m_grid;
+};
+
+// ---- TDBGrid -----------------------------------------------------------------------------
+
+TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
+{
+    m_columns = new TDBGridColumns(this);
+    m_titleFont = new TFont(this);
+    m_model = new DBGridModel(this);
+    tableView()->setModel(m_model);
+    tableView()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView()->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView()->verticalHeader()->setDefaultSectionSize(18);
+    tableView()->verticalHeader()->setFixedWidth(12);
+    SetControlStyle(ControlStyle() & ~csClickEvents);
+    SetColor(Colors::clWindow);
+    SetParentColor(false);
+    SetTabStop(true);
+    SetBounds(0, 0, 320, 120);
+    SetOptions(m_options);
+    connect(m_columns, &TCollection::Changed, this, [this] { rebuild(); });
+    connect(m_titleFont, &TFont::Changed, this, [this] { tableView()->horizontalHeader()->setFont(m_titleFont->toQFont()); });
+    connect(tableView()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid() || isDesigning())
+                    return;
+                TDataSet* ds = m_model->dataSet();
+                if (ds && ds->Active() && ds->RecNo() != current.row() + 1)
+                    runGuarded([ds, &current] { ds->SetRecNo(current.row() + 1); });
+            });
+    connect(tableView(), &QTableView::clicked, this, [this] {
+        if (!isDesigning())
+            fire(m_onCellClick);
+    });
+    connect(tableView()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+        if (!isDesigning())
+            fire(m_onTitleClick);
+    });
+    rebuild();
+}
+
+TDBGrid::~TDBGrid()
+{
+    for (const QMetaObject::Connection& c : m_connections)
+        disconnect(c);
+}
+
+QTableView* TDBGrid::tableView() const
+{
+    return static_cast<QTableView*>(m_widget.data());
+}
+
+TDataSource* TDBGrid::DataSource() const
+{
+    return m_dataSource;
+}
+
+void TDBGrid::SetDataSource(TDataSource* source)
+{
+    for (const QMetaObject::Connection& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_dataSource = source;
+    if (source) {
+        m_connections.append(connect(source, &TDataSource::StateChange, this, [this] { rebuild(); }));
+        m_connections.append(connect(source, &TDataSource::DataChange, this, [this](TField* field) {
+            TDataSet* ds = m_model->dataSet();
+            if (field && ds) {
+                m_model->refreshRow(ds->RecNo() - 1);
+                return;
+            }
+            // A scroll keeps the rows; anything else (open, post, refresh) may change them.
+            if (ds && m_model->rowCount({}) == ds->RecordCount()) {
+                m_model->refreshRow(ds->RecNo() - 1);
+                showCurrentRow();
+            } else {
+                rebuild();
+            }
+        }));
+        m_connections.append(connect(source, &QObject::destroyed, this, [this] { rebuild(); }));
+    }
+    rebuild();
+}
+
+void TDBGrid::rebuild()
+{
+    if (isLoading())
+        return;
+    m_syncing = true;
+    m_model->reset();
+    for (int i = 0; i < m_model->columns.size(); ++i) {
+        TColumn* c = m_model->columns.at(i).column;
+        TField* f = m_model->field(i);
+        int width = c ? c->Width() : (f ? std::max(40, f->DisplayWidth() * 7) : 64);
+        tableView()->setColumnWidth(i, width);
+    }
+    m_syncing = false;
+    showCurrentRow();
+}
+
+void TDBGrid::showCurrentRow()
+{
+    TDataSet* ds = m_model->dataSet();
+    if (!ds || !ds->Active() || ds->RecNo() < 1)
+        return;
+    m_syncing = true;
+    const QModelIndex current = tableView()->currentIndex();
+    tableView()->setCurrentIndex(m_model->index(ds->RecNo() - 1, std::max(0, current.column())));
+    m_syncing = false;
+}
+
+TField* TDBGrid::fieldOfColumn(int column) const
+{
+    return m_model->field(column);
+}
+
+QStringList TDBGrid::columnTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < m_model->columnCount({}); ++i)
+        titles.append(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+    return titles;
+}
+
+void TDBGrid::SetOptions(TDBGridOptions o)
+{
+    m_options = o;
+    QTableView* t = tableView();
+    t->horizontalHeader()->setVisible(o.testFlag(dgTitles));
+    t->verticalHeader()->setVisible(o.testFlag(dgIndicator));
+    t->horizontalHeader()->setSectionResizeMode(o.testFlag(dgColumnResize) ? QHeaderView::Interactive
+                                                                           : QHeaderView::Fixed);
+    t->setShowGrid(o.testFlag(dgColLines) || o.testFlag(dgRowLines));
+    t->setSelectionBehavior(o.testFlag(dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    t->setSelectionMode(o.testFlag(dgMultiSelect) ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+    t->setEditTriggers(o.testFlag(dgEditing) ? (o.testFlag(dgAlwaysShowEditor) ? QAbstractItemView::AllEditTriggers
+                                                                                : QAbstractItemView::DoubleClicked
+                                                                                      | QAbstractItemView::EditKeyPressed
+                                                                                      | QAbstractItemView::AnyKeyPressed)
+                                             : QAbstractItemView::NoEditTriggers);
+    t->setTabKeyNavigation(o.testFlag(dgTabs));
+}
+
+void TDBGrid::SetFixedColor(TColor c)
+{
+    m_fixedColor = c;
+    const QString color = c.toQColor().name();
+    tableView()->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color));
+    tableView()->verticalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color));
+}
+
+void TDBGrid::SetBorderStyle(TBorderStyle s)
+{
+    m_borderStyle = s;
+    tableView()->setFrameShape(s == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TDBGrid::Loaded()
+{
+    TWinControl::Loaded();
+    rebuild();
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "platform/controls/combobox.h"
+#include "platform/controls/listbox.h"
+#include "platform/dbcontrols/fielddatalink.h"
+
+#include <QVariantList>
+
+class TDataSource;
+
+// A list box of fixed choices (Items) for a field: the line equal to the field's text is chosen,
+// and choosing a line writes it to the field.
+class TDBListBox : public TCustomListBox
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/db/datasource.h")
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(qint32 ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(TStrings* Items READ Items WRITE SetItems)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(qint32 TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
+    Q_PROPERTY(TMethod OnDblClick READ OnDblClick WRITE SetOnDblClick)
+    Q_PROPERTY(TMethod OnEnter READ OnEnter WRITE SetOnEnter)
+    Q_PROPERTY(TMethod OnExit READ OnExit WRITE SetOnExit)
+
+public:
+    Q_INVOKABLE explicit TDBListBox(TComponent* AOwner = nullptr);
+
+    QString DataField() const { return m_link->fieldName(); }
+    void SetDataField(const QString& name) { m_link->setFieldName(name); }
+    TDataSource* DataSource() const { return m_link->dataSource(); }
+    void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+
+protected:
+    void selectionChanged() override;
+
+private:
+    void showField();
+
+    TFieldDataLink* m_link;
+    bool m_readOnly = false;
+    bool m_showing = false;
+};
+
+// A combo box for a field: its text is the field's text; Items offers choices.
+class TDBComboBox : public TCustomComboBox
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/db/datasource.h")
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(Controls::TEditCharCase CharCase READ CharCase WRITE SetCharCase)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(qint32 DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(TStrings* Items READ Items WRITE SetItems)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(Controls::TComboBoxStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(qint32 TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(TMethod OnChange READ OnChange WRITE SetOnChange)
+    Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
+    Q_PROPERTY(TMethod OnDropDown READ OnDropDown WRITE SetOnDropDown)
+    Q_PROPERTY(TMethod OnEnter READ OnEnter WRITE SetOnEnter)
+    Q_PROPERTY(TMethod OnExit READ OnExit WRITE SetOnExit)
+
+public:
+    Q_INVOKABLE explicit TDBComboBox(TComponent* AOwner = nullptr);
+
+    QString DataField() const { return m_link->fieldName(); }
+    void SetDataField(const QString& name) { m_link->setFieldName(name); }
+    TDataSource* DataSource() const { return m_link->dataSource(); }
+    void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+
+protected:
+    void Change() override;
+    bool widgetEvent(QEvent* event) override;
+
+private:
+    void showField();
+
+    TFieldDataLink* m_link;
+    bool m_readOnly = false;
+    bool m_showing = false;
+};
+
+// The choices of a lookup control: the records of ListSource, shown by ListField and
+// identified by KeyField.
+class TLookupList : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TLookupList(QObject* parent);
+
+    TDataSource* listSource() const { return m_listSource; }
+    void setListSource(TDataSource* source);
+    QString keyField;
+    QString listField;
+
+    // Reads the records again; the texts shown and their keys, in record order.
+    void reload();
+    QStringList texts;
+    QVariantList keys;
+    std::function<void()> onChanged;
+
+private:
+    QPointer<TDataSource> m_listSource;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// A list box whose lines are the records of another dataset (ListSource); the line whose
+// KeyField equals the field's value is chosen, and choosing a line writes its key to the field.
+class TDBLookupListBox : public TCustomListBox
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/db/datasource.h")
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(QString KeyField READ KeyField WRITE SetKeyField)
+    Q_PROPERTY(QString ListField READ ListField WRITE SetListField)
+    Q_PROPERTY(TDataSource* ListSource READ ListSource WRITE SetListSource)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(qint32 TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
+    Q_PROPERTY(TMethod OnEnter READ OnEnter WRITE SetOnEnter)
+    Q_PROPERTY(TMethod OnExit READ OnExit WRITE SetOnExit)
+
+public:
+    Q_INVOKABLE explicit TDBLookupListBox(TComponent* AOwner = nullptr);
+
+    QString DataField() const { return m_link->fieldName(); }
+    void SetDataField(const QString& name) { m_link->setFieldName(name); }
+    TDataSource* DataSource() const { return m_link->dataSource(); }
+    void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
+    QString KeyField() const { return m_list->keyField; }
+    void SetKeyField(const QString& f);
+    QString ListField() const { return m_list->listField; }
+    void SetListField(const QString& f);
+    TDataSource* ListSource() const { return m_list->listSource(); }
+    void SetListSource(TDataSource* source) { m_list->setListSource(source); }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    // The key of the chosen line.
+    QVariant KeyValue() const;
+
+protected:
+    void selectionChanged() override;
+
+private:
+    void showField();
+
+    TFieldDataLink* m_link;
+    TLookupList* m_list;
+    bool m_readOnly = false;
+    bool m_showing = false;
+};
+
+// A drop-down list of the records of another dataset; works like TDBLookupListBox.
+class TDBLookupComboBox : public TCustomComboBox
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/db/datasource.h")
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(qint32 DropDownRows READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(QString KeyField READ KeyField WRITE SetKeyField)
+    Q_PROPERTY(QString ListField READ ListField WRITE SetListField)
+    Q_PROPERTY(TDataSource* ListSource READ ListSource WRITE SetListSource)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(qint32 TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
+    Q_PROPERTY(TMethod OnEnter READ OnEnter WRITE SetOnEnter)
+    Q_PROPERTY(TMethod OnExit READ OnExit WRITE SetOnExit)
+
+public:
+    Q_INVOKABLE explicit TDBLookupComboBox(TComponent* AOwner = nullptr);
+
+    QString DataField() const { return m_link->fieldName(); }
+    void SetDataField(const QString& name) { m_link->setFieldName(name); }
+    TDataSource* DataSource() const { return m_link->dataSource(); }
+    void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
+    QString KeyField() const { return m_list->keyField; }
+    void SetKeyField(const QString& f);
+    QString ListField() const { return m_list->listField; }
+    void SetListField(const QString& f);
+    TDataSource* ListSource() const { return m_list->listSource(); }
+    void SetListSource(TDataSource* source) { m_list->setListSource(source); }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    QVariant KeyValue() const;
+
+protected:
+    void Select() override;
+
+private:
+    void showField();
+
+    TFieldDataLink* m_link;
+    TLookupList* m_list;
+    bool m_readOnly = false;
+    bool m_showing = false;
+};
