@@ -1,8 +1,14 @@
 #include "components/xursearchdialogzeos.h"
 
 #include "platform/db/zconnection.h"
+#include "platform/db/zreadonlyquery.h"
 
-TXurSearchDialogZeos::TXurSearchDialogZeos(TComponent* AOwner) : TXurSearchDialog(AOwner) {}
+TXurSearchDialogZeos::TXurSearchDialogZeos(TComponent* AOwner) : TXurSearchDialog(AOwner)
+{
+    // Owned by the dialog, not by the form: they are not stored in the report.
+    m_searchQuery = new TZReadOnlyQuery(this);
+    m_countQuery = new TZReadOnlyQuery(this);
+}
 
 TZConnection* TXurSearchDialogZeos::Connection() const
 {
@@ -18,6 +24,8 @@ void TXurSearchDialogZeos::SetConnection(TZConnection* connection)
     m_connection = connection;
     if (connection)
         connection->FreeNotification(this);
+    m_searchQuery->SetConnection(connection);
+    m_countQuery->SetConnection(connection);
 }
 
 void TXurSearchDialogZeos::Notification(TComponent* component, Operation operation)

@@ -5,8 +5,10 @@
 #include <QPointer>
 
 class TZConnection;
+class TZReadOnlyQuery;
 
-// The search dialog over a database connection.
+// The search dialog over a database connection: it owns one read-only query for the search and
+// one for the count, both on Connection.
 class TXurSearchDialogZeos : public TXurSearchDialog
 {
     Q_OBJECT
@@ -18,10 +20,14 @@ public:
 
     TZConnection* Connection() const;
     void SetConnection(TZConnection* connection);
+    TZReadOnlyQuery* searchQuery() const { return m_searchQuery; }
+    TZReadOnlyQuery* countQuery() const { return m_countQuery; }
 
 protected:
     void Notification(TComponent* component, Operation operation) override;
 
 private:
     QPointer<TZConnection> m_connection;
+    TZReadOnlyQuery* m_searchQuery;
+    TZReadOnlyQuery* m_countQuery;
 };
