@@ -2,6 +2,8 @@
 
 #include "platform/db/databaseerror.h"
 
+#include <QStringList>
+
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner)
 {
     setDataType(Db::ftBoolean);
@@ -35,9 +37,13 @@ QVariant TBooleanField::convertValue(const QVariant& value) const
     if (!m_falseText.isEmpty() && text.compare(m_falseText, Qt::CaseInsensitive) == 0)
         return false;
     const QString u = text.toUpper();
-    if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("S") || u == QLatin1String("1"))
+    static const QStringList yes = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("SIM"),
+                                    QStringLiteral("Y"), QStringLiteral("YES"), QStringLiteral("1")};
+    static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("NAO"),
+                                   QStringLiteral("NÃO"), QStringLiteral("NO"), QStringLiteral("0")};
+    if (yes.contains(u))
         return true;
-    if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("N") || u == QLatin1String("0"))
+    if (no.contains(u))
         return false;
     conversionError(text, QStringLiteral("boolean"));
 }
@@ -46,5 +52,17 @@ QString TBooleanField::textOf(const QVariant& value, bool) const
 {
     if (value.isNull())
         return QString();
-    return value.toBool() ? m_trueText : m_falseText;
+    bool on = value.toBool();
+    if (value.metaType().id() == QMetaType::QString) {
+        // A text column holding flags ("S"/"N"): shown through the same words the field accepts.
+        try {
+            const QVariant converted = convertValue(value);
+            if (converted.isNull())
+                return QString();
+            on = converted.toBool();
+        } catch (const EComponentModelError&) {
+            return value.toString();
+        }
+    }
+    return on ? m_trueText : m_falseText;
 }

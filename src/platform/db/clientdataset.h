@@ -61,6 +61,7 @@ protected:
     bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after) override;
     bool canModify() const override { return !m_readOnly; }
     QString sortFieldNames() const override { return m_indexFieldNames; }
+    bool rereadOnRefresh() const override { return false; }
 
 private:
     TDataPacket currentPacket() const;

@@ -179,6 +179,9 @@ protected:
     virtual void beforeCloseCursor() {}
     // Reads FieldDefs from the source without opening (FieldDefs.Update).
     virtual void initFieldDefs();
+    // Whether Refresh reads the records again from the source; an in-memory dataset only
+    // filters and orders them again.
+    virtual bool rereadOnRefresh() const { return true; }
     // Writes a posted or deleted record to the source. Returns true when the change stays pending
     // (cached updates); raises to refuse the change, which then is not stored.
     // `after` holds the new values; the source may fill values it generates (a new key).

@@ -274,7 +274,10 @@ void TDataSet::Refresh()
     checkActive();
     CheckBrowseMode();
     fire(m_beforeRefresh);
-    requery(true);
+    if (rereadOnRefresh())
+        requery(true);
+    else
+        resync();
     fire(m_afterRefresh);
 }
 
