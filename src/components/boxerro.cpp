@@ -16,7 +16,7 @@ TBoxErro::TBoxErro(TComponent* AOwner)
                                       .disc = QRect(8, 8, 65, 65),
                                       .clientWidth = 541})
 {
-    SetName(QStringLiteral("BoxErro"));
+    setUniqueName(QStringLiteral("BoxErro"));
     addButton(QStringLiteral("BOk"), QStringLiteral("OK"), QStringLiteral("Fecha\nDiálogo"), 256,
               ModalResults::mrOk, true);
 }

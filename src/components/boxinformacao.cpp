@@ -16,7 +16,7 @@ TBoxInformacao::TBoxInformacao(TComponent* AOwner)
                                       .disc = QRect(8, 8, 65, 73),
                                       .clientWidth = 540})
 {
-    SetName(QStringLiteral("BoxInformacao"));
+    setUniqueName(QStringLiteral("BoxInformacao"));
     addButton(QStringLiteral("BOk"), QStringLiteral("OK"), QStringLiteral("Fecha\nDiálogo"), 256,
               ModalResults::mrOk, true);
 }

@@ -16,7 +16,7 @@ TBoxPergunta::TBoxPergunta(TComponent* AOwner)
                                       .disc = QRect(0, 8, 73, 73),
                                       .clientWidth = 541})
 {
-    SetName(QStringLiteral("BoxPergunta"));
+    setUniqueName(QStringLiteral("BoxPergunta"));
     QPushButton* sim = addButton(QStringLiteral("BSim"), QStringLiteral("&Sim"),
                                  QStringLiteral("Responde\n'Sim' a este\nDiálogo"), 184, ModalResults::mrYes, true);
     QPushButton* nao = addButton(QStringLiteral("BNao"), QStringLiteral("&Não"),

@@ -47,14 +47,17 @@ private:
 
 QFont pixelFont(const QString& family, int pixels, bool bold)
 {
-    QFont f(family);
+    QFont f;
+    // Fonts of the classic desktop that this machine may lack fall back to narrow fonts of the
+    // same kind, so the symbols keep to their discs.
+    const bool serif = family.contains(QLatin1String("Times"));
+    f.setFamilies(serif ? QStringList{family, QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif Condensed")}
+                        : QStringList{family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
     f.setPixelSize(pixels);
     f.setBold(bold);
-    // Fonts of the classic desktop that this machine may lack fall back to a similar kind.
-    f.setStyleHint(family.contains(QLatin1String("Times")) ? QFont::Serif : QFont::SansSerif);
     return f;
-}
-}
+}}
 
 TMessageBoxForm::TMessageBoxForm(TComponent* owner, const Design& design) : TForm(owner ? owner : Application())
 {
@@ -138,6 +141,14 @@ QPushButton* TMessageBoxForm::addButton(const QString& name, const QString& capt
         b->setFocus();
     }
     return b;
+}
+
+void TMessageBoxForm::setUniqueName(const QString& base)
+{
+    QString name = base;
+    for (int n = 1; Owner() && Owner()->FindComponent(name); ++n)
+        name = base + QStringLiteral("_%1").arg(n);
+    SetName(name);
 }
 
 void TMessageBoxForm::setCancelButton(QPushButton* button)

@@ -63,6 +63,10 @@ protected:
     };
     TMessageBoxForm(TComponent* owner, const Design& design);
 
+    // Names the box `base`, or `base` + "_1", "_2" ... while another box of the owner has that name
+    // (a box may open while another of its kind is still shown).
+    void setUniqueName(const QString& base);
+
     // A button of the box: 89 x 25 at top 116, with a glyph and a hint shown as a tool tip.
     QPushButton* addButton(const QString& name, const QString& caption, const QString& hint, int left,
                            int modalResult, bool isDefault);

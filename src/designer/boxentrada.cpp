@@ -53,7 +53,11 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
 
 TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Application())
 {
-    SetName(QStringLiteral("BoxEntrada"));
+    // The splash and the About box may exist at once (About chosen while the splash closes).
+    QString name = QStringLiteral("BoxEntrada");
+    for (int n = 1; Owner()->FindComponent(name); ++n)
+        name = QStringLiteral("BoxEntrada_%1").arg(n);
+    SetName(name);
     SetCaption(QStringLiteral("Sobre"));
     SetBorderStyle(bsNone);
     SetPosition(poScreenCenter);
@@ -72,7 +76,7 @@ TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Applicati
     image->setScaledContents(true);
     image->setGeometry(16, 16, 96, 96);
 
-    addLabel(w, "Label1", Product::title(), QRect(124, 24, 210, 28), 20, true);
+    addLabel(w, "Label1", Product::title(), QRect(120, 24, 218, 28), 17, true);
     m_versionLabel = addLabel(w, "Label3", QStringLiteral("Versão 4.4"), QRect(124, 60, 210, 18), 13, true);
     addLabel(w, "Label6", QStringLiteral("For Linux"), QRect(124, 82, 210, 18), 12);
 

@@ -11,6 +11,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/shape.h"
 #include "platform/controls/label.h"
@@ -21,7 +22,9 @@
 #include "platform/base/abort.h"
 #include "platform/base/inifile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -167,23 +170,29 @@ void TFormProjeto::buildDesign()
         const char* hint;
         int left;
         int top;
+        QStyle::StandardPixmap glyph;
     };
     const ButtonDesign buttons[] = {
-        {&BFormaNova, "BFormaNova", "Novo Relatório", 2, 2},
-        {&BFormaAbre, "BFormaAbre", "Fechar Relatório", 32, 2},
-        {&BFormaSalva, "BFormaSalva", "Salvar Relatório", 62, 2},
-        {&BEditorPropriedades, "BEditorPropriedades", "Editor de Propriedades", 2, 32},
-        {&BFormaExecuta, "BFormaExecuta", "Executa", 32, 32},
-        {&BFormaPara, "BFormaPara", "Para", 62, 32},
+        {&BFormaNova, "BFormaNova", "Novo Relatório", 2, 2, QStyle::SP_FileIcon},
+        {&BFormaAbre, "BFormaAbre", "Fechar Relatório", 32, 2, QStyle::SP_DialogCloseButton},
+        {&BFormaSalva, "BFormaSalva", "Salvar Relatório", 62, 2, QStyle::SP_DialogSaveButton},
+        {&BEditorPropriedades, "BEditorPropriedades", "Editor de Propriedades", 2, 32,
+         QStyle::SP_FileDialogDetailedView},
+        {&BFormaExecuta, "BFormaExecuta", "Executa", 32, 32, QStyle::SP_MediaPlay},
+        {&BFormaPara, "BFormaPara", "Para", 62, 32, QStyle::SP_MediaStop},
     };
     for (const ButtonDesign& b : buttons) {
         auto* button = new TSpeedButton(this);
         button->SetName(QString::fromLatin1(b.name));
         button->SetParent(PSuporte);
+        button->SetCaption(QString());
         button->SetBounds(b.left, b.top, 28, 28);
         button->SetFlat(true);
         button->SetHint(QString::fromUtf8(b.hint));
         button->SetShowHint(true);
+        TBitmap glyph;
+        glyph.setImage(QApplication::style()->standardIcon(b.glyph).pixmap(20, 20).toImage());
+        button->SetGlyph(&glyph);
         *b.field = button;
     }
     BFormaPara->SetEnabled(false);

@@ -14,21 +14,23 @@
 
 namespace {
 
+// The newest message box whose modal loop runs.
 TMessageBoxForm* openBox()
 {
+    TMessageBoxForm* newest = nullptr;
     for (TComponent* c : Application()->components()) {
         if (auto* box = qobject_cast<TMessageBoxForm*>(c); box && box->isModal())
-            return box;
+            newest = box;
     }
-    return nullptr;
+    return newest;
 }
 
-// Acts on the next message box once its modal loop runs.
-void whenBoxShows(std::function<void(TMessageBoxForm*)> action)
+// Acts on the next message box once its modal loop runs (a box other than `shown`).
+void whenBoxShows(std::function<void(TMessageBoxForm*)> action, TMessageBoxForm* shown = nullptr)
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (TMessageBoxForm* box = openBox())
+    *poll = [action, poll, shown] {
+        if (TMessageBoxForm* box = openBox(); box && box != shown)
             action(box);
         else
             QTimer::singleShot(5, *poll);
@@ -191,4 +193,27 @@ TEST_F(MessageBoxTest, LayoutOfTheQuestionBox)
     EXPECT_TRUE(sim->isDefault());
 }
 
+} // namespace
+
+namespace {
+TEST_F(MessageBoxTest, ABoxOpensWhileAnotherOfItsKindIsShown)
+{
+    QString innerName;
+    whenBoxShows([&](TMessageBoxForm* outer) {
+        // A timer's handler reports an error while the first error box is still open.
+        QTimer::singleShot(0, [&innerName, outer] {
+            whenBoxShows(
+                [&innerName](TMessageBoxForm* inner) {
+                    innerName = inner->Name();
+                    clickButton(inner, "BOk");
+                },
+                outer);
+            ShowBoxErro(QStringLiteral("ERRO"), QStringLiteral("segundo"), false);
+            clickButton(outer, "BOk");
+        });
+    });
+    ShowBoxErro(QStringLiteral("ERRO"), QStringLiteral("primeiro"), false);
+    EXPECT_EQ(innerName, QStringLiteral("BoxErro_1"));
+    EXPECT_EQ(openBox(), nullptr);
+}
 } // namespace

@@ -168,11 +168,11 @@ void TMainMenu::attachTo(TCustomForm* form)
     auto* bar = new QMenuBar;
     bar->setNativeMenuBar(false);
     auto* host = new TMenuBarHost(bar);
-    host->SetBounds(0, -1, form->Width(), bar->sizeHint().height());
+    // Above every other top-aligned control of the form.
+    host->SetBounds(0, -1, form->Width(), 0);
     host->SetParent(form);
     m_host = host;
     rebuildBar();
-    form->AlignControls();
 }
 
 QMenuBar* TMainMenu::menuBar() const
@@ -189,6 +189,10 @@ void TMainMenu::rebuildBar()
         bar->removeAction(a);
     for (int i = 0; i < Items()->Count(); ++i)
         bar->addAction(Items()->Items(i)->action());
+    // The bar is as high as its items need; the form's other controls move below it.
+    m_host->SetHeight(bar->sizeHint().height());
+    if (auto* form = qobject_cast<TWinControl*>(m_host->Parent()))
+        form->AlignControls();
 }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
