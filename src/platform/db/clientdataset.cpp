@@ -60,18 +60,24 @@ void TClientDataSet::usePacket(const TDataPacket& packet)
 
 void TClientDataSet::openCursor()
 {
-    std::unique_ptr<TDataPacket> packet = std::move(m_packet);
-    if (!packet) {
-        if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
-            databaseError(QStringLiteral("Missing data provider or data packet"));
-        QFile file(m_fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            databaseError(QStringLiteral("Cannot open file \"%1\": %2").arg(m_fileName, file.errorString()));
-        packet = std::make_unique<TDataPacket>(TDataPacket::read(file.readAll(), m_fileName));
-        m_changed = false;
-        m_changeCount = 0;
+    // A waiting packet stays until the open succeeded, so a failed open loses no records.
+    if (m_packet) {
+        usePacket(*m_packet);
+        return;
     }
-    usePacket(*packet);
+    if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
+        databaseError(QStringLiteral("Missing data provider or data packet"));
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        databaseError(QStringLiteral("Cannot open file \"%1\": %2").arg(m_fileName, file.errorString()));
+    usePacket(TDataPacket::read(file.readAll(), m_fileName));
+    m_changed = false;
+    m_changeCount = 0;
+}
+
+void TClientDataSet::afterOpenCursor()
+{
+    m_packet.reset();
 }
 
 void TClientDataSet::beforeCloseCursor()

@@ -57,6 +57,7 @@ public:
 
 protected:
     void openCursor() override;
+    void afterOpenCursor() override;
     void beforeCloseCursor() override;
     bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after) override;
     bool canModify() const override { return !m_readOnly; }

@@ -124,6 +124,7 @@ void TDataSet::doOpen()
     }
     m_state = Db::dsBrowse;
     m_modified = false;
+    afterOpenCursor();
     m_cursor = m_view.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.isEmpty();
@@ -435,17 +436,19 @@ void TDataSet::SetFilter(const QString& text)
     if (text == m_filterText)
         return;
     if (Active() && m_filtered) {
+        CheckBrowseMode();
         const QString old = m_filterText;
         m_filterText = text;
         try {
             compileFilter();
+            rebuildView(-1);
         } catch (...) {
+            // The old filter stays in force, records and position as they were.
             m_filterText = old;
             compileFilter();
+            rebuildView(bookmark());
             throw;
         }
-        CheckBrowseMode();
-        rebuildView(-1);
         First();
         notify(Notice::DataSetChange);
         return;
@@ -465,12 +468,13 @@ void TDataSet::SetFiltered(bool on)
     m_filtered = on;
     try {
         compileFilter();
+        rebuildView(-1);
     } catch (...) {
         m_filtered = !on;
         compileFilter();
+        rebuildView(bookmark());
         throw;
     }
-    rebuildView(-1);
     First();
     notify(Notice::DataSetChange);
 }

@@ -172,6 +172,8 @@ Q_SIGNALS:
 protected:
     // Fills FieldDefs and the record store from the source; raises when it cannot be read.
     virtual void openCursor();
+    // Called once an open has succeeded.
+    virtual void afterOpenCursor() {}
     // Releases what the source holds; the records are dropped by the caller.
     virtual void closeCursor() {}
     // Work before the dataset closes while its records still exist (a client dataset writes its
