@@ -139,7 +139,18 @@ void TRLCustomControl::paintDesignFrame(QPainter& painter, const QRect& rect, co
     QPen pen(color);
     pen.setStyle(Qt::DashLine);
     painter.setPen(pen);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect frame = rect.adjusted(0, 0, -1, -1);
+    painter.drawLine(frame.topLeft(), frame.bottomLeft());
+    painter.drawLine(frame.topRight(), frame.bottomRight());
+    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+    // Stacked bands share an edge: the band above has drawn it already.
+    bool sharesTop = false;
+    if (Parent() && Align() == alTop) {
+        for (const TControl* c : Parent()->controls())
+            sharesTop = sharesTop || (c != this && c->Align() == alTop && c->Visible() && c->Top() + c->Height() == Top());
+    }
+    if (!sharesTop)
+        painter.drawLine(frame.topLeft(), frame.topRight());
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(9);
     painter.setFont(font);

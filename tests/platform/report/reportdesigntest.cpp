@@ -362,3 +362,74 @@ TEST(ReportDesign, TheReportLooksLikeAWhitePageWithLabelledBandStrips)
 }
 
 }
+
+namespace {
+
+TEST(ReportDesign, EveryKindOfReportControlDrawsItsDesignView)
+{
+    DesignForm d;
+    TForm* f = d.form.get();
+    d.header->SetHeight(120);
+    auto place = [&](TRLCustomControl* c, const QString& name, TWinControl* parent, QRect bounds) {
+        c->SetName(name);
+        c->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+        c->SetParent(parent);
+        return c;
+    };
+    auto* angle = new TRLAngleLabel(f);
+    angle->SetAngle(90);
+    angle->SetCaption(QStringLiteral("Vertical"));
+    place(angle, QStringLiteral("RLAngleLabel1"), d.header, {4, 4, 20, 70});
+    auto* memo = new TRLMemo(f);
+    memo->Lines()->SetText(QStringLiteral("Rua das Flores, 12\nCentro\n"));
+    place(memo, QStringLiteral("RLMEMO1"), d.header, {40, 4, 150, 40});
+    auto* image = new TRLImage(f);
+    QImage logo(32, 32, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    image->Picture()->setImage(logo);
+    place(image, QStringLiteral("RLImage1"), d.header, {200, 4, 40, 40});
+    place(new TRLDBImage(f), QStringLiteral("RLDBImage1"), d.header, {250, 4, 60, 60});
+    auto* draw = new TRLDraw(f);
+    draw->SetDrawKind(RL::dkElipse);
+    place(draw, QStringLiteral("RLDraw1"), d.header, {320, 4, 60, 40});
+    auto* barcode = new TRLBarcode(f);
+    barcode->SetCaption(QStringLiteral("7891234567895"));
+    place(barcode, QStringLiteral("RLBarcode1"), d.header, {390, 4, 150, 50});
+    auto* rich = new TRLRichText(f);
+    rich->Lines()->SetText(QStringLiteral("{\\rtf1 Texto \\b rico\\b0}"));
+    place(rich, QStringLiteral("RLRichText1"), d.header, {550, 4, 150, 17});
+    auto* panel = new TRLPanel(f);
+    panel->Borders()->SetSides(RL::sdAll);
+    place(panel, QStringLiteral("RLPanel1"), d.header, {40, 60, 150, 50});
+
+    auto* group = new TRLGroup(f);
+    group->SetDataFields(QStringLiteral("CIDADE"));
+    place(group, QStringLiteral("RLGroup1"), d.report, {0, 100, 10, 60});
+    addBand(f, group, QStringLiteral("RLBand4"), RL::btHeader, 0, 20);
+    auto* sub = new TRLSubDetail(f);
+    place(sub, QStringLiteral("RLSubDetail1"), d.report, {0, 110, 10, 50});
+    auto* grid = new TRLDetailGrid(f);
+    grid->SetColCount(3);
+    place(grid, QStringLiteral("RDetailGrid1"), d.report, {0, 120, 10, 40});
+
+    d.form->Show();
+    const QImage shot = d.form->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("TESSARY_SCREENSHOT_DIR", QDir::tempPath());
+    shot.save(dir + QStringLiteral("/tessary-report-controls.png"));
+
+    auto onForm = [&](TControl* c) {
+        QRect r = c->BoundsRect();
+        for (TWinControl* p = c->Parent(); p && p != d.form.get(); p = p->Parent())
+            r.translate(p->BoundsRect().topLeft());
+        return r;
+    };
+    auto notWhite = [](QColor c) { return c != QColor(Qt::white); };
+    for (TRLCustomControl* c : std::initializer_list<TRLCustomControl*>{angle, memo, image, draw, barcode, rich, panel,
+                                                                        group, sub, grid}) {
+        SCOPED_TRACE(c->Name().toStdString());
+        EXPECT_GT(countPixels(shot, onForm(c), notWhite), 20);
+    }
+    EXPECT_EQ(shot.pixelColor(onForm(image).center()), QColor(Qt::darkBlue));
+}
+
+}
