@@ -84,10 +84,10 @@ TZConnection::DriverChoice TZConnection::driverFor(const QString& protocol)
 
 QString TZConnection::describe() const
 {
-    QString where = m_database;
-    if (!m_hostName.isEmpty())
-        where += QStringLiteral(" on ") + m_hostName + (m_port > 0 ? QLatin1Char(':') + QString::number(m_port) : QString());
-    return QStringLiteral("%1 database '%2'").arg(m_protocol, where);
+    QString text = QStringLiteral("%1 database '%2'").arg(m_protocol, m_database);
+    if (!m_hostName.isEmpty() && !driverFor(m_protocol).embedded && driverFor(m_protocol).driver != QLatin1String("QSQLITE"))
+        text += QStringLiteral(" on ") + m_hostName + (m_port > 0 ? QLatin1Char(':') + QString::number(m_port) : QString());
+    return text;
 }
 
 void TZConnection::SetConnected(bool on)
