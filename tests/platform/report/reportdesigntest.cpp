@@ -239,6 +239,22 @@ TEST(ReportDesign, PrintControlsShowTheirTextOrTheirFieldInBrackets)
     EXPECT_EQ(barcode->codeText(), QStringLiteral("[EAN]"));
 }
 
+TEST(ReportDesign, AFreedDataSourceLeavesNoDanglingReference)
+{
+    TForm form;
+    auto* source = new TDataSource(&form);
+    auto* report = new TRLReport(&form);
+    auto* text = new TRLDBText(&form);
+    auto* sub = new TRLSubDetail(&form);
+    report->SetDataSource(source);
+    text->SetDataSource(source);
+    sub->SetDataSource(source);
+    delete source;
+    EXPECT_EQ(report->DataSource(), nullptr);
+    EXPECT_EQ(text->DataSource(), nullptr);
+    EXPECT_EQ(sub->DataSource(), nullptr);
+}
+
 TEST(ReportDesign, AutoSizeFollowsTheTextWhileDesigning)
 {
     TForm form;
