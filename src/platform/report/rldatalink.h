@@ -1,5 +1,6 @@
 #pragma once
 
+// The data source hands out its dataset through a QPointer, which needs the complete class.
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 
