@@ -79,6 +79,12 @@ void TComponent::SetName(const QString& newName)
         m_owner->ValidateRename(this, m_name, newName);
     else
         ValidateRename(nullptr, m_name, newName);
+    if (m_owner) {
+        if (!m_name.isEmpty() && m_owner->m_nameIndex.value(m_name.toLower()) == this)
+            m_owner->m_nameIndex.remove(m_name.toLower());
+        if (!newName.isEmpty())
+            m_owner->m_nameIndex.insert(newName.toLower(), this);
+    }
     m_name = newName;
     setObjectName(newName);
 }
@@ -96,11 +102,7 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TComponent* c : m_components) {
-        if (c->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return nullptr;
+    return m_nameIndex.value(name.toLower(), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -111,6 +113,8 @@ void TComponent::InsertComponent(TComponent* component)
     if (component->m_owner)
         component->m_owner->RemoveComponent(component);
     m_components.append(component);
+    if (!component->m_name.isEmpty())
+        m_nameIndex.insert(component->m_name.toLower(), component);
     component->m_owner = this;
     component->setParent(this);
     if (isDesigning())
@@ -125,6 +129,8 @@ void TComponent::RemoveComponent(TComponent* component)
     if (!isDestroying())
         Notification(component, Operation::Remove);
     m_components.removeOne(component);
+    if (!component->m_name.isEmpty() && m_nameIndex.value(component->m_name.toLower()) == component)
+        m_nameIndex.remove(component->m_name.toLower());
     component->m_owner = nullptr;
     if (component->parent() == this)
         component->setParent(nullptr);
@@ -134,6 +140,8 @@ void TComponent::DestroyComponents()
 {
     while (!m_components.isEmpty()) {
         TComponent* last = m_components.takeLast();
+        if (!last->m_name.isEmpty() && m_nameIndex.value(last->m_name.toLower()) == last)
+            m_nameIndex.remove(last->m_name.toLower());
         last->m_owner = nullptr;
         delete last;
     }
@@ -177,6 +185,10 @@ void TComponent::RemoveFreeNotification(TComponent* component)
 void TComponent::Notification(TComponent* component, Operation operation)
 {
     if (operation == Operation::Remove && isDestroying())
+        return;
+    // Nothing refers to a component that is still being read; the broadcast would make reading
+    // a large report quadratic.
+    if (operation == Operation::Insert && isLoading())
         return;
     if (component->m_owner == this || component == this) {
         for (TComponent* c : std::as_const(m_components)) {

@@ -3,6 +3,7 @@
 #include "platform/base/persistent.h"
 
 #include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -109,6 +110,7 @@ private:
     qint64 m_tag = 0;
     TComponent* m_owner = nullptr;
     QList<TComponent*> m_components; // in creation order
+    QHash<QString, TComponent*> m_nameIndex; // owned components by lower-cased name
     QList<QPointer<TComponent>> m_freeNotifies;
     State m_state;
 };
