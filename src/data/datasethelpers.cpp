@@ -1,0 +1,522 @@
+#include "data/datasethelpers.h"
+
+#include "components/boxerro.h"
+#include "data/formdados.h"
+#include "platform/base/errors.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/form.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zreadonlyquery.h"
+#include "platform/db/zstoredproc.h"
+#include "platform/db/ztable.h"
+#include "platform/report/rlreport.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <exception>
+
+std::array<TPropriedadesArquivo, filterTableSize> PropriedadesArquivos;
+QString TipoBanco = QStringLiteral("fbdParadox");
+
+namespace {
+
+const QString paradox = QStringLiteral("fbdParadox");
+const QString crlf = QStringLiteral("\r\n");
+// Index names are cut to the identifier length of the oldest servers the reports were written for.
+constexpr int maxIndexNameLength = 31;
+
+// Entries past the table's 51.
+QList<TPropriedadesArquivo> overflowEntries;
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString messageOf(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const EComponentModelError*>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void showError(const QString& caption, const QString& message)
+{
+    if (MsgErroProc)
+        MsgErroProc(caption, message, true);
+}
+
+// The connection's database name; a dataset without a connection reads as an empty one.
+template <class DataSetClass> QString databaseOf(const DataSetClass* dataSet)
+{
+    const TZConnection* connection = dataSet->Connection();
+    return connection ? connection->Database() : QString();
+}
+
+QString databaseOfAny(const TDataSet* dataSet)
+{
+    if (const auto* t = qobject_cast<const TZTable*>(dataSet))
+        return databaseOf(t);
+    if (const auto* q = qobject_cast<const TZQuery*>(dataSet))
+        return databaseOf(q);
+    if (const auto* r = qobject_cast<const TZReadOnlyQuery*>(dataSet))
+        return databaseOf(r);
+    return QString();
+}
+
+// The components the walking routines visit: those a form or a report component owns, in order.
+QList<TComponent*> walked(TComponent* container)
+{
+    if (!container)
+        return {};
+    if (!qobject_cast<TForm*>(container) && !qobject_cast<TRLReport*>(container))
+        return {};
+    return container->components();
+}
+
+bool isTableOrQuery(const TComponent* c)
+{
+    return qobject_cast<const TZTable*>(c) || qobject_cast<const TZQuery*>(c);
+}
+
+bool isOpenCloseClass(const TComponent* c)
+{
+    return qobject_cast<const TZTable*>(c) || qobject_cast<const TZQuery*>(c) ||
+           qobject_cast<const TZReadOnlyQuery*>(c) || qobject_cast<const TClientDataSet*>(c) ||
+           qobject_cast<const TZStoredProc*>(c);
+}
+
+// Sets the screen cursor for the rest of a scope and puts the previous one back at its end.
+class CursorScope
+{
+public:
+    CursorScope() = default;
+    ~CursorScope() { reset(); }
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
+
+    void set(Qt::CursorShape shape)
+    {
+        if (!qGuiApp)
+            return;
+        if (m_pushed)
+            QGuiApplication::changeOverrideCursor(QCursor(shape));
+        else
+            QGuiApplication::setOverrideCursor(QCursor(shape));
+        m_pushed = true;
+    }
+    void reset()
+    {
+        if (m_pushed && qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+        m_pushed = false;
+    }
+
+private:
+    bool m_pushed = false;
+};
+
+const TPropriedadesArquivo* findEntry(const QString& name)
+{
+    for (const TPropriedadesArquivo& entry : PropriedadesArquivos) {
+        if (entry.NomeComponente.isEmpty())
+            return nullptr; // the end of the used part; overflow only exists after a full table
+        if (entry.NomeComponente == name)
+            return &entry;
+    }
+    for (const TPropriedadesArquivo& entry : overflowEntries) {
+        if (entry.NomeComponente == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void GuardaFiltros(TComponent* Container)
+{
+    if (!Container)
+        return;
+    for (TPropriedadesArquivo& entry : PropriedadesArquivos)
+        entry = {QString(), QString(), FormDados ? FormDados->VConnection() : nullptr};
+    overflowEntries.clear();
+    int n = 0;
+    for (TComponent* c : walked(Container)) {
+        if (!isTableOrQuery(c))
+            continue;
+        auto* dataSet = static_cast<TDataSet*>(c);
+        if (dataSet->Filter().isEmpty() && databaseOfAny(dataSet).isEmpty())
+            continue;
+        TPropriedadesArquivo entry{dataSet->Name(), dataSet->Filter(),
+                                   FormDados ? FormDados->VConnection() : nullptr};
+        if (n < filterTableSize)
+            PropriedadesArquivos[n] = entry;
+        else
+            overflowEntries.append(entry);
+        ++n;
+    }
+}
+
+bool ExecutaQueriesMarcadas(TComponent* Container, const QString& Kind)
+{
+    if (!Container)
+        return false;
+    TipoBanco = Kind;
+    PreparaArquivos(Container);
+    for (TComponent* c : walked(Container)) {
+        auto* query = qobject_cast<TZQuery*>(c);
+        if (query && query->Tag() == -1 && !ExecutaQuery(query))
+            return false;
+    }
+    return true;
+}
+
+bool AbreArquivos(TComponent* Container, const QString& Kind)
+{
+    if (!Container)
+        return false;
+    TipoBanco = Kind;
+    PreparaArquivos(Container);
+    for (TComponent* c : walked(Container)) {
+        if (isOpenCloseClass(c) && c->Tag() == 0)
+            AbreArquivo(static_cast<TDataSet*>(c));
+    }
+    return true;
+}
+
+void FechaArquivos(TComponent* Container)
+{
+    for (TComponent* c : walked(Container)) {
+        if (isOpenCloseClass(c) && c->Tag() == 0)
+            FechaArquivo(static_cast<TDataSet*>(c));
+    }
+}
+
+void RestauraFiltros(TComponent* Container)
+{
+    for (TComponent* c : walked(Container)) {
+        if (!isTableOrQuery(c))
+            continue;
+        auto* dataSet = static_cast<TDataSet*>(c);
+        if (const TPropriedadesArquivo* entry = findEntry(dataSet->Name())) {
+            try {
+                dataSet->SetFilter(entry->TextoFiltro);
+            } catch (const std::exception&) {
+                // An open dataset refuses a filter it cannot parse; the recorded text was accepted
+                // before the run, so this only happens when the fields changed meanwhile. The next
+                // open reports it.
+            }
+        }
+    }
+}
+
+bool BaseDoUsuario(const QString& DatabaseName)
+{
+    static const char* const systemNames[] = {"TEMPORARIO", "PADRAO", "FORMAS", "USUARIO", "MSACCESS", "PROGRAMAS"};
+    const QString upper = DatabaseName.toUpper();
+    for (const char* name : systemNames) {
+        if (upper.contains(QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
+
+void PreparaArquivos(TComponent* Container)
+{
+    if (!Container)
+        return;
+    for (TComponent* c : Container->components()) {
+        if (isTableOrQuery(c))
+            PreparaArquivo(static_cast<TDataSet*>(c));
+    }
+}
+
+void PreparaArquivo(TDataSet* DataSet)
+{
+    try {
+        if (!DataSet || DataSet->Active() || TipoBanco == paradox)
+            return;
+        const QString database = databaseOfAny(DataSet);
+        if (database.isEmpty() || !BaseDoUsuario(database))
+            return;
+        if (auto* table = qobject_cast<TZTable*>(DataSet))
+            IndicePadrao(table);
+        else if (auto* query = qobject_cast<TZQuery*>(DataSet))
+            RetiraParametrosSQL(query);
+    } catch (...) {
+        // Preparation is a convenience; a dataset it cannot prepare is opened as it is.
+    }
+}
+
+bool IndicePadrao(TZTable* Table)
+{
+    try {
+        if (!Table || TipoBanco == paradox)
+            return true;
+        if (Table->IndexFieldNames().isEmpty() && !Table->TableName().startsWith(QLatin1String("T_")))
+            Table->SetIndexFieldNames(QString(QStringLiteral("IS_") + Table->TableName()).left(maxIndexNameLength));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RetiraParametrosSQL(TZQuery* Query)
+{
+    if (!Query)
+        return false;
+    TStrings* sql = Query->SQL();
+    bool changed = false;
+    for (int i = 0; i < sql->Count(); ++i) {
+        QString line = sql->Strings(i);
+        QChar delimiter = QLatin1Char('"');
+        qsizetype open = line.indexOf(QLatin1String("\":"));
+        if (open < 0) {
+            delimiter = QLatin1Char('\'');
+            open = line.indexOf(QLatin1String("':"));
+        }
+        if (open < 0)
+            continue;
+        const qsizetype close = line.indexOf(delimiter, open + 1);
+        if (close < 0)
+            continue;
+        line.remove(open, close - open + 1);
+        sql->SetStrings(i, line);
+        changed = true;
+    }
+    return changed;
+}
+
+int ParametrosDoFiltro(const QString& Filter, QStringList& Names, int Last)
+{
+    Names = QStringList(Last + 1, QString());
+    int stored = -1;
+    for (qsizetype i = 0; i + 1 < Filter.size(); ++i) {
+        if (Filter.at(i) != QLatin1Char(':'))
+            continue;
+        const qsizetype blank = Filter.indexOf(QLatin1Char(' '), i + 1);
+        const QString name = (blank < 0 ? Filter.mid(i + 1) : Filter.mid(i + 1, blank - i)).trimmed();
+        if (stored < Last)
+            Names[++stored] = name;
+    }
+    return stored;
+}
+
+QString filterLiteral(const TField* field)
+{
+    if (Db::isQuotedType(field->DataType())) {
+        QString text = field->AsString();
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    }
+    if (field->IsNull())
+        return QStringLiteral("NULL");
+    switch (field->DataType()) {
+    case Db::ftFloat: case Db::ftCurrency: case Db::ftBCD: case Db::ftFMTBcd: case Db::ftExtended:
+    case Db::ftSingle:
+        // The filter reads numbers with a decimal point whatever the display separator is.
+        return QString::number(field->Value().toDouble(), 'g', 15);
+    default:
+        return field->AsString();
+    }
+}
+
+bool AplicaFiltroMestre(TDataSet* DataSet)
+{
+    if (!DataSet)
+        return true;
+    TDataSet* master = nullptr;
+    if (auto* table = qobject_cast<TZTable*>(DataSet)) {
+        if (table->Filtered() && table->MasterSource())
+            master = table->MasterSource()->DataSet();
+        else
+            return true;
+    } else if (auto* query = qobject_cast<TZQuery*>(DataSet)) {
+        if (query->Filtered() && query->DataSource())
+            master = query->DataSource()->DataSet();
+        else
+            return true;
+    } else {
+        return true;
+    }
+    try {
+        QStringList names;
+        const int last = ParametrosDoFiltro(DataSet->Filter(), names);
+        if (last < 0)
+            return true;
+        if (!AbreArquivoDados(master)) {
+            DataSet->SetFilter(DataSet->Filter());
+            return true;
+        }
+        QString filter = DataSet->Filter();
+        for (int i = 0; i <= last; ++i) {
+            const TField* field = master->FieldByName(names.at(i));
+            const QString marker = QLatin1Char(':') + names.at(i);
+            const qsizetype at = filter.indexOf(marker);
+            if (at < 0)
+                return false;
+            filter.replace(at, marker.size(), filterLiteral(field));
+        }
+        DataSet->SetFilter(filter);
+        return true;
+    } catch (const std::exception& e) {
+        MsgErro(QStringLiteral("ERRO"),
+                QStringLiteral("Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ") +
+                    quoted(DataSet->Name()) + QStringLiteral(" !") + crlf + quoted(messageOf(e)),
+                true);
+        return false;
+    }
+}
+
+bool AbreArquivoDados(TDataSet* DataSet)
+{
+    auto* table = qobject_cast<TZTable*>(DataSet);
+    auto* readOnly = qobject_cast<TZReadOnlyQuery*>(DataSet);
+    auto* query = qobject_cast<TZQuery*>(DataSet);
+    if (!table && !readOnly && !query)
+        return true;
+    try {
+        PreparaArquivo(DataSet);
+        DataSet->Open();
+        return DataSet->Active();
+    } catch (const std::exception& e) {
+        const QString database = databaseOfAny(DataSet);
+        const QString error = QStringLiteral("Error ") + quoted(messageOf(e));
+        if (table) {
+            const QString tableName = table->TableName();
+            QString text;
+            if (!database.isEmpty())
+                text += QStringLiteral("Base ") + database;
+            if (!tableName.isEmpty())
+                text += (database.isEmpty() ? QString() : QStringLiteral(", ")) + tableName;
+            if (!text.isEmpty())
+                text += QLatin1Char('.') + crlf;
+            if (tableName.startsWith(QLatin1String("T_"), Qt::CaseInsensitive))
+                text += error;
+            showError(QStringLiteral("ERRO"), text);
+        } else if (readOnly && !query) {
+            showError(QStringLiteral("ERROR"), QStringLiteral("Obj.: ") + quoted(DataSet->Name()) + crlf +
+                                                   (database.isEmpty() ? QString() : error));
+        } else {
+            showError(QStringLiteral("ERRO"), QStringLiteral("Obj.:  ") + quoted(DataSet->Name()) + crlf + error);
+        }
+        return false;
+    }
+}
+
+void AbreArquivo(TDataSet* DataSet)
+{
+    if (!DataSet || DataSet->Active())
+        return;
+    CursorScope cursor;
+    if (qobject_cast<TZTable*>(DataSet)) {
+        cursor.set(Qt::WaitCursor);
+        AplicaFiltroMestre(DataSet);
+        AbreArquivoDados(DataSet);
+    } else if (qobject_cast<TZQuery*>(DataSet) || qobject_cast<TZReadOnlyQuery*>(DataSet)) {
+        cursor.set(Qt::BusyCursor);
+        AplicaFiltroMestre(DataSet);
+        AbreArquivoDados(DataSet);
+    } else if (auto* client = qobject_cast<TClientDataSet*>(DataSet)) {
+        cursor.set(Qt::BusyCursor);
+        if (!client->FileName().isEmpty()) {
+            try {
+                client->Open();
+            } catch (const std::exception& e) {
+                // A client dataset has no error box of its own; report it like a query.
+                showError(QStringLiteral("ERRO"),
+                          QStringLiteral("Obj.:  ") + quoted(client->Name()) + crlf + QStringLiteral("Error ") +
+                              quoted(messageOf(e)));
+            }
+        }
+    }
+}
+
+bool ExecutaQuery(TDataSet* Query)
+{
+    auto* query = qobject_cast<TZQuery*>(Query);
+    if (!query)
+        return false;
+    const QString sql = query->SQL()->Text();
+    if (!sql.contains(QLatin1String("INSERT")) && !sql.contains(QLatin1String("DELETE")))
+        return false;
+    try {
+        query->ExecSQL();
+        return true;
+    } catch (const std::exception& e) {
+        const QString database = databaseOf(query);
+        QString text = QStringLiteral("Na Execução do Query ") + quoted(query->Name()) + crlf;
+        if (!database.isEmpty())
+            text += QStringLiteral("Base ") + database + QLatin1Char('.') + crlf;
+        text += QStringLiteral("Ou Comando de SQL Errado ou Disco Cheio!") + crlf +
+                QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
+        showError(QStringLiteral("ERRO"), text);
+        return false;
+    }
+}
+
+void FechaArquivo(TDataSet* DataSet)
+{
+    if (!DataSet)
+        return;
+    auto* table = qobject_cast<TZTable*>(DataSet);
+    auto* readOnly = qobject_cast<TZReadOnlyQuery*>(DataSet);
+    auto* query = qobject_cast<TZQuery*>(DataSet);
+    auto* client = qobject_cast<TClientDataSet*>(DataSet);
+    if ((table || query) && DataSet->UpdatesPending())
+        return;
+    try {
+        if (table) {
+            if (table->Active()) {
+                table->Cancel();
+                table->Close();
+            }
+        } else if (query || readOnly) {
+            if (DataSet->Active())
+                DataSet->Close();
+        } else if (client) {
+            if (client->Active()) {
+                if (qGuiApp)
+                    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+                if (!client->FileName().isEmpty())
+                    client->Close();
+            }
+        } else {
+            return;
+        }
+    } catch (const std::exception& e) {
+        const QString database = databaseOfAny(DataSet);
+        QString text;
+        if (table) {
+            const QString tableName = table->TableName();
+            text = QStringLiteral("No Fechamento do Arquivo de Dados") + crlf;
+            if (!database.isEmpty() || !tableName.isEmpty()) {
+                if (!database.isEmpty())
+                    text += QStringLiteral("Base ") + database;
+                if (!database.isEmpty() && !tableName.isEmpty())
+                    text += QStringLiteral(", ");
+                if (!tableName.isEmpty())
+                    text += QStringLiteral("Tabela ") + tableName;
+                text += QLatin1Char('.') + crlf;
+            }
+            text += QStringLiteral("Ou Disco Cheio ou Arquivo Protegido Contra Gravação!") + crlf;
+        } else {
+            text = QStringLiteral("No Fechamento do Query") + crlf;
+            if (!database.isEmpty())
+                text += QStringLiteral("Base ") + database + QLatin1Char('.') + crlf;
+            text += QStringLiteral("Ocorreu Falha no Sistema!") + crlf;
+        }
+        text += QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
+        showError(QStringLiteral("ERRO"), text);
+        return;
+    }
+    // Back to the default cursor: drop every cursor the run set.
+    if (qGuiApp) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+}

@@ -1,0 +1,143 @@
+#include "data/formdados.h"
+
+#include "platform/base/inifile.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/showexception.h"
+#include "platform/db/zconnection.h"
+#include "platform/report/rldraftfilter.h"
+#include "platform/report/rlhtmlfilter.h"
+#include "platform/report/rlpdffilter.h"
+#include "platform/report/rlrichfilter.h"
+
+#include <QCoreApplication>
+
+QPointer<TFormDados> FormDados;
+std::function<void()> TFormDados::ShowLoginProc;
+
+namespace {
+const QString designProtocol = QStringLiteral("firebirdd-2.5");
+const QString designHost = QStringLiteral("localhost");
+const QString designDatabaseFile = QStringLiteral("tessary.fdb");
+} // namespace
+
+TFormDados::TFormDados(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+    SetName(QStringLiteral("FormDados"));
+    const QString address = QString::fromUtf16(productAddress);
+
+    m_matricial = new TRLDraftFilter(this);
+    m_matricial->SetName(QStringLiteral("Matricial"));
+    m_matricial->SetDisplayName(QStringLiteral("Dot Matrix Printer"));
+
+    m_richFilter = new TRLRichFilter(this);
+    m_richFilter->SetName(QStringLiteral("RLRichFilter1"));
+    m_richFilter->SetDisplayName(QStringLiteral("Format Rich ( Word or OpenOffice)"));
+
+    m_htmlFilter = new TRLHTMLFilter(this);
+    m_htmlFilter->SetName(QStringLiteral("RLHTMLFilter1"));
+    m_htmlFilter->SetDisplayName(QStringLiteral("HTML document"));
+
+    m_pdfFilter = new TRLPDFFilter(this);
+    m_pdfFilter->SetName(QStringLiteral("RLPDFFilter1"));
+    m_pdfFilter->SetDisplayName(QStringLiteral("PDF document"));
+    m_pdfFilter->DocumentInfo()->SetSubject(QStringLiteral("Tessary Report Tool"));
+    m_pdfFilter->DocumentInfo()->SetProducer(QStringLiteral("Tessary Report Tool"));
+    m_pdfFilter->DocumentInfo()->SetAuthor(QStringLiteral("ORVEK SOFTWARE"));
+    m_pdfFilter->DocumentInfo()->SetTitle(address);
+    m_pdfFilter->DocumentInfo()->SetKeyWords(address);
+    m_pdfFilter->DocumentInfo()->SetCreator(address);
+
+    m_connection = new TZConnection(this);
+    m_connection->SetName(QStringLiteral("VConnection"));
+    setUpConnection(BancoSettings());
+}
+
+TFormDados::~TFormDados() = default;
+
+void TFormDados::setUpConnection(const BancoSettings& banco)
+{
+    m_connection->SetProtocol(designProtocol);
+    m_connection->SetHostName(designHost);
+    m_connection->SetPort(0);
+    m_connection->SetUser(banco.defaultUser);
+    m_connection->SetPassword(banco.defaultPassword);
+    m_connection->SetDatabase(executableFolder() + designDatabaseFile);
+    m_connection->Properties()->SetText(
+        QStringLiteral("controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8"));
+}
+
+ConnectionSettings TFormDados::connectionSettings() const
+{
+    ConnectionSettings s;
+    s.hostName = m_connection->HostName();
+    s.protocol = m_connection->Protocol();
+    s.database = m_connection->Database();
+    s.user = m_connection->User();
+    s.password = m_connection->Password();
+    s.catalog = m_connection->Catalog();
+    s.port = m_connection->Port();
+    const TStrings* properties = m_connection->Properties();
+    for (int i = 0; i < properties->Count(); ++i)
+        s.properties.append(properties->Strings(i));
+    return s;
+}
+
+void TFormDados::applyConnectionSettings(const ConnectionSettings& s)
+{
+    m_connection->SetHostName(s.hostName);
+    m_connection->SetProtocol(s.protocol);
+    m_connection->SetDatabase(s.database);
+    m_connection->SetUser(s.user);
+    m_connection->SetPassword(s.password);
+    m_connection->SetCatalog(s.catalog);
+    m_connection->SetPort(s.port);
+    m_connection->Properties()->SetText(s.properties.join(QLatin1Char('\n')));
+}
+
+QString TFormDados::dataFile(const QString& name) const
+{
+    if (CaminhoDados.isEmpty())
+        return executableFolder() + name;
+    return CaminhoDados + QLatin1Char('/') + name;
+}
+
+void TFormDados::DataModuleCreate()
+{
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    DataModuleCreate(arguments, executableFolder());
+}
+
+void TFormDados::DataModuleCreate(const QStringList& arguments, const QString& exeFolder)
+{
+    runGuarded([&] {
+        const TIniFile ini(exeFolder + QStringLiteral("tessary.ini"));
+        const BancoSettings banco = BancoSettings::read(ini);
+        CaminhoDados = banco.caminho;
+        PastaRelatorios = banco.relatorios;
+        m_connection->SetUser(banco.defaultUser);
+        m_connection->SetPassword(banco.defaultPassword);
+
+        const ConnectionArguments args(arguments);
+        if (args.given()) {
+            ConnectionSettings settings = connectionSettings();
+            QString reports = PastaRelatorios;
+            try {
+                const QByteArray key =
+                    banco.passwordEnciphered() ? PasswordSettings::read(ini).cipherKey : QByteArray();
+                args.apply(settings, reports, banco.passwordEnciphered(), key, exeFolder + QStringLiteral("tessary.dat"));
+            } catch (...) {
+                // What was applied before the failing step stays applied, as on the connection itself.
+                applyConnectionSettings(settings);
+                throw;
+            }
+            applyConnectionSettings(settings);
+            PastaRelatorios = reports;
+            m_connection->Connect();
+        }
+        if (args.at(1).isEmpty() && ShowLoginProc)
+            ShowLoginProc();
+    });
+}

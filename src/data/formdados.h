@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/connectionarguments.h"
+#include "data/datasettings.h"
+#include "platform/base/component.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class TZConnection;
+class TRLDraftFilter;
+class TRLRichFilter;
+class TRLHTMLFilter;
+class TRLPDFFilter;
+
+// The data module: the first object the program creates and the last it frees. It owns the one
+// database connection of the whole system (VConnection), the report engine's export filters and
+// preview settings, and the two folders other parts read: the reports folder (the browser's root)
+// and the data folder (users and administrator password files).
+//
+// DataModuleCreate configures the connection from section "BANCO" of "tessary.ini" and the seven
+// positional command-line arguments (database, user, password, host, reports folder, port,
+// protocol), or, without arguments, through the login form. It never raises: a failing step ends it
+// and its error goes to the application's exception box, the later steps not run.
+class TFormDados : public TComponent
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFormDados(TComponent* AOwner = nullptr);
+    ~TFormDados() override;
+
+    TZConnection* VConnection() const { return m_connection; }
+    TRLDraftFilter* Matricial() const { return m_matricial; }
+    TRLRichFilter* RLRichFilter1() const { return m_richFilter; }
+    TRLHTMLFilter* RLHTMLFilter1() const { return m_htmlFilter; }
+    TRLPDFFilter* RLPDFFilter1() const { return m_pdfFilter; }
+
+    // The reports folder: "RELATORIOS", replaced by argument 5 when the arguments are applied.
+    QString PastaRelatorios;
+    // The data folder: "CAMINHO".
+    QString CaminhoDados;
+
+    // The OnCreate handler, on the process's own arguments and the executable's folder.
+    void DataModuleCreate();
+    // The same for given arguments (program name not included) and folder (ending in '/').
+    void DataModuleCreate(const QStringList& arguments, const QString& exeFolder);
+
+    // A file of the data folder: CaminhoDados + "/" + name when the data folder is set, otherwise in
+    // the executable's folder.
+    QString dataFile(const QString& name) const;
+
+    // The login form, shown when the program starts without arguments. Its unit fills it in; until
+    // then a start without arguments leaves the connection closed.
+    static std::function<void()> ShowLoginProc;
+
+    // The settings the connection is built from, and writing them back.
+    ConnectionSettings connectionSettings() const;
+    void applyConnectionSettings(const ConnectionSettings& settings);
+
+private:
+    void setUpConnection(const BancoSettings& banco);
+
+    TRLDraftFilter* m_matricial;
+    TRLRichFilter* m_richFilter;
+    TRLHTMLFilter* m_htmlFilter;
+    TRLPDFFilter* m_pdfFilter;
+    TZConnection* m_connection;
+};
+
+// The data module of the running program, created at start-up before any window.
+extern QPointer<TFormDados> FormDados;
+
+// The product's web address, in the preview caption and the PDF document information.
+inline constexpr char16_t productAddress[] = u"www.tessary.org";

@@ -1,0 +1,188 @@
+#include "data/formdados.h"
+
+#include "data/crypt.h"
+#include "platform/base/inifile.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/showexception.h"
+#include "platform/db/zconnection.h"
+#include "platform/report/rlpdffilter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A program folder with "tessary.ini" and "tessary.dat", and a real SQLite database in a folder
+// whose name has a blank. Errors the data module reports are kept instead of shown.
+class FormDadosTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        exeFolder = dir.path() + QStringLiteral("/programa/");
+        QDir().mkpath(exeFolder);
+        QDir().mkpath(dir.path() + QStringLiteral("/meus dados"));
+        database = dir.path() + QStringLiteral("/meus dados/vendas.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("formdados-setup"));
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER, NOME VARCHAR(40))"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("formdados-setup"));
+        writeDat("codepage=UTF8\n");
+        ini().WriteString(QStringLiteral("BANCO"), QStringLiteral("RELATORIOS"), QStringLiteral("/ini/relatorios"));
+        ini().WriteString(QStringLiteral("BANCO"), QStringLiteral("CAMINHO"), QStringLiteral("/ini/dados"));
+
+        savedShow = ShowExceptionProc;
+        ShowExceptionProc = [this](const QString& message) { errors.append(message); };
+        savedLogin = TFormDados::ShowLoginProc;
+        TFormDados::ShowLoginProc = [this] { ++logins; };
+        dados = std::make_unique<TFormDados>();
+    }
+
+    void TearDown() override
+    {
+        dados.reset();
+        ShowExceptionProc = savedShow;
+        TFormDados::ShowLoginProc = savedLogin;
+    }
+
+    TIniFile ini() const { return TIniFile(exeFolder + QStringLiteral("tessary.ini")); }
+
+    void writeDat(const QByteArray& text)
+    {
+        QFile f(exeFolder + QStringLiteral("tessary.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // The database argument: blanks written as "@".
+    QString databaseArgument() const { return QString(database).replace(QLatin1Char(' '), QLatin1Char('@')); }
+
+    void create(const QStringList& arguments) { dados->DataModuleCreate(arguments, exeFolder); }
+
+    TZConnection* connection() const { return dados->VConnection(); }
+
+    QTemporaryDir dir;
+    QString exeFolder;
+    QString database;
+    QStringList errors;
+    int logins = 0;
+    std::function<void(const QString&)> savedShow;
+    std::function<void()> savedLogin;
+    std::unique_ptr<TFormDados> dados;
+};
+
+} // namespace
+
+TEST_F(FormDadosTest, ComponentsAndTheStoredConnection)
+{
+    const QStringList names = {QStringLiteral("Matricial"), QStringLiteral("RLRichFilter1"),
+                               QStringLiteral("RLHTMLFilter1"), QStringLiteral("RLPDFFilter1"),
+                               QStringLiteral("VConnection")};
+    for (const QString& name : names)
+        EXPECT_NE(dados->FindComponent(name), nullptr) << name.toStdString();
+    EXPECT_EQ(dados->RLPDFFilter1()->DocumentInfo()->Author(), QStringLiteral("ORVEK SOFTWARE"));
+    EXPECT_EQ(connection()->Protocol(), QStringLiteral("firebirdd-2.5"));
+    EXPECT_EQ(connection()->HostName(), QStringLiteral("localhost"));
+    EXPECT_EQ(connection()->Port(), 0);
+    EXPECT_EQ(connection()->User(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(connection()->Properties()->Text(),
+              QStringLiteral("controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8\n"));
+    EXPECT_FALSE(connection()->Connected());
+}
+
+TEST_F(FormDadosTest, SevenArgumentsOpenTheConnection)
+{
+    create({databaseArgument(), QStringLiteral("SYSDBA"), QStringLiteral("x"), QStringLiteral("X"),
+            dir.path() + QStringLiteral("/relatorios"), QStringLiteral("X"), QStringLiteral("sqlite-3")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(connection()->Connected());
+    EXPECT_EQ(connection()->Database(), database);
+    EXPECT_EQ(connection()->User(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(connection()->Password(), QString());
+    EXPECT_EQ(connection()->HostName(), QStringLiteral("localhost"));
+    EXPECT_EQ(connection()->Port(), 0);
+    EXPECT_EQ(connection()->Catalog(), QString());
+    EXPECT_EQ(connection()->Properties()->Text(), QStringLiteral("codepage=UTF8\n"));
+    EXPECT_EQ(dados->PastaRelatorios, dir.path() + QStringLiteral("/relatorios"));
+    EXPECT_EQ(dados->CaminhoDados, QStringLiteral("/ini/dados"));
+    EXPECT_EQ(dados->dataFile(QStringLiteral("tessary.cds")), QStringLiteral("/ini/dados/tessary.cds"));
+    EXPECT_EQ(logins, 0);
+}
+
+TEST_F(FormDadosTest, EncipheredPasswordWithAutInAnyCase)
+{
+    ini().WriteString(QStringLiteral("BANCO"), QStringLiteral("AUT"), QStringLiteral("s"));
+    const QString enciphered = Crypt(QStringLiteral("C"), QStringLiteral("segredo"));
+    create({databaseArgument(), QStringLiteral("u"), enciphered, QStringLiteral("X"), QStringLiteral("X"),
+            QStringLiteral("X"), QStringLiteral("sqlite-3")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(connection()->Password(), QStringLiteral("segredo"));
+    EXPECT_EQ(dados->PastaRelatorios, QStringLiteral("X"));
+    EXPECT_TRUE(connection()->Connected());
+}
+
+TEST_F(FormDadosTest, FailuresAreShownAndStopTheLaterSteps)
+{
+    // Only two arguments: the empty port fails; host and protocol were already emptied.
+    create({databaseArgument(), QStringLiteral("u")});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("'' is not a valid integer value"));
+    EXPECT_FALSE(connection()->Connected());
+    EXPECT_EQ(connection()->HostName(), QString());
+    EXPECT_EQ(connection()->Protocol(), QString());
+    EXPECT_EQ(dados->PastaRelatorios, QStringLiteral("/ini/relatorios"));
+
+    // No "tessary.dat": no connection is tried and the reports folder keeps the ini's value.
+    errors.clear();
+    dados = std::make_unique<TFormDados>();
+    QFile::remove(exeFolder + QStringLiteral("tessary.dat"));
+    create({databaseArgument(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("X"), QStringLiteral("/rel"),
+            QStringLiteral("X"), QStringLiteral("sqlite-3")});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("tessary.dat"))) << errors[0].toStdString();
+    EXPECT_FALSE(connection()->Connected());
+    EXPECT_EQ(dados->PastaRelatorios, QStringLiteral("/ini/relatorios"));
+
+    // A database that is not there: the connection's error is shown.
+    errors.clear();
+    writeDat("codepage=UTF8\n");
+    dados = std::make_unique<TFormDados>();
+    create({dir.path() + QStringLiteral("/naoexiste.db"), QStringLiteral("u"), QStringLiteral("X"), QStringLiteral("X"),
+            QStringLiteral("/rel"), QStringLiteral("X"), QStringLiteral("sqlite-3")});
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(connection()->Connected());
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/naoexiste.db")));
+}
+
+TEST_F(FormDadosTest, WithoutTheFirstTwoArgumentsNothingIsApplied)
+{
+    // A first argument without a second: no login form, no connection.
+    ini().WriteString(QStringLiteral("BANCO"), QStringLiteral("USUARIOPADRAO"), QStringLiteral("PROJETO"));
+    ini().WriteString(QStringLiteral("BANCO"), QStringLiteral("SENHAPADRAO"), QStringLiteral("outra"));
+    create({databaseArgument()});
+    EXPECT_EQ(logins, 0);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(connection()->Connected());
+    EXPECT_EQ(dados->PastaRelatorios, QStringLiteral("/ini/relatorios"));
+    // The design-time user and password come from the settings.
+    EXPECT_EQ(connection()->User(), QStringLiteral("PROJETO"));
+    EXPECT_EQ(connection()->Password(), QStringLiteral("outra"));
+
+    // No arguments: the login form.
+    dados = std::make_unique<TFormDados>();
+    create({});
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(connection()->Connected());
+}
