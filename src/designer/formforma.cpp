@@ -8,6 +8,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/showexception.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 
@@ -155,13 +156,13 @@ void TFormForma::FormKeyDown(QObject*, quint16& Key, TShiftState Shift)
 {
     if (!FormProjeto || !FormProjeto->designEditMode())
         return;
-    // Copy and paste are the Edit menu's commands; Delete, with or without modifiers, removes
-    // the selection through its menu item.
+    // Copy, paste and remove are the commands of the main window's popup menu; Delete removes
+    // with or without modifiers.
     TMenuItem* item = nullptr;
     if (Shift.testFlag(Input::ssCtrl) && Key == kKeyC)
-        item = FormProjeto->MCopiar;
+        item = FormProjeto->MCopiarComponentes;
     else if (Shift.testFlag(Input::ssCtrl) && Key == kKeyV)
-        item = FormProjeto->MColar;
+        item = FormProjeto->MColarComponentes;
     else if (Key == kKeyDelete)
         item = FormProjeto->MRemoverComponentes;
     if (item)
@@ -230,11 +231,20 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
             FormProjeto->BFormaSalva->Click();
             return;
         }
-        if (FormProjeto && FormProjeto->ArquivoRelatorio.isEmpty())
-            FormProjeto->FormaSalva(true);
-        if (FormProjeto)
-            GravaRelatorioArquivo(*this, FormProjeto->ArquivoRelatorio, QStringLiteral(".BAK"),
-                                  ReportWriter::SaveOnClose);
+        try {
+            if (FormProjeto && FormProjeto->ArquivoRelatorio.isEmpty())
+                FormProjeto->FormaSalva(true);
+            if (FormProjeto)
+                GravaRelatorioArquivo(*this, FormProjeto->ArquivoRelatorio, QStringLiteral(".BAK"),
+                                      ReportWriter::SaveOnClose);
+        } catch (...) {
+            // A cancelled save dialog ends the close silently; a failed write is shown. Either
+            // way the report stays open, still marked modified, so the next close asks again.
+            HandleException(std::current_exception());
+            SetVisible(true);
+            Action = caNone;
+            return;
+        }
     }
     if (ParametrosCancelados == QLatin1String("S") && Modo == QLatin1String("Editar")) {
         SituacaoExecucao = QStringLiteral("False");

@@ -398,10 +398,9 @@ void TFormProjeto::FormShow(QObject*)
 {
     try {
         openUsersFiles();
-    } catch (const EComponentModelError& e) {
+    } catch (const std::exception&) {
         // The users files were reported missing when the window was created; showing the window
-        // goes on without them.
-        Q_UNUSED(e);
+        // goes on without them, so that its texts are still set.
     }
     if (pdfAuthorProc())
         pdfAuthorProc()(UsuarioAtual);

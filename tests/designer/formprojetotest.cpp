@@ -1,4 +1,6 @@
 #include "components/boxinformacao.h"
+#include "components/boxpergunta.h"
+#include "designer/product.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/reportfile.h"
@@ -8,16 +10,29 @@
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/control.h"
 #include "platform/controls/showexception.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the clicks of the menu items it is bound to.
+class ClickRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList clicked;
+    Q_INVOKABLE void Clicked(QObject* Sender) { clicked << qobject_cast<TComponent*>(Sender)->Name(); }
+};
 
 // The main window over an in-memory users file, with the message boxes answered by the test.
 class FormProjetoTest : public ::testing::Test
@@ -199,4 +214,66 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     EXPECT_EQ(messages.last(), QStringLiteral("Não Foi Possivel Localizar ") + dir.filePath(QStringLiteral("nada.qvx")));
 }
 
+TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
+{
+    TFormProjeto* w = createMainWindow();
+    w->RelatrioSimples2Click(w);
+    QPointer<TFormForma> form = FormForma;
+    form->Show();
+    int questions = 0;
+    const auto saved = MsgPerguntaProc;
+    MsgPerguntaProc = [&](const QString& caption, const QString&, bool) -> quint16 {
+        EXPECT_EQ(caption, QStringLiteral("?"));
+        ++questions;
+        return questions == 1 ? TBoxPergunta::kYes : TBoxPergunta::kNo;
+    };
+    QTemporaryDir dir;
+    w->DefineArquivo(dir.filePath(QStringLiteral("no/such/folder/r.qvx")));
+    form->Modificado = true;
+    QStringList errors;
+    const auto savedError = ShowExceptionProc;
+    ShowExceptionProc = [&](const QString& m) { errors << m; };
+    form->Close();
+    ShowExceptionProc = savedError;
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(errors.size(), 1) << "the failed write is shown";
+    ASSERT_TRUE(form) << "a report that could not be saved stays open";
+    EXPECT_TRUE(form->Modificado);
+
+    // Answered "no" the second time: the report closes and is freed.
+    form->Close();
+    Application()->ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(FormForma.isNull());
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(w->Caption(), QStringLiteral("Tessary - [") + Product::webAddress() + QLatin1Char(']'));
+    MsgPerguntaProc = saved;
+}
+
+TEST_F(FormProjetoTest, ReportFormKeysReachThePopupCommandsOnlyInEditMode)
+{
+    TFormProjeto* w = createMainWindow();
+    w->RelatrioSimples2Click(w);
+    ClickRecorder recorder;
+    for (TMenuItem* item : {w->MCopiarComponentes, w->MColarComponentes, w->MRemoverComponentes})
+        item->SetOnClick(TMethod{&recorder, QStringLiteral("Clicked")});
+    const auto press = [](quint16 key, TShiftState shift) {
+        quint16 k = key;
+        FormForma->KeyDown(k, shift);
+    };
+    w->setDesignEditMode(false);
+    press(0x2E, {});
+    EXPECT_TRUE(recorder.clicked.isEmpty());
+    w->setDesignEditMode(true);
+    press('C', Input::ssCtrl);
+    press('V', Input::ssCtrl);
+    press(0x2E, Input::ssShift);
+    press('C', {});
+    EXPECT_EQ(recorder.clicked, (QStringList{QStringLiteral("MCopiarComponentes"), QStringLiteral("MColarComponentes"),
+                                             QStringLiteral("MRemoverComponentes")}));
+}
+
 } // namespace
+
+#include "formprojetotest.moc"
