@@ -317,21 +317,24 @@ const TRecord* TDataSet::currentRecord() const
     }
 }
 
-QVariant TDataSet::calcValue(const TRecord& record, const TField* field)
+const QVariant& TDataSet::calcValue(const TRecord& record, const TField* field)
 {
+    static const QVariant null;
     if (m_state != Db::dsCalcFields && !record.calcValid)
         computeCalc(const_cast<TRecord&>(record));
-    return record.calc.value(field->columnIndex());
+    const int column = field->columnIndex();
+    return column >= 0 && column < record.calc.size() ? record.calc.at(column) : null;
 }
 
-QVariant TDataSet::fieldValue(const TField* field) const
+const QVariant& TDataSet::fieldValueRef(const TField* field) const
 {
+    static const QVariant null;
     const TRecord* r = currentRecord();
     const int column = field->columnIndex();
     if (!r || column < 0)
-        return QVariant();
+        return null;
     if (field->FieldKind() == Db::fkData)
-        return column < r->values.size() ? r->values.at(column) : QVariant();
+        return column < r->values.size() ? r->values.at(column) : null;
     return const_cast<TDataSet*>(this)->calcValue(*r, field);
 }
 

@@ -153,7 +153,8 @@ public:
     QString lastError() const { return m_lastError; }
 
     // Used by the fields: the value a field shows in the current state and writing one.
-    QVariant fieldValue(const TField* field) const;
+    QVariant fieldValue(const TField* field) const { return fieldValueRef(field); }
+    const QVariant& fieldValueRef(const TField* field) const;
     void setFieldValue(TField* field, const QVariant& value);
     void attachField(TField* field);
     void detachField(TField* field);
@@ -220,7 +221,7 @@ private:
     void beginInsert(bool append);
     void computeCalc(TRecord& record);
     const TRecord* currentRecord() const;
-    QVariant calcValue(const TRecord& record, const TField* field);
+    const QVariant& calcValue(const TRecord& record, const TField* field);
     QVariant lookupValue(const TRecord& record, const TField* field);
     QVariant valueOfRecord(const TRecord& record, const TField* field);
     bool matchesKeys(const TRecord& record, const QList<TField*>& fields, const QVariantList& keys,

@@ -58,30 +58,39 @@ QVariant TDateTimeField::convertValue(const QVariant& value) const
     return store(dt);
 }
 
-QString TDateTimeField::plainText(const QDateTime& value) const
+QString TDateTimeField::plainText(const QDate& date, const QTime& time) const
 {
-    return DateTimeToStr(value);
+    if (time.isValid() && time != QTime(0, 0))
+        return DateToStr(date) + QLatin1Char(' ') + TimeToStr(time);
+    return DateToStr(date);
 }
 
 QString TDateTimeField::textOf(const QVariant& value, bool display) const
 {
     if (value.isNull())
         return QString();
-    QDateTime dt;
+    QDate date = kSerialEpoch;
+    QTime time(0, 0);
     switch (value.metaType().id()) {
-    case QMetaType::QDate: dt = QDateTime(value.toDate(), QTime(0, 0)); break;
-    case QMetaType::QTime: dt = QDateTime(kSerialEpoch, value.toTime()); break;
-    case QMetaType::QDateTime: dt = value.toDateTime(); break;
+    case QMetaType::QDate: date = value.toDate(); break;
+    case QMetaType::QTime: time = value.toTime(); break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        date = dt.date();
+        time = dt.time();
+        break;
+    }
     default: {
         const auto parsed = StrToDateTime(value.toString());
         if (!parsed)
             return value.toString();
-        dt = *parsed;
+        date = parsed->date();
+        time = parsed->time();
     }
     }
     if (display && !m_displayFormat.isEmpty())
-        return FormatDateTime(m_displayFormat, dt);
-    return plainText(dt);
+        return formatDateParts(m_displayFormat, date, time);
+    return plainText(date, time);
 }
 
 double TDateTimeField::AsFloat() const
@@ -99,9 +108,9 @@ TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner)
     setDataType(Db::ftDate);
 }
 
-QString TDateField::plainText(const QDateTime& value) const
+QString TDateField::plainText(const QDate& date, const QTime&) const
 {
-    return DateToStr(value.date());
+    return DateToStr(date);
 }
 
 TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner)
@@ -109,7 +118,7 @@ TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner)
     setDataType(Db::ftTime);
 }
 
-QString TTimeField::plainText(const QDateTime& value) const
+QString TTimeField::plainText(const QDate&, const QTime& time) const
 {
-    return TimeToStr(value.time());
+    return TimeToStr(time);
 }

@@ -24,7 +24,7 @@ protected:
     int defaultDisplayWidth() const override { return 19; }
     // The stored value for a date and time: a QDateTime here, its date or time in subclasses.
     virtual QVariant store(const QDateTime& value) const { return value; }
-    virtual QString plainText(const QDateTime& value) const;
+    virtual QString plainText(const QDate& date, const QTime& time) const;
 
     QString m_displayFormat;
 };
@@ -38,7 +38,7 @@ public:
 
 protected:
     QVariant store(const QDateTime& value) const override { return value.date(); }
-    QString plainText(const QDateTime& value) const override;
+    QString plainText(const QDate& date, const QTime& time) const override;
     int defaultDisplayWidth() const override { return 10; }
 };
 
@@ -51,7 +51,7 @@ public:
 
 protected:
     QVariant store(const QDateTime& value) const override { return value.time(); }
-    QString plainText(const QDateTime& value) const override;
+    QString plainText(const QDate& date, const QTime& time) const override;
     int defaultDisplayWidth() const override { return 8; }
 };
 

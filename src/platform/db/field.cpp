@@ -163,7 +163,13 @@ void TField::SetParentComponent(TComponent* parent)
 
 QVariant TField::Value() const
 {
-    return m_dataSet ? m_dataSet->fieldValue(this) : QVariant();
+    return valueRef();
+}
+
+const QVariant& TField::valueRef() const
+{
+    static const QVariant null;
+    return m_dataSet ? m_dataSet->fieldValueRef(this) : null;
 }
 
 void TField::SetValue(const QVariant& value)
@@ -190,12 +196,12 @@ QString TField::textOf(const QVariant& value, bool) const
 
 QString TField::getText(bool display) const
 {
-    return textOf(Value(), display);
+    return textOf(valueRef(), display);
 }
 
 QString TField::AsString() const
 {
-    return textOf(Value(), false);
+    return textOf(valueRef(), false);
 }
 
 void TField::SetAsString(const QString& text)

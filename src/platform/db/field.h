@@ -66,7 +66,7 @@ public:
     void SetDataSet(TDataSet* dataSet);
     Db::TFieldType DataType() const { return m_dataType; }
 
-    QString FieldName() const { return m_fieldName; }
+    const QString& FieldName() const { return m_fieldName; }
     void SetFieldName(const QString& name);
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString& label);
@@ -108,7 +108,9 @@ public:
     // The value of the current record; an invalid QVariant for null.
     QVariant Value() const;
     void SetValue(const QVariant& value);
-    bool IsNull() const { return Value().isNull(); }
+    bool IsNull() const { return valueRef().isNull(); }
+    // The value without a copy; valid until the dataset's record changes.
+    const QVariant& valueRef() const;
     Q_INVOKABLE void Clear() { SetValue(QVariant()); }
 
     virtual QString AsString() const;

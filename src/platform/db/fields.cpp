@@ -15,10 +15,17 @@ TField* TFields::Fields(int index) const
 
 TField* TFields::FindField(const QString& name) const
 {
-    // Exact case first: the common spelling costs no case folding.
-    for (TField* f : m_fields) {
-        if (f->FieldName() == name)
-            return f;
+    const int n = int(m_fields.size());
+    if (n == 0)
+        return nullptr;
+    // Exact case first, starting after the last hit: the common spelling and the common order
+    // cost no case folding and usually one comparison.
+    for (int k = 1; k <= n; ++k) {
+        const int i = (m_lastFound + k) % n;
+        if (m_fields.at(i)->FieldName() == name) {
+            m_lastFound = i;
+            return m_fields.at(i);
+        }
     }
     for (TField* f : m_fields) {
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -45,6 +52,7 @@ void TFields::add(TField* field)
 void TFields::remove(TField* field)
 {
     m_fields.removeOne(field);
+    m_lastFound = -1;
 }
 
 void TFields::move(int from, int to)
@@ -52,4 +60,5 @@ void TFields::move(int from, int to)
     to = qBound(0, to, int(m_fields.size()) - 1);
     if (from >= 0 && from < m_fields.size() && from != to)
         m_fields.move(from, to);
+    m_lastFound = -1;
 }

@@ -31,9 +31,16 @@ public:
     void add(TField* field);
     void remove(TField* field);
     void move(int from, int to);
-    void clear() { m_fields.clear(); }
+    void clear()
+    {
+        m_fields.clear();
+        m_lastFound = -1;
+    }
 
 private:
     TDataSet* m_dataSet;
     QList<TField*> m_fields;
+    // Where the last name was found: loops read fields in a fixed order, so the next name is
+    // usually the following field.
+    mutable int m_lastFound = -1;
 };

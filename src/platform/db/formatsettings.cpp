@@ -1,6 +1,9 @@
 #include "platform/db/formatsettings.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <memory>
 
 #include <cmath>
 
@@ -170,10 +173,23 @@ QString FloatToStr(double value, const TFormatSettings& s)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1String("e+"), QLatin1String("E"));
-    text.replace(QLatin1String("e-"), QLatin1String("E-"));
-    text.replace(QLatin1Char('.'), s.decimalSeparator);
+    // Fifteen significant digits, as the historic text form has it. The shortest form is the same
+    // text whenever it needs no more digits, and it is much cheaper to make.
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    int digits = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('e'))
+            break;
+        digits += c.isDigit() ? 1 : 0;
+    }
+    const bool hasExponent = text.contains(QLatin1Char('e'));
+    if (digits > 15 || hasExponent) {
+        text = QString::number(value, 'g', 15);
+        text.replace(QLatin1String("e+"), QLatin1String("E"));
+        text.replace(QLatin1String("e-"), QLatin1String("E-"));
+    }
+    if (s.decimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), s.decimalSeparator);
     return text;
 }
 
@@ -201,13 +217,36 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
 
 QString FormatDateTime(const QString& format, const QDateTime& value, const TFormatSettings& s)
 {
-    const QString pattern = format.isEmpty() ? QStringLiteral("c") : format;
-    const QDate date = value.date();
-    const QTime time = value.time().isValid() ? value.time() : QTime(0, 0);
-    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+    return formatDateParts(format, value.date(), value.time(), s);
+}
+
+namespace {
+
+// A date pattern read once into pieces; patterns come from a handful of display formats, so the
+// pieces are kept by pattern text.
+enum class DatePiece {
+    Literal, Day, Day2, DayNameShort, DayNameLong, ShortDate, LongDate, Month, Month2, MonthNameShort,
+    MonthNameLong, Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2, Msec, Msec3, AmPm, AP,
+    AmPmUpper, DateSeparator, TimeSeparator, DateAndTime, ShortTime, LongTime
+};
+
+struct DateToken {
+    DatePiece piece;
+    QString text;       // Literal
+    bool upper = false; // am/pm and a/p written in capitals
+};
+
+struct DatePattern {
+    QList<DateToken> tokens;
+    bool twelveHour = false;
+};
+
+DatePattern compileDatePattern(const QString& pattern)
+{
+    DatePattern out;
+    out.twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
         || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
         || pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
-    QString out;
     bool lastWasHour = false;
     int i = 0;
     const int n = int(pattern.size());
@@ -217,104 +256,202 @@ QString FormatDateTime(const QString& format, const QDateTime& value, const TFor
             ++count;
         return count;
     };
+    auto add = [&out](DatePiece piece, const QString& text = QString(), bool upper = false) {
+        if (piece == DatePiece::Literal && !out.tokens.isEmpty() && out.tokens.last().piece == DatePiece::Literal)
+            out.tokens.last().text += text;
+        else
+            out.tokens.append({piece, text, upper});
+    };
     while (i < n) {
         const QChar c = pattern.at(i);
         const QChar lower = c.toLower();
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int end = pattern.indexOf(c, i + 1);
+            const int end = int(pattern.indexOf(c, i + 1));
             const int stop = end < 0 ? n : end;
-            out += pattern.mid(i + 1, stop - i - 1);
+            add(DatePiece::Literal, pattern.mid(i + 1, stop - i - 1));
             i = stop + 1;
             continue;
         }
         if (lower == QLatin1Char('c')) {
-            out += FormatDateTime(s.shortDateFormat, value, s);
-            if (time != QTime(0, 0))
-                out += QLatin1Char(' ') + FormatDateTime(s.longTimeFormat, value, s);
+            add(DatePiece::DateAndTime);
             ++i;
             lastWasHour = false;
         } else if (lower == QLatin1Char('d')) {
-            const int count = std::min(runOf(QLatin1Char('d')), 6);
-            switch (count) {
-            case 1: out += QString::number(date.day()); break;
-            case 2: out += twoDigits(date.day()); break;
-            case 3: out += s.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
-            case 4: out += s.locale.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
-            case 5: out += FormatDateTime(s.shortDateFormat, value, s); break;
-            default: out += s.locale.toString(date, QLocale::LongFormat); break;
-            }
-            i += runOf(QLatin1Char('d'));
+            const int count = runOf(QLatin1Char('d'));
+            static const DatePiece byCount[] = {DatePiece::Day, DatePiece::Day2, DatePiece::DayNameShort,
+                                                DatePiece::DayNameLong, DatePiece::ShortDate, DatePiece::LongDate};
+            add(byCount[std::min(count, 6) - 1]);
+            i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('y')) {
             const int count = runOf(QLatin1Char('y'));
-            out += count <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+            add(count <= 2 ? DatePiece::Year2 : DatePiece::Year4);
             i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('m')) {
             const int count = runOf(QLatin1Char('m'));
             if (lastWasHour && count <= 2) {
-                out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+                add(count == 1 ? DatePiece::Minute : DatePiece::Minute2);
             } else {
-                switch (std::min(count, 4)) {
-                case 1: out += QString::number(date.month()); break;
-                case 2: out += twoDigits(date.month()); break;
-                case 3: out += s.locale.monthName(date.month(), QLocale::ShortFormat); break;
-                default: out += s.locale.monthName(date.month(), QLocale::LongFormat); break;
-                }
+                static const DatePiece byCount[] = {DatePiece::Month, DatePiece::Month2, DatePiece::MonthNameShort,
+                                                    DatePiece::MonthNameLong};
+                add(byCount[std::min(count, 4) - 1]);
             }
             i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('h')) {
             const int count = runOf(QLatin1Char('h'));
-            int hour = time.hour();
-            if (twelveHour) {
-                hour %= 12;
-                if (hour == 0)
-                    hour = 12;
-            }
-            out += count == 1 ? QString::number(hour) : twoDigits(hour);
+            add(count == 1 ? DatePiece::Hour : DatePiece::Hour2);
             i += count;
             lastWasHour = true;
         } else if (lower == QLatin1Char('n')) {
             const int count = runOf(QLatin1Char('n'));
-            out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+            add(count == 1 ? DatePiece::Minute : DatePiece::Minute2);
             i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('s')) {
             const int count = runOf(QLatin1Char('s'));
-            out += count == 1 ? QString::number(time.second()) : twoDigits(time.second());
+            add(count == 1 ? DatePiece::Second : DatePiece::Second2);
             i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('z')) {
             const int count = runOf(QLatin1Char('z'));
-            out += count == 1 ? QString::number(time.msec()) : QString::number(time.msec()).rightJustified(3, QLatin1Char('0'));
+            add(count == 1 ? DatePiece::Msec : DatePiece::Msec3);
             i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('t')) {
             const int count = runOf(QLatin1Char('t'));
-            out += FormatDateTime(count == 1 ? s.shortTimeFormat : s.longTimeFormat, value, s);
+            add(count == 1 ? DatePiece::ShortTime : DatePiece::LongTime);
             i += count;
             lastWasHour = false;
         } else if (lower == QLatin1Char('a') && pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-            const QString text = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-            out += pattern.at(i).isUpper() ? text.toUpper() : text;
+            add(DatePiece::AmPm, QString(), c.isUpper());
             i += 5;
         } else if (lower == QLatin1Char('a') && pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-            const QString text = time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
-            out += pattern.at(i).isUpper() ? text.toUpper() : text;
+            add(DatePiece::AP, QString(), c.isUpper());
             i += 3;
         } else if (lower == QLatin1Char('a') && pattern.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
-            out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            add(DatePiece::AmPmUpper);
             i += 4;
         } else if (c == QLatin1Char('/')) {
-            out += s.dateSeparator;
+            add(DatePiece::DateSeparator);
             ++i;
         } else if (c == QLatin1Char(':')) {
-            out += s.timeSeparator;
+            add(DatePiece::TimeSeparator);
             ++i;
         } else {
-            out += c;
+            add(DatePiece::Literal, QString(c));
             ++i;
+        }
+    }
+    return out;
+}
+
+// Patterns are few (the display formats of a report); a bounded cache keeps them compiled for the
+// life of the process, so the pointers it hands out stay valid.
+constexpr int kMaxCachedPatterns = 256;
+
+const DatePattern* datePattern(const QString& pattern)
+{
+    static QHash<QString, const DatePattern*> cache;
+    static QString lastText;
+    static const DatePattern* last = nullptr;
+    if (last && pattern == lastText)
+        return last;
+    const DatePattern* found = cache.value(pattern, nullptr);
+    if (!found) {
+        if (cache.size() >= kMaxCachedPatterns) {
+            static DatePattern overflow; // GUI thread only, like the rest of the formatting
+            overflow = compileDatePattern(pattern);
+            return &overflow;
+        }
+        found = new DatePattern(compileDatePattern(pattern));
+        cache.insert(pattern, found);
+    }
+    lastText = pattern;
+    last = found;
+    return found;
+}
+
+void appendNumber(QString& out, int value, int width)
+{
+    char digits[12];
+    int n = 0;
+    unsigned v = unsigned(std::abs(value));
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (value < 0)
+        out += QLatin1Char('-');
+    for (int pad = n; pad < width; ++pad)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+
+} // namespace
+
+QString formatDateParts(const QString& format, const QDate& date, const QTime& timeOfDay, const TFormatSettings& s)
+{
+    const DatePattern* pattern = datePattern(format.isEmpty() ? QStringLiteral("c") : format);
+    const QTime time = timeOfDay.isValid() ? timeOfDay : QTime(0, 0);
+    QString out;
+    out.reserve(24);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    for (const DateToken& t : pattern->tokens) {
+        switch (t.piece) {
+        case DatePiece::Literal: out += t.text; break;
+        case DatePiece::Day: appendNumber(out, day, 1); break;
+        case DatePiece::Day2: appendNumber(out, day, 2); break;
+        case DatePiece::DayNameShort: out += s.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
+        case DatePiece::DayNameLong: out += s.locale.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
+        case DatePiece::ShortDate: out += formatDateParts(s.shortDateFormat, date, time, s); break;
+        case DatePiece::LongDate: out += s.locale.toString(date, QLocale::LongFormat); break;
+        case DatePiece::Month: appendNumber(out, month, 1); break;
+        case DatePiece::Month2: appendNumber(out, month, 2); break;
+        case DatePiece::MonthNameShort: out += s.locale.monthName(month, QLocale::ShortFormat); break;
+        case DatePiece::MonthNameLong: out += s.locale.monthName(month, QLocale::LongFormat); break;
+        case DatePiece::Year2: appendNumber(out, year % 100, 2); break;
+        case DatePiece::Year4: appendNumber(out, year, 4); break;
+        case DatePiece::Hour:
+        case DatePiece::Hour2: {
+            int hour = time.hour();
+            if (pattern->twelveHour) {
+                hour %= 12;
+                if (hour == 0)
+                    hour = 12;
+            }
+            appendNumber(out, hour, t.piece == DatePiece::Hour ? 1 : 2);
+            break;
+        }
+        case DatePiece::Minute: appendNumber(out, time.minute(), 1); break;
+        case DatePiece::Minute2: appendNumber(out, time.minute(), 2); break;
+        case DatePiece::Second: appendNumber(out, time.second(), 1); break;
+        case DatePiece::Second2: appendNumber(out, time.second(), 2); break;
+        case DatePiece::Msec: appendNumber(out, time.msec(), 1); break;
+        case DatePiece::Msec3: appendNumber(out, time.msec(), 3); break;
+        case DatePiece::AmPm: {
+            const QString text = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            out += t.upper ? text.toUpper() : text;
+            break;
+        }
+        case DatePiece::AP: {
+            const QString text = time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
+            out += t.upper ? text.toUpper() : text;
+            break;
+        }
+        case DatePiece::AmPmUpper: out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
+        case DatePiece::DateSeparator: out += s.dateSeparator; break;
+        case DatePiece::TimeSeparator: out += s.timeSeparator; break;
+        case DatePiece::DateAndTime:
+            out += formatDateParts(s.shortDateFormat, date, time, s);
+            if (time != QTime(0, 0))
+                out += QLatin1Char(' ') + formatDateParts(s.longTimeFormat, date, time, s);
+            break;
+        case DatePiece::ShortTime: out += formatDateParts(s.shortTimeFormat, date, time, s); break;
+        case DatePiece::LongTime: out += formatDateParts(s.longTimeFormat, date, time, s); break;
         }
     }
     return out;
@@ -322,12 +459,12 @@ QString FormatDateTime(const QString& format, const QDateTime& value, const TFor
 
 QString DateToStr(const QDate& value, const TFormatSettings& s)
 {
-    return value.isValid() ? FormatDateTime(s.shortDateFormat, QDateTime(value, QTime(0, 0)), s) : QString();
+    return value.isValid() ? formatDateParts(s.shortDateFormat, value, QTime(0, 0), s) : QString();
 }
 
 QString TimeToStr(const QTime& value, const TFormatSettings& s)
 {
-    return value.isValid() ? FormatDateTime(s.longTimeFormat, QDateTime(QDate(1899, 12, 30), value), s) : QString();
+    return value.isValid() ? formatDateParts(s.longTimeFormat, QDate(1899, 12, 30), value, s) : QString();
 }
 
 QString DateTimeToStr(const QDateTime& value, const TFormatSettings& s)

@@ -36,6 +36,11 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
 QString FormatDateTime(const QString& format, const QDateTime& value,
                        const TFormatSettings& settings = FormatSettings());
 
+// The same on a date and a time of day, for values that are no moment in local time (a date
+// column, a time column): building a QDateTime for them would consult the time zone.
+QString formatDateParts(const QString& format, const QDate& date, const QTime& time,
+                        const TFormatSettings& settings = FormatSettings());
+
 // Text forms used by AsString: the general float form with the decimal separator, the short date,
 // the long time, and both.
 QString FloatToStr(double value, const TFormatSettings& settings = FormatSettings());

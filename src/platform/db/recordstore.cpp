@@ -133,15 +133,18 @@ bool isTemporal(const QVariant& v)
     return id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime;
 }
 
-QDateTime toDateTime(const QVariant& v)
+// A date or time as (day number, milliseconds) without consulting the time zone.
+std::pair<qint64, int> toMoment(const QVariant& v)
 {
     switch (v.metaType().id()) {
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return {v.toDate().toJulianDay(), 0};
     case QMetaType::QTime:
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
-    default:
-        return v.toDateTime();
+        return {QDate(1899, 12, 30).toJulianDay(), v.toTime().msecsSinceStartOfDay()};
+    default: {
+        const QDateTime dt = v.toDateTime();
+        return {dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay()};
+    }
     }
 }
 
@@ -172,7 +175,7 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     if (isTemporal(a) && isTemporal(b)) {
         if (a.metaType().id() == QMetaType::QTime && b.metaType().id() == QMetaType::QTime)
             return order(a.toTime(), b.toTime());
-        return order(toDateTime(a), toDateTime(b));
+        return order(toMoment(a), toMoment(b));
     }
     if (a.metaType().id() == QMetaType::QByteArray && b.metaType().id() == QMetaType::QByteArray)
         return order(a.toByteArray(), b.toByteArray());

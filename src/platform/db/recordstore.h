@@ -15,6 +15,8 @@ struct TRecord {
     QList<QVariant> calc;
     bool calcValid = false;
 };
+// Moved in memory when the store grows: its members are all relocatable.
+Q_DECLARE_TYPEINFO(TRecord, Q_RELOCATABLE_TYPE);
 
 // The records a dataset holds while it is open, in source order, with the bookkeeping of cached
 // updates: a change that is still pending keeps the record's original values (for the OLD_

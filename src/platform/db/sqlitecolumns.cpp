@@ -50,7 +50,8 @@ void TSqliteColumns::describe(TZConnection* connection, const QSqlRecord& record
 {
     m_undeclared.clear();
     m_unsized.clear();
-    m_converted.clear();
+    m_convertTo = QList<Db::TFieldType>(record.count(), Db::ftUnknown);
+    m_anyConversion = false;
     QHash<QString, QHash<QString, QString>> declarations; // table -> column (upper) -> declared type
     for (int i = 0; i < record.count() && i < defs->Count(); ++i) {
         const QSqlField f = record.field(i);
@@ -79,20 +80,43 @@ void TSqliteColumns::describe(TZConnection* connection, const QSqlRecord& record
         def->SetSize(size);
         if ((type == Db::ftString || type == Db::ftWideString) && size == 0)
             m_unsized.append(i);
-        if (type == Db::ftDate || type == Db::ftTime || type == Db::ftDateTime || type == Db::ftBoolean)
-            m_converted.append({i, type});
+        if (type == Db::ftDate || type == Db::ftTime || type == Db::ftDateTime || type == Db::ftBoolean) {
+            m_convertTo[i] = type;
+            m_anyConversion = true;
+        }
     }
 }
 
 namespace {
-QVariant convertText(const QVariant& v, Db::TFieldType type)
+// "YYYY-MM-DD", the form SQLite and Qt write dates in; anything else goes to the general parser.
+QDate isoDate(const QString& text)
+{
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate::fromString(text.left(10), Qt::ISODate);
+    auto digits = [&text](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const int d = text.at(i).unicode() - '0';
+            if (d < 0 || d > 9)
+                return -1;
+            v = v * 10 + d;
+        }
+        return v;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+} // namespace
+
+QVariant TSqliteColumns::convertText(const QVariant& v, Db::TFieldType type)
 {
     if (v.isNull() || v.metaType().id() != QMetaType::QString)
         return type == Db::ftBoolean && !v.isNull() ? QVariant(v.toLongLong() != 0) : v;
     const QString text = v.toString();
     switch (type) {
     case Db::ftDate: {
-        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        const QDate d = isoDate(text);
         return d.isValid() ? QVariant(d) : v;
     }
     case Db::ftTime: {
@@ -118,16 +142,9 @@ QVariant convertText(const QVariant& v, Db::TFieldType type)
     }
     }
 }
-} // namespace
 
-void TSqliteColumns::convert(TFieldDefs* defs, TRecordStore& store) const
+void TSqliteColumns::typeUndeclared(TFieldDefs* defs, const TRecordStore& store) const
 {
-    for (const auto& [column, type] : m_converted) {
-        for (int r = 0; r < store.size(); ++r) {
-            QVariant& v = store.at(r).values[column];
-            v = convertText(v, type);
-        }
-    }
     // Columns the statement computes: the kind of their values decides.
     for (int column : m_undeclared) {
         bool sawText = false, sawReal = false, sawInteger = false, sawBytes = false, wide = false;

@@ -3,6 +3,7 @@
 #include "platform/db/dbtypes.h"
 
 #include <QList>
+#include <QVariant>
 #include <QString>
 
 class QSqlRecord;
@@ -20,16 +21,25 @@ class TSqliteColumns
 public:
     // Adjusts `defs` (made from `record`) before the rows are read.
     void describe(TZConnection* connection, const QSqlRecord& record, TFieldDefs* defs);
-    // Converts the fetched values of date, time and boolean columns and types columns that had no
-    // declaration from their values.
-    void convert(TFieldDefs* defs, TRecordStore& store) const;
+    // Converts a fetched value of a date, time or boolean column to its kind, as rows are read.
+    bool hasConversions() const { return m_anyConversion; }
+    void convertValue(int column, QVariant& value) const
+    {
+        if (column < m_convertTo.size() && m_convertTo.at(column) != Db::ftUnknown)
+            value = convertText(value, m_convertTo.at(column));
+    }
+    // Types the columns that had no declaration from the values read.
+    void typeUndeclared(TFieldDefs* defs, const TRecordStore& store) const;
     // Columns whose text length nobody declared.
     const QList<int>& unsized() const { return m_unsized; }
 
     static Db::TFieldType typeOfDeclaration(const QString& declared, int* size);
 
 private:
+    static QVariant convertText(const QVariant& value, Db::TFieldType type);
+
     QList<int> m_undeclared;
     QList<int> m_unsized;
-    QList<QPair<int, Db::TFieldType>> m_converted;
+    QList<Db::TFieldType> m_convertTo;
+    bool m_anyConversion = false;
 };

@@ -264,31 +264,40 @@ void TZAbstractRODataset::openCursor()
         m_unsizedColumns = sqliteColumns.unsized();
     }
     const int columns = record.count();
+    // Text lengths nobody declared are measured while the rows are read, not in a second pass.
+    QList<bool> measure(columns, false);
+    for (int column : std::as_const(m_unsizedColumns))
+        measure[column] = true;
+    QList<qsizetype> longest(columns, 0);
+    const bool convert = sqlite && sqliteColumns.hasConversions();
     while (q.next()) {
         TRecord r;
         r.values.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            r.values.append(q.value(i));
+        for (int i = 0; i < columns; ++i) {
+            QVariant v = q.value(i);
+            if (convert)
+                sqliteColumns.convertValue(i, v);
+            if (measure.at(i) && v.metaType().id() == QMetaType::QString)
+                longest[i] = std::max(longest.at(i), static_cast<const QString*>(v.constData())->size());
+            r.values.append(std::move(v));
+        }
         m_store.append(std::move(r));
     }
     if (q.lastError().isValid())
         databaseError(q.lastError().text().trimmed());
     m_rowsAffected = m_store.size();
     if (sqlite)
-        sqliteColumns.convert(m_fieldDefs, m_store);
+        sqliteColumns.typeUndeclared(m_fieldDefs, m_store);
     // Text columns of unknown length take the room their longest value needs.
     for (int column : std::as_const(m_unsizedColumns)) {
-        if (m_fieldDefs->Items(column)->DataType() != Db::ftString)
-            continue;
-        qsizetype longest = 0;
-        for (int i = 0; i < m_store.size(); ++i)
-            longest = std::max(longest, m_store.at(i).values.at(column).toString().size());
         TFieldDef* def = m_fieldDefs->Items(column);
-        if (longest > TStringField::kMaxSize) {
+        if (def->DataType() != Db::ftString)
+            continue;
+        if (longest.at(column) > TStringField::kMaxSize) {
             def->SetDataType(Db::ftMemo);
             def->SetSize(0);
-        } else if (longest > kUnsizedStringLength) {
-            def->SetSize(int(longest));
+        } else if (longest.at(column) > kUnsizedStringLength) {
+            def->SetSize(int(longest.at(column)));
         }
     }
 }
