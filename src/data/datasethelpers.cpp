@@ -136,6 +136,26 @@ const TPropriedadesArquivo* findEntry(const QString& name)
     return nullptr;
 }
 
+// Puts a recorded filter back. A dataset still open (one with unsaved changes is not closed after a
+// run) refuses a text it cannot apply, such as one with its ":NAME" markers; the text must come back
+// all the same, or the values a run pasted in would be saved with the report. The dataset then stays
+// open unfiltered until it is opened again.
+void restoreFilter(TDataSet* dataSet, const QString& text)
+{
+    try {
+        dataSet->SetFilter(text);
+        return;
+    } catch (const std::exception&) {
+    }
+    try {
+        dataSet->SetFiltered(false);
+        dataSet->SetFilter(text);
+        dataSet->SetFiltered(true);
+    } catch (const std::exception&) {
+        // Filtered stays off; the text is back, which is what the report keeps.
+    }
+}
+
 } // namespace
 
 void GuardaFiltros(TComponent* Container)
@@ -203,15 +223,8 @@ void RestauraFiltros(TComponent* Container)
         if (!isTableOrQuery(c))
             continue;
         auto* dataSet = static_cast<TDataSet*>(c);
-        if (const TPropriedadesArquivo* entry = findEntry(dataSet->Name())) {
-            try {
-                dataSet->SetFilter(entry->TextoFiltro);
-            } catch (const std::exception&) {
-                // An open dataset refuses a filter it cannot parse; the recorded text was accepted
-                // before the run, so this only happens when the fields changed meanwhile. The next
-                // open reports it.
-            }
-        }
+        if (const TPropriedadesArquivo* entry = findEntry(dataSet->Name()))
+            restoreFilter(dataSet, entry->TextoFiltro);
     }
 }
 

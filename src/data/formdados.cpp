@@ -29,6 +29,8 @@ TFormDados::TFormDados(TComponent* AOwner)
     m_matricial = new TRLDraftFilter(this);
     m_matricial->SetName(QStringLiteral("Matricial"));
     m_matricial->SetDisplayName(QStringLiteral("Dot Matrix Printer"));
+    m_matricial->SetEjectMethod(RL::ejForceWithCode);
+    m_matricial->SetFormSelection(RL::fs80Cols);
 
     m_richFilter = new TRLRichFilter(this);
     m_richFilter->SetName(QStringLiteral("RLRichFilter1"));
@@ -37,6 +39,7 @@ TFormDados::TFormDados(TComponent* AOwner)
     m_htmlFilter = new TRLHTMLFilter(this);
     m_htmlFilter->SetName(QStringLiteral("RLHTMLFilter1"));
     m_htmlFilter->SetDisplayName(QStringLiteral("HTML document"));
+    m_htmlFilter->SetDocumentStyle(RL::dsCSS2);
 
     m_pdfFilter = new TRLPDFFilter(this);
     m_pdfFilter->SetName(QStringLiteral("RLPDFFilter1"));
@@ -50,6 +53,10 @@ TFormDados::TFormDados(TComponent* AOwner)
 
     m_connection = new TZConnection(this);
     m_connection->SetName(QStringLiteral("VConnection"));
+    m_connection->setProperty("ClientCodepage", QStringLiteral("cGET_ACP"));
+    m_connection->setProperty("AutoEncodeStrings", false);
+    m_connection->setProperty("TransactIsolationLevel", QVariant::fromValue(Db::tiReadCommitted));
+    m_connection->setProperty("SQLHourGlass", true);
     setUpConnection(BancoSettings());
 }
 

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include "platform/db/databaseerror.h"
+
 namespace {
 
 struct Box {
@@ -49,6 +51,18 @@ private:
 };
 
 const QString crlf = QStringLiteral("\r\n");
+
+// A BeforeClose handler that refuses the close, as a full disk or a write-protected file would.
+class CloseRefuser : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void refuse(TDataSet*) { throw EDatabaseError(QStringLiteral("disco cheio")); }
+
+    void attach(TDataSet* dataSet) { dataSet->setProperty("BeforeClose", QVariant::fromValue(TMethod{this, QStringLiteral("refuse")})); }
+    void detach(TDataSet* dataSet) { dataSet->setProperty("BeforeClose", QVariant::fromValue(TMethod{})); }
+};
 
 enum class Backend { SQLite, PostgreSQL };
 
@@ -364,6 +378,58 @@ TEST_P(DataSetHelpersTest, PreparationGivesTablesTheirIndexAndQueriesLoseQuotedP
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().message.toStdString();
 }
 
+TEST_P(DataSetHelpersTest, AFilterIsPutBackOnADatasetLeftOpenWithUnsavedEdits)
+{
+    BoxRecorder boxes;
+    TZQuery* master = query(QStringLiteral("Mestre"), QStringLiteral("SELECT * FROM %1 WHERE CODIGO = 7").arg(cli));
+    TZTable* detail = table(QStringLiteral("Detalhe"), ped);
+    detail->SetFilter(QStringLiteral("CODIGO = :CODIGO"));
+    detail->SetFiltered(true);
+    detail->SetMasterSource(sourceOf(master));
+    ASSERT_TRUE(openForRun());
+    detail->Edit();
+    detail->FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("alterado"));
+    closeAfterRun();
+    EXPECT_TRUE(detail->Active());
+    EXPECT_EQ(detail->Filter(), QStringLiteral("CODIGO = :CODIGO"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_P(DataSetHelpersTest, CloseErrorsAreShownPerDatasetClassAndTheWalkGoesOn)
+{
+    BoxRecorder boxes;
+    CloseRefuser refuser;
+    TZTable* t = table(QStringLiteral("Tabela"), ped);
+    TZQuery* q = query(QStringLiteral("Consulta"), QStringLiteral("SELECT * FROM %1").arg(ped));
+    auto* readOnly = new TZReadOnlyQuery(form.get());
+    readOnly->SetName(QStringLiteral("SoLeitura"));
+    readOnly->SQL()->SetText(QStringLiteral("SELECT * FROM %1").arg(ped)); // no connection
+    EXPECT_TRUE(AbreArquivos(form.get(), QString()));
+    ASSERT_TRUE(t->Active() && q->Active());
+    refuser.attach(t);
+    refuser.attach(q);
+    refuser.attach(readOnly);
+    FechaArquivos(form.get());
+    EXPECT_TRUE(t->Active());
+    EXPECT_TRUE(q->Active());
+    const QString tail = QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + QStringLiteral("\"disco cheio\"");
+    // The read-only query never opened (it has no connection): its open error comes first.
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("ERRO"));
+    EXPECT_EQ(boxes.boxes[1].message, QStringLiteral("No Fechamento do Arquivo de Dados") + crlf + QStringLiteral("Base ") +
+                                          connection->Database() + QStringLiteral(", Tabela ") + ped + QLatin1Char('.') +
+                                          crlf + QStringLiteral("Ou Disco Cheio ou Arquivo Protegido Contra Gravação!") +
+                                          crlf + tail);
+    EXPECT_EQ(boxes.boxes[2].message, QStringLiteral("No Fechamento do Query") + crlf + QStringLiteral("Base ") +
+                                          connection->Database() + QLatin1Char('.') + crlf +
+                                          QStringLiteral("Ocorreu Falha no Sistema!") + crlf + tail);
+    refuser.detach(t);
+    refuser.detach(q);
+    FechaArquivos(form.get());
+    EXPECT_FALSE(t->Active());
+    EXPECT_FALSE(q->Active());
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, DataSetHelpersTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          backendName);
 
@@ -534,3 +600,5 @@ TEST(DataSetHelpers, ContainersOtherThanFormsAndReportsAreLeftAlone)
     ASSERT_EQ(boxes.boxes.size(), 1u); // no connection: the open fails and is shown
     EXPECT_EQ(boxes.boxes[0].message, QStringLiteral("Obj.: \"NoRelatorio\"") + crlf);
 }
+
+#include "datasethelperstest.moc"

@@ -5,7 +5,10 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/zconnection.h"
+#include "platform/report/rldraftfilter.h"
+#include "platform/report/rlhtmlfilter.h"
 #include "platform/report/rlpdffilter.h"
+#include "platform/report/rlrichfilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,13 +95,28 @@ TEST_F(FormDadosTest, ComponentsAndTheStoredConnection)
                                QStringLiteral("VConnection")};
     for (const QString& name : names)
         EXPECT_NE(dados->FindComponent(name), nullptr) << name.toStdString();
+    // In the order of the module's components.
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(dados->Components(i)->Name(), names[i]);
+    EXPECT_EQ(dados->Matricial()->DisplayName(), QStringLiteral("Dot Matrix Printer"));
+    EXPECT_EQ(dados->Matricial()->EjectMethod(), RL::ejForceWithCode);
+    EXPECT_EQ(dados->Matricial()->FormSelection(), RL::fs80Cols);
+    EXPECT_EQ(dados->RLRichFilter1()->DisplayName(), QStringLiteral("Format Rich ( Word or OpenOffice)"));
+    EXPECT_EQ(dados->RLHTMLFilter1()->DisplayName(), QStringLiteral("HTML document"));
+    EXPECT_EQ(dados->RLHTMLFilter1()->DocumentStyle(), RL::dsCSS2);
+    EXPECT_EQ(dados->RLPDFFilter1()->DisplayName(), QStringLiteral("PDF document"));
     EXPECT_EQ(dados->RLPDFFilter1()->DocumentInfo()->Author(), QStringLiteral("ORVEK SOFTWARE"));
+    EXPECT_EQ(dados->RLPDFFilter1()->DocumentInfo()->Subject(), QStringLiteral("Tessary Report Tool"));
+    EXPECT_EQ(dados->RLPDFFilter1()->DocumentInfo()->Producer(), QStringLiteral("Tessary Report Tool"));
     EXPECT_EQ(connection()->Protocol(), QStringLiteral("firebirdd-2.5"));
     EXPECT_EQ(connection()->HostName(), QStringLiteral("localhost"));
     EXPECT_EQ(connection()->Port(), 0);
     EXPECT_EQ(connection()->User(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(connection()->Properties()->Text(),
               QStringLiteral("controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8\n"));
+    EXPECT_EQ(connection()->property("TransactIsolationLevel").value<Db::TZTransactIsolationLevel>(), Db::tiReadCommitted);
+    EXPECT_EQ(connection()->property("ClientCodepage").toString(), QStringLiteral("cGET_ACP"));
+    EXPECT_TRUE(connection()->property("SQLHourGlass").toBool());
     EXPECT_FALSE(connection()->Connected());
 }
 
