@@ -1,6 +1,7 @@
 #include "designer/formforma.h"
 
 #include "components/boxpergunta.h"
+#include "data/datasethelpers.h"
 #include "designer/formprojeto.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
@@ -19,18 +20,6 @@
 #include <QStyleOptionTitleBar>
 
 QPointer<TFormForma> FormForma;
-
-TRotinasDados& RotinasDados()
-{
-    static TRotinasDados routines{
-        [](TComponent*) {},
-        [](TComponent*, const QString&) { return true; },
-        [](TComponent*, const QString&) { return true; },
-        [](TComponent*) {},
-        [](TComponent*) {},
-    };
-    return routines;
-}
 
 namespace {
 // Virtual-key codes the key handler looks for.
@@ -107,26 +96,22 @@ void TFormForma::BindDesignEvents()
 
 bool TFormForma::AbreDados()
 {
-    TRotinasDados& r = RotinasDados();
-    r.GuardaFiltros(this);
+    GuardaFiltros(this);
     try {
-        const bool marked = r.ExecutaQueriesMarcadas(this, QString());
-        const bool opened = marked && r.AbreArquivos(this, QString());
-        if (marked && opened)
+        if (ExecutaQueriesMarcadas(this, QString()) && AbreArquivos(this, QString()))
             return true;
     } catch (...) {
-        r.RestauraFiltros(this);
+        RestauraFiltros(this);
         throw;
     }
-    r.RestauraFiltros(this);
+    RestauraFiltros(this);
     return false;
 }
 
 void TFormForma::FechaDados()
 {
-    TRotinasDados& r = RotinasDados();
-    r.FechaArquivos(this);
-    r.RestauraFiltros(this);
+    FechaArquivos(this);
+    RestauraFiltros(this);
 }
 
 void TFormForma::FormCreate(QObject*)

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 
 // The report form: one live form, shown as an MDI child of the main window, that holds a report
 // component with its bands and whatever controls, datasets, charts and scripts the user placed on
@@ -73,15 +72,3 @@ protected:
 
 // The report form that is open, or null when none is.
 extern QPointer<TFormForma> FormForma;
-
-// The dataset routines the report form's AbreDados and FechaDados run, each given the report form
-// and the database kind (empty). They stand in for the data layer's helpers until those are wired
-// in; the defaults do nothing and succeed.
-struct TRotinasDados {
-    std::function<void(TComponent* form)> GuardaFiltros;
-    std::function<bool(TComponent* form, const QString& tipoBanco)> ExecutaQueriesMarcadas;
-    std::function<bool(TComponent* form, const QString& tipoBanco)> AbreArquivos;
-    std::function<void(TComponent* form)> FechaArquivos;
-    std::function<void(TComponent* form)> RestauraFiltros;
-};
-TRotinasDados& RotinasDados();

@@ -1,6 +1,7 @@
 #include "designer/formprojeto.h"
 
 #include "components/boxinformacao.h"
+#include "data/formdados.h"
 #include "designer/boxentrada.h"
 #include "designer/formforma.h"
 #include "designer/product.h"
@@ -10,6 +11,8 @@
 #include "platform/controls/application.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
+#include "platform/db/zconnection.h"
+#include "platform/report/rlpdffilter.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
@@ -361,7 +364,7 @@ void TFormProjeto::openUsersFiles()
     const UsersFile& file = usersFile();
     if (!file.open)
         throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
-    const QString folder = dataFolder(caminhoDadosProc() ? caminhoDadosProc()() : QString());
+    const QString folder = dataFolder(FormDados ? FormDados->CaminhoDados : QString());
     file.open(folder + QStringLiteral("tessary.cds"), folder + QStringLiteral("parametros.cds"));
 }
 
@@ -402,8 +405,8 @@ void TFormProjeto::FormShow(QObject*)
         // The users files were reported missing when the window was created; showing the window
         // goes on without them, so that its texts are still set.
     }
-    if (pdfAuthorProc())
-        pdfAuthorProc()(UsuarioAtual);
+    if (FormDados)
+        FormDados->RLPDFFilter1()->DocumentInfo()->SetAuthor(UsuarioAtual);
     UsuarioAtual = UsuarioRede();
     setInterfaceTexts(interfaceLanguage());
     const QStringList args = commandArguments();
@@ -449,25 +452,7 @@ void TFormProjeto::MSobreClick(QObject*)
     MostraSobre();
 }
 
-std::function<QString()>& TFormProjeto::caminhoDadosProc()
-{
-    static std::function<QString()> proc;
-    return proc;
-}
-
-std::function<void(const QString&)>& TFormProjeto::pdfAuthorProc()
-{
-    static std::function<void(const QString&)> proc;
-    return proc;
-}
-
 std::function<void()>& TFormProjeto::browserCloseProc()
-{
-    static std::function<void()> proc;
-    return proc;
-}
-
-std::function<void()>& TFormProjeto::disconnectProc()
 {
     static std::function<void()> proc;
     return proc;
@@ -492,8 +477,8 @@ bool TFormProjeto::repositoryMode() const
 
 void TFormProjeto::endProgramAfterCommandLineReport()
 {
-    if (disconnectProc())
-        disconnectProc()();
+    if (FormDados)
+        FormDados->VConnection()->Disconnect();
     Application()->Terminate();
 }
 

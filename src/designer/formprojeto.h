@@ -136,14 +136,8 @@ public:
     // cancelled). Tests answer it; the default is the desktop's file dialog with the report and
     // model filters.
     static std::function<QString(const QString& folder, const QString& fileName)>& SaveDialogProc();
-    // The data folder of the data module (section "BANCO" key "CAMINHO"); empty when none is set.
-    static std::function<QString()>& caminhoDadosProc();
-    // Sets the author of the PDF export's document information.
-    static std::function<void(const QString& author)>& pdfAuthorProc();
     // Closes the report-file browser at an eight-argument start; empty when no browser exists.
     static std::function<void()>& browserCloseProc();
-    // Disconnects the shared connection before a command-line start ends the program.
-    static std::function<void()>& disconnectProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
     // program's folder. Ends in '/'.

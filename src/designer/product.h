@@ -1,16 +1,19 @@
 #pragma once
 
+#include "data/formdados.h"
+
 #include <QString>
 
-// The product's names and its web address, the one place they are spelled out: window titles,
-// captions, the splash and the About box read them from here.
+// The product's names and its web address as window titles, captions, the splash and the About box
+// use them.
 namespace Product {
 // The product word that starts the short titles.
 inline QString word() { return QStringLiteral("Tessary"); }
 // The full product title.
 inline QString title() { return QStringLiteral("Tessary Report Tool"); }
-// The product's web address. A reserved example domain until the product has an address of its own.
-inline QString webAddress() { return QStringLiteral("www.tessary.example"); }
+// The product's web address, kept beside the data module that prints it in the PDF document
+// information and the preview.
+inline QString webAddress() { return QString::fromUtf16(productAddress); }
 
 // "Tessary - <address>": the application title set at start-up.
 inline QString applicationTitle() { return word() + QStringLiteral(" - ") + webAddress(); }

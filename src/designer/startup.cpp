@@ -1,5 +1,6 @@
 #include "designer/startup.h"
 
+#include "data/formdados.h"
 #include "designer/boxentrada.h"
 #include "designer/formprojeto.h"
 #include "designer/product.h"
@@ -89,10 +90,11 @@ QStringList createWindows(const QList<Window>& order, const QString& settingsFil
     return created;
 }
 
-std::function<void()>& dataModuleFactory()
+void createDataModule()
 {
-    static std::function<void()> factory;
-    return factory;
+    // Not a form, so the first window created afterwards becomes the main form.
+    FormDados = new TFormDados(Application());
+    FormDados->DataModuleCreate();
 }
 
 void initApplication()
@@ -105,8 +107,7 @@ int run()
 {
     registerReportClasses();
     initApplication();
-    if (dataModuleFactory())
-        dataModuleFactory()();
+    createDataModule();
 
     BoxEntrada = new TBoxEntrada(Application());
     BoxEntrada->Show();
@@ -121,7 +122,9 @@ int run()
     }
     BoxEntrada = nullptr;
 
-    return Application()->Run();
+    const int exitCode = Application()->Run();
+    FormDados = nullptr;
+    return exitCode;
 }
 
 } // namespace Startup

@@ -41,8 +41,9 @@ QList<Window> windows();
 // Returns the names of the windows created.
 QStringList createWindows(const QList<Window>& order, const QString& settingsFile);
 
-// The data module, created before any window; set by the data layer.
-std::function<void()>& dataModuleFactory();
+// Creates the data module into FormDados, before any window: the connection from the settings
+// file, the command line or the login form.
+void createDataModule();
 
 // Runs the whole start and the message loop; returns the exit code.
 int run();
