@@ -1,10 +1,16 @@
 #include "data/formdados.h"
 
 #include "data/crypt.h"
+#include "data/datasethelpers.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
 #include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/db/ztable.h"
 #include "platform/report/rldraftfilter.h"
 #include "platform/report/rlhtmlfilter.h"
 #include "platform/report/rlpdffilter.h"
@@ -203,4 +209,47 @@ TEST_F(FormDadosTest, WithoutTheFirstTwoArgumentsNothingIsApplied)
     create({});
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(connection()->Connected());
+}
+
+// The start scripts/run.sh makes: the demo database with the seven arguments, then a run of a
+// master/detail pair over it.
+TEST_F(FormDadosTest, TheDemoDatabaseStartsConnectedAndRuns)
+{
+    const QString demo = QStringLiteral(TESSARY_DEMO_DIR);
+    ASSERT_TRUE(QFile::copy(demo + QStringLiteral("/tessary.dat"), exeFolder + QStringLiteral("tessary.dat.demo")));
+    QFile::remove(exeFolder + QStringLiteral("tessary.dat"));
+    QFile::rename(exeFolder + QStringLiteral("tessary.dat.demo"), exeFolder + QStringLiteral("tessary.dat"));
+    create({QString(demo + QStringLiteral("/tessary-demo.db")).replace(QLatin1Char(' '), QLatin1Char('@')),
+            QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"), demo + QStringLiteral("/relatorios"),
+            QStringLiteral("X"), QStringLiteral("sqlite-3")});
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(connection()->Connected());
+    EXPECT_EQ(dados->PastaRelatorios, demo + QStringLiteral("/relatorios"));
+
+    TForm form;
+    auto* master = new TZQuery(&form);
+    master->SetName(QStringLiteral("Clientes"));
+    master->SetConnection(connection());
+    master->SQL()->SetText(QStringLiteral("SELECT * FROM CLIENTES WHERE NOME LIKE '%''%' ORDER BY CODIGO"));
+    auto* source = new TDataSource(&form);
+    source->SetDataSet(master);
+    auto* detail = new TZTable(&form);
+    detail->SetName(QStringLiteral("Pedidos"));
+    detail->SetConnection(connection());
+    detail->SetTableName(QStringLiteral("PEDIDOS"));
+    detail->SetMasterSource(source);
+    detail->SetFilter(QStringLiteral("CLIENTE = :CODIGO"));
+    detail->SetFiltered(true);
+
+    GuardaFiltros(&form);
+    ASSERT_TRUE(ExecutaQueriesMarcadas(&form, QString()));
+    ASSERT_TRUE(AbreArquivos(&form, QString()));
+    ASSERT_TRUE(master->Active() && detail->Active());
+    EXPECT_EQ(detail->IndexFieldNames(), QStringLiteral("IS_PEDIDOS"));
+    EXPECT_EQ(detail->Filter(), QStringLiteral("CLIENTE = ") + master->FieldByName(QStringLiteral("CODIGO"))->AsString());
+    for (detail->First(); !detail->Eof(); detail->Next())
+        EXPECT_EQ(detail->FieldByName(QStringLiteral("CLIENTE"))->AsString(), master->FieldByName(QStringLiteral("CODIGO"))->AsString());
+    FechaArquivos(&form);
+    RestauraFiltros(&form);
+    EXPECT_EQ(detail->Filter(), QStringLiteral("CLIENTE = :CODIGO"));
 }
