@@ -2,14 +2,12 @@
 
 #include "data/formdados.h"
 #include "designer/boxentrada.h"
+#include "designer/classregistration.h"
 #include "designer/formprojeto.h"
 #include "designer/product.h"
-#include "platform/base/classregistry.h"
 #include "platform/base/inifile.h"
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
-#include "platform/report/rlband.h"
-#include "platform/report/rlreport.h"
 
 #include <QProgressBar>
 
@@ -39,12 +37,6 @@ void advanceSplash(int steps)
             BoxEntrada->stepProgress();
     }
     Application()->ProcessMessages();
-}
-
-// The classes a report stream may name. Every class is registered before the first window.
-void registerReportClasses()
-{
-    RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
 }
 }
 
@@ -105,7 +97,8 @@ void initApplication()
 
 int run()
 {
-    registerReportClasses();
+    // Every class a report may name, and every script library, before the first window.
+    registerAllClasses();
     initApplication();
     createDataModule();
 
