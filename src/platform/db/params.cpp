@@ -1,5 +1,10 @@
 #include "platform/db/params.h"
 
+#include "platform/base/errors.h"
+#include "platform/base/filer.h"
+#include "platform/base/reader.h"
+#include "platform/base/valuetype.h"
+#include "platform/base/writer.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datetimefield.h"
 #include "platform/db/formatsettings.h"
@@ -17,6 +22,68 @@ void TParam::SetName(const QString& name)
 void TParam::SetValue(const QVariant& value)
 {
     m_value = value;
+}
+
+void TParam::DefineProperties(TFiler& filer)
+{
+    TCollectionItem::DefineProperties(filer);
+    filer.DefineProperty(
+        QStringLiteral("Value"),
+        [this](TReader& reader) {
+            switch (reader.NextValue()) {
+            case vaNull:
+            case vaNil:
+                reader.ReadValue();
+                m_value = QVariant();
+                break;
+            case vaString:
+            case vaLString:
+            case vaWString:
+            case vaUTF8String:
+                m_value = reader.ReadString();
+                break;
+            case vaInt8:
+            case vaInt16:
+            case vaInt32:
+                m_value = reader.ReadInteger();
+                break;
+            case vaInt64:
+                m_value = reader.ReadInt64();
+                break;
+            case vaFalse:
+            case vaTrue:
+                m_value = reader.ReadBoolean();
+                break;
+            case vaExtended:
+            case vaSingle:
+            case vaCurrency:
+                m_value = reader.ReadFloat();
+                break;
+            case vaDate:
+                m_value = serialToDateTime(reader.ReadDate());
+                break;
+            case vaBinary:
+                m_value = reader.ReadBinary();
+                break;
+            default:
+                throw EReadError(QStringLiteral("Parameter %1 has a value of a kind parameters cannot hold").arg(m_name));
+            }
+        },
+        [this](TWriter& writer) {
+            switch (m_value.metaType().id()) {
+            case QMetaType::Bool: writer.WriteBoolean(m_value.toBool()); break;
+            case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
+            case QMetaType::UShort:
+                writer.WriteInteger(m_value.toLongLong());
+                break;
+            case QMetaType::Double: case QMetaType::Float: writer.WriteFloat(m_value.toDouble()); break;
+            case QMetaType::QDate: writer.WriteDate(dateTimeToSerial(QDateTime(m_value.toDate(), QTime(0, 0)))); break;
+            case QMetaType::QDateTime: writer.WriteDate(dateTimeToSerial(m_value.toDateTime())); break;
+            case QMetaType::QByteArray: writer.WriteBinary(m_value.toByteArray()); break;
+            default: writer.WriteString(m_value.toString()); break;
+            }
+        },
+        !m_value.isNull());
 }
 
 QString TParam::AsString() const

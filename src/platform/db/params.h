@@ -8,6 +8,10 @@
 
 // A named value a statement takes (":CODIGO" in the SQL text). The value is always bound to the
 // statement by the driver; it never becomes part of the SQL text.
+//
+// Value is stored in streams as "Value" with the kind of value it holds (text, integer, number,
+// Boolean, date, bytes or Null) through DefineProperties: component streams have no property kind
+// for a value of any type, so it is no Qt property; scripts reach it through Value()/SetValue().
 class TParam : public TCollectionItem
 {
     Q_OBJECT
@@ -15,7 +19,6 @@ class TParam : public TCollectionItem
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(Db::TParamType ParamType READ ParamType WRITE SetParamType)
     Q_PROPERTY(qint32 Size READ Size WRITE SetSize)
-    Q_PROPERTY(QVariant Value READ Value WRITE SetValue)
     Q_PROPERTY(QString AsString READ AsString WRITE SetAsString STORED false DESIGNABLE false)
     Q_PROPERTY(qint32 AsInteger READ AsInteger WRITE SetAsInteger STORED false DESIGNABLE false)
     Q_PROPERTY(double AsFloat READ AsFloat WRITE SetAsFloat STORED false DESIGNABLE false)
@@ -35,8 +38,8 @@ public:
     qint32 Size() const { return m_size; }
     void SetSize(qint32 size) { m_size = size; }
 
-    QVariant Value() const { return m_value; }
-    void SetValue(const QVariant& value);
+    Q_INVOKABLE QVariant Value() const { return m_value; }
+    Q_INVOKABLE void SetValue(const QVariant& value);
     bool IsNull() const { return m_value.isNull(); }
     Q_INVOKABLE void Clear() { m_value = QVariant(); }
 
@@ -55,6 +58,7 @@ public:
     QVariant boundValue() const;
 
     QString DisplayName() const override { return m_name; }
+    void DefineProperties(TFiler& filer) override;
 
 private:
     QString m_name;

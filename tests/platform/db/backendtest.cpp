@@ -6,6 +6,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/datetimefield.h"
 #include "platform/db/field.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/numericfield.h"
 #include "platform/db/params.h"
@@ -68,6 +69,12 @@ TEST_P(BackendTest, OpenReadsEveryRowWithTypedFields)
 {
     const QString t = makePeople();
     auto q = query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(t));
+    // The definitions can be read without opening (the fields editor does).
+    q->FieldDefs()->Update();
+    ASSERT_EQ(q->FieldDefs()->Count(), 4);
+    EXPECT_EQ(q->FieldDefs()->Items(1)->Name().toUpper(), QStringLiteral("NOME"));
+    EXPECT_EQ(q->FieldDefs()->Items(1)->DataType(), Db::ftString);
+    EXPECT_FALSE(q->Active());
     q->Open();
     ASSERT_TRUE(q->Active());
     EXPECT_EQ(q->RecordCount(), 4);

@@ -3,6 +3,7 @@
 // dataset: no database is needed here.
 #include "platform/base/classregistry.h"
 #include "platform/base/reader.h"
+#include "platform/base/stringlist.h"
 #include "platform/base/writer.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/databaseerror.h"
@@ -11,12 +12,18 @@
 #include "platform/db/fields.h"
 #include "platform/db/numericfield.h"
 #include "platform/db/registerdb.h"
+#include "platform/db/params.h"
 #include "platform/db/stringfield.h"
+#include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zupdatesql.h"
+#include "platform/base/objecttext.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 // Records the events a dataset calls, by name, and answers the ones that decide something.
 class EventLog : public QObject
@@ -418,6 +425,92 @@ TEST(DataSet, PersistentFieldsStreamInsideTheirDataSet)
     ds2->CreateDataSet();
     EXPECT_EQ(ds2->FieldDefs()->Count(), 2);
     EXPECT_EQ(ds2->FieldDefs()->Items(0)->Size(), 30);
+}
+
+QByteArray streamOf(TComponent* root)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    TWriter writer(out);
+    writer.WriteRootComponent(root);
+    return out.data();
+}
+
+void readInto(const QByteArray& data, TComponent* root)
+{
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    TReader reader(in);
+    reader.ReadRootComponent(root);
+}
+
+TEST(DataSet, QueriesStreamTheirStatementParametersAndLinks)
+{
+    registerDbClasses();
+    RegisterClass(&TTestRoot::staticMetaObject);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rotinas.db"));
+    {
+        TZConnection make;
+        make.SetProtocol(QStringLiteral("sqlite-3"));
+        make.SetDatabase(file);
+        make.Properties()->Add(QStringLiteral("CreateNewDatabase=1"));
+        make.ExecuteDirect(QStringLiteral("CREATE TABLE C_ROTINAS (NOME VARCHAR(60), CODIGO INTEGER)"));
+        make.ExecuteDirect(QStringLiteral("INSERT INTO C_ROTINAS VALUES ('A', 1)"));
+        make.ExecuteDirect(QStringLiteral("INSERT INTO C_ROTINAS VALUES ('B', 2)"));
+    }
+
+    TTestRoot form;
+    form.SetName(QStringLiteral("FormDados"));
+    auto* connection = new TZConnection(&form);
+    connection->SetName(QStringLiteral("VConnection"));
+    connection->SetProtocol(QStringLiteral("sqlite-3"));
+    connection->SetDatabase(file);
+    connection->Properties()->setStringList({QStringLiteral("controls_cp=GET_ACP"), QStringLiteral("codepage=UTF8")});
+    auto* update = new TZUpdateSQL(&form);
+    update->SetName(QStringLiteral("ZUpQ_Rotinas"));
+    update->DeleteSQL()->setStringList({QStringLiteral("DELETE FROM C_ROTINAS"), QStringLiteral("WHERE NOME = :OLD_NOME")});
+    auto* query = new TZQuery(&form);
+    query->SetName(QStringLiteral("Q_Rotinas"));
+    query->SetConnection(connection);
+    query->SQL()->setStringList({QStringLiteral("SELECT * FROM "), QStringLiteral("C_ROTINAS"),
+                                 QStringLiteral("WHERE NOME=:VMODULO AND CODIGO < :LIMITE OR :NADA IS NOT NULL")});
+    query->ParamByName(QStringLiteral("VMODULO"))->SetDataType(Db::ftString);
+    query->ParamByName(QStringLiteral("VMODULO"))->SetValue(QStringLiteral("A"));
+    query->ParamByName(QStringLiteral("LIMITE"))->SetAsInteger(5);
+    query->SetCachedUpdates(true);
+    query->SetUpdateObject(update);
+
+    const QByteArray data = streamOf(&form);
+    QBuffer binary;
+    binary.setData(data);
+    binary.open(QIODevice::ReadOnly);
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    ObjectBinaryToText(binary, text);
+    const QString form1 = QString::fromUtf8(text.data());
+    EXPECT_TRUE(form1.contains(QStringLiteral("Connection = VConnection"))) << form1.toStdString();
+    EXPECT_TRUE(form1.contains(QStringLiteral("'WHERE NOME=:VMODULO AND CODIGO < :LIMITE OR :NADA IS NOT NULL')")));
+    EXPECT_TRUE(form1.contains(QStringLiteral("Value = 'A'"))) << form1.toStdString();
+    EXPECT_TRUE(form1.contains(QStringLiteral("DataType = ftString")));
+    EXPECT_TRUE(form1.contains(QStringLiteral("UpdateObject = ZUpQ_Rotinas")));
+
+    TTestRoot copy;
+    readInto(data, &copy);
+    auto* q = qobject_cast<TZQuery*>(copy.FindComponent(QStringLiteral("Q_Rotinas")));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->Params()->Count(), 3);
+    EXPECT_EQ(q->ParamByName(QStringLiteral("VMODULO"))->Value(), QVariant(QStringLiteral("A")));
+    EXPECT_EQ(q->ParamByName(QStringLiteral("LIMITE"))->Value(), QVariant(5));
+    EXPECT_TRUE(q->ParamByName(QStringLiteral("NADA"))->IsNull());
+    EXPECT_TRUE(q->CachedUpdates());
+    EXPECT_EQ(q->UpdateObject(), copy.FindComponent(QStringLiteral("ZUpQ_Rotinas")));
+    ASSERT_EQ(q->Connection(), copy.FindComponent(QStringLiteral("VConnection")));
+    EXPECT_EQ(q->Connection()->Properties()->Values(QStringLiteral("codepage")), QStringLiteral("UTF8"));
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("A"));
 }
 
 } // namespace
