@@ -27,6 +27,13 @@ TClientDataSet::~TClientDataSet()
     }
 }
 
+bool TClientDataSet::IsPropertyStored(const char* name) const
+{
+    if (qstrcmp(name, "FieldDefs") == 0)
+        return m_storeDefs;
+    return TDataSet::IsPropertyStored(name);
+}
+
 void TClientDataSet::SetIndexFieldNames(const QString& names)
 {
     if (names == m_indexFieldNames)

@@ -55,6 +55,9 @@ public:
     QString XMLData() const;
     void SetXMLData(const QString& xml);
 
+    // FieldDefs go into the stream only with StoreDefs on.
+    bool IsPropertyStored(const char* name) const override;
+
 protected:
     void openCursor() override;
     void afterOpenCursor() override;

@@ -5,9 +5,6 @@
 #include "platform/db/eventcall.h"
 #include "platform/db/fields.h"
 #include "platform/db/formatsettings.h"
-#include "platform/base/filer.h"
-#include "platform/base/reader.h"
-#include "platform/base/writer.h"
 
 #include <cmath>
 
@@ -303,13 +300,11 @@ void TField::rangeError(const QString& value, const QString& low, const QString&
                              .arg(value, m_fieldName, low, high));
 }
 
-void TField::DefineProperties(TFiler& filer)
+bool TField::IsPropertyStored(const char* name) const
 {
-    TComponent::DefineProperties(filer);
-    filer.DefineProperty(
-        QStringLiteral("DisplayLabel"), [this](TReader& reader) { SetDisplayLabel(reader.ReadString()); },
-        [this](TWriter& writer) { writer.WriteString(m_displayLabel); }, !m_displayLabel.isEmpty());
-    filer.DefineProperty(
-        QStringLiteral("DisplayWidth"), [this](TReader& reader) { SetDisplayWidth(reader.ReadInteger()); },
-        [this](TWriter& writer) { writer.WriteInteger(m_displayWidth); }, m_displayWidth >= 0);
+    if (qstrcmp(name, "DisplayLabel") == 0)
+        return !m_displayLabel.isEmpty();
+    if (qstrcmp(name, "DisplayWidth") == 0)
+        return m_displayWidth >= 0;
+    return TComponent::IsPropertyStored(name);
 }

@@ -22,9 +22,9 @@ class TField : public TComponent
     Q_OBJECT
     Q_MOC_INCLUDE("platform/db/dataset.h")
     Q_PROPERTY(Db::TAlignment Alignment READ Alignment WRITE SetAlignment)
-    // Stored only when set (DefineProperties): their values otherwise follow FieldName and Size.
-    Q_PROPERTY(QString DisplayLabel READ DisplayLabel WRITE SetDisplayLabel STORED false)
-    Q_PROPERTY(qint32 DisplayWidth READ DisplayWidth WRITE SetDisplayWidth STORED false)
+    // Stored only when set (IsPropertyStored): their values otherwise follow FieldName and Size.
+    Q_PROPERTY(QString DisplayLabel READ DisplayLabel WRITE SetDisplayLabel)
+    Q_PROPERTY(qint32 DisplayWidth READ DisplayWidth WRITE SetDisplayWidth)
     Q_PROPERTY(QString EditMask MEMBER m_editMask)
     Q_PROPERTY(Db::TFieldKind FieldKind READ FieldKind WRITE SetFieldKind)
     Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)
@@ -143,7 +143,7 @@ public:
     // True for fields the dataset created itself when it opened.
     bool isDynamic() const;
 
-    void DefineProperties(TFiler& filer) override;
+    bool IsPropertyStored(const char* name) const override;
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* parent) override;
