@@ -274,6 +274,40 @@ TEST_F(FormProjetoTest, ReportFormKeysReachThePopupCommandsOnlyInEditMode)
                                              QStringLiteral("MRemoverComponentes")}));
 }
 
+TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)
+{
+    TFormProjeto* w = createMainWindow();
+    w->setDesignEditMode(true);
+    w->FormActivate(w);
+    EXPECT_FALSE(w->designEditMode());
+    w->FormDeactivate(w);
+    EXPECT_FALSE(w->designEditMode()) << "no report open";
+    w->RelatrioSimples2Click(w);
+    w->FormActivate(w);
+    w->FormDeactivate(w);
+    EXPECT_TRUE(w->designEditMode());
+    w->FormActivate(w);
+    w->BFormaExecuta->SetEnabled(false); // running
+    w->FormDeactivate(w);
+    EXPECT_FALSE(w->designEditMode());
+}
+
+TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
+{
+    createMainWindow();
+    std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
+    setInterfaceLanguage(kLanguageEnglish);
+    form->SituacaoExecucao = QStringLiteral("True");
+    form->FormShow(form.get());
+    EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("To save, Form was modified!\r\nSafe it Now?"));
+    EXPECT_TRUE(form->SituacaoExecucao.isEmpty());
+    setInterfaceLanguage(kLanguagePortugueseBrazil);
+    form->FormShow(form.get());
+    EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?"));
+    setInterfaceLanguage(kLanguageEnglish);
+    EXPECT_EQ(form->TituloAnterior, FormProjeto->Caption());
+}
+
 } // namespace
 
 #include "formprojetotest.moc"
