@@ -52,7 +52,9 @@ QString programSettingsFile()
 
 QString UsuarioRede()
 {
-    return TFormProjeto::userNameProc()().toUpper();
+    // The classic call leaves room for 127 characters of the name.
+    constexpr int kMaxUserName = 127;
+    return TFormProjeto::userNameProc()().left(kMaxUserName).toUpper();
 }
 
 std::function<QString()>& TFormProjeto::userNameProc()
