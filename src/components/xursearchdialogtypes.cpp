@@ -23,10 +23,11 @@ TXurSearchPresetCriteria::TXurSearchPresetCriteria(QObject* owner)
 {
 }
 
-TXurSearchPresetItem::TXurSearchPresetItem(TCollection* collection) : TCollectionItem(collection)
+TXurSearchPresetItem::TXurSearchPresetItem(TCollection* collection) : TCollectionItem(nullptr)
 {
-    // The lines belong to the item; they report the item's collection owner to the stream.
+    // The lines belong to the item; the item joins its collection once complete.
     m_criteria = new TXurSearchPresetCriteria(this);
+    SetCollection(collection);
 }
 
 void TXurSearchPresetItem::SetCriteria(TXurSearchPresetCriteria* criteria)

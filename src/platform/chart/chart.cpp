@@ -69,10 +69,12 @@ void TChartLegend::Assign(const TPersistent* source)
 
 // ---- TChartSeries ------------------------------------------------------------------------
 
-TChartSeries::TChartSeries(TCollection* collection) : TCollectionItem(collection)
+TChartSeries::TChartSeries(TCollection* collection) : TCollectionItem(nullptr)
 {
     m_xLabels = new TStringList(this);
     m_values = new TStringList(this);
+    // Joins the collection once complete, so the chart never sees a half-built series.
+    SetCollection(collection);
     connect(m_xLabels, &TStrings::Changed, this, &TChartSeries::stringsChanged);
     connect(m_values, &TStrings::Changed, this, &TChartSeries::stringsChanged);
 }

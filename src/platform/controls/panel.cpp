@@ -118,23 +118,23 @@ void TPanel::SetBorderWidth(qint32 w)
 
 // ---- TGroupBox ---------------------------------------------------------------------------
 
-TGroupBox::TGroupBox(TComponent* AOwner) : TGroupBox(AOwner, new QGroupBox) {}
-
-TGroupBox::TGroupBox(TComponent* AOwner, QGroupBox* widget) : TCustomControl(AOwner, widget)
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner, new QGroupBox)
 {
     SetControlStyle(ControlStyle() | csAcceptsControls);
     SetBounds(0, 0, 185, 105);
 }
 
-QGroupBox* TGroupBox::groupBox() const
+QGroupBox* TCustomGroupBox::groupBox() const
 {
     return static_cast<QGroupBox*>(m_widget.data());
 }
 
-void TGroupBox::captionChanged()
+void TCustomGroupBox::captionChanged()
 {
     groupBox()->setTitle(Caption());
 }
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
 
 // ---- TScrollBox --------------------------------------------------------------------------
 

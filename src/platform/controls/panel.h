@@ -63,8 +63,23 @@ private:
     Controls::TBorderStyle m_borderStyle = Controls::bsNone;
 };
 
+// A framed box with a caption on its top edge: the behaviour shared by TGroupBox and the radio
+// groups, which publish different properties.
+class TCustomGroupBox : public TCustomControl
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCustomGroupBox(TComponent* AOwner = nullptr);
+
+    QGroupBox* groupBox() const;
+
+protected:
+    void captionChanged() override;
+};
+
 // A framed box with a caption on its top edge that holds other controls.
-class TGroupBox : public TCustomControl
+class TGroupBox : public TCustomGroupBox
 {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
@@ -85,12 +100,6 @@ class TGroupBox : public TCustomControl
 
 public:
     Q_INVOKABLE explicit TGroupBox(TComponent* AOwner = nullptr);
-
-    QGroupBox* groupBox() const;
-
-protected:
-    TGroupBox(TComponent* AOwner, QGroupBox* widget);
-    void captionChanged() override;
 };
 
 // A scrolling area that holds other controls; scroll bars appear when they reach past its edge.

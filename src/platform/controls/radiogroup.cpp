@@ -3,7 +3,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TGroupBox(AOwner)
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner)
 {
     m_items = new TStringList(this);
     // The buttons belong to the group; other controls are not placed in it.
@@ -44,7 +44,7 @@ void TCustomRadioGroup::SetColumns(qint32 n)
 
 void TCustomRadioGroup::Loaded()
 {
-    TGroupBox::Loaded();
+    TCustomGroupBox::Loaded();
     if (m_itemIndex >= m_items->Count())
         m_itemIndex = -1;
     rebuild();
@@ -98,13 +98,13 @@ void TCustomRadioGroup::arrange()
 
 void TCustomRadioGroup::boundsChanged()
 {
-    TGroupBox::boundsChanged();
+    TCustomGroupBox::boundsChanged();
     arrange();
 }
 
 void TCustomRadioGroup::fontChanged()
 {
-    TGroupBox::fontChanged();
+    TCustomGroupBox::fontChanged();
     for (QRadioButton* b : m_buttons)
         b->setFont(groupBox()->font());
     arrange();

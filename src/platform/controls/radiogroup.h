@@ -8,7 +8,7 @@ class QRadioButton;
 // A group box holding one radio button per line of Items, laid out in Columns; ItemIndex is the
 // checked line (-1 none). The behaviour shared by TRadioGroup and TDBRadioGroup. Choosing a line
 // runs OnClick.
-class TCustomRadioGroup : public TGroupBox
+class TCustomRadioGroup : public TCustomGroupBox
 {
     Q_OBJECT
 

@@ -38,9 +38,11 @@ void TColumnTitle::Assign(const TPersistent* source)
     TPersistent::Assign(source);
 }
 
-TColumn::TColumn(TCollection* collection) : TCollectionItem(collection)
+TColumn::TColumn(TCollection* collection) : TCollectionItem(nullptr)
 {
     m_title = new TColumnTitle(this);
+    // Joins the collection once complete: the grid reads the new column at once.
+    SetCollection(collection);
     connect(m_title, &TColumnTitle::Changed, this, [this] { Changed(); });
 }
 

@@ -1,0 +1,313 @@
+// Every class a report may hold, placed on a form with non-default values, written to a report
+// stream and read back into a fresh form: the second stream must equal the first.
+
+#include "designer/classregistration.h"
+
+#include "components/xursearchdialogintl.h"
+#include "platform/base/classregistry.h"
+#include "platform/base/collection.h"
+#include "platform/base/errors.h"
+#include "platform/base/font.h"
+#include "platform/base/objecttext.h"
+#include "platform/base/propertykind.h"
+#include "platform/base/reader.h"
+#include "platform/base/stringlist.h"
+#include "platform/base/writer.h"
+#include "platform/controls/form.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/field.h"
+#include "platform/report/rlreport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QMetaEnum>
+#include <QSet>
+
+#include <iostream>
+
+namespace {
+
+QByteArray writeForm(TComponent* form)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(buffer);
+    writer.WriteRootComponent(form);
+    return buffer.data();
+}
+
+void readForm(const QByteArray& data, TComponent* form)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    reader.ReadRootComponent(form);
+}
+
+QString asText(const QByteArray& data)
+{
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ObjectBinaryToText(in, out);
+    return QString::fromUtf8(out.data());
+}
+
+QByteArray fromText(const QString& text)
+{
+    QBuffer in;
+    in.setData(text.toUtf8());
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ObjectTextToBinary(in, out);
+    return out.data();
+}
+
+// Properties left alone: they open connections or datasets, or are the component's identity.
+const QSet<QString> kLeftAlone = {QStringLiteral("Name"),   QStringLiteral("Active"),
+                                  QStringLiteral("Connected"), QStringLiteral("FieldKind"),
+                                  QStringLiteral("Width"),  QStringLiteral("Height")};
+
+// Query parameters keep their value in a QVariant property, which streams cannot carry yet;
+// their collections are left empty here.
+bool hasUnstorableProperty(const QMetaObject* mo)
+{
+    for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (p.isStored() && propertyKind(p) == PropertyKind::Unsupported)
+            return true;
+    }
+    return false;
+}
+
+// Gives every stored property of `object` a value other than its current one, as far as the
+// object accepts it; answers how many properties changed.
+int mutate(QObject* object, int depth)
+{
+    int changed = 0;
+    auto* persistent = qobject_cast<TPersistent*>(object);
+    const QMetaObject* mo = object->metaObject();
+    for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QString name = QString::fromLatin1(p.name());
+        if (!p.isReadable() || !p.isStored() || kLeftAlone.contains(name))
+            continue;
+        if (persistent && !persistent->IsPropertyStored(p.name()))
+            continue;
+        const QVariant before = p.read(object);
+        QVariant after;
+        try {
+            switch (propertyKind(p)) {
+            case PropertyKind::Bool: after = !before.toBool(); break;
+            case PropertyKind::Integer: after = before.toLongLong() + 1; break;
+            case PropertyKind::Float: after = before.toDouble() + 1.5; break;
+            case PropertyKind::String: after = before.toString().isEmpty() ? QStringLiteral("x") : before.toString() + QStringLiteral("x"); break;
+            case PropertyKind::StringList: after = QStringList{QStringLiteral("a"), QStringLiteral("b")}; break;
+            case PropertyKind::Enum: {
+                const QMetaEnum e = p.enumerator();
+                const int index = e.keyCount() > 1 ? (std::max(0, [&] {
+                    for (int k = 0; k < e.keyCount(); ++k)
+                        if (e.value(k) == before.toInt())
+                            return k;
+                    return 0;
+                }()) + 1) % e.keyCount() : 0;
+                after = e.value(index);
+                break;
+            }
+            case PropertyKind::Set: {
+                const QMetaEnum e = p.enumerator();
+                after = before.toInt() ^ e.value(e.keyCount() - 1);
+                break;
+            }
+            case PropertyKind::IntegerConst: {
+                // A colour becomes red (blue when it was red), a cursor the hand (or the size-all).
+                const bool isCursor = QByteArray(p.typeName()) == "TCursor";
+                const int wanted = isCursor ? -21 : 0x0000FF;
+                QVariant target = QVariant::fromValue<qint32>(before.toInt() == wanted ? (isCursor ? -22 : 0xFF0000) : wanted);
+                target.convert(p.metaType());
+                after = target;
+                break;
+            }
+            case PropertyKind::Persistent: {
+                QObject* nested = before.value<QObject*>();
+                if (auto* strings = qobject_cast<TStrings*>(nested)) {
+                    strings->Add(QStringLiteral("first line"));
+                    strings->Add(QStringLiteral("second line"));
+                    ++changed;
+                } else if (nested && depth < 3) {
+                    changed += mutate(nested, depth + 1);
+                }
+                continue;
+            }
+            case PropertyKind::Collection: {
+                auto* collection = qobject_cast<TCollection*>(before.value<QObject*>());
+                if (collection && hasUnstorableProperty(collection->ItemClass()))
+                    continue;
+                if (collection) {
+                    TCollectionItem* item = collection->Add();
+                    if (depth < 3)
+                        mutate(item, depth + 1);
+                    ++changed;
+                }
+                continue;
+            }
+            default: continue; // events, references, binary data
+            }
+            if (!p.isWritable())
+                continue;
+            p.write(object, after);
+            if (p.read(object) != before)
+                ++changed;
+        } catch (const std::exception&) {
+            // A value the object refuses (a character property given two characters, an index
+            // out of range): the property keeps its value.
+        }
+    }
+    return changed;
+}
+
+// Places a component of `mo` on `form` the way a report holds it.
+TComponent* place(const QMetaObject* mo, TForm* form)
+{
+    TComponent* component = CreateComponent(mo, form);
+    component->SetName(QStringLiteral("Placed1"));
+    if (auto* field = qobject_cast<TField*>(component)) {
+        auto* dataSet = new TClientDataSet(form);
+        dataSet->SetName(QStringLiteral("Holder1"));
+        field->SetFieldName(QStringLiteral("CODE"));
+        field->SetDataSet(dataSet);
+    } else if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
+        auto* pages = new TPageControl(form);
+        pages->SetName(QStringLiteral("Pages1"));
+        pages->SetParent(form);
+        sheet->SetPageControl(pages);
+    } else if (auto* control = qobject_cast<TControl*>(component)) {
+        TWinControl* parent = form;
+        // Report controls other than the report itself sit on a report page.
+        if (QByteArray(mo->className()).startsWith("TRL") && !qobject_cast<TRLReport*>(component)) {
+            auto* report = new TRLReport(form);
+            report->SetName(QStringLiteral("Report1"));
+            report->SetParent(form);
+            parent = report;
+        }
+        control->SetParent(parent);
+    }
+    return component;
+}
+
+QList<const QMetaObject*> everyClass()
+{
+    QList<const QMetaObject*> list;
+    for (const QList<const QMetaObject*>& group : {projectClassList(), reportClassList(), designerControlClassList()}) {
+        for (const QMetaObject* mo : group) {
+            if (!list.contains(mo))
+                list.append(mo);
+        }
+    }
+    list.append(&TXurSearchDialogInternational::staticMetaObject);
+    return list;
+}
+
+class ReportRoundTripTest : public ::testing::TestWithParam<const QMetaObject*>
+{
+protected:
+    static void SetUpTestSuite() { registerAllClasses(); }
+};
+
+TEST_P(ReportRoundTripTest, NonDefaultValuesSurviveWritingAndReading)
+{
+    const QMetaObject* mo = GetParam();
+    if (!mo->inherits(&TComponent::staticMetaObject)) {
+        // A nested settings object registered for its name (a filter's document info): it is
+        // stored inside its component, never on its own.
+        EXPECT_EQ(GetClass(QString::fromLatin1(mo->className())), mo);
+        return;
+    }
+    // A class must not publish one name twice: the stream would carry both.
+    QSet<QString> names;
+    for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
+        const QString name = QString::fromLatin1(mo->property(i).name()).toLower();
+        EXPECT_FALSE(names.contains(name)) << mo->className() << " publishes " << name.toStdString() << " twice";
+        names.insert(name);
+    }
+
+    TForm original;
+    original.SetName(QStringLiteral("Form1"));
+    TComponent* component = place(mo, &original);
+    EXPECT_GE(mutate(component, 0), 1) << mo->className() << " took no non-default value";
+    const QByteArray first = writeForm(&original);
+    if (qEnvironmentVariableIsSet("TESSARY_SHOW_STREAMS"))
+        std::cout << asText(first).toStdString();
+
+    TForm copy;
+    try {
+        readForm(first, &copy);
+    } catch (const EComponentModelError& e) {
+        FAIL() << mo->className() << ": " << e.message().toStdString() << "\n" << asText(first).toStdString();
+    }
+    TComponent* read = copy.FindComponent(QStringLiteral("Placed1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->metaObject(), mo);
+    const QByteArray second = writeForm(&copy);
+    EXPECT_EQ(asText(second).toStdString(), asText(first).toStdString());
+    EXPECT_EQ(second, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRegisteredClass, ReportRoundTripTest, ::testing::ValuesIn(everyClass()),
+                         [](const ::testing::TestParamInfo<const QMetaObject*>& info) {
+                             return std::string(info.param->className());
+                         });
+
+class ReportStreamErrorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerAllClasses(); }
+};
+
+TEST_F(ReportStreamErrorTest, BasicFormScripterReportOpens)
+{
+    const QByteArray stream = fromText(QStringLiteral(
+        "object Form1: TForm\n"
+        "  object atBasicFormScripter1: TatBasicFormScripter\n"
+        "  end\n"
+        "end\n"));
+    TForm form;
+    readForm(stream, &form);
+    TComponent* scripter = form.FindComponent(QStringLiteral("atBasicFormScripter1"));
+    ASSERT_NE(scripter, nullptr);
+    EXPECT_EQ(scripter->ClassName(), QStringLiteral("TatBasicFormScripter"));
+}
+
+TEST_F(ReportStreamErrorTest, UnknownPropertyAndWrongValueTypeFailNamingClassAndProperty)
+{
+    struct Case {
+        const char* property;
+        const char* value;
+    };
+    for (const Case& c : {Case{"Bogus", "1"}, Case{"Visible", "'yes'"}, Case{"Left", "'ten'"}}) {
+        const QByteArray stream = fromText(QStringLiteral(
+            "object Form1: TForm\n"
+            "  object Label1: TLabel\n"
+            "    %1 = %2\n"
+            "  end\n"
+            "end\n").arg(QLatin1String(c.property), QLatin1String(c.value)));
+        TForm form;
+        try {
+            readForm(stream, &form);
+            ADD_FAILURE() << c.property << " was read without an error";
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.property))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Label1")) || e.message().contains(QStringLiteral("TLabel")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(form.FindComponent(QStringLiteral("Label1")), nullptr) << "a failed record leaves nothing behind";
+    }
+}
+
+} // namespace
