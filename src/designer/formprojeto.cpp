@@ -509,6 +509,12 @@ void TFormProjeto::AbreModelo()
 
 void TFormProjeto::RelatrioSimples2Click(QObject*)
 {
+    // Reached from a button, a menu and the start with seven arguments: an error ends here.
+    runGuarded([this] { newReportFromDefaultModel(); });
+}
+
+void TFormProjeto::newReportFromDefaultModel()
+{
     const QString parameterFile = PastaTrabalho() + QStringLiteral("tessary.xml");
     QFile::remove(parameterFile);
     if (FormForma) {

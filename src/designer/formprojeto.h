@@ -162,6 +162,7 @@ private:
     void buildDesign();
     void buildMenus();
     void openUsersFiles();
+    void newReportFromDefaultModel();
 
     bool m_editMode = false;
     QPointer<TWinControl> m_designBase;

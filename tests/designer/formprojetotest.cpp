@@ -16,6 +16,7 @@
 #include "platform/report/rlreport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
@@ -306,6 +307,26 @@ TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
     EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?"));
     setInterfaceLanguage(kLanguageEnglish);
     EXPECT_EQ(form->TituloAnterior, FormProjeto->Caption());
+}
+
+TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)
+{
+    TFormProjeto* w = createMainWindow();
+    const QString models = programFolder() + QStringLiteral("Modelos");
+    QDir().mkpath(models);
+    const QString model = models + QStringLiteral("/Relatorio Com query.rqz");
+    QFile f(model);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xFF\x0A\x00broken");
+    f.close();
+    QStringList errors;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&](const QString& m) { errors << m; };
+    w->RelatrioSimples2Click(w);
+    ShowExceptionProc = saved;
+    QFile::remove(model);
+    QDir().rmdir(models);
+    EXPECT_EQ(errors.size(), 1);
 }
 
 } // namespace
