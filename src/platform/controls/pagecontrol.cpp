@@ -200,8 +200,9 @@ void TPageControl::insertChildWidget(TControl* child)
 
 void TPageControl::removeChildWidget(TControl* child)
 {
-    auto* page = qobject_cast<TTabSheet*>(child);
-    if (!page)
+    // A sheet being freed is no longer a TTabSheet to qobject_cast: find it by address.
+    auto* page = static_cast<TTabSheet*>(child);
+    if (!m_pages.contains(page))
         return;
     const int index = int(m_pages.indexOf(page));
     m_pages.removeAll(page);

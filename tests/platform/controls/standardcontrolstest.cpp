@@ -1,0 +1,400 @@
+// The standard controls work as live widgets: clicks, typing and choices reach their properties
+// and events, and properties reach the widgets.
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/checkbox.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/controltypes.h"
+#include "platform/controls/datetimepicker.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/form.h"
+#include "platform/controls/graphics.h"
+#include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/radiogroup.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/controls/statusbar.h"
+#include "platform/controls/updown.h"
+#include "platform/base/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QScrollBar>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace Controls;
+
+namespace {
+
+// Counts the events it receives, by handler name.
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList calls;
+    TMethod bind(const char* name) { return TMethod{this, QString::fromLatin1(name)}; }
+
+    Q_INVOKABLE void Clicked(QObject*) { calls << QStringLiteral("Clicked"); }
+    Q_INVOKABLE void Changed(QObject*) { calls << QStringLiteral("Changed"); }
+    Q_INVOKABLE void Selected(QObject*) { calls << QStringLiteral("Selected"); }
+    Q_INVOKABLE void Refuse(QObject*, bool& allow)
+    {
+        calls << QStringLiteral("Refuse");
+        allow = false;
+    }
+};
+
+class StandardControlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form.SetBounds(0, 0, 400, 300);
+        form.Show();
+    }
+    void TearDown() override { form.Hide(); }
+
+    template <class T> T* place()
+    {
+        auto* c = new T(&form);
+        c->SetParent(&form);
+        return c;
+    }
+
+    TForm form;
+    Recorder recorder;
+};
+
+TEST_F(StandardControlsTest, ButtonClickRunsOnClickAndGivesItsModalResultToTheForm)
+{
+    auto* button = place<TButton>();
+    button->SetOnClick(recorder.bind("Clicked"));
+    button->SetModalResult(ModalResults::mrOk);
+    QTest::mouseClick(button->pushButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder.calls, QStringList{"Clicked"}); // once, not once per event path
+    EXPECT_EQ(form.ModalResult(), ModalResults::mrOk);
+    button->SetFocus();
+    QTest::keyClick(button->pushButton(), Qt::Key_Space);
+    EXPECT_EQ(recorder.calls.size(), 2);
+}
+
+TEST_F(StandardControlsTest, EditTypingAndProgramBothReachTextAndOnChange)
+{
+    auto* edit = place<TEdit>();
+    edit->SetOnChange(recorder.bind("Changed"));
+    QTest::keyClicks(edit->lineEdit(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("abc"));
+    EXPECT_EQ(recorder.calls.size(), 3);
+    edit->SetText(QStringLiteral("xyz"));
+    EXPECT_EQ(edit->lineEdit()->text(), QStringLiteral("xyz"));
+    EXPECT_EQ(recorder.calls.size(), 4);
+
+    edit->SetMaxLength(2);
+    edit->SetText(QStringLiteral("12345"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("12")); // Text follows what the box can hold
+    edit->SetPasswordChar(QStringLiteral("*"));
+    EXPECT_EQ(edit->lineEdit()->echoMode(), QLineEdit::Password);
+    edit->SetPasswordChar(QString());
+    EXPECT_EQ(edit->lineEdit()->echoMode(), QLineEdit::Normal);
+    edit->SetReadOnly(true);
+    EXPECT_TRUE(edit->lineEdit()->isReadOnly());
+}
+
+TEST_F(StandardControlsTest, MemoLinesAndWidgetFollowEachOther)
+{
+    auto* memo = place<TMemo>();
+    memo->Lines()->Add(QStringLiteral("one"));
+    memo->Lines()->Add(QStringLiteral("two"));
+    EXPECT_EQ(memo->textEdit()->toPlainText(), QStringLiteral("one\ntwo"));
+    memo->textEdit()->setPlainText(QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(memo->Lines()->toStringList(), QStringList({"a", "b", "c"}));
+    memo->textEdit()->clear();
+    EXPECT_EQ(memo->Lines()->Count(), 0);
+}
+
+TEST_F(StandardControlsTest, ListBoxItemsRebuildTheRowsAndChoosingARowSetsItemIndex)
+{
+    auto* list = place<TListBox>();
+    list->SetOnClick(recorder.bind("Clicked"));
+    list->Items()->setStringList({"beta", "alpha", "gamma"});
+    EXPECT_EQ(list->listWidget()->count(), 3);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->listWidget()->setCurrentRow(2);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(recorder.calls, QStringList{"Clicked"});
+    // The chosen line stays chosen when sorting moves it.
+    list->SetSorted(true);
+    EXPECT_EQ(list->Items()->toStringList(), QStringList({"alpha", "beta", "gamma"}));
+    EXPECT_EQ(list->ItemIndex(), 2);
+    list->Items()->Delete(2);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->SetItemIndex(7);
+    EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST_F(StandardControlsTest, ComboBoxChoosingALineSetsTextAndRunsTheEvents)
+{
+    auto* combo = place<TComboBox>();
+    combo->SetOnChange(recorder.bind("Changed"));
+    combo->SetOnClick(recorder.bind("Clicked"));
+    combo->Items()->setStringList({"red", "green"});
+    combo->comboBox()->setCurrentIndex(1);
+    Q_EMIT combo->comboBox()->activated(1);
+    EXPECT_EQ(combo->Text(), QStringLiteral("green"));
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_TRUE(recorder.calls.contains("Clicked"));
+    EXPECT_TRUE(recorder.calls.contains("Changed"));
+    combo->SetStyle(csDropDownList);
+    combo->SetText(QStringLiteral("red"));
+    EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
+TEST_F(StandardControlsTest, CheckBoxAndRadioButtons)
+{
+    auto* check = place<TCheckBox>();
+    check->SetOnClick(recorder.bind("Clicked"));
+    QTest::mouseClick(check->checkBox(), Qt::LeftButton, {}, QPoint(5, check->checkBox()->height() / 2));
+    EXPECT_TRUE(check->Checked());
+    EXPECT_EQ(recorder.calls, QStringList{"Clicked"});
+    check->SetState(cbGrayed); // not allowed without AllowGrayed
+    EXPECT_EQ(check->State(), cbUnchecked);
+    check->SetAllowGrayed(true);
+    check->SetState(cbGrayed);
+    EXPECT_EQ(check->checkBox()->checkState(), Qt::PartiallyChecked);
+
+    auto* a = place<TRadioButton>();
+    auto* b = place<TRadioButton>();
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    EXPECT_FALSE(a->radioButton()->isChecked());
+    QTest::mouseClick(b->radioButton(), Qt::LeftButton, {}, QPoint(5, b->radioButton()->height() / 2));
+    EXPECT_TRUE(b->Checked()); // a click on the checked button leaves it checked
+}
+
+TEST_F(StandardControlsTest, RadioGroupShowsOneButtonPerItemAndChoosingOneSetsItemIndex)
+{
+    auto* group = place<TRadioGroup>();
+    group->SetOnClick(recorder.bind("Clicked"));
+    group->Items()->setStringList({"A", "B", "C"});
+    ASSERT_NE(group->button(2), nullptr);
+    EXPECT_EQ(group->button(1)->text(), QStringLiteral("B"));
+    group->button(1)->click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(recorder.calls, QStringList{"Clicked"});
+    group->SetItemIndex(2);
+    EXPECT_TRUE(group->button(2)->isChecked());
+    EXPECT_FALSE(group->button(1)->isChecked());
+    group->Items()->Delete(2);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    group->SetColumns(2);
+    EXPECT_LT(group->button(0)->x(), group->button(1)->x()); // second column
+}
+
+TEST_F(StandardControlsTest, PageControlSwitchesPagesByTabAndByActivePage)
+{
+    auto* pages = place<TPageControl>();
+    pages->SetOnChange(recorder.bind("Changed"));
+    auto* first = new TTabSheet(&form);
+    first->SetCaption(QStringLiteral("First"));
+    first->SetPageControl(pages);
+    auto* second = new TTabSheet(&form);
+    second->SetCaption(QStringLiteral("Second"));
+    second->SetPageControl(pages);
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(pages->ActivePage(), first);
+    EXPECT_EQ(pages->tabBar()->tabText(1), QStringLiteral("Second"));
+    EXPECT_TRUE(first->widget()->isVisible());
+
+    pages->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(pages->ActivePage(), second);
+    EXPECT_TRUE(second->widget()->isVisible());
+    EXPECT_FALSE(first->widget()->isVisible());
+    EXPECT_EQ(recorder.calls, QStringList{"Changed"});
+
+    pages->SetActivePage(nullptr);
+    EXPECT_EQ(pages->ActivePage(), nullptr);
+    EXPECT_EQ(pages->TabIndex(), -1);
+    EXPECT_FALSE(second->widget()->isVisible());
+
+    // OnChanging can refuse the change.
+    pages->SetActivePage(first);
+    pages->SetOnChanging(recorder.bind("Refuse"));
+    pages->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(pages->ActivePage(), first);
+    EXPECT_EQ(pages->tabBar()->currentIndex(), 0);
+
+    // A page of another page control is not taken; a freed page leaves for the next one.
+    auto* other = place<TPageControl>();
+    auto* foreign = new TTabSheet(&form);
+    foreign->SetPageControl(other);
+    pages->SetActivePage(foreign);
+    EXPECT_EQ(pages->ActivePage(), first);
+    delete first;
+    EXPECT_EQ(pages->PageCount(), 1);
+    EXPECT_EQ(pages->ActivePage(), second);
+}
+
+TEST_F(StandardControlsTest, SpeedButtonGroupKeepsOneButtonDown)
+{
+    auto* a = place<TSpeedButton>();
+    auto* b = place<TSpeedButton>();
+    for (TSpeedButton* s : {a, b}) {
+        s->SetGroupIndex(1);
+        s->SetFlat(true);
+    }
+    a->SetDown(true);
+    b->Click();
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    b->Click(); // without AllowAllUp the down button stays down
+    EXPECT_TRUE(b->Down());
+    a->SetAllowAllUp(true);
+    EXPECT_TRUE(b->AllowAllUp()); // the group shares it
+    QTest::mouseClick(b->toolButton(), Qt::LeftButton);
+    EXPECT_FALSE(b->Down());
+    EXPECT_FALSE(b->toolButton()->isChecked());
+    auto* loose = place<TSpeedButton>();
+    loose->SetDown(true); // no group: never down
+    EXPECT_FALSE(loose->Down());
+}
+
+TEST_F(StandardControlsTest, ScrollBarUpDownAndStatusBar)
+{
+    auto* bar = place<TScrollBar>();
+    bar->SetOnChange(recorder.bind("Changed"));
+    bar->SetPosition(150);
+    EXPECT_EQ(bar->Position(), 100);
+    bar->scrollBar()->setValue(40);
+    EXPECT_EQ(bar->Position(), 40);
+    EXPECT_EQ(recorder.calls.size(), 2);
+
+    auto* edit = place<TEdit>();
+    auto* updown = place<TUpDown>();
+    updown->SetMax(3);
+    updown->SetAssociate(edit);
+    updown->upButton()->click();
+    updown->upButton()->click();
+    EXPECT_EQ(updown->Position(), 2);
+    EXPECT_EQ(edit->Text(), QStringLiteral("2"));
+    updown->SetWrap(true);
+    updown->Step(btNext);
+    updown->Step(btNext);
+    EXPECT_EQ(updown->Position(), 0);
+    delete edit;
+    EXPECT_EQ(updown->Associate(), nullptr);
+
+    auto* status = place<TStatusBar>();
+    EXPECT_EQ(status->Align(), TControl::alBottom);
+    status->addPanel()->SetText(QStringLiteral("Ready"));
+    EXPECT_EQ(status->Panels()->Count(), 1);
+    EXPECT_EQ(status->Top() + status->Height(), form.ClientHeight());
+}
+
+TEST_F(StandardControlsTest, DateTimeValuesCountDaysFromEighteenNinetyNine)
+{
+    EXPECT_DOUBLE_EQ(toDateTimeValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_DOUBLE_EQ(toDateTimeValue(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    EXPECT_EQ(fromDateTimeValue(45000.25), QDateTime(QDate(2023, 3, 15), QTime(6, 0)));
+    EXPECT_EQ(fromDateTimeValue(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+
+    auto* picker = place<TDateTimePicker>();
+    picker->SetDateTime(45000.25);
+    picker->SetDate(45010.9);
+    EXPECT_DOUBLE_EQ(picker->Date(), 45010.25); // the day changes, the time stays
+    picker->SetTime(0.5);
+    EXPECT_DOUBLE_EQ(picker->Time(), 45010.5);
+    EXPECT_EQ(picker->dateTimeEdit()->dateTime(), QDateTime(QDate(2023, 3, 25), QTime(12, 0)));
+}
+
+TEST_F(StandardControlsTest, MaskEditTurnsTheClassicMaskIntoQtsInputMask)
+{
+    EXPECT_EQ(TMaskEdit::toQtInputMask(QStringLiteral("!99/99/0000;1;_")), QStringLiteral("00/00/9999;_"));
+    EXPECT_EQ(TMaskEdit::toQtInputMask(QStringLiteral(">LL-000;0; ")), QStringLiteral(">AA-999; "));
+    EXPECT_EQ(TMaskEdit::toQtInputMask(QString()), QString());
+    auto* edit = place<TMaskEdit>();
+    edit->SetEditMask(QStringLiteral("00-00;1;_"));
+    QTest::keyClicks(edit->lineEdit(), QStringLiteral("1a234"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("12-34"));
+}
+
+TEST_F(StandardControlsTest, PictureKeepsJpegBytesAndRefusesUnknownClasses)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    TPicture picture;
+    picture.setImage(image, "JPEG");
+    EXPECT_EQ(picture.graphicClass(), QStringLiteral("TJPEGImage"));
+    const QByteArray jpeg = picture.encoded();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.jpg"));
+    picture.SaveToFile(file);
+    TPicture loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_EQ(loaded.graphicClass(), QStringLiteral("TJPEGImage"));
+    EXPECT_EQ(loaded.encoded(), jpeg); // the file's bytes, not a re-encoding
+    EXPECT_EQ(loaded.Width(), 8);
+
+    QFile junk(dir.filePath(QStringLiteral("junk.jpg")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    EXPECT_THROW(loaded.LoadFromFile(junk.fileName()), EFilerError);
+    EXPECT_EQ(loaded.encoded(), jpeg); // a failed load changes nothing
+}
+
+TEST_F(StandardControlsTest, DialogsGoThroughTheReplaceableRunner)
+{
+    TOpenDialog open(&form);
+    open.SetFilter(QStringLiteral("Text files (*.txt)|*.txt;*.log|All files|*.*"));
+    EXPECT_EQ(TOpenDialog::toQtFilters(open.Filter()),
+              QStringList({"Text files (*.txt) (*.txt *.log)", "All files (*.*)"}));
+    TCommonDialog::setRunner([](TCommonDialog& dialog) {
+        static_cast<TOpenDialog&>(dialog).SetFileName(QStringLiteral("/tmp/chosen.txt"));
+        return true;
+    });
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName(), QStringLiteral("/tmp/chosen.txt"));
+    TCommonDialog::setRunner([](TCommonDialog&) { return false; });
+    TSaveDialog save(&form);
+    EXPECT_FALSE(save.Execute());
+    TCommonDialog::setRunner({});
+    save.SetDefaultExt(QStringLiteral("rtm"));
+    EXPECT_EQ(save.withDefaultExt(QStringLiteral("/tmp/report")), QStringLiteral("/tmp/report.rtm"));
+    EXPECT_EQ(save.withDefaultExt(QStringLiteral("/tmp/report.txt")), QStringLiteral("/tmp/report.txt"));
+}
+
+TEST_F(StandardControlsTest, LabelAutoSizesToItsCaption)
+{
+    auto* label = place<TLabel>();
+    label->SetCaption(QStringLiteral("A much longer caption than before"));
+    const int wide = label->Width();
+    label->SetCaption(QStringLiteral("Hi"));
+    EXPECT_LT(label->Width(), wide);
+    label->SetAutoSize(false);
+    label->SetWidth(200);
+    label->SetCaption(QStringLiteral("&Save"));
+    EXPECT_EQ(label->Width(), 200);
+}
+
+} // namespace
+
+#include "standardcontrolstest.moc"
