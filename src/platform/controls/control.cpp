@@ -1,6 +1,7 @@
 #include "platform/controls/control.h"
 
 #include "platform/base/errors.h"
+#include "platform/controls/showexception.h"
 #include "platform/controls/wincontrol.h"
 
 #include <QEvent>
@@ -400,8 +401,12 @@ bool TControl::eventFilter(QObject* watched, QEvent* event)
             }
         }
         return false;
-    default:
-        return widgetEvent(event);
+    default: {
+        // Handlers run from here are called by the event loop: their errors end in the error box.
+        bool consumed = false;
+        runGuarded([&] { consumed = widgetEvent(event); });
+        return consumed;
+    }
     }
 }
 

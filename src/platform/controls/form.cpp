@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
+#include "platform/controls/showexception.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -260,11 +261,18 @@ void TCustomForm::Close()
     }
     if (m_closing || !CloseQuery())
         return;
-    m_closing = true;
     QPointer<TCustomForm> self(this);
     TCloseAction action = m_formStyle == fsMDIChild ? (m_borderIcons.testFlag(biMinimize) ? caMinimize : caNone)
                                                     : caHide;
-    DoClose(action);
+    m_closing = true;
+    try {
+        DoClose(action);
+    } catch (...) {
+        // A failing close handler leaves the form as it was, able to close later.
+        if (self)
+            m_closing = false;
+        throw;
+    }
     if (!self)
         return;
     m_closing = false;
@@ -283,7 +291,7 @@ void TCustomForm::Close()
 void TCustomForm::widgetCloseRequested(bool& accept)
 {
     accept = false;
-    Close();
+    runGuarded([this] { Close(); });
 }
 
 void TCustomForm::Release()
@@ -394,7 +402,7 @@ bool TCustomForm::eventFilter(QObject* watched, QEvent* event)
     if (m_subWindow && watched == m_subWindow) {
         if (event->type() == QEvent::Close) {
             event->ignore();
-            Close();
+            runGuarded([this] { Close(); });
             return true;
         }
         if (event->type() == QEvent::WindowStateChange) {

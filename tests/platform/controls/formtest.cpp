@@ -1,6 +1,7 @@
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
 #include "platform/controls/form.h"
+#include "platform/controls/showexception.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,12 +31,15 @@ public:
     TCloseAction closeAction = caHide;
     bool allowClose = true;
     quint16 swallowKey = 0;
+    bool failClose = false;
 
 public Q_SLOTS:
     void FormShow(QObject*) { log << QStringLiteral("show"); }
     void FormClose(QObject*, TCloseAction& Action)
     {
         log << QStringLiteral("close");
+        if (failClose)
+            throw EInvalidOperation(QStringLiteral("close failed"));
         Action = closeAction;
     }
     void FormCloseQuery(QObject*, bool& CanClose) { CanClose = allowClose; }
@@ -182,6 +186,29 @@ TEST(Forms, ShowFiresOnShowOnceAndCloseActionsDecideTheOutcome)
         EXPECT_EQ(form->log.contains(QStringLiteral("close")), c.allow);
         delete form.data();
     }
+}
+
+TEST(Forms, AFailingCloseHandlerLeavesTheFormAbleToCloseLater)
+{
+    RecordingForm form;
+    form.Show();
+    form.failClose = true;
+    EXPECT_THROW(form.Close(), EInvalidOperation);
+    EXPECT_TRUE(form.widget()->isVisible());
+    form.failClose = false;
+    form.Close();
+    EXPECT_FALSE(form.widget()->isVisible());
+
+    // From the window system the error ends in the error box instead of the event loop.
+    QStringList shown;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&](const QString& message) { shown << message; };
+    form.Show();
+    form.failClose = true;
+    form.widget()->close();
+    ShowExceptionProc = saved;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("close failed")});
+    EXPECT_TRUE(form.widget()->isVisible());
 }
 
 TEST(Forms, ShowModalReturnsTheModalResultAndRefusesAVisibleForm)
