@@ -32,6 +32,7 @@ class TStrings;
 class TDataSet : public TComponent
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("platform/db/fields.h")
     Q_PROPERTY(bool Active READ Active WRITE SetActive)
     Q_PROPERTY(bool AutoCalcFields MEMBER m_autoCalcFields)
     Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
@@ -67,6 +68,7 @@ class TDataSet : public TComponent
     Q_PROPERTY(qint32 RecNo READ RecNo WRITE SetRecNo STORED false DESIGNABLE false)
     Q_PROPERTY(qint32 FieldCount READ FieldCount STORED false DESIGNABLE false)
     Q_PROPERTY(bool Modified READ Modified STORED false DESIGNABLE false)
+    Q_PROPERTY(TFields* Fields READ Fields STORED false DESIGNABLE false)
 
 public:
     Q_INVOKABLE explicit TDataSet(TComponent* AOwner = nullptr);

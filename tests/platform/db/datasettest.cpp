@@ -481,6 +481,7 @@ TEST(DataSet, QueriesStreamTheirStatementParametersAndLinks)
     query->ParamByName(QStringLiteral("LIMITE"))->SetAsInteger(5);
     query->SetCachedUpdates(true);
     query->SetUpdateObject(update);
+    query->Open(); // an open dataset is stored active and opens again once read
 
     const QByteArray data = streamOf(&form);
     QBuffer binary;
@@ -508,9 +509,21 @@ TEST(DataSet, QueriesStreamTheirStatementParametersAndLinks)
     EXPECT_EQ(q->UpdateObject(), copy.FindComponent(QStringLiteral("ZUpQ_Rotinas")));
     ASSERT_EQ(q->Connection(), copy.FindComponent(QStringLiteral("VConnection")));
     EXPECT_EQ(q->Connection()->Properties()->Values(QStringLiteral("codepage")), QStringLiteral("UTF8"));
-    q->Open();
+    EXPECT_TRUE(q->Active());
     EXPECT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("A"));
+
+    // A form read for design opens without its database; the failure is kept for the designer.
+    QFile::remove(file);
+    TTestRoot designed;
+    designed.SetDesigning(true);
+    readInto(data, &designed);
+    auto* offline = qobject_cast<TZQuery*>(designed.FindComponent(QStringLiteral("Q_Rotinas")));
+    ASSERT_NE(offline, nullptr);
+    EXPECT_FALSE(offline->Active());
+    EXPECT_TRUE(offline->lastError().contains(QStringLiteral("does not exist"))) << offline->lastError().toStdString();
+    TTestRoot running;
+    EXPECT_THROW(readInto(data, &running), EComponentModelError);
 }
 
 } // namespace
