@@ -39,6 +39,8 @@ void TFieldDataLink::connectSource()
         return;
     m_connections.append(connect(m_dataSource, &TDataSource::DataChange, this, &TFieldDataLink::dataChanged));
     m_connections.append(connect(m_dataSource, &TDataSource::StateChange, this, [this] {
+        if (m_inEdit)
+            return;
         if (!editing())
             m_modified = false;
         if (onActiveChange)
@@ -58,7 +60,7 @@ void TFieldDataLink::connectSource()
 
 void TFieldDataLink::dataChanged(TField* field)
 {
-    if (field && field != this->field())
+    if (m_inEdit || (field && field != this->field()))
         return;
     m_modified = false;
     if (onDataChange)
@@ -103,7 +105,16 @@ bool TFieldDataLink::edit()
         return false;
     if (editing())
         return true;
-    return m_dataSource->Edit();
+    m_inEdit = true;
+    bool ok = false;
+    try {
+        ok = m_dataSource->Edit();
+    } catch (...) {
+        m_inEdit = false;
+        throw;
+    }
+    m_inEdit = false;
+    return ok;
 }
 
 void TFieldDataLink::updateRecord()

@@ -54,5 +54,8 @@ private:
     QPointer<TDataSource> m_dataSource;
     QString m_fieldName;
     bool m_modified = false;
+    // Set while edit() puts the dataset into edit state for this control: the notices that
+    // follow must not overwrite what the user is typing with the field's old value.
+    bool m_inEdit = false;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -1,0 +1,176 @@
+// Data-aware controls show and edit the current record of a real SQLite table.
+
+#include "sqlitefixture.h"
+
+#include "platform/controls/form.h"
+#include "platform/db/field.h"
+#include "platform/dbcontrols/dbcheckbox.h"
+#include "platform/dbcontrols/dbedit.h"
+#include "platform/dbcontrols/dbgrid.h"
+#include "platform/dbcontrols/dblists.h"
+#include "platform/dbcontrols/dbnavigator.h"
+#include "platform/dbcontrols/dbtext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class DBControlsTest : public SqliteFixture
+{
+protected:
+    void SetUp() override
+    {
+        SqliteFixture::SetUp();
+        form.SetBounds(0, 0, 500, 400);
+        form.Show();
+    }
+
+    template <class T> T* place(const QString& field = QString())
+    {
+        auto* c = new T(&form);
+        c->SetParent(&form);
+        if constexpr (requires { c->SetDataField(field); }) {
+            c->SetDataSource(source);
+            c->SetDataField(field);
+        }
+        return c;
+    }
+
+    TForm form;
+};
+
+TEST_F(DBControlsTest, WithoutAnOpenDatasetControlsShowTheirFieldName)
+{
+    auto* text = place<TDBText>(QStringLiteral("NOME"));
+    auto* edit = place<TDBEdit>(QStringLiteral("NOME"));
+    EXPECT_EQ(text->Caption(), QString()); // the caption is not the shown text
+    EXPECT_EQ(static_cast<QLabel*>(text->widget())->text(), QStringLiteral("NOME"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("NOME"));
+    EXPECT_TRUE(edit->lineEdit()->isReadOnly());
+}
+
+TEST_F(DBControlsTest, ControlsFollowTheCurrentRecord)
+{
+    auto* text = place<TDBText>(QStringLiteral("NOME"));
+    auto* edit = place<TDBEdit>(QStringLiteral("NOME"));
+    auto* check = place<TDBCheckBox>(QStringLiteral("ATIVO"));
+    check->SetValueChecked(QStringLiteral("S"));
+    check->SetValueUnchecked(QStringLiteral("N"));
+    query->Open();
+    EXPECT_EQ(static_cast<QLabel*>(text->widget())->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Ana"));
+    EXPECT_TRUE(check->Checked());
+    query->Next();
+    EXPECT_EQ(edit->Text(), QStringLiteral("Bruno"));
+    EXPECT_FALSE(check->Checked());
+    query->Close();
+    EXPECT_EQ(edit->Text(), QStringLiteral("NOME"));
+}
+
+TEST_F(DBControlsTest, TypingEditsTheRecordAndPostingWritesIt)
+{
+    auto* edit = place<TDBEdit>(QStringLiteral("NOME"));
+    query->Open();
+    edit->SetFocus();
+    edit->lineEdit()->selectAll();
+    QTest::keyClicks(edit->lineEdit(), QStringLiteral("Ada"));
+    EXPECT_EQ(query->State(), Db::dsEdit);
+    query->Post(); // asks the edit for its text first
+    query->Refresh();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ada"));
+}
+
+TEST_F(DBControlsTest, CheckBoxWritesItsValue)
+{
+    auto* check = place<TDBCheckBox>(QStringLiteral("ATIVO"));
+    check->SetValueChecked(QStringLiteral("S"));
+    check->SetValueUnchecked(QStringLiteral("N"));
+    query->Open();
+    check->checkBox()->click();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("ATIVO"))->AsString(), QStringLiteral("N"));
+}
+
+TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
+{
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    auto* column = grid->Columns()->Add();
+    column->SetFieldName(QStringLiteral("NOME"));
+    column->Title()->SetCaption(QStringLiteral("Nome"));
+    grid->Columns()->Add()->SetFieldName(QStringLiteral("VALOR"));
+    EXPECT_EQ(grid->columnTitles(), QStringList({"Nome", "VALOR"}));
+    query->Open();
+    QAbstractItemModel* model = grid->tableView()->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(2, 0).data().toString(), QStringLiteral("Carla"));
+    grid->tableView()->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(query->RecNo(), 2);
+    query->Last();
+    EXPECT_EQ(grid->tableView()->currentIndex().row(), 2);
+
+    // Editing a cell posts the value.
+    EXPECT_TRUE(model->setData(model->index(0, 0), QStringLiteral("Alice")));
+    EXPECT_EQ(query->State(), Db::dsBrowse);
+    query->First();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Alice"));
+
+    // Without columns every field is shown.
+    grid->Columns()->Clear();
+    EXPECT_EQ(model->columnCount(), 5);
+}
+
+TEST_F(DBControlsTest, NavigatorMovesAndEnablesItsButtons)
+{
+    auto* nav = place<TDBNavigator>();
+    nav->SetDataSource(source);
+    EXPECT_FALSE(nav->button(TDBNavigator::nbNext)->isEnabled());
+    query->Open();
+    EXPECT_FALSE(nav->button(TDBNavigator::nbPrior)->isEnabled());
+    nav->button(TDBNavigator::nbNext)->click();
+    EXPECT_EQ(query->RecNo(), 2);
+    nav->button(TDBNavigator::nbLast)->click();
+    EXPECT_EQ(query->RecNo(), 3);
+    EXPECT_FALSE(nav->button(TDBNavigator::nbNext)->isEnabled());
+
+    int asked = 0;
+    TDBNavigator::ConfirmDeleteProc = [&asked](const QString&) {
+        ++asked;
+        return false;
+    };
+    nav->BtnClick(TDBNavigator::nbDelete);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(query->RecordCount(), 3); // refused
+    TDBNavigator::ConfirmDeleteProc = [](const QString&) { return true; };
+    nav->BtnClick(TDBNavigator::nbDelete);
+    EXPECT_EQ(query->RecordCount(), 2);
+}
+
+TEST_F(DBControlsTest, LookupComboShowsTheListAndWritesTheKey)
+{
+    auto* regions = new TZQuery(&owner);
+    regions->SetConnection(connection);
+    regions->SQL()->SetText(QStringLiteral("SELECT * FROM REGIOES ORDER BY COD"));
+    auto* regionSource = new TDataSource(&owner);
+    regionSource->SetDataSet(regions);
+    regions->Open();
+
+    auto* lookup = place<TDBLookupComboBox>(QStringLiteral("REGIAO"));
+    lookup->SetListSource(regionSource);
+    lookup->SetKeyField(QStringLiteral("COD"));
+    lookup->SetListField(QStringLiteral("NOME"));
+    query->Open();
+    EXPECT_EQ(lookup->Items()->toStringList(), QStringList({"Norte", "Sul"}));
+    EXPECT_EQ(lookup->Text(), QStringLiteral("Norte"));
+    lookup->comboBox()->setCurrentIndex(1);
+    Q_EMIT lookup->comboBox()->activated(1);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("REGIAO"))->AsInteger(), 20);
+}
+
+} // namespace
