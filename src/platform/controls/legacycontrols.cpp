@@ -152,7 +152,8 @@ void THeader::paint(QWidget* w)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
         p.setPen(Qt::black);
-        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_sections->Strings(i < m_sections->Count() ? i : 0));
+        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   i < m_sections->Count() ? m_sections->Strings(i) : QString());
     }
 }
 
