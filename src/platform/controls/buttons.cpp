@@ -1,6 +1,7 @@
 #include "platform/controls/buttons.h"
 
 #include "platform/controls/form.h"
+#include "platform/controls/showexception.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -59,9 +60,10 @@ TButton::TButton(TComponent* AOwner, QPushButton* widget) : TWinControl(AOwner, 
     SetControlStyle(ControlStyle() & ~csClickEvents);
     SetTabStop(true);
     SetBounds(0, 0, 75, 25);
+    // A handler's error is shown, never carried across the event loop.
     QObject::connect(widget, &QPushButton::clicked, this, [this] {
         if (!isDesigning())
-            Click();
+            runGuarded([this] { Click(); });
     });
 }
 
@@ -184,7 +186,7 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner, new QTo
         // Qt toggled the check state on its own; the group rules decide instead.
         toolButton()->setChecked(m_down);
         if (!isDesigning())
-            Click();
+            runGuarded([this] { Click(); });
     });
     updateLook();
 }

@@ -1,4 +1,5 @@
 #include "platform/controls/checkbox.h"
+#include "platform/controls/showexception.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -14,7 +15,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TWinControl(AOwner, new Q
         if (m_pushing)
             return;
         TCheckBoxState state = s == Qt::Checked ? cbChecked : s == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
-        SetState(state);
+        runGuarded([this, state] { SetState(state); });
     });
 }
 
@@ -80,7 +81,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner, new QRadioB
             m_pushing = false;
             return;
         }
-        SetChecked(on);
+        runGuarded([this, on] { SetChecked(on); });
     });
 }
 

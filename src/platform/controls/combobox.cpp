@@ -1,4 +1,5 @@
 #include "platform/controls/combobox.h"
+#include "platform/controls/showexception.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,14 +36,14 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new D
             fire(m_onDropDown);
     };
     connect(m_items, &TStrings::Changed, this, &TCustomComboBox::rebuild);
-    connect(comboBox(), &QComboBox::activated, this, [this](int) { Select(); });
+    connect(comboBox(), &QComboBox::activated, this, [this](int) { runGuarded([this] { Select(); }); });
     connect(comboBox(), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (m_pushing)
             return;
         m_pushing = true;
         SetCaption(text);
         m_pushing = false;
-        Change();
+        runGuarded([this] { Change(); });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "platform/controls/edit.h"
+#include "platform/controls/showexception.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QLineEdit* widget) : TWinControl(AO
         m_pushing = true;
         SetCaption(text);
         m_pushing = false;
-        Change();
+        runGuarded([this] { Change(); });
     });
 }
 

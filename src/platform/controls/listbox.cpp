@@ -1,4 +1,5 @@
 #include "platform/controls/listbox.h"
+#include "platform/controls/showexception.h"
 
 #include <QListWidget>
 
@@ -15,7 +16,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner, new QLi
     connect(m_items, &TStrings::Changed, this, [this] { rebuildRows(); });
     connect(listWidget(), &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_rebuilding)
-            selectionChanged();
+            runGuarded([this] { selectionChanged(); });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/showexception.h"
 
 #include <QFrame>
 #include <QTabBar>
@@ -115,7 +116,7 @@ TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner)
     SetBounds(0, 0, 289, 193);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_rebuilding)
-            tabChosen(index);
+            runGuarded([this, index] { tabChosen(index); });
     });
 }
 

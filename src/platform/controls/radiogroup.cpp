@@ -1,4 +1,5 @@
 #include "platform/controls/radiogroup.h"
+#include "platform/controls/showexception.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -68,7 +69,7 @@ void TCustomRadioGroup::rebuild()
                 return;
             }
             SetItemIndex(i);
-            itemChosen();
+            runGuarded([this] { itemChosen(); });
         });
         b->show();
         m_buttons.append(b);

@@ -1,5 +1,7 @@
 #include "platform/controls/shape.h"
 
+#include "platform/controls/showexception.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -57,6 +59,23 @@ void TShape::paint(QWidget* w)
     case stEllipse:
     case stCircle: p.drawEllipse(r); break;
     }
+}
+
+bool TShape::widgetEvent(QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && !isDesigning() && m_onMouseDown.isAssigned()) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const Input::TMouseButton button = me->button() == Qt::RightButton ? Input::mbRight
+                                           : me->button() == Qt::MiddleButton ? Input::mbMiddle
+                                                                               : Input::mbLeft;
+        const TShiftState shift = Input::shiftStateOf(me->modifiers(), me->buttons());
+        const QPoint at = me->position().toPoint();
+        runGuarded([&] {
+            fire(m_onMouseDown, Q_ARG(Input::TMouseButton, button), Q_ARG(TShiftState, shift), Q_ARG(qint32, at.x()),
+                 Q_ARG(qint32, at.y()));
+        });
+    }
+    return TGraphicControl::widgetEvent(event);
 }
 
 // ---- TBevel ------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ public:
 
     void paint(QWidget* widget);
 
+protected:
+    // OnMouseDown(Sender, Button, Shift, X, Y).
+    bool widgetEvent(QEvent* event) override;
+
 private:
     TBrush* m_brush;
     TPen* m_pen;

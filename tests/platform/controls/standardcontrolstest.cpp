@@ -16,6 +16,7 @@
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/radiogroup.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/updown.h"
 #include "platform/base/errors.h"
@@ -54,6 +55,7 @@ public:
     Q_INVOKABLE void Clicked(QObject*) { calls << QStringLiteral("Clicked"); }
     Q_INVOKABLE void Changed(QObject*) { calls << QStringLiteral("Changed"); }
     Q_INVOKABLE void Selected(QObject*) { calls << QStringLiteral("Selected"); }
+    Q_INVOKABLE void Throwing(QObject*) { throw EInvalidOperation(QStringLiteral("boom")); }
     Q_INVOKABLE void Refuse(QObject*, bool& allow)
     {
         calls << QStringLiteral("Refuse");
@@ -93,6 +95,18 @@ TEST_F(StandardControlsTest, ButtonClickRunsOnClickAndGivesItsModalResultToTheFo
     button->SetFocus();
     QTest::keyClick(button->pushButton(), Qt::Key_Space);
     EXPECT_EQ(recorder.calls.size(), 2);
+}
+
+TEST_F(StandardControlsTest, HandlerErrorOfAClickIsShownAndStaysInsideTheEvent)
+{
+    QStringList shown;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&shown](const QString& message) { shown << message; };
+    auto* button = place<TButton>();
+    button->SetOnClick(recorder.bind("Throwing"));
+    QTest::mouseClick(button->pushButton(), Qt::LeftButton);
+    ShowExceptionProc = saved;
+    EXPECT_EQ(shown, QStringList{"boom"});
 }
 
 TEST_F(StandardControlsTest, EditTypingAndProgramBothReachTextAndOnChange)
