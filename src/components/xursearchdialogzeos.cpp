@@ -31,6 +31,8 @@ void TXurSearchDialogZeos::SetConnection(TZConnection* connection)
 void TXurSearchDialogZeos::Notification(TComponent* component, Operation operation)
 {
     TXurSearchDialog::Notification(component, operation);
+    // The connection is being freed: only forget it. The queries follow their own notice; asking
+    // them to detach now would reach into a connection that is half destroyed.
     if (operation == Operation::Remove && component == m_connection)
-        SetConnection(nullptr);
+        m_connection = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <memory>
 #include <QTest>
 
 namespace {
@@ -123,15 +124,16 @@ TEST(SearchDialogTest, CriteriaCountsKeepTheirOrderAndDefaultsApplyTheirSet)
 
 TEST(SearchDialogTest, ZeosVariantOwnsTwoQueriesOnItsConnection)
 {
-    TComponent owner;
-    auto* connection = new TZConnection(&owner);
-    TXurSearchDialogZeos dialog(&owner);
-    ASSERT_NE(dialog.searchQuery(), nullptr);
-    EXPECT_EQ(dialog.searchQuery()->Owner(), &dialog);
-    dialog.SetConnection(connection);
-    EXPECT_EQ(dialog.countQuery()->Connection(), connection);
+    auto owner = std::make_unique<TComponent>();
+    auto* connection = new TZConnection(owner.get());
+    auto* dialog = new TXurSearchDialogZeos(owner.get());
+    ASSERT_NE(dialog->searchQuery(), nullptr);
+    EXPECT_EQ(dialog->searchQuery()->Owner(), dialog);
+    dialog->SetConnection(connection);
+    EXPECT_EQ(dialog->countQuery()->Connection(), connection);
     delete connection;
-    EXPECT_EQ(dialog.Connection(), nullptr);
+    EXPECT_EQ(dialog->Connection(), nullptr);
+    EXPECT_EQ(dialog->searchQuery()->Connection(), nullptr);
 }
 
 TEST(SearchDialogTest, TextsComponentAppliesItsTextsWhenActivated)
