@@ -13,7 +13,13 @@
 #include "platform/base/reader.h"
 #include "platform/base/stringlist.h"
 #include "platform/base/writer.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/form.h"
+#include "platform/controls/graphics.h"
+#include "platform/controls/image.h"
+#include "platform/controls/label.h"
+#include "platform/controls/panel.h"
+#include "platform/base/filer.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
@@ -23,6 +29,7 @@
 
 #include <QBuffer>
 #include <QMetaEnum>
+#include <QImage>
 #include <QSet>
 
 #include <iostream>
@@ -308,6 +315,88 @@ TEST_F(ReportStreamErrorTest, UnknownPropertyAndWrongValueTypeFailNamingClassAnd
         }
         EXPECT_EQ(form.FindComponent(QStringLiteral("Label1")), nullptr) << "a failed record leaves nothing behind";
     }
+}
+
+TEST_F(ReportStreamErrorTest, PicturesKeepTheirBytesThroughAReport)
+{
+    QImage red(12, 9, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    TForm original;
+    original.SetName(QStringLiteral("Form1"));
+    auto* image = new TImage(&original);
+    image->SetName(QStringLiteral("Image1"));
+    image->SetParent(&original);
+    image->Picture()->setImage(red, "JPEG");
+    auto* button = new TBitBtn(&original);
+    button->SetName(QStringLiteral("BitBtn1"));
+    button->SetParent(&original);
+    button->Glyph()->setImage(red);
+    const QByteArray stream = writeForm(&original);
+    EXPECT_TRUE(asText(stream).contains(QStringLiteral("Picture.Data")));
+    EXPECT_TRUE(asText(stream).contains(QStringLiteral("Glyph.Data")));
+
+    TForm copy;
+    readForm(stream, &copy);
+    auto* readImage = qobject_cast<TImage*>(copy.FindComponent(QStringLiteral("Image1")));
+    auto* readButton = qobject_cast<TBitBtn*>(copy.FindComponent(QStringLiteral("BitBtn1")));
+    ASSERT_TRUE(readImage && readButton);
+    EXPECT_EQ(readImage->Picture()->graphicClass(), QStringLiteral("TJPEGImage"));
+    EXPECT_EQ(readImage->Picture()->encoded(), image->Picture()->encoded());
+    EXPECT_EQ(readImage->Picture()->Width(), 12);
+    EXPECT_EQ(readButton->Glyph()->encoded(), button->Glyph()->encoded());
+    EXPECT_EQ(writeForm(&copy), stream);
+
+    // A picture of a class nobody knows is refused with its name.
+    TPicture bad;
+    QByteArray data;
+    data.append(char(4));
+    data.append("TFoo");
+    data.append("xx");
+    struct OneBlockFiler : TFiler {
+        QByteArray data;
+        void DefineProperty(const QString&, const ReaderProc&, const WriterProc&, bool) override {}
+        void DefineBinaryProperty(const QString&, const BinaryReadProc& read, const BinaryWriteProc&, bool) override
+        {
+            read(data);
+        }
+    } filer;
+    filer.data = data;
+    try {
+        bad.DefineProperties(filer);
+        ADD_FAILURE() << "an unknown picture class was read";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("TFoo"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(bad.isEmpty());
+}
+
+TEST_F(ReportStreamErrorTest, ControlsFollowingTheirParentStoreNoColourOrFontOfTheirOwn)
+{
+    TForm original;
+    original.SetName(QStringLiteral("Form1"));
+    auto* panel = new TPanel(&original);
+    panel->SetName(QStringLiteral("Panel1"));
+    panel->SetParent(&original);
+    panel->SetColor(Colors::clYellow);
+    panel->Font()->SetName(QStringLiteral("Arial"));
+    auto* label = new TLabel(&original);
+    label->SetName(QStringLiteral("Label1"));
+    label->SetParent(panel);
+    EXPECT_EQ(label->Color(), TColor(Colors::clYellow));
+    const QByteArray stream = writeForm(&original);
+    const QString text = asText(stream);
+    const QString labelPart = text.mid(text.indexOf(QStringLiteral("object Label1")));
+    EXPECT_FALSE(labelPart.contains(QStringLiteral("Color"))) << labelPart.toStdString();
+    EXPECT_FALSE(labelPart.contains(QStringLiteral("Font"))) << labelPart.toStdString();
+
+    TForm copy;
+    readForm(stream, &copy);
+    auto* readLabel = qobject_cast<TLabel*>(copy.FindComponent(QStringLiteral("Label1")));
+    ASSERT_NE(readLabel, nullptr);
+    EXPECT_TRUE(readLabel->ParentColor());
+    EXPECT_TRUE(readLabel->ParentFont());
+    EXPECT_EQ(readLabel->Color(), TColor(Colors::clYellow));
+    EXPECT_EQ(readLabel->Font()->Name(), QStringLiteral("Arial"));
 }
 
 } // namespace
