@@ -88,6 +88,13 @@ void TDBMemo::showField()
     m_showing = false;
 }
 
+void TDBMemo::SetName(const QString& newName)
+{
+    TCustomMemo::SetName(newName);
+    if (!m_link->field())
+        showField();
+}
+
 void TDBMemo::showValue(const QString& value)
 {
     setText(value);

@@ -102,6 +102,8 @@ public:
     void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
     TField* Field() const { return m_link->field(); }
     TFieldDataLink* dataLink() const { return m_link; }
+    // Without a field and a DataField the memo shows its own name.
+    void SetName(const QString& newName) override;
 
 protected:
     void Change() override;
