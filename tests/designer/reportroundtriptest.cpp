@@ -14,6 +14,7 @@
 #include "platform/base/stringlist.h"
 #include "platform/base/writer.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/image.h"
@@ -22,6 +23,7 @@
 #include "platform/base/filer.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/db/clientdataset.h"
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/report/rlreport.h"
 
@@ -31,6 +33,8 @@
 #include <QMetaEnum>
 #include <QImage>
 #include <QSet>
+
+#include <functional>
 
 #include <iostream>
 
@@ -92,6 +96,10 @@ bool hasUnstorableProperty(const QMetaObject* mo)
     }
     return false;
 }
+
+// Finds or makes a component of a referenced class on the form under test; nullptr to leave
+// the reference alone.
+std::function<TComponent*(const QMetaObject*, QObject*)> g_referenceTarget;
 
 // Gives every stored property of `object` a value other than its current one, as far as the
 // object accepts it; answers how many properties changed.
@@ -164,7 +172,16 @@ int mutate(QObject* object, int depth)
                 }
                 continue;
             }
-            default: continue; // events, references, binary data
+            case PropertyKind::ComponentRef: {
+                if (!g_referenceTarget)
+                    continue;
+                TComponent* target = g_referenceTarget(p.metaType().metaObject(), object);
+                if (!target)
+                    continue;
+                after = pointerVariant(p.metaType(), target);
+                break;
+            }
+            default: continue; // events, binary data
             }
             if (!p.isWritable())
                 continue;
@@ -247,7 +264,45 @@ TEST_P(ReportRoundTripTest, NonDefaultValuesSurviveWritingAndReading)
     TForm original;
     original.SetName(QStringLiteral("Form1"));
     TComponent* component = place(mo, &original);
+    // References point at a component of the referenced class made for the purpose (a data
+    // source, a page control and its sheet, an edit for a focus control ...).
+    g_referenceTarget = [&original, component](const QMetaObject* type, QObject* referrer) -> TComponent* {
+        if (!type)
+            return nullptr;
+        for (TComponent* c : original.components()) {
+            if (c != component && c != referrer && c->metaObject()->inherits(type) && c->Name().startsWith(QLatin1String("Ref")))
+                return c;
+        }
+        const QMetaObject* make = type;
+        if (type == &TTabSheet::staticMetaObject) {
+            auto* pages = new TPageControl(&original);
+            pages->SetName(QStringLiteral("RefPages%1").arg(original.ComponentCount()));
+            pages->SetParent(&original);
+            auto* sheet = new TTabSheet(&original);
+            sheet->SetName(QStringLiteral("RefSheet%1").arg(original.ComponentCount()));
+            sheet->SetPageControl(pages);
+            return sheet;
+        }
+        if (type == &TWinControl::staticMetaObject || type == &TControl::staticMetaObject)
+            make = &TEdit::staticMetaObject;
+        if (type == &TDataSet::staticMetaObject)
+            make = &TClientDataSet::staticMetaObject;
+        if (!GetClass(QString::fromLatin1(make->className())))
+            return nullptr;
+        TComponent* made = nullptr;
+        try {
+            made = CreateComponent(make, &original);
+        } catch (const EComponentModelError&) {
+            return nullptr;
+        }
+        made->SetName(QStringLiteral("Ref%1").arg(original.ComponentCount()));
+        // A control is stored inside its parent's record, so a referenced control needs one.
+        if (auto* control = qobject_cast<TControl*>(made))
+            control->SetParent(&original);
+        return made;
+    };
     EXPECT_GE(mutate(component, 0), 1) << mo->className() << " took no non-default value";
+    g_referenceTarget = nullptr;
     const QByteArray first = writeForm(&original);
     if (qEnvironmentVariableIsSet("TESSARY_SHOW_STREAMS"))
         std::cout << asText(first).toStdString();
