@@ -6,6 +6,8 @@
 #include "components/xursearchdialogintl.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/collection.h"
+#include "platform/base/color.h"
+#include "platform/base/cursor.h"
 #include "platform/base/errors.h"
 #include "platform/base/font.h"
 #include "platform/base/objecttext.h"
@@ -80,10 +82,12 @@ QByteArray fromText(const QString& text)
     return out.data();
 }
 
-// Properties left alone: they open connections or datasets, or are the component's identity.
-const QSet<QString> kLeftAlone = {QStringLiteral("Name"),   QStringLiteral("Active"),
-                                  QStringLiteral("Connected"), QStringLiteral("FieldKind"),
-                                  QStringLiteral("Width"),  QStringLiteral("Height")};
+// Properties left alone: they open connections or datasets, are the component's identity, or
+// follow from others (giving a control its own colour or font clears ParentColor or ParentFont).
+const QSet<QString> kLeftAlone = {QStringLiteral("Name"),       QStringLiteral("Active"),
+                                  QStringLiteral("Connected"),  QStringLiteral("FieldKind"),
+                                  QStringLiteral("Width"),      QStringLiteral("Height"),
+                                  QStringLiteral("ParentColor"), QStringLiteral("ParentFont")};
 
 // Query parameters keep their value in a QVariant property, which streams cannot carry yet;
 // their collections are left empty here.
@@ -106,14 +110,11 @@ std::function<TComponent*(const QMetaObject*, QObject*)> g_referenceTarget;
 int mutate(QObject* object, int depth)
 {
     int changed = 0;
-    auto* persistent = qobject_cast<TPersistent*>(object);
     const QMetaObject* mo = object->metaObject();
     for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
         const QString name = QString::fromLatin1(p.name());
         if (!p.isReadable() || !p.isStored() || kLeftAlone.contains(name))
-            continue;
-        if (persistent && !persistent->IsPropertyStored(p.name()))
             continue;
         const QVariant before = p.read(object);
         QVariant after;
@@ -142,11 +143,15 @@ int mutate(QObject* object, int depth)
             }
             case PropertyKind::IntegerConst: {
                 // A colour becomes red (blue when it was red), a cursor the hand (or the size-all).
-                const bool isCursor = QByteArray(p.typeName()) == "TCursor";
-                const int wanted = isCursor ? -21 : 0x0000FF;
-                QVariant target = QVariant::fromValue<qint32>(before.toInt() == wanted ? (isCursor ? -22 : 0xFF0000) : wanted);
-                target.convert(p.metaType());
-                after = target;
+                if (p.metaType() == QMetaType::fromType<TColor>()) {
+                    const TColor c = before.value<TColor>();
+                    after = QVariant::fromValue(TColor(c.value == Colors::clRed ? Colors::clBlue : Colors::clRed));
+                } else if (p.metaType() == QMetaType::fromType<TCursor>()) {
+                    const TCursor c = before.value<TCursor>();
+                    after = QVariant::fromValue(TCursor(c.value == Cursors::crHandPoint ? Cursors::crSizeAll : Cursors::crHandPoint));
+                } else {
+                    continue;
+                }
                 break;
             }
             case PropertyKind::Persistent: {
