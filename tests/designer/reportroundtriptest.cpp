@@ -89,18 +89,6 @@ const QSet<QString> kLeftAlone = {QStringLiteral("Name"),       QStringLiteral("
                                   QStringLiteral("Width"),      QStringLiteral("Height"),
                                   QStringLiteral("ParentColor"), QStringLiteral("ParentFont")};
 
-// Query parameters keep their value in a QVariant property, which streams cannot carry yet;
-// their collections are left empty here.
-bool hasUnstorableProperty(const QMetaObject* mo)
-{
-    for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (p.isStored() && propertyKind(p) == PropertyKind::Unsupported)
-            return true;
-    }
-    return false;
-}
-
 // Finds or makes a component of a referenced class on the form under test; nullptr to leave
 // the reference alone.
 std::function<TComponent*(const QMetaObject*, QObject*)> g_referenceTarget;
@@ -166,10 +154,7 @@ int mutate(QObject* object, int depth)
                 continue;
             }
             case PropertyKind::Collection: {
-                auto* collection = qobject_cast<TCollection*>(before.value<QObject*>());
-                if (collection && hasUnstorableProperty(collection->ItemClass()))
-                    continue;
-                if (collection) {
+                if (auto* collection = qobject_cast<TCollection*>(before.value<QObject*>())) {
                     TCollectionItem* item = collection->Add();
                     if (depth < 3)
                         mutate(item, depth + 1);
