@@ -124,6 +124,18 @@ void TLookupList::reload()
         onChanged();
 }
 
+int TLookupList::indexOfValue(const TField* field) const
+{
+    if (!field || field->IsNull())
+        return -1;
+    const QString value = field->AsString();
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys.at(i).toString() == value)
+            return i;
+    }
+    return -1;
+}
+
 TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
     m_link = new TFieldDataLink(this);
@@ -161,17 +173,7 @@ QVariant TDBLookupListBox::KeyValue() const
 void TDBLookupListBox::showField()
 {
     m_showing = true;
-    TField* f = m_link->field();
-    int index = -1;
-    if (f && !f->IsNull()) {
-        for (int i = 0; i < m_list->keys.size(); ++i) {
-            if (m_list->keys.at(i).toString() == f->AsString()) {
-                index = i;
-                break;
-            }
-        }
-    }
-    SetItemIndex(index);
+    SetItemIndex(m_list->indexOfValue(m_link->field()));
     m_showing = false;
 }
 
@@ -228,17 +230,7 @@ QVariant TDBLookupComboBox::KeyValue() const
 void TDBLookupComboBox::showField()
 {
     m_showing = true;
-    TField* f = m_link->field();
-    int index = -1;
-    if (f && !f->IsNull()) {
-        for (int i = 0; i < m_list->keys.size(); ++i) {
-            if (m_list->keys.at(i).toString() == f->AsString()) {
-                index = i;
-                break;
-            }
-        }
-    }
-    SetItemIndex(index);
+    SetItemIndex(m_list->indexOfValue(m_link->field()));
     m_showing = false;
 }
 

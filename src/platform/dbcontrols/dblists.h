@@ -122,6 +122,8 @@ public:
 
     // Reads the records again; the texts shown and their keys, in record order.
     void reload();
+    // The line whose key equals the field's value, -1 for none or a null field.
+    int indexOfValue(const TField* field) const;
     QStringList texts;
     QVariantList keys;
     std::function<void()> onChanged;
