@@ -12,9 +12,12 @@ cmake --build build --target tessary tessary_demo -j "${TESSARY_JOBS:-$(nproc)}"
 # password, host, reports folder, port and protocol, so a new report opens at once, connected. "X"
 # keeps the stored host and port and leaves user and password empty, which SQLite does not use; "@"
 # in the database argument stands for a blank. A start with arguments reads the connection properties
-# file "tessary.dat" beside the executable: the demo's is put there unless one exists.
+# file "tessary.dat" beside the executable, and the users and administrator password files there
+# (no data folder is set): the demo's are put there unless they exist.
 demo="$PWD/build/demo"
-[ -e build/src/app/tessary.dat ] || cp "$demo/tessary.dat" build/src/app/tessary.dat
+for f in tessary.dat tessary.cds parametros.cds; do
+  [ -e "build/src/app/$f" ] || cp "$demo/$f" "build/src/app/$f"
+done
 demo_args=("${demo// /@}/tessary-demo.db" X X X "$demo/relatorios" X sqlite-3)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
