@@ -1,0 +1,18 @@
+#include "platform/report/rlpreviewsetup.h"
+
+#include "platform/base/errors.h"
+#include "platform/controls/eventfire.h"
+
+TRLPreviewSetup::TRLPreviewSetup(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TRLPreviewSetup::SetZoomFactor(qint32 percent)
+{
+    if (percent < kMinZoom || percent > kMaxZoom)
+        throw EConvertError(QStringLiteral("ZoomFactor must be between %1 and %2, not %3").arg(kMinZoom).arg(kMaxZoom).arg(percent));
+    m_zoomFactor = percent;
+}
+
+bool TRLPreviewSetup::Send(QObject* previewWindow)
+{
+    return fireEvent(m_onSend, previewWindow);
+}
