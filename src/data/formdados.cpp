@@ -2,17 +2,21 @@
 
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/imagelist.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/zconnection.h"
 #include "platform/report/rldraftfilter.h"
 #include "platform/report/rlhtmlfilter.h"
 #include "platform/report/rlpdffilter.h"
+#include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlrichfilter.h"
+#include "platform/report/rlxlsfilter.h"
 
 #include <QCoreApplication>
 
 QPointer<TFormDados> FormDados;
 std::function<void()> TFormDados::ShowLoginProc;
+std::function<void(QObject*)> TFormDados::SendByMailProc;
 
 namespace {
 const QString designProtocol = QStringLiteral("firebirdd-2.5");
@@ -51,6 +55,16 @@ TFormDados::TFormDados(TComponent* AOwner)
     m_pdfFilter->DocumentInfo()->SetKeyWords(address);
     m_pdfFilter->DocumentInfo()->SetCreator(address);
 
+    m_previewSetup = new TRLPreviewSetup(this);
+    m_previewSetup->SetName(QStringLiteral("RLPreviewSetup1"));
+    m_previewSetup->SetShowModal(true);
+    m_previewSetup->SetPosition(TCustomForm::poDesktopCenter);
+    m_previewSetup->SetCaption(QStringLiteral("Tessary Report Tool - ") + address);
+    m_previewSetup->SetOnSend(TMethod{this, QStringLiteral("RLPreviewSetup1Send")});
+
+    m_imageList = new TImageList(this);
+    m_imageList->SetName(QStringLiteral("ImageList1"));
+
     m_connection = new TZConnection(this);
     m_connection->SetName(QStringLiteral("VConnection"));
     m_connection->setProperty("ClientCodepage", QStringLiteral("cGET_ACP"));
@@ -58,9 +72,28 @@ TFormDados::TFormDados(TComponent* AOwner)
     m_connection->setProperty("TransactIsolationLevel", QVariant::fromValue(Db::tiReadCommitted));
     m_connection->setProperty("SQLHourGlass", true);
     setUpConnection(BancoSettings());
+
+    m_xlsFilter = new TRLXLSFilter(this);
+    m_xlsFilter->SetName(QStringLiteral("RLXLSFilter1"));
+    m_xlsFilter->SetDisplayName(QStringLiteral("Excel/OpenOffice"));
+    TRLXLSPageSetup* page = m_xlsFilter->PageSetup();
+    page->SetDraft(true);
+    page->SetFirstPageNumber(0);
+    page->SetRightHeader(QStringLiteral("10"));
+    page->SetRightFooter(QStringLiteral("10"));
+    page->SetLeftMargin(10);
+    page->SetTopMargin(10);
+    page->SetRightMargin(10);
+    page->SetBottomMargin(0);
 }
 
 TFormDados::~TFormDados() = default;
+
+void TFormDados::RLPreviewSetup1Send(QObject* sender)
+{
+    if (SendByMailProc)
+        SendByMailProc(sender);
+}
 
 void TFormDados::setUpConnection(const BancoSettings& banco)
 {

@@ -14,6 +14,9 @@ class TRLDraftFilter;
 class TRLRichFilter;
 class TRLHTMLFilter;
 class TRLPDFFilter;
+class TRLPreviewSetup;
+class TRLXLSFilter;
+class TImageList;
 
 // The data module: the first object the program creates and the last it frees. It owns the one
 // database connection of the whole system (VConnection), the report engine's export filters and
@@ -37,6 +40,9 @@ public:
     TRLRichFilter* RLRichFilter1() const { return m_richFilter; }
     TRLHTMLFilter* RLHTMLFilter1() const { return m_htmlFilter; }
     TRLPDFFilter* RLPDFFilter1() const { return m_pdfFilter; }
+    TRLPreviewSetup* RLPreviewSetup1() const { return m_previewSetup; }
+    TImageList* ImageList1() const { return m_imageList; }
+    TRLXLSFilter* RLXLSFilter1() const { return m_xlsFilter; }
 
     // The reports folder: "RELATORIOS", replaced by argument 5 when the arguments are applied.
     QString PastaRelatorios;
@@ -56,6 +62,12 @@ public:
     // then a start without arguments leaves the connection closed.
     static std::function<void()> ShowLoginProc;
 
+    // The preview's send action (OnSend of RLPreviewSetup1): hands the preview window, whose report
+    // pages are to be sent, to SendByMailProc.
+    Q_INVOKABLE void RLPreviewSetup1Send(QObject* sender);
+    // The e-mail sender. Its unit fills it in; until then the send action does nothing.
+    static std::function<void(QObject* previewWindow)> SendByMailProc;
+
     // The settings the connection is built from, and writing them back.
     ConnectionSettings connectionSettings() const;
     void applyConnectionSettings(const ConnectionSettings& settings);
@@ -67,7 +79,10 @@ private:
     TRLRichFilter* m_richFilter;
     TRLHTMLFilter* m_htmlFilter;
     TRLPDFFilter* m_pdfFilter;
+    TRLPreviewSetup* m_previewSetup;
+    TImageList* m_imageList;
     TZConnection* m_connection;
+    TRLXLSFilter* m_xlsFilter;
 };
 
 // The data module of the running program, created at start-up before any window.

@@ -5,6 +5,7 @@
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/form.h"
+#include "platform/controls/imagelist.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -14,7 +15,9 @@
 #include "platform/report/rldraftfilter.h"
 #include "platform/report/rlhtmlfilter.h"
 #include "platform/report/rlpdffilter.h"
+#include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlrichfilter.h"
+#include "platform/report/rlxlsfilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +101,8 @@ TEST_F(FormDadosTest, ComponentsAndTheStoredConnection)
 {
     const QStringList names = {QStringLiteral("Matricial"), QStringLiteral("RLRichFilter1"),
                                QStringLiteral("RLHTMLFilter1"), QStringLiteral("RLPDFFilter1"),
-                               QStringLiteral("VConnection")};
+                               QStringLiteral("RLPreviewSetup1"), QStringLiteral("ImageList1"),
+                               QStringLiteral("VConnection"), QStringLiteral("RLXLSFilter1")};
     for (const QString& name : names)
         EXPECT_NE(dados->FindComponent(name), nullptr) << name.toStdString();
     // In the order of the module's components.
@@ -124,6 +128,45 @@ TEST_F(FormDadosTest, ComponentsAndTheStoredConnection)
     EXPECT_EQ(connection()->property("ClientCodepage").toString(), QStringLiteral("cGET_ACP"));
     EXPECT_TRUE(connection()->property("SQLHourGlass").toBool());
     EXPECT_FALSE(connection()->Connected());
+}
+
+TEST_F(FormDadosTest, PreviewSettingsSpreadsheetFilterAndImageList)
+{
+    const TRLPreviewSetup* preview = dados->RLPreviewSetup1();
+    EXPECT_TRUE(preview->ShowModal());
+    EXPECT_EQ(preview->Position(), TCustomForm::poDesktopCenter);
+    EXPECT_EQ(preview->Caption(), QStringLiteral("Tessary Report Tool - ") + QString::fromUtf16(productAddress));
+    EXPECT_EQ(preview->OnSend().Data, dados.get());
+    EXPECT_EQ(preview->OnSend().Name, QStringLiteral("RLPreviewSetup1Send"));
+
+    const TRLXLSFilter* xls = dados->RLXLSFilter1();
+    EXPECT_EQ(xls->DisplayName(), QStringLiteral("Excel/OpenOffice"));
+    const TRLXLSPageSetup* page = xls->PageSetup();
+    EXPECT_TRUE(page->Draft());
+    EXPECT_EQ(page->FirstPageNumber(), 0);
+    EXPECT_EQ(page->RightHeader(), QStringLiteral("10"));
+    EXPECT_EQ(page->RightFooter(), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(page->LeftMargin(), 10.0);
+    EXPECT_DOUBLE_EQ(page->TopMargin(), 10.0);
+    EXPECT_DOUBLE_EQ(page->RightMargin(), 10.0);
+    EXPECT_DOUBLE_EQ(page->BottomMargin(), 0.0);
+
+    EXPECT_EQ(dados->ImageList1()->Count(), 0);
+}
+
+TEST_F(FormDadosTest, ThePreviewsSendGoesToTheMailSenderWithThePreviewWindow)
+{
+    QObject previewWindow;
+    // No mail sender yet: the send does nothing.
+    const auto saved = TFormDados::SendByMailProc;
+    TFormDados::SendByMailProc = nullptr;
+    EXPECT_TRUE(dados->RLPreviewSetup1()->Send(&previewWindow));
+
+    QList<QObject*> sent;
+    TFormDados::SendByMailProc = [&sent](QObject* window) { sent.append(window); };
+    EXPECT_TRUE(dados->RLPreviewSetup1()->Send(&previewWindow));
+    TFormDados::SendByMailProc = saved;
+    EXPECT_EQ(sent, QList<QObject*>{&previewWindow});
 }
 
 TEST_F(FormDadosTest, SevenArgumentsOpenTheConnection)
