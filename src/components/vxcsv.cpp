@@ -1,6 +1,105 @@
 #include "components/vxcsv.h"
 
+#include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
+#include "platform/db/eventcall.h"
+#include "platform/db/field.h"
+#include "platform/db/fields.h"
+#include "platform/db/formatsettings.h"
+
+#include <QFile>
+#include <QMetaMethod>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <optional>
+
+// One record of the file: the line it starts on, its columns, and why it cannot be read.
+struct TVxCSV::CsvLine {
+    int line = 0;
+    QStringList columns;
+    QString error;
+};
+
+namespace {
+
+bool isIntegerType(Db::TFieldType type)
+{
+    switch (type) {
+    case Db::ftSmallint: case Db::ftInteger: case Db::ftWord: case Db::ftAutoInc: case Db::ftLargeint:
+    case Db::ftLongWord: case Db::ftShortint: case Db::ftByte:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(Db::TFieldType type)
+{
+    return type == Db::ftFloat || type == Db::ftCurrency || type == Db::ftExtended || type == Db::ftSingle;
+}
+
+// Calls a handler that takes the sender and three further values; callEvent stops at two.
+void callEvent3(const TMethod& event, QObject* sender, QGenericArgument a1, QGenericArgument a2,
+                QGenericArgument a3)
+{
+    if (!event.isAssigned())
+        return;
+    const QMetaObject* mo = event.Data->metaObject();
+    const QByteArray name = event.Name.toLatin1();
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = mo->method(i);
+        if (method.name().compare(name, Qt::CaseInsensitive) != 0 || method.parameterCount() != 4)
+            continue;
+        if (!(method.parameterMetaType(0).flags() & QMetaType::PointerToQObject))
+            continue;
+        QGenericArgument first(method.parameterTypeName(0).constData(), &sender);
+        if (method.invoke(event.Data, Qt::DirectConnection, first, a1, a2, a3))
+            return;
+        break;
+    }
+    const QString who = sender ? sender->objectName() : QString();
+    throw EDatabaseError(QStringLiteral("%1: the event handler %2 cannot be called")
+                             .arg(who.isEmpty() ? QStringLiteral("(unnamed)") : who, event.Name));
+}
+
+} // namespace
+
+// Puts back what a run changed, however it ends: the dataset's controls, the short date format
+// and the map cache.
+class TVxCSV::RunGuard
+{
+public:
+    explicit RunGuard(TVxCSV* csv) : m_csv(csv) {}
+    ~RunGuard()
+    {
+        if (m_controlsDisabled && m_csv->m_dataset)
+            m_csv->m_dataset->EnableControls();
+        if (m_dateFormat)
+            FormatSettings().shortDateFormat = *m_dateFormat;
+        m_csv->m_mapItems.clear();
+    }
+    void disableControls()
+    {
+        m_csv->m_dataset->DisableControls();
+        m_controlsDisabled = true;
+    }
+    void enableControls()
+    {
+        m_csv->m_dataset->EnableControls();
+        m_controlsDisabled = false;
+    }
+    void setDateFormat(const QString& format)
+    {
+        m_dateFormat = FormatSettings().shortDateFormat;
+        FormatSettings().shortDateFormat = format;
+    }
+
+private:
+    TVxCSV* m_csv;
+    bool m_controlsDisabled = false;
+    std::optional<QString> m_dateFormat;
+};
 
 TVxCSV::TVxCSV(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -13,4 +112,323 @@ void TVxCSV::SetDataset(TDataSet* dataset)
 {
     // A freed dataset leaves the reference empty (QPointer), never dangling.
     m_dataset = dataset;
+}
+
+void TVxCSV::Register()
+{
+    throw EComponentError(QStringLiteral("Invalid component registration"));
+}
+
+QString TVxCSV::BuildDefaultMap() const
+{
+    QStringList items;
+    for (int i = 0; i < m_dataset->FieldCount(); ++i)
+        items << m_fieldIndicator + m_dataset->Fields()->Fields(i)->FieldName();
+    return items.join(m_seprator);
+}
+
+QString TVxCSV::GetMapItem(int n, bool* isField) const
+{
+    const QString& item = m_mapItems.at(n - 1);
+    *isField = !m_fieldIndicator.isEmpty() && item.startsWith(m_fieldIndicator);
+    return *isField ? item.mid(m_fieldIndicator.size()) : item;
+}
+
+QString TVxCSV::where(int line) const
+{
+    return QStringLiteral("%1, line %2").arg(m_csvFile).arg(line);
+}
+
+void TVxCSV::checkSettings() const
+{
+    if (!m_dataset)
+        throw EVxCSVError(QStringLiteral("%1: no dataset to copy records with").arg(objectName()));
+    if (m_seprator.isEmpty())
+        throw EVxCSVError(QStringLiteral("%1: the separator is empty").arg(objectName()));
+    if (delimited() && m_delimiter == m_seprator)
+        throw EVxCSVError(QStringLiteral("%1: the delimiter and the separator are the same character")
+                              .arg(objectName()));
+}
+
+void TVxCSV::fireProgress(const TMethod& event, int counter)
+{
+    callEvent(event, this, Q_ARG(qint32, counter), Q_ARG(bool*, &m_stopRequested));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+QString TVxCSV::exportValue(const QString& value, int record, const QString& item) const
+{
+    if (delimited()) {
+        QString doubled = value;
+        doubled.replace(m_delimiter, m_delimiter + m_delimiter);
+        return m_delimiter + doubled + m_delimiter;
+    }
+    // Without a delimiter such a value would shift the columns of its line or split it in two.
+    if (value.contains(m_seprator) || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        throw EVxCSVError(QStringLiteral("%1: record %2, %3: the value holds the separator or a line break "
+                                         "and cannot be written without a delimiter")
+                              .arg(m_csvFile)
+                              .arg(record)
+                              .arg(item));
+    return value;
+}
+
+void TVxCSV::DatasetToCSV()
+{
+    checkSettings();
+    m_stopRequested = false;
+    RunGuard guard(this);
+
+    // The lines go to a temporary file that replaces CSVFile only when the run succeeds.
+    QSaveFile out(m_csvFile);
+    QByteArray kept;
+    if (m_emptyTable) {
+        callEvent(m_beforeEmptyTable, this);
+    } else {
+        QFile old(m_csvFile);
+        if (!old.open(QIODevice::ReadOnly))
+            throw EInOutError(QStringLiteral("Cannot open \"%1\" to append to it: %2").arg(m_csvFile, old.errorString()));
+        kept = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(m_csvFile, old.errorString()));
+    }
+    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size())
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, out.errorString()));
+    if (m_emptyTable)
+        callEvent(m_afterEmptyTable, this);
+
+    if (m_autoOpen) {
+        callEvent(m_beforeOpenTable, this);
+        m_dataset->Open();
+        callEvent(m_afterOpenTable, this);
+    }
+    callEvent(m_beforeImport, this);
+    int counter = 0;
+    m_dataset->First();
+    if (m_csvMap.trimmed().isEmpty())
+        m_csvMap = BuildDefaultMap();
+    m_mapItems = m_csvMap.split(m_seprator);
+
+    guard.disableControls();
+    while (!m_dataset->Eof() && !m_stopRequested) {
+        QStringList values;
+        for (int n = 1; n <= GetMapCount(); ++n) {
+            bool isField = false;
+            const QString item = GetMapItem(n, &isField);
+            QString value = item;
+            if (isField) {
+                value = m_dataset->FieldByName(item)->AsString();
+                if (m_trimData)
+                    value = value.trimmed();
+            }
+            values << exportValue(value, counter + 1, m_mapItems.at(n - 1));
+        }
+        const QByteArray line = QString(values.join(m_seprator) + QStringLiteral("\r\n")).toUtf8();
+        if (out.write(line) != line.size())
+            throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, out.errorString()));
+        m_dataset->Next();
+        fireProgress(m_importProgress, counter);
+        ++counter;
+    }
+    guard.enableControls();
+    callEvent(m_afterImport, this);
+
+    if (m_autoOpen) {
+        callEvent(m_beforeCloseTable, this);
+        m_dataset->Close();
+        callEvent(m_afterCloseTable, this);
+    }
+    if (!out.commit())
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, out.errorString()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import
+
+// Reads and splits the whole file. Without a delimiter a line is cut at every separator. With one,
+// a value that starts with the delimiter runs to the delimiter that is followed by a separator or
+// the end of the line; a doubled delimiter inside stands for one, and a lone one (as older files
+// hold, written without doubling) is kept as it is.
+QList<TVxCSV::CsvLine> TVxCSV::readLines() const
+{
+    QFile file(m_csvFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open \"%1\" for reading: %2").arg(m_csvFile, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(m_csvFile, file.errorString()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) // files from older systems are in Latin-1
+        text = QString::fromLatin1(bytes);
+
+    const QChar sep = m_seprator.at(0);
+    const QChar delim = delimited() ? m_delimiter.at(0) : QChar();
+    const qsizetype size = text.size();
+    auto atLineEnd = [&](qsizetype p) {
+        return p >= size || text.at(p) == QLatin1Char('\n')
+               || (text.at(p) == QLatin1Char('\r') && (p + 1 >= size || text.at(p + 1) == QLatin1Char('\n')));
+    };
+
+    QList<CsvLine> lines;
+    qsizetype pos = 0;
+    int lineNo = 1;
+    while (pos < size) {
+        CsvLine record;
+        record.line = lineNo;
+        for (;;) {
+            QString value;
+            if (!delim.isNull() && text.at(pos) == delim) {
+                const int startLine = lineNo;
+                ++pos;
+                bool closed = false;
+                while (pos < size) {
+                    const QChar c = text.at(pos);
+                    if (c == delim) {
+                        if (pos + 1 < size && text.at(pos + 1) == delim) {
+                            value += delim;
+                            pos += 2;
+                            continue;
+                        }
+                        if (atLineEnd(pos + 1) || text.at(pos + 1) == sep) {
+                            ++pos;
+                            closed = true;
+                            break;
+                        }
+                    } else if (c == QLatin1Char('\n')) {
+                        ++lineNo;
+                    }
+                    value += c;
+                    ++pos;
+                }
+                if (!closed) {
+                    record.error = QStringLiteral("%1: a quoted value is not closed").arg(where(startLine));
+                    lines << record;
+                    return lines;
+                }
+            } else {
+                while (!atLineEnd(pos) && text.at(pos) != sep)
+                    value += text.at(pos++);
+            }
+            record.columns << value;
+            if (pos < size && text.at(pos) == sep) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (pos < size && text.at(pos) == QLatin1Char('\r'))
+            ++pos;
+        if (pos < size && text.at(pos) == QLatin1Char('\n'))
+            ++pos;
+        ++lineNo;
+        lines << record;
+    }
+    if (lines.isEmpty())
+        throw EVxCSVError(QStringLiteral("%1: the file is empty").arg(m_csvFile));
+    return lines;
+}
+
+void TVxCSV::checkColumns(QList<CsvLine>& lines) const
+{
+    // Blank lines after the last record are no records, unless a blank line is a one-column value.
+    while (GetMapCount() > 1 && !lines.isEmpty() && lines.last().error.isEmpty()
+           && lines.last().columns == QStringList(QString()))
+        lines.removeLast();
+    if (lines.isEmpty())
+        throw EVxCSVError(QStringLiteral("%1: the file is empty").arg(m_csvFile));
+    for (CsvLine& record : lines) {
+        if (record.error.isEmpty() && record.columns.size() != GetMapCount())
+            record.error = QStringLiteral("%1: %2 columns where the map has %3")
+                               .arg(where(record.line))
+                               .arg(record.columns.size())
+                               .arg(GetMapCount());
+        if (!m_silentExport && !record.error.isEmpty())
+            throw EVxCSVError(record.error);
+    }
+}
+
+void TVxCSV::importLine(const CsvLine& line)
+{
+    if (!line.error.isEmpty())
+        throw EVxCSVError(line.error);
+    m_dataset->Append();
+    try {
+        for (int n = 1; n <= GetMapCount(); ++n) {
+            if (m_mapItems.at(n - 1).compare(m_ignoreString, Qt::CaseInsensitive) == 0)
+                continue;
+            bool isField = false;
+            TField* field = m_dataset->FieldByName(GetMapItem(n, &isField));
+            const QString column = line.columns.at(n - 1);
+            if (isIntegerType(field->DataType())) {
+                bool ok = false;
+                const qint64 value = column.trimmed().toLongLong(&ok);
+                field->SetAsLargeInt(ok ? value : m_defaultInt);
+            } else if (isFloatType(field->DataType())) {
+                const std::optional<double> value = StrToFloat(column.trimmed());
+                field->SetAsFloat(value ? *value : m_defaultInt);
+            } else {
+                field->SetText(m_trimData ? column.trimmed() : column);
+            }
+        }
+        m_dataset->Post();
+    } catch (const EComponentModelError& e) {
+        // The failed record is dropped, so the next Append does not post it half filled.
+        if (m_dataset->State() == Db::dsInsert)
+            m_dataset->Cancel();
+        throw EVxCSVError(QStringLiteral("%1: %2").arg(where(line.line), QString::fromUtf8(e.what())));
+    }
+}
+
+void TVxCSV::CSVToDataset()
+{
+    checkSettings();
+    m_stopRequested = false;
+    RunGuard guard(this);
+    QList<CsvLine> lines = readLines();
+
+    if (m_autoOpen) {
+        callEvent(m_beforeOpenTable, this);
+        m_dataset->Open();
+        callEvent(m_afterOpenTable, this);
+    }
+    // An empty map reads the columns in field order, as an export with an empty map writes them.
+    m_mapItems = (m_csvMap.trimmed().isEmpty() ? BuildDefaultMap() : m_csvMap).split(m_seprator);
+    // A malformed file is refused before any record is added.
+    checkColumns(lines);
+
+    callEvent(m_beforeExport, this);
+    int counter = 0;
+    guard.setDateFormat(m_dateFormat);
+    guard.disableControls();
+    TVxCSVErrorResponse response = vxcsvAbort;
+    for (const CsvLine& line : lines) {
+        if (m_stopRequested)
+            break;
+        try {
+            importLine(line);
+        } catch (const EComponentModelError& e) {
+            if (!m_silentExport)
+                throw;
+            if (m_exportError.isAssigned()) {
+                callEvent3(m_exportError, this, Q_ARG(QString, QString::fromUtf8(e.what())), Q_ARG(qint32, counter),
+                           Q_ARG(TVxCSV::TVxCSVErrorResponse*, &response));
+                if (response == vxcsvAbort)
+                    break;
+            }
+        }
+        callEvent(m_onAddRecord, this);
+        fireProgress(m_exportProgress, counter);
+        ++counter;
+    }
+    guard.enableControls();
+    callEvent(m_afterExport, this);
+
+    if (m_autoOpen) {
+        callEvent(m_beforeCloseTable, this);
+        m_dataset->Close();
+        callEvent(m_afterCloseTable, this);
+    }
 }

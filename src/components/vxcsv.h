@@ -1,15 +1,39 @@
 #pragma once
 
 #include "platform/base/component.h"
+#include "platform/base/errors.h"
 #include "platform/base/method.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class TDataSet;
 
+// A text file that cannot be opened, read, written or renamed into place; the message names it.
+class EInOutError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
+
+// A CSV line that cannot be imported as it stands (an unterminated quoted value, a line with more
+// or fewer columns than the map) or a setting that makes the file unreadable; the message names
+// the file and the line.
+class EVxCSVError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
+
 // A non-visual component that copies records between a dataset and a delimited text file, with
-// a map saying which fields go to which columns. This class holds the settings a report stores;
-// the copying itself (CSVToDataset, DatasetToCSV) is not built yet.
+// a map saying which fields go to which columns (items cut at Seprator; "$NAME" names a field,
+// anything else is a literal text written as it stands). DatasetToCSV writes one line per record,
+// CSVToDataset appends one record per line. Runs raise exceptions instead of showing messages.
+//
+// With UseDelimiter every written value is wrapped in Delimiter and a Delimiter inside a value is
+// doubled, so any text survives a round trip; reading takes separators and line breaks inside a
+// wrapped value as part of it. An export goes through a temporary file renamed over CSVFile, so a
+// failed run leaves the old file whole. An import reads the whole file before it touches the
+// dataset: a malformed file is refused before any record is added (unless SilentExport asks to
+// pass over bad lines).
 //
 // Character settings are one-character strings, as streams store characters.
 class TVxCSV : public TComponent
@@ -53,6 +77,14 @@ public:
 
     Q_INVOKABLE explicit TVxCSV(TComponent* AOwner = nullptr);
 
+    // Appends a record to Dataset for every line of CSVFile.
+    Q_INVOKABLE void CSVToDataset();
+    // Writes a line to CSVFile for every record of Dataset (appending, or rewriting with EmptyTable).
+    Q_INVOKABLE void DatasetToCSV();
+    // The design-time registration: there is no design environment to register with, so it raises
+    // EComponentError.
+    static void Register();
+
     TDataSet* Dataset() const;
     void SetDataset(TDataSet* dataset);
     QString Seprator() const { return m_seprator; }
@@ -63,8 +95,25 @@ public:
     void SetDelimiter(const QString& c) { m_delimiter = oneChar(c); }
 
 private:
+    struct CsvLine;
+    class RunGuard;
+
     // A character setting keeps the first character of what it is given.
     static QString oneChar(const QString& c) { return c.left(1); }
+
+    QString BuildDefaultMap() const;
+    int GetMapCount() const { return int(m_mapItems.size()); }
+    // Item `n` (1-based) of the map; `isField` tells whether it began with FieldIndicator, and the
+    // result then lacks it.
+    QString GetMapItem(int n, bool* isField) const;
+    bool delimited() const { return m_useDelimiter && !m_delimiter.isEmpty(); }
+    void checkSettings() const;
+    QList<CsvLine> readLines() const;
+    void checkColumns(QList<CsvLine>& lines) const;
+    QString exportValue(const QString& value, int record, const QString& item) const;
+    void importLine(const CsvLine& line);
+    void fireProgress(const TMethod& event, int counter);
+    QString where(int line) const;
 
     QPointer<TDataSet> m_dataset;
     QString m_csvMap;
@@ -84,4 +133,9 @@ private:
     TMethod m_beforeOpenTable, m_afterOpenTable, m_beforeCloseTable, m_afterCloseTable, m_beforeEmptyTable,
         m_afterEmptyTable, m_beforeImport, m_afterImport, m_beforeExport, m_afterExport, m_exportProgress,
         m_importProgress, m_onAddRecord, m_exportError;
+
+    // Set through the progress events' StopIt; cleared when a run starts.
+    bool m_stopRequested = false;
+    // The map items of the running run, split once when it starts.
+    QStringList m_mapItems;
 };
