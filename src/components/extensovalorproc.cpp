@@ -1,3 +1,7 @@
 #include "components/extensovalorproc.h"
 
-TExtensoValorProc ExtensoValorProc;
+#include "components/extensos.h"
+
+// Set here rather than by a static initializer in extensos.cpp: the order of initializers across
+// files is unspecified, and this variable's own construction would wipe an earlier assignment.
+TExtensoValorProc ExtensoValorProc = ExtensoValor;
