@@ -159,6 +159,9 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
         if (expression.isEmpty() || !line.comparison)
             continue;
         const TSearchComparison comparison = *line.comparison;
+        // Lines can come from stored searches; an ordinal past the tables must not index them.
+        if (comparison < scLess || comparison > scNotEmpty)
+            throw EXurSearchDialogException(QStringLiteral("Unknown SearchComparison"));
         const bool emptiness = comparison == scEmpty || comparison == scNotEmpty;
         const int emptyOp = std::clamp(emptyOperation(field), int(eoNull), int(eoBoth));
         QString condition;
@@ -193,6 +196,8 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
             continue;
         }
         const TSearchOperator op = n > 0 && lines.at(n - 1).joinOperator ? *lines.at(n - 1).joinOperator : soAnd;
+        if (op < soAnd || op > soOrAll)
+            throw EXurSearchDialogException(QStringLiteral("Unknown SearchOperator"));
         const QString& keyword = SqlOperators[op];
         if (op == soAnd || op == soOr) {
             result += keyword + QStringLiteral(" (") + condition + QStringLiteral(") ") + kCrLf;

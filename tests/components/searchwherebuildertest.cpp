@@ -165,6 +165,11 @@ TEST_F(WhereFixture, ValuesByTypeAndCase)
         EXPECT_EQ(e.message(), QStringLiteral("Invalid case value for search field O"));
     }
     EXPECT_THROW(b.ApplyCaseFormat(QStringLiteral("X"), 3), EXurSearchDialogException);
+    // Ordinals past the enumerations (a damaged stored search) raise instead of reading past the tables.
+    EXPECT_THROW(b.BuildWhere({line(up, TSearchComparison(20), QStringLiteral("x"))}), EXurSearchDialogException);
+    EXPECT_THROW(b.BuildWhere({line(up, scEqualString, QStringLiteral("x"), TSearchOperator(4)),
+                               line(up, scEqualString, QStringLiteral("y"))}),
+                 EXurSearchDialogException);
 }
 
 TEST_F(WhereFixture, DateValues)
