@@ -78,6 +78,7 @@ TEST_F(PropertyText, EveryKindIsWrittenAndReadBackAsText)
         {label, "AutoSize", QStringLiteral("false"), QStringLiteral("False")},
         {label, "Align", QStringLiteral("ALCLIENT"), QStringLiteral("alClient")},
         {label, "Align", QStringLiteral("alNothing"), QStringLiteral("alClient")}, // unknown name: unchanged
+        {dbText, "Alignment", QStringLiteral("tajustify"), QStringLiteral("taJustify")},
         {label, "Font.Style", QStringLiteral("[fsBold, fsItalic]"), QStringLiteral("[fsBold,fsItalic]")},
         {label, "Font.Style", QStringLiteral("fsItalic"), QStringLiteral("[fsItalic]")},
         {label, "Font.Style", QStringLiteral("fsBold  fsNothing,,fsUnderline"), QStringLiteral("[fsBold,fsUnderline]")},
