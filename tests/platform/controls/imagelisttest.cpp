@@ -15,37 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "streamhelpers.h"
+
 namespace {
-
-QByteArray writeRoot(TComponent* root)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer);
-    writer.WriteRootComponent(root);
-    writer.FlushBuffer();
-    return buffer.data();
-}
-
-void readRoot(const QByteArray& data, TComponent* root)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    reader.ReadRootComponent(root);
-}
-
-QByteArray toBinary(const QString& text)
-{
-    QBuffer in;
-    in.setData(text.toUtf8());
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    ObjectTextToBinary(in, out);
-    return out.data();
-}
 
 QImage filled(int width, int height, Qt::GlobalColor color)
 {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "streamhelpers.h"
+
 namespace {
 
 // A form that carries a send handler, as the program's data module does.
@@ -27,47 +29,6 @@ public:
     QList<QObject*> sent;
     Q_INVOKABLE void RLPreviewSetup1Send(QObject* sender) { sent.append(sender); }
 };
-
-QByteArray writeRoot(TComponent* root)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer);
-    writer.WriteRootComponent(root);
-    writer.FlushBuffer();
-    return buffer.data();
-}
-
-void readRoot(const QByteArray& data, TComponent* root)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    reader.ReadRootComponent(root);
-}
-
-QString toText(const QByteArray& binary)
-{
-    QBuffer in;
-    in.setData(binary);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    ObjectBinaryToText(in, out);
-    return QString::fromUtf8(out.data());
-}
-
-QByteArray toBinary(const QString& text)
-{
-    QBuffer in;
-    in.setData(text.toUtf8());
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    ObjectTextToBinary(in, out);
-    return out.data();
-}
 
 class ReportSettings : public ::testing::Test
 {
