@@ -187,7 +187,7 @@ void TCustomGrid::cellEdited(int, int, const QString&) {}
 
 TDrawGrid::TDrawGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
 
-TStringGrid::TStringGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
+TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 
 QString TStringGrid::Cells(int col, int row) const
 {

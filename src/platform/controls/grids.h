@@ -109,38 +109,11 @@ public:
     Q_INVOKABLE explicit TDrawGrid(TComponent* AOwner = nullptr);
 };
 
-// A grid of texts. Cells are set by the program (Cells(col, row)) or typed in with goEditing;
-// they are not stored in the report.
-class TStringGrid : public TCustomGrid
+// A grid of texts: a drawn grid that keeps a text per cell. Cells are set by the program
+// (Cells(col, row)) or typed in with goEditing; they are not stored in the report.
+class TStringGrid : public TDrawGrid
 {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
-    Q_PROPERTY(Controls::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
-    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(qint32 ColCount READ ColCount WRITE SetColCount)
-    Q_PROPERTY(qint32 DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
-    Q_PROPERTY(qint32 DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
-    Q_PROPERTY(TColor FixedColor READ FixedColor WRITE SetFixedColor)
-    Q_PROPERTY(qint32 FixedCols READ FixedCols WRITE SetFixedCols)
-    Q_PROPERTY(qint32 RowCount READ RowCount WRITE SetRowCount)
-    Q_PROPERTY(qint32 FixedRows READ FixedRows WRITE SetFixedRows)
-    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
-    Q_PROPERTY(qint32 GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
-    Q_PROPERTY(Controls::TGridOptions Options READ Options WRITE SetOptions)
-    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
-    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
-    Q_PROPERTY(Controls::TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
-    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
-    Q_PROPERTY(qint32 TabOrder READ TabOrder WRITE SetTabOrder)
-    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
-    Q_PROPERTY(TMethod OnDblClick READ OnDblClick WRITE SetOnDblClick)
-    Q_PROPERTY(TMethod OnEnter READ OnEnter WRITE SetOnEnter)
-    Q_PROPERTY(TMethod OnExit READ OnExit WRITE SetOnExit)
-    Q_PROPERTY(TMethod OnKeyDown READ OnKeyDown WRITE SetOnKeyDown)
-    Q_PROPERTY(TMethod OnSelectCell READ OnSelectCell WRITE SetOnSelectCell)
     Q_PROPERTY(TMethod OnSetEditText READ OnSetEditText WRITE SetOnSetEditText)
 
 public:
