@@ -308,16 +308,6 @@ void TControl::fontChanged()
         wc->parentFontOrColorChanged();
 }
 
-TFont* TControl::parentFontSource() const
-{
-    return m_parent ? m_parent->Font() : nullptr;
-}
-
-TColor TControl::parentColorValue() const
-{
-    return m_parent ? m_parent->Color() : m_color;
-}
-
 void TControl::inheritFromParent()
 {
     if (!m_parent)

@@ -161,8 +161,6 @@ protected:
     // Sets the initial Visible of a class whose instances start hidden (forms), without showing.
     void initVisible(bool visible) { m_visible = visible; }
 
-    TFont* parentFontSource() const;
-    TColor parentColorValue() const;
     // Pushes the parent's font and colour into this control when it follows its parent.
     void inheritFromParent();
     virtual void parentFontOrColorChanged();
