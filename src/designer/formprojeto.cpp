@@ -6,6 +6,7 @@
 #include "designer/formforma.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
+#include "designer/rtdesigner.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
 #include "platform/controls/application.h"
@@ -254,6 +255,13 @@ void TFormProjeto::buildDesign()
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
+    // The design surface keeps edit mode off until a report is opened for design.
+    RTDesigner = new TRTDesigner(this);
+    RTDesigner->SetName(QStringLiteral("RTDesigner"));
+    DesignerHub* hub = designerHub();
+    hub->setSurface(RTDesigner);
+    hub->setReportHost(this, this);
+
     SetVisible(false);
 }
 
@@ -327,6 +335,15 @@ void TFormProjeto::buildMenus()
     MColarComponentes = newItem(this, PopupMenu1->Items(), "MColarComponentes", QStringLiteral("Colar"));
     MColarComponentes->SetShortCut(Qt::CTRL | Qt::Key_V);
     MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
+
+    const std::pair<TMenuItem*, const char*> editCommands[] = {
+        {MCopiar, "MCopiarComponentesClick"},          {MCopiarComponentes, "MCopiarComponentesClick"},
+        {MColar, "MColarComponentesClick"},            {MColarComponentes, "MColarComponentesClick"},
+        {MRemover, "MRemoverComponentesClick"},        {MRemoverComponentes, "MRemoverComponentesClick"},
+        {Desfazer1, "Desfazer1Click"},
+    };
+    for (const auto& [item, handler] : editCommands)
+        item->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
 }
 
 void TFormProjeto::setInterfaceTexts(int languageId)
@@ -420,13 +437,33 @@ void TFormProjeto::FormShow(QObject*)
 
 void TFormProjeto::FormActivate(QObject*)
 {
-    setDesignEditMode(false);
+    designerHub()->setEditMode(false);
 }
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
     if (FormForma && BFormaExecuta->Enabled())
-        setDesignEditMode(true);
+        designerHub()->setEditMode(true);
+}
+
+void TFormProjeto::MCopiarComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Copy);
+}
+
+void TFormProjeto::MColarComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Paste);
+}
+
+void TFormProjeto::MRemoverComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Remove);
+}
+
+void TFormProjeto::Desfazer1Click(QObject*)
+{
+    designerHub()->request(DesignerCommand::Undo);
 }
 
 void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
@@ -484,6 +521,36 @@ void TFormProjeto::endProgramAfterCommandLineReport()
     Application()->Terminate();
 }
 
+bool TFormProjeto::saveReportOnClose(TFormForma& form)
+{
+    if (repositoryMode()) {
+        BFormaSalva->Click();
+        return false;
+    }
+    if (ArquivoRelatorio.isEmpty())
+        FormaSalva(true);
+    GravaRelatorioArquivo(form, ArquivoRelatorio, QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
+    return true;
+}
+
+void TFormProjeto::runOnlyReportClosed()
+{
+    RelatorioAberto.clear();
+    ArquivoRelatorio.clear();
+    NomeRelatorio.clear();
+}
+
+void TFormProjeto::designReportClosed()
+{
+    RelatorioAberto = QStringLiteral("S");
+}
+
+void TFormProjeto::commandLineReportClosed()
+{
+    if (commandArguments().size() > 6)
+        endProgramAfterCommandLineReport();
+}
+
 void TFormProjeto::AbreModelo()
 {
     QFile::remove(PastaTrabalho() + QStringLiteral("tessary.xml"));
@@ -501,10 +568,10 @@ void TFormProjeto::AbreModelo()
             throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(ArquivoModelo, model.errorString()));
         LeRelatorio(*FormForma, model);
     }
-    setDesignBaseControl(FormForma);
-    setDesignEditMode(true);
+    designerHub()->beginDesign(FormForma);
     FormForma->Modo = QStringLiteral("Editar");
     ArquivoModelo.clear();
+    designerHub()->showPropertyEditor();
 }
 
 void TFormProjeto::RelatrioSimples2Click(QObject*)
