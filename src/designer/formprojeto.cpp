@@ -203,6 +203,7 @@ void TFormProjeto::buildDesign()
     }
     BFormaPara->SetEnabled(false);
     BFormaNova->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
+    BFormaAbre->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
 
     PComponentes = newPanel(this, PSuperior, "PComponentes", alClient, 0);
     TelaComponentes = new TPageControl(this);
@@ -283,6 +284,7 @@ void TFormProjeto::buildMenus()
     separator(this, MArquivo);
     MAbrirForma = newItem(this, MArquivo, "MAbrirForma", QStringLiteral("&Abrir Relatório..."));
     MAbrirForma->SetVisible(false);
+    MAbrirForma->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
     MSalvarForma = newItem(this, MArquivo, "MSalvarForma", QStringLiteral("Sal&var Relatório"));
     MSalvarFormaComo = newItem(this, MArquivo, "MSalvarFormaComo", QStringLiteral("Salvar Relatório &Como..."));
     separator(this, MArquivo);
@@ -598,6 +600,26 @@ void TFormProjeto::newReportFromDefaultModel()
     FormForma->Modo = QStringLiteral("Editar");
     RelatorioAberto = QStringLiteral("S");
     ArquivoModelo.clear();
+}
+
+void TFormProjeto::BFormaAbreClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport();
+        QFile::remove(PastaTrabalho() + QStringLiteral("tessary.rpf"));
+        FormForma->Close();
+        SetCaption(Product::closedReportCaption());
+        if (commandArguments().size() > 6)
+            endProgramAfterCommandLineReport();
+    });
+}
+
+void TFormProjeto::requireOpenReport()
+{
+    if (FormForma)
+        return;
+    MsgInformacao(QStringLiteral("!!!"), MsgNenhumFormulario, true);
+    Abort();
 }
 
 bool TFormProjeto::FormaAbre2(const QString& path)

@@ -116,6 +116,9 @@ public:
     Q_INVOKABLE void RelatrioSimples2Click(QObject* Sender);
     // Opens a report file into the existing report form; false (and a message) when it cannot.
     bool FormaAbre2(const QString& path);
+    // Closes the open report (its close event asks whether to save it); a program started with
+    // more than six arguments then ends.
+    Q_INVOKABLE void BFormaAbreClick(QObject* Sender);
 
     // The edit commands of the menus; each hands its command to the designer hub.
     Q_INVOKABLE void MCopiarComponentesClick(QObject* Sender);
@@ -167,6 +170,8 @@ public:
     static std::function<QString()>& userNameProc();
 
 private:
+    // Commands that need an open report stop here, after telling the user, when none is.
+    void requireOpenReport();
     void buildDesign();
     void buildMenus();
     void openUsersFiles();
