@@ -66,8 +66,12 @@ QList<Window> windows()
         // FormCampos (1), FormPropriedades (1), BoxCamposAdiciona (1), BoxCampoNovo (1),
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg,
-        // FrmModelosRelatorios, fmMain, FromGerados, fmAQBuilder; then MainFormAgenda
-        // (Gate::SchedulerOn) and Form1 (Gate::RepositoryMode) take their lines here in this order.
+        // FrmModelosRelatorios take their lines here in this order.
+        // The older SQL wizard's window: no command shows it, but creating it gives the program
+        // its lasting title, the window's caption, so this step stands even without the window.
+        {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
+        // FromGerados, fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) and Form1
+        // (Gate::RepositoryMode).
     };
 }
 
