@@ -5,7 +5,7 @@
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/reportfile.h"
-#include "designer/rtdesigner.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
