@@ -1,6 +1,8 @@
 #include "platform/surface/designoverlay.h"
 
 #include "platform/surface/designgeometry.h"
+#include "platform/surface/grabhandle.h"
+#include "platform/surface/rtdesigner.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -52,16 +54,8 @@ void DesignOverlay::paintEvent(QPaintEvent*)
     auto local = [this](const QRect& global) { return QRect(mapFromGlobal(global.topLeft()), global.size()); };
 
     const auto colors = DesignGeometry::handleColors(m_feedback.kind, true);
-    for (const QRect& global : m_feedback.marks) {
-        const QRect r = local(global);
-        painter.fillRect(r, colors.fill);
-        painter.setPen(colors.topLeft);
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(colors.bottomRight);
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    }
+    for (const QRect& global : m_feedback.marks)
+        TGrabHandle::paintSquare(painter, local(global), colors);
 
     // Frames: two pixels of grey inside the rectangle, as the classic drag feedback draws them,
     // with a dark dotted line over them so they show on a grey background too.

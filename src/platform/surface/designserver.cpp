@@ -44,12 +44,25 @@ TDesignServer::~TDesignServer()
     m_designers.clear();
 }
 
-TDesignServer* DesignServer()
+namespace {
+QPointer<TDesignServer>& theServer()
 {
     static QPointer<TDesignServer> server;
+    return server;
+}
+} // namespace
+
+TDesignServer* DesignServer()
+{
+    QPointer<TDesignServer>& server = theServer();
     if (!server)
         server = new TDesignServer;
     return server;
+}
+
+TDesignServer* existingDesignServer()
+{
+    return theServer();
 }
 
 void TDesignServer::hookApplication()

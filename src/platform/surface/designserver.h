@@ -73,3 +73,5 @@ private:
 // The one design server, created on first use (an application object must exist) and freed with
 // the application.
 TDesignServer* DesignServer();
+// The server when it exists, without making one (for designers that go after the application).
+TDesignServer* existingDesignServer();

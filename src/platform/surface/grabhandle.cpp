@@ -44,12 +44,8 @@ void TGrabHandle::UpdatePosition()
     update();
 }
 
-void TGrabHandle::paintEvent(QPaintEvent*)
+void TGrabHandle::paintSquare(QPainter& painter, const QRect& r, const DesignGeometry::HandleColors& colors)
 {
-    const auto colors = DesignGeometry::handleColors(m_designer ? m_designer->GrabHandleKind() : RTD::gkHighContrast,
-                                                     false);
-    QPainter painter(this);
-    const QRect r = rect();
     painter.fillRect(r, colors.fill);
     painter.setPen(colors.topLeft);
     painter.drawLine(r.topLeft(), r.topRight());
@@ -57,4 +53,11 @@ void TGrabHandle::paintEvent(QPaintEvent*)
     painter.setPen(colors.bottomRight);
     painter.drawLine(r.bottomLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+void TGrabHandle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintSquare(painter, rect(),
+                DesignGeometry::handleColors(m_designer ? m_designer->GrabHandleKind() : RTD::gkHighContrast, false));
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/surface/designgeometry.h"
+
 #include <QPointer>
 #include <QWidget>
+
+class QPainter;
 
 class TControl;
 class TRTDesigner;
@@ -28,6 +32,9 @@ public:
     void AttachTo(TControl* control);
     // Places the handle around its control again (after the control moved or was resized).
     void UpdatePosition();
+
+    // A filled square with a one-pixel 3D frame: a handle, or a mark of a multiple selection.
+    static void paintSquare(QPainter& painter, const QRect& square, const DesignGeometry::HandleColors& colors);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -57,7 +57,7 @@ TRTDesigner::~TRTDesigner()
     FreeGrabHandles();
     delete m_overlay.data();
     ClearUndo();
-    if (TDesignServer* server = DesignServer())
+    if (TDesignServer* server = existingDesignServer())
         server->RemoveDesigner(this);
 }
 
