@@ -274,10 +274,26 @@ void TFormProjeto::buildDesign()
         {DesignerCommand::Paste, &TRTDesigner::PasteFromClipboard},
         {DesignerCommand::Remove, &TRTDesigner::DeleteSelectedControls},
     };
+    // What the surface changes on the report marks it modified, so closing it asks to save.
+    const auto markModified = [] {
+        if (FormForma)
+            FormForma->Modificado = true;
+    };
     for (const auto& [command, run] : surfaceCommands) {
+        const bool pastes = command == DesignerCommand::Paste;
         connect(hub->action(command), &QAction::triggered, RTDesigner,
-                [designer = RTDesigner, run] { runGuarded([&] { (designer->*run)(); }); });
+                [designer = RTDesigner, run, pastes, markModified] {
+                    runGuarded([&] {
+                        (designer->*run)();
+                        if (pastes)
+                            markModified();
+                    });
+                });
     }
+    RTDesigner->AfterInsert = [markModified](TRTDesigner*, TControl*) { markModified(); };
+    RTDesigner->AfterMove = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->AfterSized = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->OnDeleteQuery = [markModified](TRTDesigner*, bool&) { markModified(); };
     hub->setReportHost(this, this);
 
     SetVisible(false);
