@@ -163,12 +163,11 @@ const TZAbstractDataset::WriteTarget& TZAbstractDataset::writeTarget(TZConnectio
                                      "give the dataset an update object"));
     if (m_target && m_target->table == table)
         return *m_target;
-    QSqlDatabase db = connection->connectedDatabase();
     // Servers fold unquoted names to one case; the catalogue holds that spelling.
     QSqlRecord tableRecord;
     QString catalogName;
     for (const QString& candidate : {table, table.toLower(), table.toUpper()}) {
-        tableRecord = db.record(candidate);
+        tableRecord = connection->connectedDatabase().record(candidate);
         if (!tableRecord.isEmpty()) {
             catalogName = candidate;
             break;
@@ -179,6 +178,7 @@ const TZAbstractDataset::WriteTarget& TZAbstractDataset::writeTarget(TZConnectio
         connection->checkAnswers(Name());
         databaseError(QStringLiteral("Cannot write the change: table '%1' not found").arg(table));
     }
+    QSqlDatabase db = connection->connectedDatabase();
     auto target = std::make_unique<WriteTarget>();
     target->table = table;
     target->key = db.primaryIndex(catalogName);

@@ -13,6 +13,7 @@
 #include "platform/db/zconnection.h"
 
 #include <QSqlDatabase>
+
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -266,7 +267,15 @@ void TZAbstractRODataset::readFailed()
 {
     const QSqlError error = m_reader->lastError();
     m_reader.reset();
-    requireConnection()->raiseStatementError(error, Name());
+    TZConnection* connection = requireConnection();
+    const QString reader = std::exchange(m_readerConnection, QString());
+    try {
+        connection->raiseStatementError(error, Name(), reader);
+    } catch (...) {
+        if (!reader.isEmpty())
+            connection->closeReaderConnection(reader);
+        throw;
+    }
 }
 
 void TZAbstractRODataset::openCursor()
@@ -278,8 +287,8 @@ void TZAbstractRODataset::openCursor()
     if (readingForward() && connection->needsReaderConnection()) {
         if (m_readerConnection.isEmpty())
             m_readerConnection = connection->openReaderConnection();
-        m_reader = std::make_unique<QSqlQuery>(connection->executeOn(
-            QSqlDatabase::database(m_readerConnection, false), statement.text, values, true, Name()));
+        m_reader = std::make_unique<QSqlQuery>(
+            connection->executeOn(m_readerConnection, statement.text, values, true, Name()));
     } else {
         m_reader = std::make_unique<QSqlQuery>(connection->execute(statement.text, values, true, Name()));
     }

@@ -345,15 +345,16 @@ void TZConnection::Rollback()
 
 QSqlQuery TZConnection::execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context)
 {
-    return executeOn(connectedDatabase(), sql, values, forwardOnly, context);
+    Connect();
+    return executeOn(m_connectionName, sql, values, forwardOnly, context);
 }
 
-QSqlQuery TZConnection::executeOn(const QSqlDatabase& database, const QString& sql, const QVariantList& values,
+QSqlQuery TZConnection::executeOn(const QString& connectionName, const QString& sql, const QVariantList& values,
                                   bool forwardOnly, const QString& context)
 {
     QSqlError error;
     {
-        QSqlQuery q(database);
+        QSqlQuery q(QSqlDatabase::database(connectionName, false));
         q.setForwardOnly(forwardOnly);
         bool ok;
         if (values.isEmpty()) {
@@ -371,12 +372,12 @@ QSqlQuery TZConnection::executeOn(const QSqlDatabase& database, const QString& s
         error = q.lastError();
     }
     // The statement is gone before the connection may be closed as lost.
-    raiseStatementError(error, context);
+    raiseStatementError(error, context, connectionName);
 }
 
-bool TZConnection::answers()
+bool TZConnection::answers(const QString& connectionName)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         return false;
     const QString driver = driverName();
@@ -416,10 +417,18 @@ void TZConnection::raiseLost(const QString& context, const QString& reason)
     throw EConnectionLostError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
-void TZConnection::raiseStatementError(const QSqlError& error, const QString& context)
+void TZConnection::raiseStatementError(const QSqlError& error, const QString& context, const QString& connectionName)
 {
     const QString message = error.text().trimmed();
-    if (m_connected && !answers()) {
+    if (m_connected && connectionName != m_connectionName && m_readerConnections.contains(connectionName)
+        && !answers(connectionName)) {
+        // A reader connection went away; the main one is closed too when it does not answer either.
+        closeReaderConnection(connectionName);
+        if (!answers(m_connectionName))
+            markLost();
+        raiseLost(context, message);
+    }
+    if (m_connected && !answers(m_connectionName)) {
         markLost();
         raiseLost(context, message);
     }
@@ -428,7 +437,7 @@ void TZConnection::raiseStatementError(const QSqlError& error, const QString& co
 
 void TZConnection::checkAnswers(const QString& context)
 {
-    if (m_connected && !answers()) {
+    if (m_connected && !answers(m_connectionName)) {
         markLost();
         raiseLost(context);
     }

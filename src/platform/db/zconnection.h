@@ -115,7 +115,7 @@ public:
     // driver's message on failure.
     QSqlQuery execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context);
     // The same on another Qt connection of this one (a reader connection).
-    QSqlQuery executeOn(const QSqlDatabase& database, const QString& sql, const QVariantList& values, bool forwardOnly,
+    QSqlQuery executeOn(const QString& connectionName, const QString& sql, const QVariantList& values, bool forwardOnly,
                         const QString& context);
     // PostgreSQL and MySQL deliver one result at a time per connection: a statement read row by
     // row while others run gets a connection of its own, named by openReaderConnection and
@@ -128,7 +128,8 @@ public:
     QString quoteName(const QString& name);
     // Raises the error of a statement that failed, as a lost connection when the server no longer
     // answers (the connection is then marked closed).
-    [[noreturn]] void raiseStatementError(const QSqlError& error, const QString& context);
+    [[noreturn]] void raiseStatementError(const QSqlError& error, const QString& context,
+                                          const QString& connectionName = QString());
     // Raises EConnectionLostError when the server no longer answers on the open connection.
     void checkAnswers(const QString& context);
     [[noreturn]] void raiseLost(const QString& context, const QString& reason = QString());
@@ -145,7 +146,7 @@ private:
     void configure(QSqlDatabase& db, const DriverChoice& choice);
     QString describe() const;
     void close(bool withEvents);
-    bool answers();
+    bool answers(const QString& connectionName);
     void markLost();
     QString openQtConnection(const QString& name);
     void releaseReaders();
