@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (build/, Release), starts the test database servers,
 # runs every test with ctest, then builds the fuzz targets (build-fuzz/, clang, with address and
-# undefined-behaviour checks) and gives each a short run. Exits non-zero when any step fails; the database servers are stopped in every case.
+# undefined-behaviour checks) and gives each a short run. Exits non-zero when any step fails; the
+# database servers are stopped in every case.
 #
 # TESSARY_JOBS sets the number of parallel compile and test jobs (default: all cores).
 set -euo pipefail
