@@ -191,6 +191,7 @@ TEST_F(ClientDataSetTest, CorruptAndTruncatedPacketsGiveClearErrors)
         // Nome is 30 wide: the dataset would refuse the value, so the packet is refused too.
         {"value wider than its field", QByteArray(bytes).replace("Nome=\"X\"", QByteArray("Nome=\"" + QByteArray(1000, 'x') + "\"")),
          "is 1000 characters long; field 'Nome' holds at most 30"},
+        {"two fields of one name", QByteArray(bytes).replace("attrname=\"Descricao\"", "attrname=\"NOME\""), "Duplicate field name 'NOME'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
