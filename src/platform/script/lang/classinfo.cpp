@@ -45,11 +45,11 @@ const NativeRoutine* ClassInfo::findMethod(const QString& lowerName) const
     return nullptr;
 }
 
-const NativeFunction* ClassInfo::findReadOnlyProperty(const QString& lowerName) const
+const ClassInfo::Property* ClassInfo::findProperty(const QString& lowerName) const
 {
     for (const ClassInfo* c = this; c; c = c->m_parent) {
-        const auto it = c->m_readOnly.constFind(lowerName);
-        if (it != c->m_readOnly.constEnd())
+        const auto it = c->m_properties.constFind(lowerName);
+        if (it != c->m_properties.constEnd())
             return &it.value();
     }
     return nullptr;
@@ -62,7 +62,12 @@ void ClassInfo::addMethod(const NativeRoutine& routine)
 
 void ClassInfo::addReadOnlyProperty(const QString& name, NativeFunction getter)
 {
-    m_readOnly.insert(name.toLower(), std::move(getter));
+    m_properties.insert(name.toLower(), {std::move(getter), {}});
+}
+
+void ClassInfo::addProperty(const QString& name, NativeFunction getter, NativeFunction setter)
+{
+    m_properties.insert(name.toLower(), {std::move(getter), std::move(setter)});
 }
 
 const ClassInfo* findClass(const QString& name)

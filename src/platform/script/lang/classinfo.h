@@ -52,10 +52,17 @@ public:
     bool inheritsFrom(const ClassInfo* ancestor) const;
     // Declared here or on an ancestor; lowerName is the lower-cased name.
     const NativeRoutine* findMethod(const QString& lowerName) const;
-    const NativeFunction* findReadOnlyProperty(const QString& lowerName) const;
+    // A property declared by a library (a run-time property the meta-object does not publish,
+    // such as a field's AsString); read-only when it has no setter.
+    struct Property {
+        NativeFunction getter;
+        NativeFunction setter; // receives the value as its only argument
+    };
+    const Property* findProperty(const QString& lowerName) const;
 
     void addMethod(const NativeRoutine& routine);
     void addReadOnlyProperty(const QString& name, NativeFunction getter);
+    void addProperty(const QString& name, NativeFunction getter, NativeFunction setter);
 
 private:
     friend ClassInfo* classOf(const QMetaObject* meta);
@@ -64,7 +71,7 @@ private:
     const ClassInfo* m_parent;
     const QMetaObject* m_meta;
     QHash<QString, NativeRoutine> m_methods;
-    QHash<QString, NativeFunction> m_readOnly;
+    QHash<QString, Property> m_properties;
 };
 
 // The process-wide class table. Classes live as long as the process: values refer to them by

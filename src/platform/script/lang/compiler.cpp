@@ -886,7 +886,13 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
         Value v;
         bool isConstant = false;
         if (host->resolveGlobal(name, v, isConstant)) {
-            noArgs("not a routine");
+            if (v.type() == ValueType::Class && args && args->size() == 1) {
+                auto cast = std::make_unique<CastExpr>();
+                cast->operand = compileExpr(*(*args)[0]);
+                cast->cls = v.classInfo();
+                return cast;
+            }
+            noArgs(v.type() == ValueType::Class ? "a class" : "a value");
             if (isConstant)
                 return std::make_unique<ConstExpr>(v);
             auto d = std::make_unique<DynamicGlobalExpr>();

@@ -681,6 +681,11 @@ void declareStrUtils(Library& l)
 }
 }
 
+void declareLanguageSysUtils(Library& library)
+{
+    declareSysUtils(library);
+}
+
 void registerCoreLibraries()
 {
     static const bool done = [] {

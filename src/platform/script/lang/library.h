@@ -48,5 +48,8 @@ QStringList registeredLibraryNames();
 // Registers the libraries that need nothing but the language: System, SysUtils' text and
 // number routines, DateUtils, Variants, Math, StrUtils. Idempotent.
 void registerCoreLibraries();
+// The locale-free SysUtils routines, for a SysUtils that adds the program's own number and date
+// texts on top.
+void declareLanguageSysUtils(Library& library);
 
 } // namespace Script

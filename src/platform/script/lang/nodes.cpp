@@ -495,11 +495,11 @@ bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out
             }
         }
         if (cls) {
-            if (const NativeFunction* getter = cls->findReadOnlyProperty(lower)) {
+            if (const ClassInfo::Property* property = cls->findProperty(lower)) {
                 QList<Value> none;
                 CallContext ctx{*f.in, object, none};
                 try {
-                    out = (*getter)(ctx);
+                    out = property->getter(ctx);
                 } catch (...) {
                     f.in->rethrowAsScriptError(pos);
                 }
@@ -539,6 +539,20 @@ bool trySetMember(Frame& f, const Value& object, const QString& name, const Valu
     if (auto* e = dynamic_cast<const ExceptionData*>(object.objectData())) {
         if (name.compare(QLatin1String("message"), Qt::CaseInsensitive) == 0) {
             const_cast<ExceptionData*>(e)->message = value.toString();
+            return true;
+        }
+    }
+    if (const ClassInfo* cls = object.classInfo()) {
+        if (const ClassInfo::Property* property = cls->findProperty(name.toLower())) {
+            if (!property->setter)
+                f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(name));
+            QList<Value> args{value};
+            CallContext ctx{*f.in, object, args};
+            try {
+                property->setter(ctx);
+            } catch (...) {
+                f.in->rethrowAsScriptError(pos);
+            }
             return true;
         }
     }

@@ -194,6 +194,7 @@ void Parser::parseUses(Node& program)
 
 void Parser::parseVarSection(Node& into)
 {
+    const bool topLevel = into.kind == NodeKind::Program;
     expect(Tok::Var);
     do {
         auto decl = node(NodeKind::VarDecl);
@@ -216,7 +217,9 @@ void Parser::parseVarSection(Node& into)
             synchronize();
         }
         into.add(std::move(decl));
-    } while (at(Tok::Identifier));
+        // At the top level another declaration follows only as "Name:" or "Name,": "Name;" or
+        // "Name :=" there is the first statement of the script's main part.
+    } while (at(Tok::Identifier) && (!topLevel || ahead().kind == Tok::Colon || ahead().kind == Tok::Comma));
 }
 
 void Parser::parseConstSection(Node& into)
@@ -237,7 +240,7 @@ void Parser::parseConstSection(Node& into)
         } catch (const ParseError&) {
             synchronize();
         }
-    } while (at(Tok::Identifier));
+    } while (at(Tok::Identifier) && (ahead().kind == Tok::Equal || ahead().kind == Tok::Colon));
 }
 
 void Parser::parseTypeSection()
@@ -794,14 +797,16 @@ NodePtr Parser::parseDesignator()
     for (;;) {
         if (at(Tok::Dot) || at(Tok::LBracket) || at(Tok::LParen))
             guard.step();
+        // Every link of a chain is placed where the chain starts, which is where an error in it
+        // is reported.
         if (at(Tok::Dot)) {
-            auto m = node(NodeKind::Member);
+            auto m = std::make_unique<Node>(NodeKind::Member, e->pos);
             ++m_at;
             m->text = expect(Tok::Identifier, "member name").text;
             m->add(std::move(e));
             e = std::move(m);
         } else if (at(Tok::LBracket)) {
-            auto ix = node(NodeKind::Index);
+            auto ix = std::make_unique<Node>(NodeKind::Index, e->pos);
             ++m_at;
             ix->add(std::move(e));
             do

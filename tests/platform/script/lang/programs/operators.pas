@@ -2,7 +2,7 @@
 var
   a, b: Integer;
   f: Double;
-  v;
+  v: Variant;
 begin
   a := 7; b := 2;
   WriteLn(a + b * 3);            // * before +

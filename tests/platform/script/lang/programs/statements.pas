@@ -3,7 +3,7 @@ program Statements;
 
 var
   i, total: Integer;
-  s;
+  s: Variant;
 
 procedure Show(const Text: string);
 begin
