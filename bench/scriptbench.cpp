@@ -1,6 +1,6 @@
 // Runs three loops in a report script and the same loops in C++ in one run, and prints both
 // times and their ratio: ten million integer additions (aim: within 30 times the C++ time), a
-// string built from 200,000 pieces, and 1,000,000 reads of a button's Caption through the
+// string built from 1,000,000 pieces, and 1,000,000 reads of a button's Caption through the
 // component bridge.
 
 #include "platform/controls/buttons.h"
@@ -39,7 +39,7 @@ template <typename T> void keep(T& value)
 
 void report(const char* what, double script, double native)
 {
-    std::printf("%-34s script %9.2f ms   C++ %8.2f ms   ratio %6.1f\n", what, script, native, script / native);
+    std::printf("%-36s script %8.2f ms   C++ %7.2f ms   ratio %5.1f\n", what, script, native, script / native);
 }
 
 double runScript(Script::Interpreter& in, const QString& source)
@@ -85,15 +85,15 @@ int main(int argc, char** argv)
 
     const double textScript = runScript(in, QStringLiteral(
         "var i: Integer; s: string;\n"
-        "begin s := ''; for i := 1 to 200000 do s := s + IntToStr(i mod 10); end."));
+        "begin s := ''; for i := 1 to 1000000 do s := s + IntToStr(i mod 10); end."));
     const double textNative = best([] {
         QString s;
-        for (int i = 1; i <= 200000; ++i) {
-            s = s + QString::number(i % 10);
+        for (int i = 1; i <= 1000000; ++i) {
+            s += QString::number(i % 10);
             keep(s);
         }
     });
-    report("string of 200,000 pieces", textScript, textNative);
+    report("string of 1,000,000 pieces", textScript, textNative);
 
     const double propScript = runScript(in, QStringLiteral(
         "var i, n: Integer;\n"

@@ -11,6 +11,7 @@
 #include "platform/base/stringlist.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/scriptlibraries.h"
+#include "platform/script/standardlibraries.h"
 
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -149,6 +150,7 @@ QStringList ComponentBridge::defaultLibraryNames()
 
 void ComponentBridge::loadDefaultLibraries(Script::Interpreter& interpreter) const
 {
+    registerStandardScriptLibraries();
     for (const QString& name : defaultLibraryNames())
         interpreter.loadLibrary(name);
 }

@@ -483,6 +483,32 @@ StmtPtr Compiler::compileAssign(Node& node)
             return s;
         }
     }
+    if (auto* sum = dynamic_cast<BinaryExpr*>(value.get()); sum && sum->op == Tok::Plus
+        && (target->type == SType::Str || target->type == SType::Any)) {
+        auto sameSlot = [&](bool& global, int& slot) {
+            auto* tl = dynamic_cast<LocalExpr*>(target.get());
+            auto* sl = dynamic_cast<LocalExpr*>(sum->left.get());
+            if (tl && sl && tl->slot == sl->slot) {
+                global = false;
+                slot = tl->slot;
+                return true;
+            }
+            auto* tg = dynamic_cast<GlobalExpr*>(target.get());
+            auto* sg = dynamic_cast<GlobalExpr*>(sum->left.get());
+            if (tg && sg && tg->slot == sg->slot) {
+                global = true;
+                slot = tg->slot;
+                return true;
+            }
+            return false;
+        };
+        auto append = std::make_unique<AppendStmt>();
+        if (sameSlot(append->global, append->slot)) {
+            append->varType = target->type;
+            append->tail = std::move(sum->right);
+            return append;
+        }
+    }
     auto s = std::make_unique<AssignStmt>();
     s->target = std::move(target);
     s->value = std::move(value);
@@ -902,7 +928,14 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
     }
     if (!mustResolve)
         return nullptr;
-    fail(pos, QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    if (args && !args->empty())
+        fail(pos, QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    // Not known now: a component the script itself will make and name (TLabel.Create(Form),
+    // then Name := 'Label1'). The name is looked up when the line runs, and is an error there
+    // when nothing has it.
+    auto d = std::make_unique<DynamicGlobalExpr>();
+    d->name = name;
+    return d;
 }
 
 ExprPtr Compiler::compileTarget(Node& node)

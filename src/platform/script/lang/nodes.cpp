@@ -427,7 +427,7 @@ Value DynamicGlobalExpr::eval(Frame& f)
     bool constant = false;
     if (f.in->host() && f.in->host()->resolveGlobal(name, out, constant))
         return out;
-    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Unknown identifier '%1'").arg(name));
+    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -257,6 +257,27 @@ struct AssignIntStmt : Stmt {
     }
 };
 
+// s := s + expr on a variable: appends in place instead of copying the text each turn, which
+// keeps string-building loops linear.
+struct AppendStmt : Stmt {
+    bool global;
+    int slot;
+    SType varType;
+    ExprPtr tail;
+    Flow exec(Frame& f) override
+    {
+        Value& v = (global ? f.globals : f.locals)[slot];
+        const Value t = tail->eval(f);
+        if (v.isString()) {
+            v.appendRawString(t.isString() ? t.rawString() : t.toString());
+            return Flow::Normal;
+        }
+        const Value sum = binaryOp(f, pos, Tok::Plus, v, t);
+        v = varType == SType::Any ? sum : coerce(sum, varType);
+        return Flow::Normal;
+    }
+};
+
 struct BlockStmt : Stmt {
     std::vector<StmtPtr> body;
     Flow exec(Frame& f) override;

@@ -89,6 +89,8 @@ public:
     bool rawBool() const { return m_u.b; }
     const QString& rawString() const { return m_s; }
     void setRawInt(qint64 i) { m_u.i = i; }
+    // Appends to a String value in place (amortised constant time when the text is not shared).
+    void appendRawString(const QString& tail) { m_s += tail; }
 
     // Conversions in the variant manner. They throw ConversionError (caught by the evaluator and
     // reported at the node that converted) when the value has no such form.
