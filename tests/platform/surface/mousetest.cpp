@@ -324,11 +324,26 @@ TEST_F(MouseTest, AnInactiveFormIsOnlyActivatedByTheFirstClick)
     other.widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(other.widget()));
     ASSERT_FALSE(designer->IsFormActive());
+    // The window system activates the form after the click; the click itself selects nothing.
     click(at(button1));
-    // The click asked for activation; whether the window system granted it at once or not, the
-    // designer acted only on an active form.
-    if (!designer->IsFormActive())
-        EXPECT_EQ(designer->SelectedCount(), 0);
+    EXPECT_EQ(designer->SelectedCount(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->widget()));
+    click(at(button1));
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Button1")});
+}
+
+TEST_F(MouseTest, LeavingTheApplicationEndsADragWithoutApplyingIt)
+{
+    designer->AddToSelection(button1);
+    press(at(button1));
+    moveTo(at(button1) + QPoint(40, 0));
+    ASSERT_TRUE(designer->isDragging());
+    DesignServer()->AppDeactivate();
+    EXPECT_FALSE(designer->isDragging());
+    EXPECT_TRUE(designer->grabHandlesVisible());
+    release(at(button1) + QPoint(40, 0));
+    EXPECT_EQ(button1->Left(), 16);
+    EXPECT_EQ(designer->UndoCount(), 0);
 }
 
 TEST_F(MouseTest, TheServerSeesMessagesFirstAndAHandledOneGoesNoFurther)
