@@ -598,10 +598,7 @@ void TFormProjeto::AbreModelo()
         FormForma->SetWindowState(wsMaximized);
     }
     if (!ArquivoModelo.isEmpty()) {
-        QFile model(ArquivoModelo);
-        if (!model.open(QIODevice::ReadOnly))
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(ArquivoModelo, model.errorString()));
-        LeRelatorio(*FormForma, model);
+        LeRelatorioArquivo(*FormForma, ArquivoModelo);
     }
     designerHub()->beginDesign(FormForma);
     FormForma->Modo = QStringLiteral("Editar");
@@ -662,10 +659,7 @@ bool TFormProjeto::FormaAbre2(const QString& path)
         return false;
     }
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        LeRelatorio(*FormForma, file);
+        LeRelatorioArquivo(*FormForma, path);
         FormForma->SetName(QStringLiteral("NovoRelatorio"));
         FormForma->Modificado = false;
         // The form points at the file only once the file is loaded: after a failed read a save

@@ -61,6 +61,18 @@ void LeRelatorio(TFormForma& form, QIODevice& stream)
     ReadComponentResource(stream, &form);
 }
 
+void LeRelatorioArquivo(TFormForma& form, const QString& path)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes)
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
+    QBuffer stream;
+    stream.setData(*bytes);
+    stream.open(QIODevice::ReadOnly);
+    LeRelatorio(form, stream);
+}
+
 void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)
 {
     if (!QFileInfo::exists(path) || path.right(kExtensionLength).toUpper() != kReportExtension)

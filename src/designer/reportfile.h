@@ -29,6 +29,10 @@ void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer);
 // left empty or partly loaded.
 void LeRelatorio(TFormForma& form, QIODevice& stream);
 
+// LeRelatorio on the file at `path`, read whole first: a file that is no regular file (a named
+// pipe, a device) or larger than a data file may be raises EFilerError naming it and the reason.
+void LeRelatorioArquivo(TFormForma& form, const QString& path);
+
 // Keeps the old report file before it is overwritten: when a file exists at `path` and the path
 // ends in ".qvx" (any case), it is copied to the path with its last four characters replaced by
 // `backupExtension` (".bak" or ".BAK"). A report has one backup: an older backup under another case
