@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -29,10 +30,6 @@ void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer);
 // left empty or partly loaded.
 void LeRelatorio(TFormForma& form, QIODevice& stream);
 
-// LeRelatorio on the file at `path`, read whole first: a file that is no regular file (a named
-// pipe, a device) or larger than a data file may be raises EFilerError naming it and the reason.
-void LeRelatorioArquivo(TFormForma& form, const QString& path);
-
 // Keeps the old report file before it is overwritten: when a file exists at `path` and the path
 // ends in ".qvx" (any case), it is copied to the path with its last four characters replaced by
 // `backupExtension` (".bak" or ".BAK"). A report has one backup: an older backup under another case
@@ -46,3 +43,13 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
 // EFilerError (or the writer's error) naming the file and the reason.
 void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
                            ReportWriter writer);
+
+// Reads the report in `data` into `form` like LeRelatorio, but a report that cannot be read
+// leaves the form as it was: what it held is kept aside first and read back after the failure,
+// so a damaged file never leaves a half-read report behind nor loses the report that was open.
+// The read error propagates.
+void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data);
+
+// Lets report streams name components of the data module ("FormDados.VConnection"): the queries
+// a report places on the shared connection refer to it so. Start-up calls it once.
+void findDataModuleReferences();

@@ -19,8 +19,6 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
 
 // A control class that only some tests register.
@@ -232,24 +230,6 @@ TEST_F(ReportFileTest, SaveOnAFullDiskKeepsReportAndBackupAndTheReportModified)
     GravaRelatorioArquivo(*form, path, QStringLiteral(".bak"), ReportWriter::SaveToFile);
     EXPECT_FALSE(form->Modificado);
     EXPECT_EQ(readFile(disk.path(QStringLiteral("r.bak"))), QByteArray("old report"));
-}
-
-TEST_F(ReportFileTest, ReportFilesAreReadWholeAndOnlyWhenRegular)
-{
-    QTemporaryDir dir;
-    const QString saved = dir.filePath(QStringLiteral("r.qvx"));
-    GravaRelatorioArquivo(*form, saved, QStringLiteral(".bak"), ReportWriter::SaveToFile);
-    LeRelatorioArquivo(*form, saved);
-    EXPECT_TRUE(form->FindComponent(QStringLiteral("RLReport1")));
-
-    const QString fifo = dir.filePath(QStringLiteral("fifo.qvx"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    try {
-        LeRelatorioArquivo(*form, fifo); // a named pipe must not block the start
-        ADD_FAILURE() << "read";
-    } catch (const EFilerError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\". it is not a regular file").arg(fifo));
-    }
 }
 
 TEST_F(ReportFileTest, BackupRule)
