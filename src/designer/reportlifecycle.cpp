@@ -11,6 +11,7 @@
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
+#include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
@@ -32,12 +33,13 @@ QString errorText(const std::exception& e)
     return modelError ? modelError->message() : QString::fromLocal8Bit(e.what());
 }
 
-QByteArray readWholeFile(const QString& path)
+QByteArray reportFileBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    return file.readAll();
+    QString error;
+    const std::optional<QByteArray> data = readWholeFile(path, &error);
+    if (!data)
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
+    return *data;
 }
 }
 
@@ -85,7 +87,7 @@ void TFormProjeto::AbreModelo()
         const QString model = ArquivoModelo;
         ArquivoModelo.clear();
         try {
-            LeRelatorioOuRestaura(*FormForma, readWholeFile(model));
+            LeRelatorioOuRestaura(*FormForma, reportFileBytes(model));
         } catch (...) {
             // A model that cannot be read leaves no half-read report open.
             if (created)
@@ -149,8 +151,10 @@ bool TFormProjeto::FormaAbre2(const QString& path)
         ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
         return false;
     }
+    // The controls of the report that is replaced leave the selection before they go.
+    designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma, readWholeFile(path));
+        LeRelatorioOuRestaura(*FormForma, reportFileBytes(path));
     } catch (const std::exception& e) {
         // The report form holds what it held before, with its own file name.
         ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));
@@ -165,6 +169,7 @@ bool TFormProjeto::FormaAbre2(const QString& path)
 
 void TFormProjeto::AbreDeStream(QIODevice& stream)
 {
+    designerHub()->clearSelection();
     try {
         LeRelatorioOuRestaura(*FormForma, stream.readAll());
     } catch (const std::exception& e) {
