@@ -76,7 +76,6 @@ protected:
         TCommonDialog::setRunner({});
         delete FormForma.data();
         delete FrmModelosRelatorios.data();
-        QDir(TFrmModelosRelatorios::modelsFolder()).removeRecursively();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
