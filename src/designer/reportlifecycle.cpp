@@ -153,6 +153,8 @@ bool TFormProjeto::FormaAbre2(const QString& path)
         ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
         return false;
     }
+    // The controls of the report that is replaced leave the selection before they go.
+    designerHub()->clearSelection();
     try {
         LeRelatorioOuRestaura(*FormForma, readReportFile(path));
     } catch (const std::exception& e) {
@@ -169,6 +171,7 @@ bool TFormProjeto::FormaAbre2(const QString& path)
 
 void TFormProjeto::AbreDeStream(QIODevice& stream)
 {
+    designerHub()->clearSelection();
     try {
         LeRelatorioOuRestaura(*FormForma, stream.readAll());
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "designer/product.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
+#include "designer/frmmodelosrelatorios.h"
 #include "designer/reportfile.h"
 #include "platform/surface/rtdesigner.h"
 #include "platform/base/classregistry.h"
@@ -302,7 +303,7 @@ TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
 TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)
 {
     TFormProjeto* w = createMainWindow();
-    const QString models = programFolder() + QStringLiteral("Modelos");
+    const QString models = TFrmModelosRelatorios::modelsFolder();
     QDir().mkpath(models);
     const QString model = models + QStringLiteral("/Relatorio Com query.rqz");
     QFile f(model);
@@ -314,8 +315,6 @@ TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)
     ShowExceptionProc = [&](const QString& m) { errors << m; };
     w->RelatrioSimples2Click(w);
     ShowExceptionProc = saved;
-    QFile::remove(model);
-    QDir().rmdir(models);
     EXPECT_EQ(errors.size(), 1);
 }
 
