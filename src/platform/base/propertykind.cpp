@@ -128,9 +128,28 @@ StreamClass::StreamClass(const QMetaObject* metaObject)
 {
     for (int i = firstStreamProperty(); i < metaObject->propertyCount(); ++i) {
         const QMetaProperty p = metaObject->property(i);
-        m_properties.push_back({p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()),
-                                p.isReadable() && p.isStored()});
+        StreamProperty sp{p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()), QByteArray(p.name()) + '.', p.metaType(), i,
+                          p.isReadable() && p.isStored(), p.isWritable()};
+        // moc puts the property accessors of every class in its static dispatch function; a
+        // property typed QVariant is left to QMetaProperty, which handles it specially.
+        if (const QMetaObject* declaring = p.enclosingMetaObject();
+            declaring && p.isReadable() && p.metaType() != QMetaType::fromType<QVariant>()) {
+            sp.readProperty = declaring->d.static_metacall;
+            sp.relativeIndex = p.relativePropertyIndex();
+        }
+        m_properties.push_back(sp);
     }
+}
+
+QVariant StreamProperty::read(const QObject* instance) const
+{
+    if (!readProperty)
+        return property.read(instance);
+    QVariant value(type, nullptr);
+    int status = -1;
+    void* argv[] = {value.data(), &value, &status};
+    readProperty(const_cast<QObject*>(instance), QMetaObject::ReadProperty, relativeIndex, argv);
+    return value;
 }
 
 const StreamProperty* StreamClass::find(QByteArrayView name) const
@@ -242,4 +261,26 @@ qint64 enumValue(const QVariant& value)
         return v;
     }
     }
+}
+
+qint64 integerValue(const QVariant& value)
+{
+    const void* data = value.constData();
+    switch (value.metaType().id()) {
+    case QMetaType::Int: return *static_cast<const qint32*>(data);
+    case QMetaType::UInt: return *static_cast<const quint32*>(data);
+    case QMetaType::Short: return *static_cast<const qint16*>(data);
+    case QMetaType::UShort: return *static_cast<const quint16*>(data);
+    case QMetaType::Char:
+    case QMetaType::SChar: return *static_cast<const qint8*>(data);
+    case QMetaType::UChar: return *static_cast<const quint8*>(data);
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return *static_cast<const qint64*>(data);
+    default: break;
+    }
+    if (value.metaType().flags() & QMetaType::IsEnumeration)
+        return enumValue(value);
+    return 0;
 }

@@ -30,6 +30,9 @@ struct StreamKinds {
 
     static std::optional<QVariant> changedValue(TWriter& writer, TPersistent* instance,
                                                 const StreamProperty& property, const TPersistent* ancestor);
+    template <class T>
+    static std::optional<T> changedTyped(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                                         const TPersistent* ancestor);
     static void writeBool(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
     static void writeInteger(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
     static void writeFloat(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);

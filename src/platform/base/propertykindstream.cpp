@@ -217,7 +217,7 @@ void StreamKinds::readCollection(TReader& reader, TPersistent* instance, const S
     const TValueType next = reader.NextValue();
     if (next != vaCollection)
         wrongType(reader, property, next);
-    auto* collection = qobject_cast<TCollection*>(property.property.read(instance).value<QObject*>());
+    auto* collection = qobject_cast<TCollection*>(property.read(instance).value<QObject*>());
     if (!collection)
         reader.Error(QStringLiteral("Property %1 holds no collection").arg(nameOf(property)));
     reader.ReadValue();
@@ -242,11 +242,28 @@ void StreamKinds::readUnsupported(TReader& reader, TPersistent*, const StreamPro
 std::optional<QVariant> StreamKinds::changedValue(TWriter& writer, TPersistent* instance,
                                                   const StreamProperty& property, const TPersistent* ancestor)
 {
-    if (!property.property.isWritable())
+    if (!property.writable)
         return std::nullopt;
-    QVariant value = property.property.read(instance);
+    QVariant value = property.read(instance);
     const QVariant& ancestorValue = writer.ancestorValue(ancestor, instance, property);
-    if (ancestorValue.isValid() ? value == ancestorValue : value == QVariant(property.property.metaType()))
+    if (ancestorValue.isValid() ? value == ancestorValue : value == QVariant(property.type))
+        return std::nullopt;
+    writer.writePropName(property);
+    return value;
+}
+
+// changedValue for a property whose type is T, without a variant for the value: most of what a
+// stream holds is integers, Booleans and strings.
+template <class T>
+std::optional<T> StreamKinds::changedTyped(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                                           const TPersistent* ancestor)
+{
+    Q_ASSERT(property.type == QMetaType::fromType<T>());
+    if (!property.writable)
+        return std::nullopt;
+    T value = property.readAs<T>(instance);
+    const QVariant& ancestorValue = writer.ancestorValue(ancestor, instance, property);
+    if (ancestorValue.isValid() ? value == *static_cast<const T*>(ancestorValue.constData()) : value == T{})
         return std::nullopt;
     writer.writePropName(property);
     return value;
@@ -255,23 +272,23 @@ std::optional<QVariant> StreamKinds::changedValue(TWriter& writer, TPersistent* 
 void StreamKinds::writeBool(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                             const TPersistent* ancestor)
 {
-    if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
-        writer.WriteBoolean(value->toBool());
+    if (const std::optional<bool> value = changedTyped<bool>(writer, instance, property, ancestor))
+        writer.WriteBoolean(*value);
 }
 
 void StreamKinds::writeInteger(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                const TPersistent* ancestor)
 {
+    if (property.type.id() == QMetaType::Int) {
+        if (const std::optional<qint32> value = changedTyped<qint32>(writer, instance, property, ancestor))
+            writer.WriteInteger(*value);
+        return;
+    }
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
         return;
-    const QMetaType type = property.property.metaType();
-    if (type.flags() & QMetaType::IsEnumeration)
-        writer.WriteInteger(enumValue(*value));
-    else if (type.id() == QMetaType::ULongLong || type.id() == QMetaType::ULong)
-        writer.WriteInteger(qint64(value->toULongLong()));
-    else
-        writer.WriteInteger(value->toLongLong());
+    // Unsigned 64-bit values travel as their bit pattern.
+    writer.WriteInteger(integerValue(*value));
 }
 
 void StreamKinds::writeFloat(TWriter& writer, TPersistent* instance, const StreamProperty& property,
@@ -298,8 +315,8 @@ void StreamKinds::writeDate(TWriter& writer, TPersistent* instance, const Stream
 void StreamKinds::writeString(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                               const TPersistent* ancestor)
 {
-    if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
-        writer.WriteString(value->toString());
+    if (const std::optional<QString> value = changedTyped<QString>(writer, instance, property, ancestor))
+        writer.WriteString(*value);
 }
 
 void StreamKinds::writeStringList(TWriter& writer, TPersistent* instance, const StreamProperty& property,
@@ -368,7 +385,7 @@ void StreamKinds::writeIntegerConst(TWriter& writer, TPersistent* instance, cons
 void StreamKinds::writeMethod(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                               const TPersistent*)
 {
-    const TMethod method = property.property.read(instance).value<TMethod>();
+    const TMethod method = property.readAs<TMethod>(instance);
     if (method.Data && method.Data == writer.LookupRoot() && !method.Name.isEmpty()) {
         writer.writePropName(property);
         writer.WriteIdent(method.Name);
@@ -378,7 +395,7 @@ void StreamKinds::writeMethod(TWriter& writer, TPersistent* instance, const Stre
 void StreamKinds::writeReference(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                  const TPersistent* ancestor)
 {
-    auto* target = qobject_cast<TComponent*>(property.property.read(instance).value<QObject*>());
+    auto* target = qobject_cast<TComponent*>(property.readAs<QObject*>(instance));
     QObject* ancestorTarget = writer.ancestorValue(ancestor, instance, property).value<QObject*>();
     if (target == ancestorTarget)
         return;
@@ -398,7 +415,7 @@ void StreamKinds::writeReference(TWriter& writer, TPersistent* instance, const S
 void StreamKinds::writeCollection(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                   const TPersistent* ancestor)
 {
-    auto* collection = qobject_cast<TCollection*>(property.property.read(instance).value<QObject*>());
+    auto* collection = qobject_cast<TCollection*>(property.read(instance).value<QObject*>());
     auto* ancestorCollection = qobject_cast<TCollection*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
     if (collection && !writer.collectionsEqual(collection, ancestorCollection)) {
         writer.writePropName(property);
@@ -409,11 +426,12 @@ void StreamKinds::writeCollection(TWriter& writer, TPersistent* instance, const 
 void StreamKinds::writePersistent(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                   const TPersistent* ancestor)
 {
-    auto* object = qobject_cast<TPersistent*>(property.property.read(instance).value<QObject*>());
+    auto* object = qobject_cast<TPersistent*>(property.readAs<QObject*>(instance));
     if (!object)
         return;
     auto* ancestorObject = qobject_cast<const TPersistent*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
-    writer.storeProperties(object, ancestorObject, writer.m_propPath + property.name + '.');
+    writer.storeProperties(object, ancestorObject,
+                           writer.m_propPath.isEmpty() ? property.prefix : writer.m_propPath + property.prefix);
 }
 
 void StreamKinds::writeUnsupported(TWriter& writer, TPersistent* instance, const StreamProperty& property,
