@@ -1,6 +1,6 @@
 #include "platform/controls/dialogs.h"
 
-#include "platform/controls/eventfire.h"
+#include "platform/base/eventdispatch.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

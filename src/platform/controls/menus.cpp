@@ -132,9 +132,7 @@ void TMenuItem::Click()
 {
     if (!m_enabled)
         return;
-    if (m_onClick.isAssigned())
-        QMetaObject::invokeMethod(m_onClick.Data, m_onClick.Name.toLatin1().constData(), Qt::DirectConnection,
-                                  Q_ARG(QObject*, this));
+    fireEvent(m_onClick, this);
 }
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), m_items(new TMenuItem(nullptr))

@@ -4,6 +4,8 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 // The one place where an error raised by a command handler ends: the silent abort is swallowed,
 // any other error is shown to the user in a plain message box titled with the application title.
@@ -27,4 +29,20 @@ template <class F> void runGuarded(F&& command)
     } catch (...) {
         HandleException(std::current_exception());
     }
+}
+
+// Wraps a slot connected to a Qt signal (or a callback run from a Qt event) so that an error it
+// raises ends in the error box instead of crossing the event loop:
+// connect(button, &QToolButton::clicked, this, guarded([this] { Click(); })).
+template <class F> auto guarded(F slot)
+{
+    // The slot takes the signal's arguments or none (Qt passes them all to a variadic functor).
+    return [slot = std::move(slot)](auto&&... args) {
+        runGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                slot(std::forward<decltype(args)>(args)...);
+            else
+                slot();
+        });
+    };
 }

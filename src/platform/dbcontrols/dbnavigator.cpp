@@ -143,7 +143,7 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
 {
     TDataSet* ds = m_dataSource ? m_dataSource->DataSet() : nullptr;
     if (ds && ds->Active()) {
-        fire(m_beforeAction, Q_ARG(TDBNavigator::TNavigateBtn, button));
+        fire(m_beforeAction, button);
         switch (button) {
         case nbFirst: ds->First(); break;
         case nbPrior: ds->Prior(); break;
@@ -160,6 +160,6 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
         case nbRefresh: ds->Refresh(); break;
         }
     }
-    fire(m_onNavClick, Q_ARG(TDBNavigator::TNavigateBtn, button));
+    fire(m_onNavClick, button);
     updateButtons();
 }
