@@ -21,6 +21,7 @@
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 
 #include "platform/base/abort.h"
 #include "platform/base/inifile.h"
@@ -34,9 +35,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
-
-#include <pwd.h>
-#include <unistd.h>
 
 QPointer<TFormProjeto> FormProjeto;
 
@@ -59,13 +57,7 @@ QString UsuarioRede()
 
 std::function<QString()>& TFormProjeto::userNameProc()
 {
-    // The login name of the user running the program (the classic network user of the session).
-    static std::function<QString()> proc = [] {
-        if (const passwd* pw = getpwuid(geteuid()))
-            return QString::fromLocal8Bit(pw->pw_name);
-        return qEnvironmentVariable("USER");
-    };
-    return proc;
+    return userServices().userName;
 }
 
 TFormProjeto::UsersFile& TFormProjeto::usersFile()
@@ -456,18 +448,21 @@ void TFormProjeto::MSobreClick(QObject*)
 
 std::function<void()>& TFormProjeto::browserCloseProc()
 {
-    static std::function<void()> proc;
-    return proc;
+    return userServices().browserClose;
 }
+
+namespace {
+// The report save dialog, in place of the plain one from program start.
+[[maybe_unused]] const auto& reportSaveDialog = installService(
+    userServices().saveDialog, [](const QString& folder, const QString& fileName) {
+        return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(fileName),
+                                            QStringLiteral("Relatorio (*.qvx);;Modelos Tessary (*.rqz)"));
+    });
+} // namespace
 
 std::function<QString(const QString&, const QString&)>& TFormProjeto::SaveDialogProc()
 {
-    static std::function<QString(const QString&, const QString&)> proc = [](const QString& folder,
-                                                                           const QString& fileName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(fileName),
-                                            QStringLiteral("Relatorio (*.qvx);;Modelos Tessary (*.rqz)"));
-    };
-    return proc;
+    return userServices().saveDialog;
 }
 
 bool TFormProjeto::repositoryMode() const

@@ -133,10 +133,11 @@ public:
     void endProgramAfterCommandLineReport();
 
     // The save dialog: the initial folder and proposed name in, the chosen path out (empty when
-    // cancelled). Tests answer it; the default is the desktop's file dialog with the report and
-    // model filters.
+    // cancelled): userServices().saveDialog. Tests answer it; this file installs the desktop's file
+    // dialog with the report and model filters.
     static std::function<QString(const QString& folder, const QString& fileName)>& SaveDialogProc();
-    // Closes the report-file browser at an eight-argument start; empty when no browser exists.
+    // Closes the report-file browser at an eight-argument start (userServices().browserClose); does
+    // nothing while no browser exists.
     static std::function<void()>& browserCloseProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
@@ -155,7 +156,7 @@ public:
         std::function<void(const QString& user)> append;
     };
     static UsersFile& usersFile();
-    // The network user name of the logged-on user; replaceable for tests.
+    // The network user name of the logged-on user (userServices().userName); replaceable for tests.
     static std::function<QString()>& userNameProc();
 
 private:

@@ -13,13 +13,14 @@
 // cross the event loop.
 void HandleException(std::exception_ptr error);
 
-// Shows an error message; tests replace it to read what the user would see.
-extern std::function<void(const QString& message)> ShowExceptionProc;
+// Shows an error message: the service userServices().showException; tests replace it to read what
+// the user would see.
+extern std::function<void(const QString& message)>& ShowExceptionProc;
 
 // The plain message box of the classic ShowMessage: the text and an OK button, titled with the
-// application title. Tests replace ShowMessageProc to read the text.
+// application title. Tests replace ShowMessageProc (userServices().showMessage) to read the text.
 void ShowMessage(const QString& message);
-extern std::function<void(const QString& message)> ShowMessageProc;
+extern std::function<void(const QString& message)>& ShowMessageProc;
 
 // Runs `command`, handing any error to HandleException.
 template <class F> void runGuarded(F&& command)

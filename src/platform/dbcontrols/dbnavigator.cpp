@@ -1,18 +1,16 @@
 #include "platform/dbcontrols/dbnavigator.h"
 
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
 
-std::function<bool(const QString&)> TDBNavigator::ConfirmDeleteProc = [](const QString& question) {
-    return QMessageBox::question(nullptr, QApplication::applicationName(), question) == QMessageBox::Yes;
-};
+std::function<bool(const QString&)>& TDBNavigator::ConfirmDeleteProc = userServices().confirmDelete;
 
 namespace {
 const char* const kDefaultHints[TDBNavigator::kButtonCount] = {

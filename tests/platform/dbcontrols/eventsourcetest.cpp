@@ -18,6 +18,7 @@
 #include "platform/controls/shape.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/systemcontrols.h"
+#include "platform/controls/userservices.h"
 #include "platform/controls/updown.h"
 #include "platform/dbcontrols/dbgrid.h"
 
@@ -69,13 +70,11 @@ public:
     void SetUp() override
     {
         SqliteFixture::SetUp();
-        saved = ShowExceptionProc;
-        ShowExceptionProc = [this](const QString& message) { shown << message; };
+        services->showException = [this](const QString& message) { shown << message; };
         form = new TForm(&owner);
         form->SetBounds(0, 0, 500, 400);
         form->Show();
     }
-    void TearDown() override { ShowExceptionProc = saved; }
 
     template <class T> T* place()
     {
@@ -105,7 +104,7 @@ public:
         return alive;
     }
 
-    std::function<void(const QString&)> saved;
+    TScopedUserServices services;
     QStringList shown;
     TForm* form = nullptr;
     Raiser raiser;
