@@ -3,7 +3,6 @@
 #include "platform/controls/application.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <pwd.h>
@@ -40,20 +39,18 @@ TUserServices plainServices()
     s.confirmDelete = [](const QString& question) {
         return QMessageBox::question(nullptr, QApplication::applicationName(), question) == QMessageBox::Yes;
     };
-    s.saveDialog = [](const QString& folder, const QString& fileName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(fileName));
-    };
     // The login name of the account running the program (the classic network user of the session).
     s.userName = [] {
         if (const passwd* pw = getpwuid(geteuid()))
             return QString::fromLocal8Bit(pw->pw_name);
         return qEnvironmentVariable("USER");
     };
-    // Login, mail, closing the browser and the amount in words have no plain form: they do nothing
-    // until the layer that has them installs them.
+    // Login, mail, the browser and the amount in words have no plain form: they do nothing until
+    // the layer that has them installs them.
     s.login = [] {};
     s.sendByMail = [](QObject*) {};
     s.browserClose = [] {};
+    s.browserFolder = [] { return QString(); };
     s.amountInWords = [](double) { return QString(); };
     return s;
 }

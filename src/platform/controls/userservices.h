@@ -6,6 +6,7 @@
 #include <utility>
 
 class QObject;
+class TCommonDialog;
 
 // Every place where the program speaks to the user or reaches the desktop: boxes, the beep, the
 // questions of the data controls, the login, mail and save dialogs, the user's name. Code calls
@@ -14,7 +15,7 @@ class QObject;
 //
 // The controls layer fills each service it can serve with plain Qt dialogs; a layer that draws the
 // real thing installs it when the program starts (installService): the components layer its
-// message boxes and the amount in words, the designer its save dialog. The procedure variables the
+// message boxes and the amount in words. The procedure variables the
 // program has always used (MsgErroProc, ShowExceptionProc, ExtensoValorProc, ...) are references
 // to these members, so assigning one of them replaces the service.
 struct TUserServices {
@@ -35,12 +36,15 @@ struct TUserServices {
     std::function<void()> login;
     // Sends the pages of a preview window by mail.
     std::function<void(QObject* previewWindow)> sendByMail;
-    // Asks where to save a file, starting in `folder` with `fileName`; empty when cancelled.
-    std::function<QString(const QString& folder, const QString& fileName)> saveDialog;
+    // Runs a common dialog (open, save, font, colour, print ...) modally; true when accepted.
+    // Empty: the dialog's own Qt window (TCommonDialog::runModal).
+    std::function<bool(TCommonDialog& dialog)> commonDialog;
     // The name of the user running the program.
     std::function<QString()> userName;
-    // Closes the browser that started the program (a start with eight arguments).
+    // The report-file browser of a start with eight arguments: closing it, and the folder selected
+    // in it (empty when there is none).
     std::function<void()> browserClose;
+    std::function<QString()> browserFolder;
     // An amount in words, with its currency.
     std::function<QString(double value)> amountInWords;
 };

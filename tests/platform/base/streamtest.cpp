@@ -348,6 +348,7 @@ TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)
         {
             TWriter writer(buffer);
             writer.WriteInteger(c.value);
+            writer.FlushBuffer();
         }
         EXPECT_EQ(buffer.data(), c.expected) << c.value;
     }
@@ -371,6 +372,7 @@ TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)
         {
             TWriter writer(buffer);
             writer.WriteString(c.value);
+            writer.FlushBuffer();
         }
         EXPECT_EQ(buffer.data(), c.expected) << c.value.left(10).toStdString();
     }
@@ -467,6 +469,7 @@ TEST_F(StreamTest, ClipboardStyleReadRenamesClashesThroughTheHook)
             writer.WriteComponent(label);
         }
         writer.WriteListEnd();
+        writer.FlushBuffer();
     }
     clip.close();
     clip.open(QIODevice::ReadOnly);
@@ -519,6 +522,7 @@ TEST_F(StreamTest, UndoStyleRecordRestoresAControlInPlace)
             writer.WriteRootComponent(c);
         }
         writer.WriteListEnd();
+        writer.FlushBuffer();
     }
     // The panel's record holds no children: they belong to the form.
     EXPECT_FALSE(record.data().contains("Inner"));
