@@ -6,6 +6,7 @@
 #include "designer/formforma.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
 #include "platform/controls/application.h"
@@ -202,6 +203,7 @@ void TFormProjeto::buildDesign()
     }
     BFormaPara->SetEnabled(false);
     BFormaNova->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
+    BFormaAbre->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
 
     PComponentes = newPanel(this, PSuperior, "PComponentes", alClient, 0);
     TelaComponentes = new TPageControl(this);
@@ -254,6 +256,46 @@ void TFormProjeto::buildDesign()
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
+    // The design surface keeps edit mode off until a report is opened for design.
+    RTDesigner = new TRTDesigner(this);
+    RTDesigner->SetName(QStringLiteral("RTDesigner"));
+    RTDesigner->SetGrabHandleKind(RTD::gkDelphi);
+    RTDesigner->SetGridX(4);
+    RTDesigner->SetGridY(4);
+    // The designer's own Del, Ins and letter keys never act: copy, paste and delete come from the
+    // menus and the report form's keys. Esc and the Ctrl and Shift arrows stay.
+    RTDesigner->KeySupportOptions()->setAll(RTD::ksoNotActive);
+    DesignerHub* hub = designerHub();
+    hub->setSurface(RTDesigner);
+    // Copy, paste and remove reach the surface; the surface's errors (text that is not a
+    // report stream) end in the error box.
+    const std::pair<DesignerCommand, void (TRTDesigner::*)()> surfaceCommands[] = {
+        {DesignerCommand::Copy, &TRTDesigner::CopyToClipboard},
+        {DesignerCommand::Paste, &TRTDesigner::PasteFromClipboard},
+        {DesignerCommand::Remove, &TRTDesigner::DeleteSelectedControls},
+    };
+    // What the surface changes on the report marks it modified, so closing it asks to save.
+    const auto markModified = [] {
+        if (FormForma)
+            FormForma->Modificado = true;
+    };
+    for (const auto& [command, run] : surfaceCommands) {
+        const bool pastes = command == DesignerCommand::Paste;
+        connect(hub->action(command), &QAction::triggered, RTDesigner,
+                [designer = RTDesigner, run, pastes, markModified] {
+                    runGuarded([&] {
+                        (designer->*run)();
+                        if (pastes)
+                            markModified();
+                    });
+                });
+    }
+    RTDesigner->AfterInsert = [markModified](TRTDesigner*, TControl*) { markModified(); };
+    RTDesigner->AfterMove = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->AfterSized = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->OnDeleteQuery = [markModified](TRTDesigner*, bool&) { markModified(); };
+    hub->setReportHost(this, this);
+
     SetVisible(false);
 }
 
@@ -275,6 +317,7 @@ void TFormProjeto::buildMenus()
     separator(this, MArquivo);
     MAbrirForma = newItem(this, MArquivo, "MAbrirForma", QStringLiteral("&Abrir Relatório..."));
     MAbrirForma->SetVisible(false);
+    MAbrirForma->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
     MSalvarForma = newItem(this, MArquivo, "MSalvarForma", QStringLiteral("Sal&var Relatório"));
     MSalvarFormaComo = newItem(this, MArquivo, "MSalvarFormaComo", QStringLiteral("Salvar Relatório &Como..."));
     separator(this, MArquivo);
@@ -327,6 +370,15 @@ void TFormProjeto::buildMenus()
     MColarComponentes = newItem(this, PopupMenu1->Items(), "MColarComponentes", QStringLiteral("Colar"));
     MColarComponentes->SetShortCut(Qt::CTRL | Qt::Key_V);
     MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
+
+    const std::pair<TMenuItem*, const char*> editCommands[] = {
+        {MCopiar, "MCopiarComponentesClick"},          {MCopiarComponentes, "MCopiarComponentesClick"},
+        {MColar, "MColarComponentesClick"},            {MColarComponentes, "MColarComponentesClick"},
+        {MRemover, "MRemoverComponentesClick"},        {MRemoverComponentes, "MRemoverComponentesClick"},
+        {Desfazer1, "Desfazer1Click"},
+    };
+    for (const auto& [item, handler] : editCommands)
+        item->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
 }
 
 void TFormProjeto::setInterfaceTexts(int languageId)
@@ -420,13 +472,33 @@ void TFormProjeto::FormShow(QObject*)
 
 void TFormProjeto::FormActivate(QObject*)
 {
-    setDesignEditMode(false);
+    designerHub()->setEditMode(false);
 }
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
     if (FormForma && BFormaExecuta->Enabled())
-        setDesignEditMode(true);
+        designerHub()->setEditMode(true);
+}
+
+void TFormProjeto::MCopiarComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Copy);
+}
+
+void TFormProjeto::MColarComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Paste);
+}
+
+void TFormProjeto::MRemoverComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Remove);
+}
+
+void TFormProjeto::Desfazer1Click(QObject*)
+{
+    designerHub()->request(DesignerCommand::Undo);
 }
 
 void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
@@ -484,6 +556,36 @@ void TFormProjeto::endProgramAfterCommandLineReport()
     Application()->Terminate();
 }
 
+bool TFormProjeto::saveReportOnClose(TFormForma& form)
+{
+    if (repositoryMode()) {
+        BFormaSalva->Click();
+        return false;
+    }
+    if (ArquivoRelatorio.isEmpty())
+        FormaSalva(true);
+    GravaRelatorioArquivo(form, ArquivoRelatorio, QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
+    return true;
+}
+
+void TFormProjeto::runOnlyReportClosed()
+{
+    RelatorioAberto.clear();
+    ArquivoRelatorio.clear();
+    NomeRelatorio.clear();
+}
+
+void TFormProjeto::designReportClosed()
+{
+    RelatorioAberto = QStringLiteral("S");
+}
+
+void TFormProjeto::commandLineReportClosed()
+{
+    if (commandArguments().size() > 6)
+        endProgramAfterCommandLineReport();
+}
+
 void TFormProjeto::AbreModelo()
 {
     QFile::remove(PastaTrabalho() + QStringLiteral("tessary.xml"));
@@ -501,10 +603,10 @@ void TFormProjeto::AbreModelo()
             throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(ArquivoModelo, model.errorString()));
         LeRelatorio(*FormForma, model);
     }
-    setDesignBaseControl(FormForma);
-    setDesignEditMode(true);
+    designerHub()->beginDesign(FormForma);
     FormForma->Modo = QStringLiteral("Editar");
     ArquivoModelo.clear();
+    designerHub()->showPropertyEditor();
 }
 
 void TFormProjeto::RelatrioSimples2Click(QObject*)
@@ -531,6 +633,26 @@ void TFormProjeto::newReportFromDefaultModel()
     FormForma->Modo = QStringLiteral("Editar");
     RelatorioAberto = QStringLiteral("S");
     ArquivoModelo.clear();
+}
+
+void TFormProjeto::BFormaAbreClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport();
+        QFile::remove(PastaTrabalho() + QStringLiteral("tessary.rpf"));
+        FormForma->Close();
+        SetCaption(Product::closedReportCaption());
+        if (commandArguments().size() > 6)
+            endProgramAfterCommandLineReport();
+    });
+}
+
+void TFormProjeto::requireOpenReport()
+{
+    if (FormForma)
+        return;
+    MsgInformacao(QStringLiteral("!!!"), MsgNenhumFormulario, true);
+    Abort();
 }
 
 bool TFormProjeto::FormaAbre2(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/designerhub.h"
 #include "platform/controls/form.h"
 
 #include <QPointer>
@@ -16,12 +17,13 @@ class TPopupMenu;
 class TSpeedButton;
 class TTabSheet;
 class TFormForma;
+class TRTDesigner;
 
 // The main window: the maximized MDI frame that holds the one open report form, with the tool
 // buttons, the component palette and the menus. It also carries the texts other windows read and
 // write while a report is designed or run (the report file, the SQL exchanged with the query
 // tools, the interface texts in the chosen language).
-class TFormProjeto : public TForm
+class TFormProjeto : public TForm, public ReportHost
 {
     Q_OBJECT
 
@@ -92,6 +94,8 @@ public:
     TClientDataSet* Usuarios = nullptr;
     TClientDataSet* ClientDataSet1 = nullptr;
     TMenuItem *MCopiarComponentes = nullptr, *MColarComponentes = nullptr, *MRemoverComponentes = nullptr;
+    // The design surface; the designer hub edits the open report through it.
+    TRTDesigner* RTDesigner = nullptr;
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);
@@ -112,16 +116,15 @@ public:
     Q_INVOKABLE void RelatrioSimples2Click(QObject* Sender);
     // Opens a report file into the existing report form; false (and a message) when it cannot.
     bool FormaAbre2(const QString& path);
+    // Closes the open report (its close event asks whether to save it); a program started with
+    // more than six arguments then ends.
+    Q_INVOKABLE void BFormaAbreClick(QObject* Sender);
 
-    // The design surface's edit mode and selection, as the report form's handlers use them.
-    bool designEditMode() const { return m_editMode; }
-    void setDesignEditMode(bool on) { m_editMode = on; }
-    // The design surface comes with the designer's own layer; until then these keep its state.
-    void clearDesignSelection() {}
-    void setDesignBaseControl(TWinControl* control) { m_designBase = control; }
-    TWinControl* designBaseControl() const { return m_designBase; }
-    void selectInPropertyEditor(const QString& componentName) { Q_UNUSED(componentName); }
-    void closePropertyEditor() {}
+    // The edit commands of the menus; each hands its command to the designer hub.
+    Q_INVOKABLE void MCopiarComponentesClick(QObject* Sender);
+    Q_INVOKABLE void MColarComponentesClick(QObject* Sender);
+    Q_INVOKABLE void MRemoverComponentesClick(QObject* Sender);
+    Q_INVOKABLE void Desfazer1Click(QObject* Sender);
 
     // Saves the report to a file, asking for its name when none is known or `askName` is set
     // (SaveDialogProc); a cancelled dialog ends the command with the silent abort.
@@ -131,6 +134,14 @@ public:
     // A program started with more than six arguments ends when its report closes: the shared
     // connection is closed and the application ends.
     void endProgramAfterCommandLineReport();
+
+    // --- The open report's host (the report form's close event) ---------------------------------
+    QString mainCaption() const override { return Caption(); }
+    void setMainCaption(const QString& caption) override { SetCaption(caption); }
+    bool saveReportOnClose(TFormForma& form) override;
+    void runOnlyReportClosed() override;
+    void designReportClosed() override;
+    void commandLineReportClosed() override;
 
     // The save dialog: the initial folder and proposed name in, the chosen path out (empty when
     // cancelled). Tests answer it; the default is the desktop's file dialog with the report and
@@ -159,13 +170,13 @@ public:
     static std::function<QString()>& userNameProc();
 
 private:
+    // Commands that need an open report stop here, after telling the user, when none is.
+    void requireOpenReport();
     void buildDesign();
     void buildMenus();
     void openUsersFiles();
     void newReportFromDefaultModel();
 
-    bool m_editMode = false;
-    QPointer<TWinControl> m_designBase;
     QString m_saveDialogFolder;
 };
 

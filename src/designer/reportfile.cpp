@@ -4,10 +4,11 @@
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
 
+#include "platform/base/wholefile.h"
+
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 // The extension whose files get a backup, compared upper-cased.
@@ -65,30 +66,40 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)
     if (!QFileInfo::exists(path) || path.right(kExtensionLength).toUpper() != kReportExtension)
         return;
     const QString backup = path.left(path.size() - kExtensionLength) + backupExtension;
+    // The old report is copied, not moved: it stays in place until the new one is complete. The
+    // copy replaces the old backup only once it is whole on the disk.
+    QString error;
+    const std::optional<QByteArray> old = readWholeFile(path, &error);
+    if (!old || !writeWholeFile(backup, *old, &error))
+        throw EFilerError(QStringLiteral("Cannot create the backup %1 of %2: %3").arg(backup, path, error));
     // ".bak" and ".BAK" name one file on the system the report files come from; here they would be
-    // two, so every case of the backup name counts as the one backup.
+    // two, so every other case of the backup name is removed once the backup is made.
     const QFileInfo backupInfo(backup);
     QDir dir = backupInfo.absoluteDir();
     const QString wanted = backupInfo.fileName();
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && !dir.remove(name))
+        if (name != wanted && name.compare(wanted, Qt::CaseInsensitive) == 0 && !dir.remove(name))
             throw EFilerError(QStringLiteral("Cannot remove the old backup %1").arg(dir.filePath(name)));
     }
-    // The old report is copied, not moved: it stays in place until the new one is complete.
-    if (!QFile::copy(path, backup))
-        throw EFilerError(QStringLiteral("Cannot create the backup %1 of %2").arg(backup, path));
 }
 
 void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
                            ReportWriter writer)
 {
-    CopiaRelatorioAntigo(path, backupExtension);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFilerError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    GravaRelatorio(form, file, writer);
-    if (!file.commit()) {
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    GravaRelatorio(form, stream, writer);
+    // The new report is whole on the disk before the backup is made, and the backup before the
+    // report replaces the old one: a failure at any step (a full disk) leaves both as they were.
+    SafeFileWriter file(path);
+    try {
+        if (!file.prepare(stream.data()))
+            throw EFilerError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+        CopiaRelatorioAntigo(path, backupExtension);
+        if (!file.commit())
+            throw EFilerError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    } catch (...) {
         form.Modificado = true;
-        throw EFilerError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+        throw;
     }
 }
