@@ -50,6 +50,7 @@ public:
                     const Script::Value& value) override;
     bool callMethod(const Script::Value& object, const QString& name, Script::ArgList& args, quint64& byRef,
                     Script::Value& result) override;
+    bool hasMethod(const Script::Value& object, const QString& name) override;
     bool loadUnit(const QString& name) override;
     void write(const QString& text) override;
     void reportError(const Script::ScriptError& error) override;

@@ -3,6 +3,8 @@
 #include "platform/script/lang/compiler.h"
 #include "platform/script/lang/parser.h"
 
+#include <QElapsedTimer>
+
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -210,6 +212,27 @@ QStringList Interpreter::routineNames() const
             names.append(r->name);
     }
     return names;
+}
+
+void Interpreter::setPollHook(std::function<void()> hook, int intervalMs)
+{
+    m_pollHook = std::move(hook);
+    m_pollIntervalMs = intervalMs;
+}
+
+void Interpreter::poll()
+{
+    m_pollCountdown = kPollTurns;
+    if (!m_pollHook)
+        return;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (now - m_lastPollMs < m_pollIntervalMs)
+        return;
+    m_lastPollMs = now;
+    m_pollHook();
 }
 
 void Interpreter::write(const QString& text)

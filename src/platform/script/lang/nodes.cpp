@@ -764,8 +764,7 @@ void CallArgs::writeBack(Frame& f, const ArgList& values, quint64 byRef) const
 Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos)
 {
     Interpreter& in = *caller.in;
-    if (in.stopRequested())
-        in.throwHalt(pos);
+    in.checkpoint(pos);
     in.enterCall(&routine, pos);
     struct Leave {
         Interpreter& in;
@@ -842,6 +841,12 @@ Value WithNameExpr::eval(Frame& f)
             continue;
         Value out;
         if (isCall) {
+            // The arguments are evaluated once, for the routine that takes them.
+            const ClassInfo* cls = object.classInfo();
+            const bool has = (cls && cls->findMethod(name.toLower()))
+                             || (f.in->host() && f.in->host()->hasMethod(object, name));
+            if (!has)
+                continue;
             ArgList values;
             args.evaluate(f, values);
             quint64 byRef = 0;
@@ -948,8 +953,7 @@ Flow ForStmt::exec(Frame& f)
             break;
         if (flow == Flow::Exit)
             return flow;
-        if (in->stopRequested())
-            in->throwHalt(pos);
+        in->checkpoint(pos);
         if (i == last)
             break;
         downto ? --i : ++i;
@@ -966,8 +970,7 @@ Flow WhileStmt::exec(Frame& f)
             break;
         if (flow == Flow::Exit)
             return flow;
-        if (in->stopRequested())
-            in->throwHalt(pos);
+        in->checkpoint(pos);
     }
     return Flow::Normal;
 }
@@ -983,8 +986,7 @@ Flow RepeatStmt::exec(Frame& f)
             return flow;
         if (condition->evalBool(f))
             break;
-        if (in->stopRequested())
-            in->throwHalt(pos);
+        in->checkpoint(pos);
     }
     return Flow::Normal;
 }
