@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/component.h"
 #include "platform/script/lang/host.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class TComponent;
 namespace Script {
 class Interpreter;
 }
