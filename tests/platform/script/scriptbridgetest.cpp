@@ -113,6 +113,31 @@ TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
               QStringLiteral("3:1: Routine not found: 'Missing'"));
 }
 
+// Methods the Controls and Forms libraries declare; a handler that clicks its own button recurses
+// through native code and ends in a stack overflow error, not a crash.
+TEST_F(FormScript, DeclaredMethodsAndRecursionThroughEvents)
+{
+    ASSERT_EQ(run(QStringLiteral(
+                  "var n;\n"
+                  "procedure Button1Click(Sender); begin n := n + 1; end;\n"
+                  "n := 0;\n"
+                  "Button1.OnClick := 'Button1Click';\n"
+                  "Button1.Click; Button1.Click;\n"
+                  "Button1.Hide; Button1.SetBounds(1, 2, 30, 40);\n"
+                  "WriteLn(n, ' ', Button1.Visible, ' ', Button1.Width, ' ', Form.CloseQuery);")),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("2 False 30 True\n"));
+
+    output.clear();
+    scripter->clearEventBindings();
+    ASSERT_EQ(run(QStringLiteral(
+                  "procedure Button1Click(Sender); begin Button1.Click; end;\n"
+                  "Button1.OnClick := 'Button1Click';\n"
+                  "try Button1.Click; except on E: EStackOverflow do WriteLn('deep'); end;")),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("deep\n"));
+}
+
 TEST_F(FormScript, PropertiesOfEveryKind)
 {
     const QString error = run(QStringLiteral(

@@ -130,6 +130,7 @@ private:
     std::function<void()> m_pollHook;
     int m_pollIntervalMs = 100;
     qint64 m_lastPollMs = 0;
+    bool m_polling = false; // the poll hook is running (events handled meanwhile)
 
     friend struct Compiler;
 };
