@@ -16,6 +16,7 @@
 #include "platform/script/standardlibraries.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,16 @@ TEST_F(FormScript, DeclaredMethodsAndRecursionThroughEvents)
                   "try Button1.Click; except on E: EStackOverflow do WriteLn('deep'); end;")),
               QString());
     EXPECT_EQ(output, QStringLiteral("deep\n"));
+}
+
+// A runaway script keeps the window's events going, so a stop asked from the window (a timer
+// here, the stop button in the designer) ends it at its line.
+TEST_F(FormScript, TheUserStopsARunawayScript)
+{
+    QTimer::singleShot(50, scripter, [this] { scripter->Stop(); });
+    EXPECT_EQ(run(QStringLiteral("var n: Integer;\nwhile True do\n  n := n + 1;")),
+              QStringLiteral("2:1: Script stopped by the user"));
+    EXPECT_FALSE(scripter->Running());
 }
 
 TEST_F(FormScript, PropertiesOfEveryKind)
