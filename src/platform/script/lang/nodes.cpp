@@ -937,8 +937,18 @@ Flow CaseStmt::exec(Frame& f)
 Flow ForStmt::exec(Frame& f)
 {
     Value* var = &(global ? f.globals : f.locals)[slot];
-    const qint64 first = from->evalInt(f);
-    const qint64 last = to->evalInt(f);
+    // A variant variable may run over characters ('a' to 'z') as well as integers.
+    bool chars = false;
+    qint64 first, last;
+    if (varType == SType::Int) {
+        first = from->evalInt(f);
+        last = to->evalInt(f);
+    } else {
+        const Value a = from->eval(f), b = to->eval(f);
+        chars = a.isString();
+        first = chars ? a.toOrdinal() : a.toInteger();
+        last = chars ? b.toOrdinal() : b.toInteger();
+    }
     if (downto ? first < last : first > last)
         return Flow::Normal;
     Interpreter* in = f.in;
@@ -946,6 +956,8 @@ Flow ForStmt::exec(Frame& f)
     for (;;) {
         if (varType == SType::Int)
             var->setRawInt(i);
+        else if (chars)
+            *var = Value(QString(QChar(char16_t(i))));
         else
             *var = Value(i);
         const Flow flow = execStatement(body.get(), f);
