@@ -325,8 +325,23 @@ Value unaryOp(Frame& f, SourcePos pos, Tok op, const Value& a)
                      QStringLiteral("Operator %1 cannot be applied to %2").arg(tokenName(op), a.typeName()));
 }
 
-IntBinaryExpr::IntBinaryExpr(Tok o, ExprPtr l, ExprPtr r)
-    : op(o), left(std::move(l)), right(std::move(r))
+IntOperand::IntOperand(Expr* e)
+    : node(e)
+{
+    if (auto* local = dynamic_cast<LocalExpr*>(e); local && local->type == SType::Int) {
+        kind = Kind::Local;
+        slot = local->slot;
+    } else if (auto* global = dynamic_cast<GlobalExpr*>(e); global && global->type == SType::Int) {
+        kind = Kind::Global;
+        slot = global->slot;
+    } else if (auto* c = dynamic_cast<ConstExpr*>(e); c && c->value.isInteger()) {
+        kind = Kind::Constant;
+        constant = c->value.rawInt();
+    }
+}
+
+IntBinaryExpr::IntBinaryExpr(Tok o, ExprPtr lhs, ExprPtr rhs)
+    : op(o), left(std::move(lhs)), right(std::move(rhs)), l(left.get()), r(right.get())
 {
     switch (op) {
     case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::LessEqual: case Tok::Greater:
@@ -341,8 +356,8 @@ IntBinaryExpr::IntBinaryExpr(Tok o, ExprPtr l, ExprPtr r)
 
 qint64 IntBinaryExpr::evalInt(Frame& f)
 {
-    const qint64 x = left->evalInt(f);
-    const qint64 y = right->evalInt(f);
+    const qint64 x = l.get(f);
+    const qint64 y = r.get(f);
     switch (op) {
     case Tok::Plus: return qint64(quint64(x) + quint64(y));
     case Tok::Minus: return qint64(quint64(x) - quint64(y));
@@ -367,8 +382,8 @@ bool IntBinaryExpr::evalBool(Frame& f)
 {
     if (type != SType::Bool)
         return evalInt(f) != 0;
-    const qint64 x = left->evalInt(f);
-    const qint64 y = right->evalInt(f);
+    const qint64 x = l.get(f);
+    const qint64 y = r.get(f);
     switch (op) {
     case Tok::Equal: return x == y;
     case Tok::NotEqual: return x != y;
