@@ -42,6 +42,11 @@ void TatCustomScripter::reportError(const QString& text)
 bool TatCustomScripter::Compile()
 {
     registerStandardScriptLibraries();
+    if (m_interpreter && m_interpreter->isRunning()) {
+        // The running program must not be replaced under its own feet.
+        reportError(QStringLiteral("The script cannot be compiled while it runs"));
+        return false;
+    }
     m_lastError.clear();
     if (languageName() == QLatin1String("Basic")) {
         // Only Pascal is interpreted; a report's Basic engine keeps its source and runs nothing.
