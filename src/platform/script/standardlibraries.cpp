@@ -6,7 +6,7 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 #include "platform/script/lang/datetime.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/library.h"
@@ -276,6 +276,10 @@ void declareSysUtils(Library& l)
     l.addRoutine(QStringLiteral("FormatFloat"), 2, 2, [](Ctx& c) { return Value(FormatFloat(str(c, 0), c.arg(1).toFloat())); });
     l.addRoutine(QStringLiteral("FormatDateTime"), 2, 2, [moment](Ctx& c) {
         return Value(FormatDateTime(str(c, 0), moment(c.arg(1))));
+    });
+    l.addRoutine(QStringLiteral("Format"), 2, 2, [](Ctx& c) {
+        return Value(Script::formatText(str(c, 0), Script::formatArguments(c.arg(1)), FormatSettings().decimalSeparator,
+                                        FormatSettings().thousandSeparator));
     });
     l.addRoutine(QStringLiteral("FloatToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
     l.addRoutine(QStringLiteral("CurrToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });

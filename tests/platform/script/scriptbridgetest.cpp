@@ -285,10 +285,11 @@ TEST_F(FormScript, IniFilesAndLocaleTexts)
                   "Ini.WriteInteger('S', 'N', 7);\n"
                   "WriteLn(Ini.ReadInteger('S', 'N', 0) + 1, ' ', Ini.ReadString('S', 'X', 'none'));\n"
                   "WriteLn(FormatFloat('#,##0.00', 1234.5), ' ', FormatDateTime('dd/mm/yyyy', EncodeDate(2024, 3, 9)));\n"
-                  "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);")
+                  "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);\n"
+                  "WriteLn(Format('%.2n|%.1f|%d', [1234567.5, 3.14159, -7]));")
                       .arg(file)),
               QString());
-    EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n"));
+    EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n1.234.567,50|3,1|-7\n"));
 }
 
 }
