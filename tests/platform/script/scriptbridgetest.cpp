@@ -94,6 +94,27 @@ TEST_F(FormScript, ButtonClickRunsItsHandler)
     EXPECT_FALSE(button->OnClick().isAssigned());
 }
 
+// The report run's sequence, twice: clear the bindings, add at the bottom, not running, execute.
+// Each run binds once, so a click runs the handler once, and globals start afresh.
+TEST_F(FormScript, EachRunBindsItsEventsOnce)
+{
+    scripter->SourceCode()->SetText(QStringLiteral(
+        "var Clicks;\n"
+        "procedure Button1Click(Sender); begin Clicks := Clicks + 1; WriteLn('click ', Clicks); end;\n"
+        "Clicks := 0;\n"
+        "Button1.OnClick := 'Button1Click';"));
+    for (int run = 0; run < 2; ++run) {
+        scripter->clearEventBindings();
+        scripter->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
+        scripter->SetRunning(false);
+        ASSERT_TRUE(scripter->Execute()) << scripter->lastErrorText().toStdString();
+        button->Click();
+    }
+    EXPECT_EQ(output, QStringLiteral("click 1\nclick 1\n"));
+    EXPECT_EQ(scripter->eventBindingCount(), 1);
+    EXPECT_EQ(scripter->executeCount(), 2);
+}
+
 // With esAddEventOnBottom the event's own handler runs first, then the script's; a var argument
 // set by the script (CanClose) reaches the form.
 TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
