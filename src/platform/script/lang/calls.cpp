@@ -213,56 +213,69 @@ void MemberExpr::assign(Frame& f, const Value& v)
 // ---------------------------------------------------------------------------------------------
 // Indexing
 
+namespace {
+// The host's indexed property of an object (Items[i]; an empty name is the default one), read
+// into `out` or, with `value`, written; false when the object has no such property.
+bool hostIndexed(Frame& f, SourcePos pos, const Value& object, const QString& name, const ArgList& idx, Value& out,
+                 const Value* value)
+{
+    if (!object.isObject() || object.isNil() || !f.in->host())
+        return false;
+    try {
+        return value ? f.in->host()->setIndexed(object, name, idx, *value)
+                     : f.in->host()->getIndexed(object, name, idx, out);
+    } catch (...) {
+        f.in->rethrowAsScriptError(pos);
+    }
+}
+
+// The 0-based place of a 1-based string index.
+qsizetype stringIndex(Frame& f, SourcePos pos, const ArgList& idx, const QString& s)
+{
+    const qint64 i = idx[0].toInteger();
+    if (i < 1 || i > s.size())
+        f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
+    return qsizetype(i - 1);
+}
+
+// The element an index list names in an array (of arrays).
+Value& arrayElement(Frame& f, SourcePos pos, const Value& array, const ArgList& idx)
+{
+    Value* cur = nullptr;
+    ArrayData* arr = array.arrayData();
+    for (const Value& iv : idx) {
+        if (cur)
+            arr = cur->arrayData();
+        if (!arr)
+            f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
+        const qint64 i = iv.toInteger() - arr->low;
+        if (i < 0 || i >= arr->items.size())
+            f.in->throwError(pos, QStringLiteral("ERangeError"),
+                             QStringLiteral("Array index %1 out of range %2..%3")
+                                 .arg(iv.toInteger()).arg(arr->low).arg(arr->low + arr->items.size() - 1));
+        cur = &arr->items[i];
+    }
+    return *cur;
+}
+}
+
 Value IndexExpr::eval(Frame& f)
 {
     ArgList idx;
     for (const ExprPtr& e : index)
         idx.append(e->eval(f));
+    Value out;
     // An indexed property of an object: Items[i] is tried before reading Items.
-    if (auto* member = dynamic_cast<MemberExpr*>(base.get())) {
-        const Value object = member->object->eval(f);
-        if (object.isObject() && !object.isNil() && f.in->host()) {
-            Value out;
-            try {
-                if (f.in->host()->getIndexed(object, member->name, idx, out))
-                    return out;
-            } catch (...) {
-                f.in->rethrowAsScriptError(pos);
-            }
-        }
-    }
+    if (auto* member = dynamic_cast<MemberExpr*>(base.get());
+        member && hostIndexed(f, pos, member->object->eval(f), member->name, idx, out, nullptr))
+        return out;
     const Value b = base->eval(f);
-    if (b.isString()) {
-        const qint64 i = idx[0].toInteger();
-        const QString& s = b.rawString();
-        if (i < 1 || i > s.size())
-            f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
-        return Value(QString(s.at(i - 1)));
-    }
-    if (ArrayData* a = b.arrayData()) {
-        Value cur = b;
-        for (const Value& iv : idx) {
-            ArrayData* arr = cur.arrayData();
-            if (!arr)
-                f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
-            const qint64 i = iv.toInteger() - arr->low;
-            if (i < 0 || i >= arr->items.size())
-                f.in->throwError(pos, QStringLiteral("ERangeError"),
-                                 QStringLiteral("Array index %1 out of range %2..%3").arg(iv.toInteger()).arg(arr->low).arg(arr->low + arr->items.size() - 1));
-            cur = arr->items.at(i);
-        }
-        (void)a;
-        return cur;
-    }
-    if (b.isObject() && !b.isNil() && f.in->host()) {
-        Value out;
-        try {
-            if (f.in->host()->getIndexed(b, QString(), idx, out))
-                return out;
-        } catch (...) {
-            f.in->rethrowAsScriptError(pos);
-        }
-    }
+    if (b.isString())
+        return Value(QString(b.rawString().at(stringIndex(f, pos, idx, b.rawString()))));
+    if (b.arrayData())
+        return arrayElement(f, pos, b, idx);
+    if (hostIndexed(f, pos, b, QString(), idx, out, nullptr))
+        return out;
     f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
 }
 
@@ -271,57 +284,30 @@ void IndexExpr::assign(Frame& f, const Value& v)
     ArgList idx;
     for (const ExprPtr& e : index)
         idx.append(e->eval(f));
-    if (auto* member = dynamic_cast<MemberExpr*>(base.get())) {
-        const Value object = member->object->eval(f);
-        if (object.isObject() && !object.isNil() && f.in->host()) {
-            try {
-                if (f.in->host()->setIndexed(object, member->name, idx, v))
-                    return;
-            } catch (...) {
-                f.in->rethrowAsScriptError(pos);
-            }
-        }
-    }
+    Value none;
+    if (auto* member = dynamic_cast<MemberExpr*>(base.get());
+        member && hostIndexed(f, pos, member->object->eval(f), member->name, idx, none, &v))
+        return;
     const Value b = base->eval(f);
     if (b.isString()) {
-        const qint64 i = idx[0].toInteger();
+        // Strings are values: the changed text is stored back where it came from.
         QString s = b.rawString();
-        if (i < 1 || i > s.size())
-            f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
+        const qsizetype at = stringIndex(f, pos, idx, s);
         const QString c = v.toString();
         if (c.size() != 1)
             f.in->throwError(pos, QStringLiteral("EConvertError"), QStringLiteral("A character expected"));
-        s[i - 1] = c.at(0);
         if (!base->isLValue())
             f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Left side cannot be assigned to"));
+        s[at] = c.at(0);
         base->assign(f, Value(std::move(s)));
         return;
     }
     if (b.arrayData()) {
-        Value cur = b;
-        for (qsizetype k = 0; k < idx.size(); ++k) {
-            ArrayData* arr = cur.arrayData();
-            if (!arr)
-                f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
-            const qint64 i = idx[k].toInteger() - arr->low;
-            if (i < 0 || i >= arr->items.size())
-                f.in->throwError(pos, QStringLiteral("ERangeError"),
-                                 QStringLiteral("Array index %1 out of range %2..%3").arg(idx[k].toInteger()).arg(arr->low).arg(arr->low + arr->items.size() - 1));
-            if (k + 1 == idx.size())
-                arr->items[i] = v;
-            else
-                cur = arr->items.at(i);
-        }
+        arrayElement(f, pos, b, idx) = v;
         return;
     }
-    if (b.isObject() && !b.isNil() && f.in->host()) {
-        try {
-            if (f.in->host()->setIndexed(b, QString(), idx, v))
-                return;
-        } catch (...) {
-            f.in->rethrowAsScriptError(pos);
-        }
-    }
+    if (hostIndexed(f, pos, b, QString(), idx, none, &v))
+        return;
     f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
 }
 
