@@ -1,18 +1,22 @@
 #pragma once
 
+#include "platform/base/eventdispatch.h"
 #include "platform/base/method.h"
 
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 
+#include <span>
+
 class TatCustomScripter;
 
 // Carries one event of one object to a routine of a form script. It stands in the event property
-// as the handler's object, so the control's usual way of firing an event calls `dispatch`, which
-// calls the script routine with the sender (and the event's by-reference argument, read back
-// after the routine ran). The handler the event had before is kept and called before or after
-// the script routine, as the scripter's EventSetMode says, and put back when the binding goes.
+// as the handler's object, with the routine's name as the handler's name ("Button1Click"), and
+// the event dispatch reaches it through the script engine's invoker: the routine gets the sender
+// and the event's arguments, and what it leaves in by-reference ones (CanClose, Action) goes
+// back to the event. The handler the event had before is kept and run before or after the
+// routine, as the scripter's EventSetMode says, and put back when the binding goes.
 class ScriptEventSink : public QObject
 {
     Q_OBJECT
@@ -26,15 +30,17 @@ public:
     QObject* target() const { return m_target; }
     const QMetaProperty& property() const { return m_property; }
     const QString& routine() const { return m_routine; }
-    const TMethod& previous() const { return m_previous; }
     // Puts the event's previous handler back, when the event still holds this binding.
     void unbind();
 
-    Q_INVOKABLE void dispatch(QObject* sender);
-    Q_INVOKABLE void dispatch(QObject* sender, bool& value);
+    // Runs the binding for one firing of the event.
+    void invoke(QObject* sender, std::span<const TEventArg> args);
+
+    // Installs the invoker through which the event dispatch reaches bindings (once).
+    static void installInvoker();
 
 private:
-    void callPrevious(QObject* sender, bool* value);
+    void callPrevious(QObject* sender, std::span<const TEventArg> args);
 
     QPointer<TatCustomScripter> m_scripter;
     QPointer<QObject> m_target;

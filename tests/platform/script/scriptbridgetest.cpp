@@ -94,6 +94,22 @@ TEST_F(FormScript, ButtonClickRunsItsHandler)
     EXPECT_FALSE(button->OnClick().isAssigned());
 }
 
+// An event with an enumeration by reference (OnClose's Action): the script's value goes back to
+// the form, which then stays open; reading the event gives the routine's name.
+TEST_F(FormScript, EventArgumentsOfAnyKindGoBackToTheEvent)
+{
+    ASSERT_EQ(run(QStringLiteral(
+                  "procedure FormClose(Sender; var Action);\n"
+                  "begin WriteLn('closing ', Action = caHide); Action := caNone; end;\n"
+                  "Form.OnClose := 'FormClose';\n"
+                  "WriteLn(Form.OnClose);")),
+              QString());
+    form.Show();
+    form.Close();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(output, QStringLiteral("FormClose\nclosing True\n"));
+}
+
 // The report run's sequence, twice: clear the bindings, add at the bottom, not running, execute.
 // Each run binds once, so a click runs the handler once, and globals start afresh.
 TEST_F(FormScript, EachRunBindsItsEventsOnce)
