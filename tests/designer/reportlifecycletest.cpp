@@ -4,7 +4,7 @@
 #include "designer/classregistration.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/product.h"
-#include "designer/rtdesigner.h"
+#include "platform/surface/rtdesigner.h"
 #include "designer/reportfile.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/objecttext.h"
