@@ -233,7 +233,7 @@ TEST_F(PaletteTest, ASecondParameterListIsFreedAndTheFirstStays)
     EXPECT_EQ(first->Color(), TColor(Colors::clYellow));
     const int count = FormForma->ComponentCount();
     palette->press(QStringLiteral("BDadosAcessoTParametros"));
-    design->RTDesignerMouseDown(surface(), FormForma, 50, 50, true);
+    EXPECT_THROW(design->RTDesignerMouseDown(surface(), FormForma, 50, 50, true), EComponentError);
     EXPECT_EQ(FormForma->ComponentCount(), count) << "no unnamed list box is left on the form";
     EXPECT_FALSE(palette->onlyCursorsDown()) << "the palette stays as it was";
 }
@@ -277,13 +277,13 @@ TEST_F(PaletteTest, DeletedControlsComeBackIntoTheChosenBandOnce)
     auto* band = qobject_cast<TWinControl*>(place("BFortesReportTRLBand", 10, 10, report));
     auto* label = qobject_cast<TControl*>(place("BFortesReportTRLLabel", 20, 4, band));
     ASSERT_TRUE(report && band && label);
+    auto* other = qobject_cast<TControl*>(place("BFortesReportTRLLabel", 20, 30, band));
     const QString labelName = label->Name();
     choose(label);
     FormProjeto->MRemoverComponentesClick(nullptr);
     EXPECT_EQ(FormForma->FindComponent(labelName), nullptr);
 
     // A label chosen is neither report nor band: the restore refuses.
-    auto* other = qobject_cast<TControl*>(place("BFortesReportTRLLabel", 20, 30, band));
     choose(other);
     boxes.clear();
     FormProjeto->Desfazer1Click(nullptr);
