@@ -76,6 +76,7 @@ DesignCommands::DesignCommands(TFormProjeto& window, ComponentPalette& palette)
 {
     bindSurface();
     bindMenus();
+    connect(designerHub(), &DesignerHub::componentsChanged, this, [] { raiseIcons(); });
 }
 
 void DesignCommands::bindSurface()
@@ -403,7 +404,7 @@ void DesignCommands::CopiaComponentes()
 void DesignCommands::ColaComponentes()
 {
     m_window.RTDesigner->PasteFromClipboard();
-    designerHub()->componentList()->AtualizaComponentes();
+    designerHub()->refreshPropertyEditor();
     markModified();
 }
 
@@ -497,7 +498,7 @@ void DesignCommands::Desfazer1Click(QObject*)
         QGuiApplication::clipboard()->clear();
         if (!text.trimmed().isEmpty()) {
             d->pasteText(text);
-            designerHub()->componentList()->AtualizaComponentes();
+            designerHub()->refreshPropertyEditor();
             markModified();
         }
     });

@@ -65,6 +65,7 @@ void DesignerHub::beginDesign(TWinControl* form)
         return;
     m_surface->SetBaseControl(form);
     m_surface->SetEditMode(true);
+    Q_EMIT componentsChanged();
 }
 
 void DesignerHub::endDesign()
@@ -104,6 +105,7 @@ void DesignerHub::selectInPropertyEditor(const QString& componentName)
 void DesignerHub::refreshPropertyEditor()
 {
     componentList()->AtualizaComponentes();
+    Q_EMIT componentsChanged();
 }
 
 void DesignerHub::showPropertyEditor()

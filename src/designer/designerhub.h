@@ -134,6 +134,10 @@ public:
     // Triggers the command's action when it is enabled.
     void request(DesignerCommand command);
 
+Q_SIGNALS:
+    // The report's components were replaced or rebuilt (a report opened for design, read again).
+    void componentsChanged();
+
 private:
     QPointer<TRTDesigner> m_surface;
     QPointer<QObject> m_editorWindow;

@@ -373,7 +373,17 @@ TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TB
         icon->SetGlyph(const_cast<TBitmap*>(glyph));
     icon->SetHint(hint);
     icon->SetShowHint(true);
+    raiseIcons();
     return icon;
+}
+
+void raiseIcons()
+{
+    if (!FormForma)
+        return;
+    for (int i = 0; i < FormForma->ComponentCount(); ++i)
+        if (auto* icon = qobject_cast<TControl*>(FormForma->Components(i)); icon && icon->Tag() == kIconTag && icon->widget())
+            icon->widget()->raise();
 }
 
 QString NomeUnico(const QString& base, const TComponent* owner)
@@ -406,4 +416,6 @@ void MostraIcones(bool value)
             control->SetEnabled(value);
         }
     }
+    if (value)
+        raiseIcons();
 }

@@ -82,3 +82,6 @@ QString NomeUnico(const QString& base);
 QString NomeUnico(const QString& base, const TComponent* owner);
 // Shows (true) or hides every icon button of the report form, last to first.
 void MostraIcones(bool value);
+// Lifts the icon buttons above the report form's other controls, so that an icon placed over a
+// report stays in sight and can be clicked (a button is otherwise stacked below windowed controls).
+void raiseIcons();

@@ -5,6 +5,7 @@
 #include "designer/designcommands.h"
 #include "designer/editorseams.h"
 #include "designer/palette.h"
+#include "designer/reportfile.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
 #include "platform/controls/buttons.h"
@@ -22,6 +23,7 @@
 #include "platform/report/rllabel.h"
 #include "platform/surface/rtdesigner.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSet>
@@ -37,6 +39,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         FormDados = new TFormDados(nullptr);
+        findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1033);
         FormProjeto->AbreModelo();
         ASSERT_TRUE(FormForma);
@@ -187,7 +190,7 @@ TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
     EXPECT_TRUE(FormForma->Modificado);
 
     // Clicking the icon chooses the query; the icon cannot be resized; renaming follows the icon.
-    choose(nullptr == icon ? FormForma.data() : icon);
+    choose(icon);
     EXPECT_EQ(chosen(), QStringLiteral("Query1"));
     bool apply = true;
     design->RTDesignerApplySize(surface(), icon, apply);
@@ -419,4 +422,37 @@ TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)
     }
     EXPECT_EQ(palette->button(QStringLiteral("BDadosAcessoTzQueryReadOnly"))->Hint(), QStringLiteral("zReadOnlyQuery"));
     EXPECT_EQ(palette->button(QStringLiteral("BPadraoTButton"))->Hint(), QStringLiteral("Button"));
+}
+
+TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
+{
+    place("BDadosAcessoTQuery", 45, 62);
+    place("BFortesReportTRLReport", 100, 0);
+    place("BRulmekTBotaoVxCSV", 10, 120);
+    QBuffer file;
+    file.open(QIODevice::ReadWrite);
+    GravaRelatorio(*FormForma, file, ReportWriter::SaveToFile);
+    delete FormForma.data();
+    FormProjeto->AbreModelo();
+    ASSERT_TRUE(FormForma);
+    file.seek(0);
+    LeRelatorio(*FormForma, file);
+    designerHub()->refreshPropertyEditor();
+
+    auto* query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("Query1")));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->Connection(), FormDados->VConnection());
+    for (const char* name : {"Query1", "VxCSV1"}) {
+        TControl* icon = iconFor(QString::fromLatin1(name));
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_EQ(icon->BoundsRect().size(), QSize(28, 28));
+        EXPECT_FALSE(static_cast<TSpeedButton*>(icon)->Glyph()->image().isNull());
+    }
+    EXPECT_EQ(iconFor(QStringLiteral("Query1"))->BoundsRect().topLeft(), QPoint(40, 56));
+    // The icons are listed nowhere: the component list holds the components they stand for.
+    const QStringList entries = designerHub()->ownComponentList().entries();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Query1: TZQuery")));
+    EXPECT_FALSE(entries.filter(QStringLiteral("IIconeInvisibel")).size());
+    choose(iconFor(QStringLiteral("Query1")));
+    EXPECT_EQ(chosen(), QStringLiteral("Query1"));
 }
