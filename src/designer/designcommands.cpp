@@ -447,28 +447,27 @@ bool DesignCommands::RenomeiaIcone(const QString& oldName, const QString& newNam
 
 // ---- Commands ------------------------------------------------------------------------------
 
+void DesignCommands::onOpenReport(void (DesignCommands::*routine)())
+{
+    runGuarded([this, routine] {
+        requireOpenReport(m_window);
+        (this->*routine)();
+    });
+}
+
 void DesignCommands::MCopiarComponentesClick(QObject*)
 {
-    runGuarded([this] {
-        requireOpenReport(m_window);
-        CopiaComponentes();
-    });
+    onOpenReport(&DesignCommands::CopiaComponentes);
 }
 
 void DesignCommands::MColarComponentesClick(QObject*)
 {
-    runGuarded([this] {
-        requireOpenReport(m_window);
-        ColaComponentes();
-    });
+    onOpenReport(&DesignCommands::ColaComponentes);
 }
 
 void DesignCommands::MRemoverComponentesClick(QObject*)
 {
-    runGuarded([this] {
-        requireOpenReport(m_window);
-        RemoveComponentes();
-    });
+    onOpenReport(&DesignCommands::RemoveComponentes);
 }
 
 void DesignCommands::Desfazer1Click(QObject*)

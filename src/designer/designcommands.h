@@ -67,6 +67,8 @@ private:
     void bindSurface();
     void bindMenus();
     void markModified();
+    // Runs a routine that needs an open report; without one the user is told and it ends.
+    void onOpenReport(void (DesignCommands::*routine)());
     // Chooses the component that a surface control stands for in the property editor.
     void chooseForControl(TControl* control);
     QString selectedName() const;
