@@ -168,10 +168,11 @@ void ComponentList::AdicionaComponente(const QString& name, const QString& class
     m_entries << name + QStringLiteral(": ") + classText;
 }
 
-void ComponentList::RemoveComponente(const QString& name, bool prefix)
+void ComponentList::RemoveComponente(const QString& name, bool)
 {
-    const QString exact = name + QStringLiteral(": ");
-    m_entries.removeIf([&](const QString& e) { return prefix ? e.startsWith(name) : e.startsWith(exact); });
-    if (prefix ? m_chosen.startsWith(name) : m_chosen == name)
+    // An entry is "name: class"; matching up to the ": " keeps Label10 when Label1 goes.
+    const QString entry = name + QStringLiteral(": ");
+    m_entries.removeIf([&](const QString& e) { return e.startsWith(entry); });
+    if (m_chosen == name)
         m_chosen.clear();
 }

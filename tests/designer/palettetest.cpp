@@ -112,6 +112,14 @@ TEST_F(PaletteTest, NomeUnicoTakesTheFirstFreeNumberUpToAThousand)
     EXPECT_EQ(l3->Caption(), QStringLiteral("Label3"));
     delete l1;
     EXPECT_EQ(place("BPadraoTLabel", 10, 100)->Name(), QStringLiteral("Label1"));
+    // Removing Label1 from the component list leaves Label10 listed.
+    for (int n = 4; n <= 10; ++n)
+        place("BPadraoTLabel", 10, 100 + n * 20);
+    surface()->ClearSelection();
+    surface()->AddToSelection(qobject_cast<TControl*>(FormForma->FindComponent(QStringLiteral("Label1"))));
+    FormProjeto->MRemoverComponentesClick(nullptr);
+    EXPECT_FALSE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Label1: TLabel")));
+    EXPECT_TRUE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Label10: TLabel")));
 
     for (int n = 1; n <= 1000; ++n) {
         auto* c = new TComponent(FormForma);
