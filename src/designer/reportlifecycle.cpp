@@ -33,13 +33,15 @@ QString errorText(const std::exception& e)
     return modelError ? modelError->message() : QString::fromLocal8Bit(e.what());
 }
 
-QByteArray reportFileBytes(const QString& path)
+// A report or model read whole, regular files only: a named pipe or a device named as a report
+// would block the start or never end.
+QByteArray readReportFile(const QString& path)
 {
     QString error;
-    const std::optional<QByteArray> data = readWholeFile(path, &error);
-    if (!data)
+    std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes)
         throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-    return *data;
+    return std::move(*bytes);
 }
 }
 
@@ -87,7 +89,7 @@ void TFormProjeto::AbreModelo()
         const QString model = ArquivoModelo;
         ArquivoModelo.clear();
         try {
-            LeRelatorioOuRestaura(*FormForma, reportFileBytes(model));
+            LeRelatorioOuRestaura(*FormForma, readReportFile(model));
         } catch (...) {
             // A model that cannot be read leaves no half-read report open.
             if (created)
@@ -154,7 +156,7 @@ bool TFormProjeto::FormaAbre2(const QString& path)
     // The controls of the report that is replaced leave the selection before they go.
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma, reportFileBytes(path));
+        LeRelatorioOuRestaura(*FormForma, readReportFile(path));
     } catch (const std::exception& e) {
         // The report form holds what it held before, with its own file name.
         ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
@@ -153,6 +155,13 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
 
     EXPECT_FALSE(w->FormaAbre2(dir.filePath(QStringLiteral("nada.qvx"))));
     EXPECT_EQ(messages.last(), QStringLiteral("Não Foi Possivel Localizar ") + dir.filePath(QStringLiteral("nada.qvx")));
+
+    // A named pipe given as the report is refused at once instead of blocking the program.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.qvx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(w->FormaAbre2(fifo));
+    EXPECT_TRUE(messages.last().endsWith(QStringLiteral("it is not a regular file"))) << messages.last().toStdString();
+    EXPECT_EQ(w->ArquivoRelatorio, good);
 }
 
 TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
