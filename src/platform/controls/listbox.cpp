@@ -145,7 +145,7 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
-    connect(listWidget(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connect(listWidget(), &QListWidget::itemChanged, this, guarded([this](QListWidgetItem* item) {
         if (m_rebuilding)
             return;
         const int row = listWidget()->row(item);
@@ -155,7 +155,7 @@ TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner)
         m_states[row] = cs == Qt::Checked ? cbChecked : cs == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
         if (!isLoading() && !isDesigning())
             fire(m_onClickCheck);
-    });
+    }));
 }
 
 void TCheckListBox::rebuildRows()
