@@ -321,48 +321,43 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     const bool english = m_window.TextoCopiar == QLatin1String("Copy");
     TComponent* selected = ComponenteSelecionado();
     DesignerEditors& editors = DesignerEditors::current();
-    const auto reportsWithData = [] {
-        QList<TRLReport*> reports;
-        for (int i = 0; i < FormForma->ComponentCount(); ++i)
-            if (auto* r = qobject_cast<TRLReport*>(FormForma->Components(i)); r && r->DataSource())
-                reports << r;
-        return reports;
-    };
-
-    if (classIs(selected, "TRLDBResult")) {
-        for (TRLReport* report : reportsWithData()) {
+    // The field picker once per report with data, in component order; `apply` takes each choice.
+    const auto pickPerReport = [&](const QString& caption, bool withFunction, const auto& apply) {
+        for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+            auto* report = qobject_cast<TRLReport*>(FormForma->Components(i));
+            if (!report || !report->DataSource())
+                continue;
             QString field, function;
-            const DesignerEditors::FieldRequest request{
-                english ? QStringLiteral("Field Function") : QStringLiteral("Informe o Campo para Função"),
-                report->DataSource()->DataSet(), true};
-            if (!editors.fieldPicker(request, field, function) || field.isEmpty())
-                continue;
-            auto* result = qobject_cast<TRLDBResult*>(FormForma->FindComponent(selected->Name()));
-            if (!result)
-                continue;
-            result->SetDataSource(report->DataSource());
-            result->SetDataField(field);
-            const QMetaEnum kinds = QMetaEnum::fromType<RL::TRLResultInfo>();
-            for (int k = 0; k < kinds.keyCount(); ++k)
-                if (function.compare(QLatin1String(kinds.key(k)), Qt::CaseInsensitive) == 0)
-                    result->SetInfo(RL::TRLResultInfo(kinds.value(k)));
-            markModified();
-        }
-    }
-    if (classIs(selected, "TRLGroup")) {
-        for (TRLReport* report : reportsWithData()) {
-            QString field, function;
-            const DesignerEditors::FieldRequest request{
-                english ? QStringLiteral("Group Data Filed") : QStringLiteral("Informe o Campo para efetuar a Quebra"),
-                report->DataSource()->DataSet(), false};
-            if (!editors.fieldPicker(request, field, function) || field.isEmpty())
-                continue;
-            if (auto* group = qobject_cast<TRLGroup*>(FormForma->FindComponent(selected->Name()))) {
-                const QString fields = group->DataFields();
-                group->SetDataFields(fields.isEmpty() ? field : fields + QLatin1Char(';') + field);
+            const DesignerEditors::FieldRequest request{caption, report->DataSource()->DataSet(), withFunction};
+            if (editors.fieldPicker(request, field, function) && !field.isEmpty()) {
+                apply(report, field, function);
                 markModified();
             }
         }
+    };
+
+    if (classIs(selected, "TRLDBResult")) {
+        pickPerReport(english ? QStringLiteral("Field Function") : QStringLiteral("Informe o Campo para Função"), true,
+                      [&](TRLReport* report, const QString& field, const QString& function) {
+                          auto* result = qobject_cast<TRLDBResult*>(FormForma->FindComponent(selected->Name()));
+                          if (!result)
+                              return;
+                          result->SetDataSource(report->DataSource());
+                          result->SetDataField(field);
+                          const QMetaEnum kinds = QMetaEnum::fromType<RL::TRLResultInfo>();
+                          for (int k = 0; k < kinds.keyCount(); ++k)
+                              if (function.compare(QLatin1String(kinds.key(k)), Qt::CaseInsensitive) == 0)
+                                  result->SetInfo(RL::TRLResultInfo(kinds.value(k)));
+                      });
+    }
+    if (classIs(selected, "TRLGroup")) {
+        pickPerReport(english ? QStringLiteral("Group Data Filed") : QStringLiteral("Informe o Campo para efetuar a Quebra"),
+                      false, [&](TRLReport*, const QString& field, const QString&) {
+                          if (auto* group = qobject_cast<TRLGroup*>(FormForma->FindComponent(selected->Name()))) {
+                              const QString fields = group->DataFields();
+                              group->SetDataFields(fields.isEmpty() ? field : fields + QLatin1Char(';') + field);
+                          }
+                      });
     }
     if (classIs(selected, "TZReadOnlyQuery") || classIs(selected, "TZQuery"))
         WizardSql2Click(nullptr);
