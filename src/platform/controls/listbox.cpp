@@ -18,6 +18,12 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner, new QLi
         if (!m_rebuilding)
             runGuarded([this] { selectionChanged(); });
     });
+    // The mouse reaches the list's viewport, never the widget the control filters, so a double
+    // click on a line comes through the list's own signal.
+    connect(listWidget(), &QListWidget::itemDoubleClicked, this, [this] {
+        if (ControlStyle().testFlag(csDoubleClicks))
+            runGuarded([this] { DblClick(); });
+    });
 }
 
 QListWidget* TCustomListBox::listWidget() const
