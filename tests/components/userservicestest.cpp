@@ -1,6 +1,7 @@
 #include "components/boxerro.h"
 #include "components/boxinformacao.h"
 #include "components/boxpergunta.h"
+#include "components/componentservices.h"
 #include "components/extensos.h"
 #include "components/extensovalorproc.h"
 #include "platform/base/errors.h"
@@ -41,6 +42,18 @@ TEST(UserServicesTest, TheProgramsBoxesAreInPlaceAndAScopePutsEveryServiceBack)
     EXPECT_EQ(*MsgErroProc.target<BoxFunction>(), &ShowBoxErro);
     EXPECT_EQ(*MsgPerguntaProc.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
     EXPECT_EQ(ShowExceptionProc.target_type(), plainException) << "the plain box is back, not the test's";
+}
+
+TEST(UserServicesTest, TheProgramsStartPutsTheRealBoxesBackInPlace)
+{
+    TScopedUserServices services;
+    services->errorBox = nullptr;
+    services->questionBox = nullptr;
+    services->amountInWords = nullptr;
+    installComponentServices();
+    EXPECT_EQ(*userServices().errorBox.target<BoxFunction>(), &ShowBoxErro);
+    EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
+    EXPECT_EQ(ExtensoValorProc(1.0), ExtensoValor(1.0));
 }
 
 } // namespace

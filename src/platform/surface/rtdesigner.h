@@ -148,8 +148,9 @@ public:
     NotifyEvent OnSelectionChanged;
     NotifyEvent OnUndoChange;
 
-    // Shows a popup menu at a screen point; tests replace it to see the menu without a modal loop.
-    static std::function<void(TPopupMenu* menu, const QPoint& screenPos)> PopupMenuProc;
+    // Shows a popup menu at a screen point (userServices().popupMenu); tests replace it to see the
+    // menu without a modal loop.
+    static std::function<void(TPopupMenu* menu, const QPoint& screenPos)>& PopupMenuProc;
 
     // --- Selection ------------------------------------------------------------------------
 
