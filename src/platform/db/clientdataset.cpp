@@ -1,5 +1,6 @@
 #include "platform/db/clientdataset.h"
 
+#include "platform/base/errorsink.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datapacket.h"
 #include "platform/db/field.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtDebug>
 
 TClientDataSet::TClientDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
@@ -18,12 +18,12 @@ TClientDataSet::~TClientDataSet()
 {
     if (!Active() || m_fileName.isEmpty())
         return;
-    // Freed while open: the file is written as a close would, but there is nobody left to tell
-    // when that fails.
+    // Freed while open: the file is written as a close would; a failure cannot reach a caller, so
+    // it goes to the error sink rather than passing unseen.
     try {
         beforeCloseCursor();
-    } catch (const EComponentModelError& e) {
-        qWarning("%s", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        reportError(QStringLiteral("%1: the changes could not be saved: %2").arg(Name(), QString::fromUtf8(e.what())));
     }
 }
 
