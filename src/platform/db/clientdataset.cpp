@@ -56,12 +56,14 @@ void TClientDataSet::usePacket(const TDataPacket& packet)
     }
     m_fieldDefs->EndUpdate();
     m_store.clear();
-    m_store.reserve(int(packet.rows.size()));
     for (const QList<QVariant>& row : packet.rows) {
-        TRecord r;
-        r.values = row;
-        r.values.resize(packet.fields.size());
-        m_store.append(std::move(r));
+        if (row.size() == packet.fields.size()) {
+            m_store.append(row);
+        } else {
+            QList<QVariant> values = row;
+            values.resize(packet.fields.size());
+            m_store.append(values);
+        }
     }
 }
 
@@ -116,8 +118,8 @@ TDataPacket TClientDataSet::currentPacket() const
     }
     packet.rows.reserve(m_store.size());
     for (int i = 0; i < m_store.size(); ++i) {
-        if (m_store.at(i).status != Db::usDeleted)
-            packet.rows.append(m_store.at(i).values);
+        if (m_store.status(i) != Db::usDeleted)
+            packet.rows.append(m_store.values(i));
     }
     return packet;
 }
