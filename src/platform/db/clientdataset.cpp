@@ -2,7 +2,6 @@
 
 #include "platform/base/errorsink.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/datapacket.h"
 #include "platform/db/field.h"
 #include "platform/db/fieldfactory.h"
 #include "platform/db/fielddefs.h"
@@ -74,6 +73,14 @@ void TClientDataSet::openCursor()
         usePacket(*m_packet);
         return;
     }
+    if (m_kept) {
+        TDataPacket definitions;
+        definitions.fields = m_kept->fields;
+        usePacket(definitions);
+        m_store = std::move(m_kept->records);
+        m_keptLent = true;
+        return;
+    }
     if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
         databaseError(QStringLiteral("Missing data provider or data packet"));
     QFile file(m_fileName);
@@ -87,12 +94,23 @@ void TClientDataSet::openCursor()
 void TClientDataSet::afterOpenCursor()
 {
     m_packet.reset();
+    m_kept.reset();
+    m_keptLent = false;
+}
+
+void TClientDataSet::closeCursor()
+{
+    if (m_keptLent) {
+        m_kept->records = std::move(m_store);
+        m_keptLent = false;
+    }
 }
 
 void TClientDataSet::beforeCloseCursor()
 {
     if (m_fileName.isEmpty()) {
-        m_packet = std::make_unique<TDataPacket>(currentPacket());
+        // Kept packed as they are, not unpacked into a packet.
+        m_kept = std::make_unique<KeptRecords>(KeptRecords{fieldList(), std::move(m_store)});
         return;
     }
     if (m_changed || !QFileInfo::exists(m_fileName)) {
@@ -109,19 +127,31 @@ bool TClientDataSet::writeRecord(Db::TUpdateStatus, const TRecord*, QList<QVaria
     return false;
 }
 
-TDataPacket TClientDataSet::currentPacket() const
+QList<TDataPacket::Field> TClientDataSet::fieldList() const
 {
-    TDataPacket packet;
+    QList<TDataPacket::Field> fields;
     for (int i = 0; i < m_fieldDefs->Count(); ++i) {
         const TFieldDef* def = m_fieldDefs->Items(i);
-        packet.fields.append({def->Name(), def->DataType(), def->Size(), def->Required()});
+        fields.append({def->Name(), def->DataType(), def->Size(), def->Required()});
     }
-    packet.rows.reserve(m_store.size());
-    for (int i = 0; i < m_store.size(); ++i) {
-        if (m_store.status(i) != Db::usDeleted)
-            packet.rows.append(m_store.values(i));
+    return fields;
+}
+
+TDataPacket TClientDataSet::packetOf(const QList<TDataPacket::Field>& fields, const TRecordStore& store)
+{
+    TDataPacket packet;
+    packet.fields = fields;
+    packet.rows.reserve(store.size());
+    for (int i = 0; i < store.size(); ++i) {
+        if (store.status(i) != Db::usDeleted)
+            packet.rows.append(store.values(i));
     }
     return packet;
+}
+
+TDataPacket TClientDataSet::currentPacket() const
+{
+    return packetOf(fieldList(), m_store);
 }
 
 void TClientDataSet::writeFile(const QString& fileName) const
@@ -208,7 +238,9 @@ QString TClientDataSet::XMLData() const
 {
     if (Active())
         return QString::fromUtf8(currentPacket().toXml());
-    return m_packet ? QString::fromUtf8(m_packet->toXml()) : QString();
+    if (m_packet)
+        return QString::fromUtf8(m_packet->toXml());
+    return m_kept ? QString::fromUtf8(packetOf(m_kept->fields, m_kept->records).toXml()) : QString();
 }
 
 void TClientDataSet::SetXMLData(const QString& xml)

@@ -115,15 +115,16 @@ void TDataSet::doOpen()
         else
             rebuildView(-1);
     } catch (...) {
+        // The source goes first: it may take back records it handed over (a client dataset).
+        try {
+            closeCursor();
+        } catch (...) {
+        }
         m_store.clear();
         m_view.clear();
         m_filter.reset();
         m_readingForward = false;
         unbindFields();
-        try {
-            closeCursor();
-        } catch (...) {
-        }
         m_state = Db::dsInactive;
         throw;
     }

@@ -113,6 +113,14 @@ TEST_F(ClientDataSetTest, BothFileNamesRoundTripEveryFieldKind)
         }
     }
     EXPECT_EQ(readFile(path("data.xml")), readFile(path("data.cds")));
+
+    // Without a file, a close keeps every record for the next open.
+    const QString xml = source.XMLData();
+    source.Close();
+    EXPECT_EQ(source.XMLData(), xml);
+    source.Open();
+    EXPECT_EQ(source.RecordCount(), 2);
+    EXPECT_EQ(source.XMLData(), xml);
 }
 
 TEST_F(ClientDataSetTest, FileNameOpensAndClosingWritesOnlyWhatChanged)
