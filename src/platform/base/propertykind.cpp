@@ -1,18 +1,77 @@
 #include "platform/base/propertykind.h"
 
+#include "platform/base/classregistry.h"
 #include "platform/base/collection.h"
 #include "platform/base/component.h"
 #include "platform/base/integerconsts.h"
 #include "platform/base/method.h"
+#include "platform/base/propertykindrows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
+#include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+namespace {
+using S = StreamKinds;
+namespace T = KindText;
+
+// One row per kind, in the order of PropertyKind.
+const std::array<PropertyKindInfo, 17> kKinds = {{
+    {PropertyKind::Unsupported, "a value of an unsupported type", S::loadUnsupported, S::saveUnsupported,
+     T::unknownText, T::setNothing},
+    {PropertyKind::Bool, "a Boolean", S::loadBool, S::saveBool, T::boolText, T::setBool},
+    {PropertyKind::Integer, "an integer", S::loadInteger, S::saveInteger, T::integerText, T::setInteger},
+    {PropertyKind::Char, "a character", S::loadString, S::saveString, T::charText, T::setChar},
+    {PropertyKind::Float, "a number", S::loadFloat, S::saveFloat, T::floatText, T::setFloat},
+    {PropertyKind::DateTime, "a date", S::loadDate, S::saveDate, T::dateTimeText, T::setDateTime},
+    {PropertyKind::Date, "a date", S::loadDate, S::saveDate, T::dateText, T::setDate},
+    {PropertyKind::String, "a string", S::loadString, S::saveString, T::stringText, T::setString},
+    {PropertyKind::StringList, "a list of strings", S::loadStringList, S::saveStringList, T::stringListText,
+     T::setNothing},
+    {PropertyKind::Bytes, "binary data", S::loadBytes, S::saveBytes, T::unknownText, T::setNothing},
+    {PropertyKind::Enum, "an identifier", S::loadEnum, S::saveEnum, T::enumText, T::setEnum},
+    {PropertyKind::Set, "a set", S::loadSet, S::saveSet, T::membersText, T::setMembers},
+    {PropertyKind::IntegerConst, "an identifier or an integer", S::loadIntegerConst, S::saveIntegerConst,
+     T::integerText, T::setInteger},
+    {PropertyKind::Method, "a method name", S::loadMethod, S::saveMethod, T::methodText, T::setNothing},
+    {PropertyKind::ComponentRef, "a component reference", S::loadReference, S::saveReference, T::referenceText,
+     T::setReference},
+    {PropertyKind::Collection, "a collection", S::loadCollection, S::saveCollection, T::classText, T::setNothing},
+    {PropertyKind::Persistent, "nested properties", S::loadPersistent, S::savePersistent, T::classText,
+     T::setNothing},
+}};
+
+// Whether the class declaring `property` lists it among its character properties.
+bool isCharProperty(const QMetaProperty& property)
+{
+    const QMetaObject* mo = property.enclosingMetaObject();
+    const int index = mo ? mo->indexOfClassInfo(kCharPropertiesInfo) : -1;
+    if (index < 0)
+        return false;
+    const QByteArray names = mo->classInfo(index).value();
+    for (const QByteArray& name : names.split(',')) {
+        if (name.trimmed() == property.name())
+            return true;
+    }
+    return false;
+}
+}
+
+const PropertyKindInfo& propertyKindInfo(PropertyKind kind)
+{
+    const PropertyKindInfo& info = kKinds[size_t(kind)];
+    Q_ASSERT(info.kind == kind);
+    return info;
+}
 
 PropertyKind propertyKind(const QMetaProperty& property)
 {
+    registerBaseTypes(); // colours and cursors are told apart from integers once registered
     const QMetaType type = property.metaType();
     if (type == QMetaType::fromType<TMethod>())
         return PropertyKind::Method;
@@ -45,7 +104,7 @@ PropertyKind propertyKind(const QMetaProperty& property)
     case QMetaType::QDate:
         return PropertyKind::Date;
     case QMetaType::QString:
-        return PropertyKind::String;
+        return isCharProperty(property) ? PropertyKind::Char : PropertyKind::String;
     case QMetaType::QStringList:
         return PropertyKind::StringList;
     case QMetaType::QByteArray:
@@ -62,25 +121,59 @@ PropertyKind propertyKind(const QMetaProperty& property)
 
 QString propertyKindName(PropertyKind kind)
 {
-    switch (kind) {
-    case PropertyKind::Bool: return QStringLiteral("a Boolean");
-    case PropertyKind::Integer: return QStringLiteral("an integer");
-    case PropertyKind::Float: return QStringLiteral("a number");
-    case PropertyKind::DateTime:
-    case PropertyKind::Date: return QStringLiteral("a date");
-    case PropertyKind::String: return QStringLiteral("a string");
-    case PropertyKind::StringList: return QStringLiteral("a list of strings");
-    case PropertyKind::Bytes: return QStringLiteral("binary data");
-    case PropertyKind::Enum: return QStringLiteral("an identifier");
-    case PropertyKind::Set: return QStringLiteral("a set");
-    case PropertyKind::IntegerConst: return QStringLiteral("an identifier or an integer");
-    case PropertyKind::Method: return QStringLiteral("a method name");
-    case PropertyKind::ComponentRef: return QStringLiteral("a component reference");
-    case PropertyKind::Collection: return QStringLiteral("a collection");
-    case PropertyKind::Persistent: return QStringLiteral("nested properties");
-    case PropertyKind::Unsupported: break;
+    return QString::fromLatin1(propertyKindInfo(kind).description);
+}
+
+StreamClass::StreamClass(const QMetaObject* metaObject)
+{
+    for (int i = firstStreamProperty(); i < metaObject->propertyCount(); ++i) {
+        const QMetaProperty p = metaObject->property(i);
+        StreamProperty sp{p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()), QByteArray(p.name()) + '.', p.metaType(), i,
+                          p.isReadable() && p.isStored(), p.isWritable()};
+        // moc puts the property accessors of every class in its static dispatch function; a
+        // property typed QVariant is left to QMetaProperty, which handles it specially.
+        if (const QMetaObject* declaring = p.enclosingMetaObject();
+            declaring && p.isReadable() && p.metaType() != QMetaType::fromType<QVariant>()) {
+            sp.readProperty = declaring->d.static_metacall;
+            sp.relativeIndex = p.relativePropertyIndex();
+        }
+        m_properties.push_back(sp);
     }
-    return QStringLiteral("a value of an unsupported type");
+}
+
+QVariant StreamProperty::read(const QObject* instance) const
+{
+    if (!readProperty)
+        return property.read(instance);
+    QVariant value(type, nullptr);
+    int status = -1;
+    void* argv[] = {value.data(), &value, &status};
+    readProperty(const_cast<QObject*>(instance), QMetaObject::ReadProperty, relativeIndex, argv);
+    return value;
+}
+
+const StreamProperty* StreamClass::find(QByteArrayView name) const
+{
+    for (const StreamProperty& p : m_properties) {
+        if (p.name == name)
+            return &p;
+    }
+    for (const StreamProperty& p : m_properties) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+const StreamClass& streamClass(const QMetaObject* metaObject)
+{
+    // Kept for the process, as the classes are; a pointer, so nothing is freed after the
+    // application object.
+    static auto* classes = new QHash<const QMetaObject*, std::shared_ptr<const StreamClass>>();
+    auto it = classes->constFind(metaObject);
+    if (it == classes->cend())
+        it = classes->insert(metaObject, std::make_shared<const StreamClass>(metaObject));
+    return **it;
 }
 
 bool integerRange(QMetaType type, qint64& min, qint64& max)
@@ -168,4 +261,26 @@ qint64 enumValue(const QVariant& value)
         return v;
     }
     }
+}
+
+qint64 integerValue(const QVariant& value)
+{
+    const void* data = value.constData();
+    switch (value.metaType().id()) {
+    case QMetaType::Int: return *static_cast<const qint32*>(data);
+    case QMetaType::UInt: return *static_cast<const quint32*>(data);
+    case QMetaType::Short: return *static_cast<const qint16*>(data);
+    case QMetaType::UShort: return *static_cast<const quint16*>(data);
+    case QMetaType::Char:
+    case QMetaType::SChar: return *static_cast<const qint8*>(data);
+    case QMetaType::UChar: return *static_cast<const quint8*>(data);
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return *static_cast<const qint64*>(data);
+    default: break;
+    }
+    if (value.metaType().flags() & QMetaType::IsEnumeration)
+        return enumValue(value);
+    return 0;
 }

@@ -3,10 +3,9 @@
 #include "platform/base/errors.h"
 #include "platform/base/filer.h"
 #include "platform/base/reader.h"
+#include "platform/base/wholefile.h"
 #include "platform/base/writer.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -28,7 +27,7 @@ void TStrings::SetStrings(int index, const QString& value)
 {
     checkIndex(index, Count());
     m_lines[index] = value;
-    changed();
+    notifyChanged();
 }
 
 QObject* TStrings::Objects(int index) const
@@ -71,7 +70,7 @@ void TStrings::Insert(int index, const QString& line)
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     m_lines.insert(index, line);
     m_objects.insert(index, nullptr);
-    changed();
+    notifyChanged();
 }
 
 void TStrings::InsertObject(int index, const QString& line, QObject* object)
@@ -85,7 +84,7 @@ void TStrings::Delete(int index)
     checkIndex(index, Count());
     m_lines.removeAt(index);
     m_objects.removeAt(index);
-    changed();
+    notifyChanged();
 }
 
 void TStrings::Clear()
@@ -94,7 +93,7 @@ void TStrings::Clear()
         return;
     m_lines.clear();
     m_objects.clear();
-    changed();
+    notifyChanged();
 }
 
 void TStrings::Move(int from, int to)
@@ -103,7 +102,7 @@ void TStrings::Move(int from, int to)
     checkIndex(to, Count());
     m_lines.move(from, to);
     m_objects.move(from, to);
-    changed();
+    notifyChanged();
 }
 
 void TStrings::Exchange(int a, int b)
@@ -112,7 +111,7 @@ void TStrings::Exchange(int a, int b)
     checkIndex(b, Count());
     m_lines.swapItemsAt(a, b);
     m_objects.swapItemsAt(a, b);
-    changed();
+    notifyChanged();
 }
 
 int TStrings::IndexOf(const QString& line) const
@@ -284,7 +283,7 @@ void TStrings::EndUpdate()
     }
 }
 
-void TStrings::changed()
+void TStrings::notifyChanged()
 {
     if (m_updateCount > 0)
         m_changedWhileUpdating = true;
@@ -294,17 +293,18 @@ void TStrings::changed()
 
 void TStrings::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    SetText(QString::fromUtf8(file.readAll()));
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(fileName, &error);
+    if (!bytes)
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
+    SetText(QString::fromUtf8(*bytes));
 }
 
 void TStrings::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit())
-        throw EFilerError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, Text().toUtf8(), &error))
+        throw EFilerError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, error));
 }
 
 void TStrings::Assign(const TPersistent* source)
@@ -369,7 +369,7 @@ void TStringList::Sort()
     }
     m_lines = lines;
     m_objects = objects;
-    changed();
+    notifyChanged();
 }
 
 bool TStringList::Find(const QString& line, int& index) const

@@ -247,6 +247,11 @@ TDataPacket TDataPacket::read(const QByteArray& bytes, const QString& source)
             f.name = a.value(QLatin1String("attrname")).toString();
             if (f.name.isEmpty())
                 fail(source, xml.lineNumber(), QStringLiteral("a FIELD has no attrname"));
+            // Rows hold one attribute per field: a second field of the name could never be written.
+            for (const Field& other : std::as_const(packet.fields)) {
+                if (other.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    fail(source, xml.lineNumber(), QStringLiteral("Duplicate field name '%1'").arg(f.name));
+            }
             const QString fieldType = a.value(QLatin1String("fieldtype")).toString();
             const bool hasWidth = a.hasAttribute(QLatin1String("WIDTH"));
             f.type = fieldTypeOf(fieldType, a.value(QLatin1String("SUBTYPE")).toString(), hasWidth);

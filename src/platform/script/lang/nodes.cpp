@@ -1,0 +1,258 @@
+#include "platform/script/lang/nodes.h"
+
+#include <cmath>
+
+namespace Script {
+
+Value initialValue(const VarInit& init)
+{
+    if (init.isArray) {
+        QList<Value> items;
+        if (init.isStatic && init.high >= init.low) {
+            VarInit element;
+            element.type = init.elementType;
+            items.fill(initialValue(element), init.high - init.low + 1);
+        }
+        return Value::array(std::move(items), init.isStatic ? init.low : 0);
+    }
+    if (init.isDateTime)
+        return Value::dateTime(0);
+    switch (init.type) {
+    case SType::Int: return Value(qint64(0));
+    case SType::Float: return Value(0.0);
+    case SType::Str: return Value(QString());
+    case SType::Bool: return Value(false);
+    case SType::Any: break;
+    }
+    return Value();
+}
+
+Value coerce(const Value& value, SType type)
+{
+    switch (type) {
+    case SType::Int: return value.isInteger() ? value : Value(value.toInteger());
+    case SType::Float: return value.type() == ValueType::Float ? value : Value(value.toFloat());
+    case SType::Str: return value.isString() ? value : Value(value.toString());
+    case SType::Bool: return value.type() == ValueType::Boolean ? value : Value(value.toBoolean());
+    case SType::Any: break;
+    }
+    return value;
+}
+
+Flow execStatement(Stmt* s, Frame& f)
+{
+    try {
+        return s->exec(f);
+    } catch (const ConversionError& e) {
+        f.in->throwError(s->pos, QStringLiteral("EConvertError"), e.message);
+    }
+}
+
+ConstExpr::ConstExpr(Value v)
+    : value(std::move(v))
+{
+    switch (value.type()) {
+    case ValueType::Integer: type = SType::Int; break;
+    case ValueType::Float: type = SType::Float; break;
+    case ValueType::String: type = SType::Str; break;
+    case ValueType::Boolean: type = SType::Bool; break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements
+
+Flow BlockStmt::exec(Frame& f)
+{
+    for (const StmtPtr& s : body) {
+        const Flow flow = execStatement(s.get(), f);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Flow IfStmt::exec(Frame& f)
+{
+    if (condition->evalBool(f))
+        return execStatement(then.get(), f);
+    return otherwise ? execStatement(otherwise.get(), f) : Flow::Normal;
+}
+
+Flow CaseStmt::exec(Frame& f)
+{
+    const Value v = selector->eval(f);
+    for (const Arm& arm : arms) {
+        for (const auto& [low, high] : arm.labels) {
+            const bool hit = (&low == &high || valuesEqual(low, high))
+                                 ? valuesEqual(v, low)
+                                 : (binaryOp(f, pos, Tok::GreaterEqual, v, low).rawBool()
+                                    && binaryOp(f, pos, Tok::LessEqual, v, high).rawBool());
+            if (hit)
+                return execStatement(arm.body.get(), f);
+        }
+    }
+    return otherwise ? execStatement(otherwise.get(), f) : Flow::Normal;
+}
+
+Flow ForStmt::exec(Frame& f)
+{
+    Value* var = &(global ? f.globals : f.locals)[slot];
+    // A variant variable may run over characters ('a' to 'z') as well as integers.
+    bool chars = false;
+    qint64 first, last;
+    if (varType == SType::Int) {
+        first = from->evalInt(f);
+        last = to->evalInt(f);
+    } else {
+        const Value a = from->eval(f), b = to->eval(f);
+        chars = a.isString();
+        first = chars ? a.toOrdinal() : a.toInteger();
+        last = chars ? b.toOrdinal() : b.toInteger();
+    }
+    if (downto ? first < last : first > last)
+        return Flow::Normal;
+    Interpreter* in = f.in;
+    qint64 i = first;
+    for (;;) {
+        if (varType == SType::Int)
+            var->setRawInt(i);
+        else if (chars)
+            *var = Value(QString(QChar(char16_t(i))));
+        else
+            *var = Value(i);
+        const Flow flow = execStatement(body.get(), f);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        in->checkpoint(pos);
+        if (i == last)
+            break;
+        downto ? --i : ++i;
+    }
+    return Flow::Normal;
+}
+
+Flow WhileStmt::exec(Frame& f)
+{
+    Interpreter* in = f.in;
+    while (condition->evalBool(f)) {
+        const Flow flow = execStatement(body.get(), f);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        in->checkpoint(pos);
+    }
+    return Flow::Normal;
+}
+
+Flow RepeatStmt::exec(Frame& f)
+{
+    Interpreter* in = f.in;
+    for (;;) {
+        const Flow flow = execStatement(body.get(), f);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        if (condition->evalBool(f))
+            break;
+        in->checkpoint(pos);
+    }
+    return Flow::Normal;
+}
+
+Flow TryExceptStmt::exec(Frame& f)
+{
+    ScriptError caught;
+    try {
+        return execStatement(body.get(), f);
+    } catch (const ScriptError& e) {
+        caught = e;
+    } catch (const ScriptHalt&) {
+        throw;
+    } catch (...) {
+        try {
+            f.in->rethrowAsScriptError(pos);
+        } catch (const ScriptError& e) {
+            caught = e;
+        }
+    }
+    const ClassInfo* cls = exceptionClassNamed(caught.className);
+    if (caught.object.isUnassigned())
+        caught.object = Value::object(std::make_shared<ExceptionData>(cls, caught.message));
+    struct Handling {
+        Interpreter& in;
+        Handling(Interpreter& i, const ScriptError& e) : in(i) { in.handledErrors().push_back(e); }
+        ~Handling() { in.handledErrors().pop_back(); }
+    } handling(*f.in, caught);
+    for (const Handler& h : handlers) {
+        if (cls->inheritsFrom(h.cls)) {
+            if (h.slot >= 0)
+                f.locals[h.slot] = caught.object;
+            return execStatement(h.body.get(), f);
+        }
+    }
+    if (hasOtherwise)
+        return otherwise ? execStatement(otherwise.get(), f) : Flow::Normal;
+    throw caught;
+}
+
+Flow TryFinallyStmt::exec(Frame& f)
+{
+    Flow flow;
+    try {
+        flow = execStatement(body.get(), f);
+    } catch (...) {
+        execStatement(finally.get(), f);
+        throw;
+    }
+    const Flow after = execStatement(finally.get(), f);
+    return after != Flow::Normal ? after : flow;
+}
+
+Flow RaiseStmt::exec(Frame& f)
+{
+    if (!exception) {
+        if (f.in->handledErrors().empty())
+            f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("'raise' without an exception outside an exception handler"));
+        throw ScriptError(f.in->handledErrors().back());
+    }
+    const Value v = exception->eval(f);
+    ScriptError e;
+    if (auto* data = dynamic_cast<const ExceptionData*>(v.objectData())) {
+        e.className = data->cls->name();
+        e.message = data->message;
+        e.object = v;
+    } else if (v.type() == ValueType::Class && v.classInfo()->inheritsFrom(exceptionClass())) {
+        e.className = v.classInfo()->name();
+    } else {
+        e.message = v.toString(); // raise 'text' raises an Exception with that message
+    }
+    e.pos = pos;
+    e.callStack = f.in->callStack();
+    throw e;
+}
+
+Flow WithStmt::exec(Frame& f)
+{
+    for (auto& [slot, expr] : objects) {
+        Value v = expr->eval(f);
+        if (!(v.isObject() || v.type() == ValueType::Class) || v.isNil())
+            f.in->throwError(expr->pos, QStringLiteral("EScriptError"), QStringLiteral("'with' needs an object, not %1").arg(v.typeName()));
+        f.locals[slot] = std::move(v);
+    }
+    return execStatement(body.get(), f);
+}
+
+Flow ExitStmt::exec(Frame& f)
+{
+    if (result)
+        f.locals[resultSlot] = result->eval(f);
+    return Flow::Exit;
+}
+
+} // namespace Script
