@@ -5,6 +5,7 @@
 #include "components/extensos.h"
 #include "components/extensovalorproc.h"
 #include "platform/base/errors.h"
+#include "platform/base/errorsink.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/userservices.h"
 
@@ -54,6 +55,15 @@ TEST(UserServicesTest, TheProgramsStartPutsTheRealBoxesBackInPlace)
     EXPECT_EQ(*userServices().errorBox.target<BoxFunction>(), &ShowBoxErro);
     EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
     EXPECT_EQ(ExtensoValorProc(1.0), ExtensoValor(1.0));
+}
+
+TEST(UserServicesTest, ErrorsNoCallerCanReceiveReachTheErrorBoxOfTheMoment)
+{
+    QStringList shown;
+    TScopedUserServices services;
+    services->showException = [&](const QString& message) { shown << message; };
+    reportError(QStringLiteral("Usuarios: the changes could not be saved"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Usuarios: the changes could not be saved")});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/controls/userservices.h"
 
+#include "platform/base/errorsink.h"
 #include "platform/controls/application.h"
 #include "platform/controls/menus.h"
 
@@ -7,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QtDebug>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -102,3 +104,18 @@ TUserServices& userServices()
     static TUserServices services = plainServices();
     return services;
 }
+
+namespace {
+// Errors no caller can receive (work a destructor could not finish) reach the user as the error
+// box of uncaught errors, through the service of the moment, so a test's replacement hears them.
+// Without an application (a destructor running after it) they go to the log.
+const bool kErrorSinkFed = [] {
+    setErrorSink([](const QString& message) {
+        if (QCoreApplication::instance() && userServices().showException)
+            userServices().showException(message);
+        else
+            qWarning("%s", qPrintable(message));
+    });
+    return true;
+}();
+} // namespace
