@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 using namespace Pages;
 
 namespace {
@@ -187,7 +189,11 @@ void TRLGraphicStorage::SaveToFile(const QString& fileName) const
         if (!file.open(QIODevice::WriteOnly))
             throw EWriteError(file.errorString());
         saveTo(file);
-        if (!file.flush() || !file.commit())
+        // Flushed and synced before the rename: QSaveFile's commit alone reports success after a
+        // final flush that failed on a full disk.
+        if (!file.flush() || ::fsync(file.handle()) != 0)
+            throw EWriteError(file.errorString());
+        if (!file.commit())
             throw EWriteError(file.errorString());
     } catch (const EComponentModelError& e) {
         file.cancelWriting();

@@ -10,6 +10,8 @@
 
 #include <QSaveFile>
 
+#include <unistd.h>
+
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write)
 {
     if (fileName.isEmpty())
@@ -28,7 +30,14 @@ void writeFileAtomically(const QString& fileName, const std::function<void(QIODe
         file.cancelWriting();
         throw;
     }
-    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit())
+    // QSaveFile's commit reports success after a final flush that failed (a full disk): flush and
+    // sync ourselves first, so a file is renamed into place only when all of it reached the disk.
+    if (file.error() != QFileDevice::NoError || !file.flush() || ::fsync(file.handle()) != 0) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, reason));
+    }
+    if (!file.commit())
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
