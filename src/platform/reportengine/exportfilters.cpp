@@ -6,6 +6,7 @@
 #include "platform/report/rlpdffilter.h"
 #include "platform/report/rlrichfilter.h"
 #include "platform/report/rlxlsfilter.h"
+#include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
 
 #include <QSaveFile>
@@ -77,4 +78,13 @@ TRLCustomFilter* saveFilterByExtension(const QList<TComponent*>& candidates, con
             return filter;
     }
     return nullptr;
+}
+
+void exportProgress(ProgressSink* progress, int page)
+{
+    if (!progress)
+        return;
+    progress->progress(page, 0);
+    if (progress->cancelled())
+        throw EReportCancelled(QStringLiteral("Export cancelled"));
 }

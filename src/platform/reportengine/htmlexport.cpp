@@ -117,11 +117,7 @@ void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRang
             if (file.write(out) != out.size())
                 throw EReportError(file.errorString());
             out.clear();
-            if (progress) {
-                progress->progress(n, 0);
-                if (progress->cancelled())
-                    throw EReportCancelled(QStringLiteral("Export cancelled"));
-            }
+            exportProgress(progress, n);
         }
         out += "</body>\n</html>\n";
         if (file.write(out) != out.size())
