@@ -145,11 +145,14 @@ struct ReportEngine::Run : PrintContext {
     bool breakPending = false;
     bool titleDone = false;
     qreal reservedBottom = 0;
-    // The detail grid row being filled.
+    // The detail grid being filled on this page: in rows, the row's top and height; in columns,
+    // where the grid started, how far down the current column is and the lowest column's bottom.
     TRLDetailGrid* gridBand = nullptr;
     int gridColumn = 0;
     qreal gridRowTop = 0;
     qreal gridRowHeight = 0;
+    qreal gridColumnY = 0;
+    qreal gridBottom = 0;
 
     Run(TRLReport& r, TRLGraphicStorage& p, ProgressSink* sink, QDateTime now)
         : report(r), pages(p), progressSink(sink), moment(std::move(now))
@@ -575,14 +578,30 @@ struct ReportEngine::Run : PrintContext {
 
     void flushGrid()
     {
-        if (gridBand && gridColumn > 0)
+        if (gridBand && gridBand->Organization() == RL::goInColumns)
+            y = std::max(y, gridBottom);
+        else if (gridBand && gridColumn > 0)
             y = gridRowTop + gridRowHeight;
         gridBand = nullptr;
         gridColumn = 0;
         gridRowHeight = 0;
     }
 
-    // One record of a detail grid: the next cell of the row, a new row when the row is full.
+    // Starts the grid's cells at the current place, on a new page when the first cell does not fit.
+    void startGrid(BandPrint& b, TRLDetailGrid& grid, std::vector<PrintItem*>& items, qreal& height)
+    {
+        if ((breakPending || y + height > bodyBottom()) && bodyPrinted) {
+            newPage();
+            items = fetchItems(b, height);
+        }
+        gridBand = &grid;
+        gridColumn = 0;
+        gridRowTop = gridColumnY = gridBottom = y;
+        gridRowHeight = 0;
+    }
+
+    // One record of a detail grid: the next cell across the row (goInRows), or down the column
+    // and then on to the next column (goInColumns).
     void printGridCell(BandPrint& b, TRLDetailGrid& grid)
     {
         if (!grid.Visible() || !askPrint(grid.BeforePrint(), &grid))
@@ -591,27 +610,39 @@ struct ReportEngine::Run : PrintContext {
             flushGrid();
         qreal height = 0;
         std::vector<PrintItem*> items = fetchItems(b, height);
-        if (gridColumn == 0) {
-            if ((breakPending || y + height > bodyBottom()) && bodyPrinted) {
-                newPage();
-                items = fetchItems(b, height);
-            }
-            gridBand = &grid;
-            gridRowTop = y;
-            gridRowHeight = 0;
-        }
         const int columns = std::max(1, grid.ColCount());
         const qreal spacing = RL::mmToPixels(grid.ColSpacing());
         const qreal width = grid.ColWidth() > 0 ? RL::mmToPixels(grid.ColWidth())
                                                 : (content.width() - spacing * (columns - 1)) / columns;
-        paintBand(grid, items, QRectF(content.left() + gridColumn * (width + spacing), gridRowTop, width, height));
+        qreal top = 0;
+        if (grid.Organization() == RL::goInColumns) {
+            if (!gridBand) {
+                startGrid(b, grid, items, height);
+            } else if (gridColumnY + height > bodyBottom()) {
+                if (gridColumn + 1 < columns) {
+                    ++gridColumn;
+                    gridColumnY = gridRowTop;
+                } else {
+                    newPage();
+                    items = fetchItems(b, height);
+                    startGrid(b, grid, items, height);
+                }
+            }
+            top = gridColumnY;
+            gridColumnY += height;
+            gridBottom = std::max(gridBottom, gridColumnY);
+        } else {
+            if (gridColumn == 0)
+                startGrid(b, grid, items, height);
+            top = gridRowTop;
+            gridRowHeight = std::max(gridRowHeight, height);
+        }
+        paintBand(grid, items, QRectF(content.left() + gridColumn * (width + spacing), top, width, height));
         bodyPrinted = true;
-        gridRowHeight = std::max(gridRowHeight, height);
-        if (++gridColumn >= columns) {
+        if (grid.Organization() == RL::goInRows && ++gridColumn >= columns) {
             y = gridRowTop + gridRowHeight;
             gridColumn = 0;
             gridRowHeight = 0;
-            gridBand = &grid; // the row is done; the next cell starts a new one
         }
         fire(grid.AfterPrint(), &grid);
     }

@@ -181,6 +181,17 @@ TEST_F(BandEngine, DetailGridFillsItsColumnsRowByRow)
         EXPECT_NEAR(page.items[size_t(i)].rect.left(), 38 + (i % 3) * column, 1) << i;
         EXPECT_NEAR(page.items[size_t(i)].rect.top(), 38 + (i / 3) * 30, 0.5) << i;
     }
+
+    // Down the columns: cells of 300 pixels, three to a column of the 1046.5 inside the margins.
+    grid->SetOrganization(RL::goInColumns);
+    grid->SetHeight(300);
+    prepare();
+    const Pages::Page down = pages.page(0);
+    ASSERT_EQ(down.items.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(down.items[size_t(i)].rect.left(), 38 + (i / 3) * column, 1) << i;
+        EXPECT_NEAR(down.items[size_t(i)].rect.top(), 38 + (i % 3) * 300, 0.5) << i;
+    }
 }
 
 TEST_F(BandEngine, WrappedMemoTallerThanAPageContinuesOnTheNextPages)

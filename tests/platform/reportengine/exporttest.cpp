@@ -213,4 +213,11 @@ TEST_F(Export, ReportSavesThroughTheFilterForTheExtension)
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->numPages(), 3);
     EXPECT_THROW(report->SaveToFile(dir.filePath(QStringLiteral("saida.doc"))), EReportError);
+
+    const QString rpf = dir.filePath(QStringLiteral("tessary.rpf"));
+    report->SaveToFile(rpf);
+    TRLGraphicStorage read;
+    read.LoadFromFile(rpf);
+    EXPECT_EQ(read.Title(), QStringLiteral("Vendas por região"));
+    EXPECT_EQ(dumpPages(read), dumpPages(*report->Pages()));
 }
