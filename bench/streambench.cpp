@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -143,12 +145,26 @@ void report(const char* direction, double seconds, double baselineSeconds)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     registerStreamTestClasses();
     const auto report1 = makeReport();
     const QByteArray stream = writeStream(report1.get());
     const QByteArray baseline = writeBaseline(report1.get());
+
+    // "write N" or "read N": only that direction, N times, for a profiler.
+    if (argc == 3) {
+        const bool writing = std::strcmp(argv[1], "write") == 0;
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            if (writing) {
+                writeStream(report1.get());
+            } else {
+                TTestForm form;
+                readStream(stream, &form);
+            }
+        }
+        return 0;
+    }
 
     const double write = best([&] { writeStream(report1.get()); });
     const double writeBase = best([&] { writeBaseline(report1.get()); });

@@ -1,7 +1,7 @@
 #include "components/extensos.h"
 
 #include "platform/base/errors.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <array>
 #include <cmath>

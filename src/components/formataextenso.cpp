@@ -1,7 +1,7 @@
 #include "components/formataextenso.h"
 
 #include "components/extensovalorproc.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <array>
 

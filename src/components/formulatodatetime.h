@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <QDateTime>
 #include <QString>

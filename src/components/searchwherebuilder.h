@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/xursearchdialogconst.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <QDateTime>
 #include <QList>

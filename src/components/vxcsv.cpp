@@ -5,7 +5,7 @@
 #include "platform/db/eventcall.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include "platform/base/wholefile.h"
 

@@ -43,6 +43,7 @@ class TVxCSV : public TComponent
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/db/dataset.h")
+    Q_CLASSINFO("CharProperties", "Seprator,FieldIndicator,Delimiter")
     Q_PROPERTY(TDataSet* Dataset READ Dataset WRITE SetDataset)
     Q_PROPERTY(QString CSVMap MEMBER m_csvMap)
     Q_PROPERTY(QString CSVFile MEMBER m_csvFile)

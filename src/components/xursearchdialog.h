@@ -15,6 +15,7 @@
 class TXurSearchDialog : public TComponent
 {
     Q_OBJECT
+    Q_CLASSINFO("CharProperties", "QuoteChar,DecimalChar")
     Q_PROPERTY(XurSearch::TSearchStyle SearchStyle MEMBER m_searchStyle)
     Q_PROPERTY(qint32 CriteriaCount READ CriteriaCount WRITE SetCriteriaCount)
     Q_PROPERTY(qint32 MaxCriteria READ MaxCriteria WRITE SetMaxCriteria)

@@ -8,6 +8,7 @@
 class TXurSearchDialogDefaults : public TComponent
 {
     Q_OBJECT
+    Q_CLASSINFO("CharProperties", "QuoteChar,DecimalChar")
     Q_PROPERTY(XurSearch::TSearchStyle SearchStyle MEMBER m_searchStyle)
     Q_PROPERTY(qint32 CriteriaCount MEMBER m_criteriaCount)
     Q_PROPERTY(qint32 MaxCriteria MEMBER m_maxCriteria)

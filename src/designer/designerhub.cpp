@@ -1,6 +1,6 @@
 #include "designer/designerhub.h"
 
-#include "designer/rtdesigner.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/controls/application.h"
 
 #include <QAction>

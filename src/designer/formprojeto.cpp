@@ -6,7 +6,7 @@
 #include "designer/formforma.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
-#include "designer/rtdesigner.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
 #include "platform/controls/application.h"
@@ -259,8 +259,41 @@ void TFormProjeto::buildDesign()
     // The design surface keeps edit mode off until a report is opened for design.
     RTDesigner = new TRTDesigner(this);
     RTDesigner->SetName(QStringLiteral("RTDesigner"));
+    RTDesigner->SetGrabHandleKind(RTD::gkDelphi);
+    RTDesigner->SetGridX(4);
+    RTDesigner->SetGridY(4);
+    // The designer's own Del, Ins and letter keys never act: copy, paste and delete come from the
+    // menus and the report form's keys. Esc and the Ctrl and Shift arrows stay.
+    RTDesigner->KeySupportOptions()->setAll(RTD::ksoNotActive);
     DesignerHub* hub = designerHub();
     hub->setSurface(RTDesigner);
+    // Copy, paste and remove reach the surface; the surface's errors (text that is not a
+    // report stream) end in the error box.
+    const std::pair<DesignerCommand, void (TRTDesigner::*)()> surfaceCommands[] = {
+        {DesignerCommand::Copy, &TRTDesigner::CopyToClipboard},
+        {DesignerCommand::Paste, &TRTDesigner::PasteFromClipboard},
+        {DesignerCommand::Remove, &TRTDesigner::DeleteSelectedControls},
+    };
+    // What the surface changes on the report marks it modified, so closing it asks to save.
+    const auto markModified = [] {
+        if (FormForma)
+            FormForma->Modificado = true;
+    };
+    for (const auto& [command, run] : surfaceCommands) {
+        const bool pastes = command == DesignerCommand::Paste;
+        connect(hub->action(command), &QAction::triggered, RTDesigner,
+                [designer = RTDesigner, run, pastes, markModified] {
+                    runGuarded([&] {
+                        (designer->*run)();
+                        if (pastes)
+                            markModified();
+                    });
+                });
+    }
+    RTDesigner->AfterInsert = [markModified](TRTDesigner*, TControl*) { markModified(); };
+    RTDesigner->AfterMove = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->AfterSized = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->OnDeleteQuery = [markModified](TRTDesigner*, bool&) { markModified(); };
     hub->setReportHost(this, this);
 
     SetVisible(false);

@@ -4,7 +4,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
 

@@ -1,8 +1,9 @@
 #include "designer/designerhub.h"
 #include "designer/formforma.h"
-#include "designer/rtdesigner.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/form.h"
 #include "platform/controls/panel.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,8 @@ protected:
 
 TEST_F(DesignerHubTest, SelectionHoldsOnlyDesignableControlsOnce)
 {
-    TPanel base(nullptr);
+    // The base is a form (what the report form is): it owns the controls it designs.
+    TForm base(nullptr);
     auto* panel = new TPanel(&base);
     panel->SetParent(&base);
     auto* button = new TButton(&base);

@@ -5,7 +5,7 @@
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/reportfile.h"
-#include "designer/rtdesigner.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
@@ -282,6 +282,31 @@ TEST_F(FormProjetoTest, ReportFormKeysAndEditMenusReachTheHubsCommands)
     for (DesignerCommand c : {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove,
                               DesignerCommand::Undo})
         QObject::disconnect(designerHub()->action(c), nullptr, w, nullptr);
+}
+
+TEST_F(FormProjetoTest, TheSurfaceEditsTheReportAndMarksItModified)
+{
+    TFormProjeto* w = createMainWindow();
+    w->RelatrioSimples2Click(w);
+    ASSERT_TRUE(FormForma);
+    EXPECT_EQ(w->RTDesigner->GridX(), 4);
+    EXPECT_EQ(w->RTDesigner->KeySupportOptions()->Del, RTD::ksoNotActive);
+    auto* band = qobject_cast<TControl*>(FormForma->FindComponent(QStringLiteral("RLBand2")));
+    ASSERT_TRUE(band);
+    w->RTDesigner->AddToSelection(band);
+    FormForma->Modificado = false;
+    w->RTDesigner->AlignToGrid();
+    EXPECT_TRUE(FormForma->Modificado) << "a move";
+
+    // Copy and paste through the main window's commands: the copy is RLBand4, the report modified.
+    FormForma->Modificado = false;
+    w->MCopiarComponentesClick(w);
+    auto* report = FormForma->FindComponent(QStringLiteral("RLReport1"));
+    w->RTDesigner->ClearSelection();
+    w->RTDesigner->AddToSelection(qobject_cast<TControl*>(report));
+    w->MColarComponentesClick(w);
+    EXPECT_TRUE(FormForma->FindComponent(QStringLiteral("RLBand4")));
+    EXPECT_TRUE(FormForma->Modificado) << "a paste";
 }
 
 TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)

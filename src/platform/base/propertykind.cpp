@@ -1,18 +1,77 @@
 #include "platform/base/propertykind.h"
 
+#include "platform/base/classregistry.h"
 #include "platform/base/collection.h"
 #include "platform/base/component.h"
 #include "platform/base/integerconsts.h"
 #include "platform/base/method.h"
+#include "platform/base/propertykindrows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
+#include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+namespace {
+using S = StreamKinds;
+namespace T = KindText;
+
+// One row per kind, in the order of PropertyKind.
+const std::array<PropertyKindInfo, 17> kKinds = {{
+    {PropertyKind::Unsupported, "a value of an unsupported type", S::readUnsupported, S::writeUnsupported,
+     T::unknownText, T::setNothing},
+    {PropertyKind::Bool, "a Boolean", S::readBool, S::writeBool, T::boolText, T::setBool},
+    {PropertyKind::Integer, "an integer", S::readInteger, S::writeInteger, T::integerText, T::setInteger},
+    {PropertyKind::Char, "a character", S::readString, S::writeString, T::charText, T::setChar},
+    {PropertyKind::Float, "a number", S::readFloat, S::writeFloat, T::floatText, T::setFloat},
+    {PropertyKind::DateTime, "a date", S::readDate, S::writeDate, T::dateTimeText, T::setDateTime},
+    {PropertyKind::Date, "a date", S::readDate, S::writeDate, T::dateText, T::setDate},
+    {PropertyKind::String, "a string", S::readString, S::writeString, T::stringText, T::setString},
+    {PropertyKind::StringList, "a list of strings", S::readStringList, S::writeStringList, T::stringListText,
+     T::setNothing},
+    {PropertyKind::Bytes, "binary data", S::readBytes, S::writeBytes, T::unknownText, T::setNothing},
+    {PropertyKind::Enum, "an identifier", S::readEnum, S::writeEnum, T::enumText, T::setEnum},
+    {PropertyKind::Set, "a set", S::readSet, S::writeSet, T::setText, T::setSet},
+    {PropertyKind::IntegerConst, "an identifier or an integer", S::readIntegerConst, S::writeIntegerConst,
+     T::integerText, T::setInteger},
+    {PropertyKind::Method, "a method name", S::readMethod, S::writeMethod, T::methodText, T::setNothing},
+    {PropertyKind::ComponentRef, "a component reference", S::readReference, S::writeReference, T::referenceText,
+     T::setReference},
+    {PropertyKind::Collection, "a collection", S::readCollection, S::writeCollection, T::classText, T::setNothing},
+    {PropertyKind::Persistent, "nested properties", S::readPersistent, S::writePersistent, T::classText,
+     T::setNothing},
+}};
+
+// Whether the class declaring `property` lists it among its character properties.
+bool isCharProperty(const QMetaProperty& property)
+{
+    const QMetaObject* mo = property.enclosingMetaObject();
+    const int index = mo ? mo->indexOfClassInfo(kCharPropertiesInfo) : -1;
+    if (index < 0)
+        return false;
+    const QByteArray names = mo->classInfo(index).value();
+    for (const QByteArray& name : names.split(',')) {
+        if (name.trimmed() == property.name())
+            return true;
+    }
+    return false;
+}
+}
+
+const PropertyKindInfo& propertyKindInfo(PropertyKind kind)
+{
+    const PropertyKindInfo& info = kKinds[size_t(kind)];
+    Q_ASSERT(info.kind == kind);
+    return info;
+}
 
 PropertyKind propertyKind(const QMetaProperty& property)
 {
+    registerBaseTypes(); // colours and cursors are told apart from integers once registered
     const QMetaType type = property.metaType();
     if (type == QMetaType::fromType<TMethod>())
         return PropertyKind::Method;
@@ -45,7 +104,7 @@ PropertyKind propertyKind(const QMetaProperty& property)
     case QMetaType::QDate:
         return PropertyKind::Date;
     case QMetaType::QString:
-        return PropertyKind::String;
+        return isCharProperty(property) ? PropertyKind::Char : PropertyKind::String;
     case QMetaType::QStringList:
         return PropertyKind::StringList;
     case QMetaType::QByteArray:
@@ -62,25 +121,40 @@ PropertyKind propertyKind(const QMetaProperty& property)
 
 QString propertyKindName(PropertyKind kind)
 {
-    switch (kind) {
-    case PropertyKind::Bool: return QStringLiteral("a Boolean");
-    case PropertyKind::Integer: return QStringLiteral("an integer");
-    case PropertyKind::Float: return QStringLiteral("a number");
-    case PropertyKind::DateTime:
-    case PropertyKind::Date: return QStringLiteral("a date");
-    case PropertyKind::String: return QStringLiteral("a string");
-    case PropertyKind::StringList: return QStringLiteral("a list of strings");
-    case PropertyKind::Bytes: return QStringLiteral("binary data");
-    case PropertyKind::Enum: return QStringLiteral("an identifier");
-    case PropertyKind::Set: return QStringLiteral("a set");
-    case PropertyKind::IntegerConst: return QStringLiteral("an identifier or an integer");
-    case PropertyKind::Method: return QStringLiteral("a method name");
-    case PropertyKind::ComponentRef: return QStringLiteral("a component reference");
-    case PropertyKind::Collection: return QStringLiteral("a collection");
-    case PropertyKind::Persistent: return QStringLiteral("nested properties");
-    case PropertyKind::Unsupported: break;
+    return QString::fromLatin1(propertyKindInfo(kind).description);
+}
+
+StreamClass::StreamClass(const QMetaObject* metaObject)
+{
+    for (int i = firstStreamProperty(); i < metaObject->propertyCount(); ++i) {
+        const QMetaProperty p = metaObject->property(i);
+        m_properties.push_back({p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()),
+                                p.isReadable() && p.isStored()});
     }
-    return QStringLiteral("a value of an unsupported type");
+}
+
+const StreamProperty* StreamClass::find(QByteArrayView name) const
+{
+    for (const StreamProperty& p : m_properties) {
+        if (p.name == name)
+            return &p;
+    }
+    for (const StreamProperty& p : m_properties) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+const StreamClass& streamClass(const QMetaObject* metaObject)
+{
+    // Kept for the process, as the classes are; a pointer, so nothing is freed after the
+    // application object.
+    static auto* classes = new QHash<const QMetaObject*, std::shared_ptr<const StreamClass>>();
+    auto it = classes->constFind(metaObject);
+    if (it == classes->cend())
+        it = classes->insert(metaObject, std::make_shared<const StreamClass>(metaObject));
+    return **it;
 }
 
 bool integerRange(QMetaType type, qint64& min, qint64& max)

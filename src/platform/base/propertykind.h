@@ -1,14 +1,27 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaProperty>
 #include <QString>
 #include <QVariant>
 
-// How a Qt property maps onto the stream: shared by the reader and the writer so both agree.
+#include <memory>
+#include <vector>
+
+class QObject;
+class TPersistent;
+class TReader;
+class TWriter;
+struct StreamProperty;
+
+// How a Qt property maps onto the stream and onto its text: the same classification serves the
+// reader, the writer and the property text, so all three agree.
 enum class PropertyKind {
     Unsupported,
     Bool,         // vaFalse / vaTrue
     Integer,      // smallest integer type (vaInt64 beyond 32 bits)
+    Char,         // a one-character string property (see below); stored as a string
     Float,        // vaExtended
     DateTime,     // vaDate
     Date,         // vaDate
@@ -24,8 +37,64 @@ enum class PropertyKind {
     Persistent,   // nested object: its properties under dotted names ("Font.Name")
 };
 
+// A string property that holds one character (a password character, a CSV separator) is a
+// character property when its class names it in the class information "CharProperties", a
+// comma-separated list of property names:
+//     Q_CLASSINFO("CharProperties", "PasswordChar")
+// The entry is inherited, so a base class may name properties that its subclasses publish.
+inline constexpr char kCharPropertiesInfo[] = "CharProperties";
+
+// What the stream and the property text do with one kind of property: one row per kind, so that
+// a new consumer of properties (an editor of the object inspector) is one more column, never
+// another switch over the kinds.
+struct PropertyKindInfo {
+    PropertyKind kind;
+    // "an integer": what the kind holds, for messages.
+    const char* description;
+    // Reads the value that comes next in the stream and assigns it; EReadError names the property.
+    void (*read)(TReader& reader, TPersistent* instance, const StreamProperty& property);
+    // Writes the property's name and value when the value differs from the ancestor's (the same
+    // property of the class's prototype); nested objects write their own properties.
+    void (*write)(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                  const TPersistent* ancestor);
+    // The property's value as text; "Unknown" for kinds that have none.
+    QString (*toText)(QObject* instance, const QMetaProperty& property);
+    // Assigns the value the text gives; EConvertError when the text is no value of the property.
+    // An empty text clears strings and references and leaves every other kind as it is; kinds
+    // without a written form (nested objects, events) are left as they are.
+    void (*fromText)(QObject* instance, const QMetaProperty& property, const QString& text);
+};
+
+const PropertyKindInfo& propertyKindInfo(PropertyKind kind);
+
 PropertyKind propertyKind(const QMetaProperty& property);
 QString propertyKindName(PropertyKind kind);
+
+// One published property of a class as streams see it, with what the writer needs at hand.
+struct StreamProperty {
+    QMetaProperty property;
+    const PropertyKindInfo* kind;
+    QByteArray name;
+    // Readable and stored (the STORED flag; an instance may still refuse it, IsPropertyStored).
+    bool stored;
+};
+
+// The published properties of one class in declaration order, made once per class and kept for
+// the process (classes never change). Main thread only.
+class StreamClass
+{
+public:
+    explicit StreamClass(const QMetaObject* metaObject);
+
+    const std::vector<StreamProperty>& properties() const { return m_properties; }
+    // The property of that name; letter case is ignored when no property has the exact name.
+    const StreamProperty* find(QByteArrayView name) const;
+
+private:
+    std::vector<StreamProperty> m_properties;
+};
+
+const StreamClass& streamClass(const QMetaObject* metaObject);
 
 // Range of an integer property type; false for a type that is no integer.
 bool integerRange(QMetaType type, qint64& min, qint64& max);

@@ -55,11 +55,12 @@ TComponent* TReader::LookupRoot() const
 QString TReader::context() const
 {
     QString where = m_componentPath.join(QLatin1Char('.'));
-    if (!m_propertyName.isEmpty())
-        where += (where.isEmpty() ? QString() : QStringLiteral(".")) + m_propertyName;
+    if (!m_propertyPath.isEmpty())
+        where += (where.isEmpty() ? QString() : QStringLiteral(".")) + QString::fromLatin1(m_propertyPath);
     QString text = QStringLiteral("Error reading ") + (where.isEmpty() ? QStringLiteral("stream") : where);
-    if (!m_className.isEmpty())
-        text += QStringLiteral(" (") + m_className + QLatin1Char(')');
+    const QString className = m_classMeta ? QString::fromLatin1(m_classMeta->className()) : m_className;
+    if (!className.isEmpty())
+        text += QStringLiteral(" (") + className + QLatin1Char(')');
     text += QStringLiteral(" at offset %1: ").arg(m_baseOffset + Position());
     return text;
 }
@@ -227,11 +228,22 @@ void TReader::ReadListEnd()
     CheckValue(vaNull);
 }
 
-QString TReader::ReadStr()
+int TReader::readShortString(char* data)
 {
     const int length = readByte();
+    if (m_bufferPos + length <= m_buffer.size()) {
+        std::memcpy(data, m_buffer.constData() + m_bufferPos, size_t(length));
+        m_bufferPos += length;
+    } else {
+        readRaw(data, length);
+    }
+    return length;
+}
+
+QString TReader::ReadStr()
+{
     char data[kMaxShortString];
-    readRaw(data, length);
+    const int length = readShortString(data);
     return QString::fromLatin1(data, length);
 }
 
@@ -562,6 +574,17 @@ void TReader::setComponentName(TComponent* component, QString name)
     }
 }
 
+// The class a record names, which the reader may create; EClassNotFound when nobody registered it.
+const QMetaObject* TReader::createComponentClass(const QString& className)
+{
+    const QMetaObject* meta = GetClass(className);
+    if (!meta)
+        fail<EClassNotFound>(QStringLiteral("Class %1 not found").arg(className));
+    if (!meta->inherits(&TComponent::staticMetaObject))
+        Error(QStringLiteral("Class %1 is not a component class").arg(className));
+    return meta;
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* root)
 {
     ReadSignature();
@@ -571,16 +594,13 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
     const QString className = ReadStr();
     const QString name = ReadStr();
     m_className = className;
+    m_classMeta = nullptr;
     m_componentPath = QStringList{name.isEmpty() ? className : name};
-    m_propertyName.clear();
+    m_propertyPath.clear();
 
     bool created = false;
     if (!root) {
-        const QMetaObject* meta = GetClass(className);
-        if (!meta)
-            fail<EClassNotFound>(QStringLiteral("Class %1 not found").arg(className));
-        if (!meta->inherits(&TComponent::staticMetaObject))
-            Error(QStringLiteral("Class %1 is not a component class").arg(className));
+        const QMetaObject* meta = createComponentClass(className);
         try {
             root = CreateComponent(meta, nullptr);
         } catch (const EComponentModelError& e) {
@@ -604,6 +624,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
             }
         }
         m_loaded.append(root);
+        m_classMeta = root->metaObject();
         readData(root);
         root->setStateFlag(TComponent::Reading, false);
         scope.finish();
@@ -625,7 +646,8 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent, const Compon
     while (!EndOfList()) {
         m_componentPath.clear();
         m_className.clear();
-        m_propertyName.clear();
+        m_classMeta = nullptr;
+        m_propertyPath.clear();
         ReadSignature();
         TComponent* component = ReadComponent(nullptr);
         if (proc)
@@ -645,10 +667,10 @@ TComponent* TReader::ReadComponent(TComponent* component)
         return result;
     }
     enterNesting();
-    const QStringList savedPath = m_componentPath;
     const QString savedClass = m_className;
-    const QString savedProperty = m_propertyName;
-    m_propertyName.clear();
+    const QMetaObject* savedMeta = m_classMeta;
+    const QByteArray savedProperty = m_propertyPath;
+    m_propertyPath.clear();
 
     TFilerFlags flags;
     int childPos = -1;
@@ -656,6 +678,7 @@ TComponent* TReader::ReadComponent(TComponent* component)
     const QString className = ReadStr();
     const QString name = ReadStr();
     m_className = className;
+    m_classMeta = nullptr;
     m_componentPath.append(name.isEmpty() ? className : name);
 
     TComponent* owner = m_owner ? m_owner : m_root;
@@ -667,11 +690,7 @@ TComponent* TReader::ReadComponent(TComponent* component)
     }
     const qsizetype createdMark = m_created.size();
     if (!result) {
-        const QMetaObject* meta = GetClass(className);
-        if (!meta)
-            fail<EClassNotFound>(QStringLiteral("Class %1 not found").arg(className));
-        if (!meta->inherits(&TComponent::staticMetaObject))
-            Error(QStringLiteral("Class %1 is not a component class").arg(className));
+        const QMetaObject* meta = createComponentClass(className);
         try {
             result = CreateComponent(meta, owner);
         } catch (const EComponentModelError& e) {
@@ -687,9 +706,11 @@ TComponent* TReader::ReadComponent(TComponent* component)
             result->setStateFlag(TComponent::Inline);
         if (created)
             setComponentName(result, name);
-        if (!m_loaded.contains(result))
+        // A component made here is new to the list; one read into may be there already.
+        if (created || !m_loaded.contains(result))
             m_loaded.append(result);
         result->setStateFlag(TComponent::Reading);
+        m_classMeta = result->metaObject();
         if (m_parent) {
             try {
                 result->SetParentComponent(m_parent);
@@ -718,9 +739,10 @@ TComponent* TReader::ReadComponent(TComponent* component)
         }
         throw;
     }
-    m_componentPath = savedPath;
+    m_componentPath.removeLast();
     m_className = savedClass;
-    m_propertyName = savedProperty;
+    m_classMeta = savedMeta;
+    m_propertyPath = savedProperty;
     leaveNesting();
     return result;
 }
@@ -730,7 +752,7 @@ void TReader::readData(TComponent* instance)
     while (!EndOfList())
         readProperty(instance);
     ReadListEnd();
-    m_propertyName.clear();
+    m_propertyPath.clear();
     TComponent* savedParent = m_parent;
     m_parent = instance;
     while (!EndOfList())

@@ -152,15 +152,19 @@ private:
     bool fill();
     qint64 remaining() const;
 
-    // Component and property reading (readerproperties.cpp).
+    // Component and property reading (readerproperties.cpp); the per-kind read functions
+    // (propertykindstream.cpp) use the helpers below.
+    friend struct StreamKinds;
+    const QMetaObject* createComponentClass(const QString& className);
     void readData(TComponent* instance);
     void readProperties(TPersistent* instance);
     void readProperty(TPersistent* instance);
-    void readPropertyValue(TPersistent* instance, const QMetaProperty& property);
+    // A short string into `data` (room for kMaxShortString bytes); answers its length.
+    int readShortString(char* data);
     void readMethod(TPersistent* instance, const QMetaProperty& property);
     void readReference(TPersistent* instance, const QMetaProperty& property);
     void readCollectionInto(TCollection* collection);
-    void writeProperty(TPersistent* instance, const QMetaProperty& property, const QVariant& value);
+    void assignProperty(TPersistent* instance, const QMetaProperty& property, const QVariant& value);
     void resolveFixups();
     TComponent* findReference(const QString& reference) const;
     void abortReferences();
@@ -189,10 +193,12 @@ private:
     QList<QPointer<TComponent>> m_created;
 
     // What is being read, for messages: component names from the root down, the class of the
-    // innermost one, the property.
+    // innermost one (its stored name until it exists, then the object whose properties are read),
+    // the property path ("Font.Name", "Columns[1].Title").
     QStringList m_componentPath;
     QString m_className;
-    QString m_propertyName;
+    const QMetaObject* m_classMeta = nullptr;
+    QByteArray m_propertyPath;
     // The property a DefineProperties call is asked about, and whether a definition took it.
     QString m_definedName;
     bool m_definedHandled = false;

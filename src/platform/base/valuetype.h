@@ -50,6 +50,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TFilerFlags)
 inline constexpr char kFilerSignature[] = "TPF0";
 // Longest short string: its length is one byte.
 inline constexpr int kMaxShortString = 255;
+// Longest class name of an object record: its length byte comes where a prefix byte may stand,
+// and a byte from 0xF0 up is read as a prefix.
+inline constexpr int kMaxClassName = 0xEF;
 
 // An 80-bit x87 extended float kept as its exact stored bytes (64-bit mantissa with explicit
 // integer bit, then 15-bit exponent and sign, little-endian), so that values that are not doubles

@@ -14,12 +14,10 @@
 #include <QIODevice>
 
 #include <cstring>
+#include <exception>
 #include <limits>
 
 namespace {
-// Bytes collected before they go to the device.
-constexpr int kBufferSize = 4096;
-
 bool isLatin1(const QString& text)
 {
     for (QChar c : text) {
@@ -41,18 +39,18 @@ private:
 };
 }
 
-TWriter::TWriter(QIODevice& device) : m_device(device)
+TWriter::TWriter(QIODevice& device)
+    : m_device(device), m_buffer(new char[kBufferSize]), m_uncaught(std::uncaught_exceptions())
 {
     registerBaseTypes();
 }
 
 TWriter::~TWriter()
 {
-    try {
-        FlushBuffer();
-    } catch (const EWriteError&) {
-        // Callers that care flush themselves; a destructor must not throw.
-    }
+    // Unflushed bytes at this point mean a caller forgot FlushBuffer (or an error is unwinding);
+    // they are dropped rather than written where no failure could be reported.
+    Q_ASSERT_X(m_used == 0 || std::uncaught_exceptions() > m_uncaught, "TWriter",
+               "destroyed with unflushed bytes: call FlushBuffer");
 }
 
 void TWriter::SetLookupRoot(TComponent* root)
@@ -64,22 +62,38 @@ void TWriter::SetLookupRoot(TComponent* root)
 
 void TWriter::FlushBuffer()
 {
-    if (m_buffer.isEmpty())
+    if (m_used == 0)
         return;
-    const qint64 written = m_device.write(m_buffer);
-    if (written != m_buffer.size()) {
-        m_buffer.clear();
+    const qint64 written = m_device.write(m_buffer.get(), m_used);
+    const int size = m_used;
+    m_used = 0;
+    if (written != size)
         throw EWriteError(QStringLiteral("Stream write error: %1").arg(m_device.errorString()));
-    }
     m_flushed += written;
-    m_buffer.clear();
 }
 
 void TWriter::writeBytes(const char* data, qint64 size)
 {
-    m_buffer.append(data, size);
-    if (m_buffer.size() >= kBufferSize)
+    if (m_used + size > kBufferSize) {
         FlushBuffer();
+        if (size > kBufferSize) {
+            if (m_device.write(data, size) != size)
+                throw EWriteError(QStringLiteral("Stream write error: %1").arg(m_device.errorString()));
+            m_flushed += size;
+            return;
+        }
+    }
+    std::memcpy(m_buffer.get() + m_used, data, size_t(size));
+    m_used += int(size);
+}
+
+// A short run of bytes (at most a short string with its length): the common case, kept cheap.
+void TWriter::writeShortBytes(const char* data, int size)
+{
+    if (m_used + size > kBufferSize)
+        FlushBuffer();
+    std::memcpy(m_buffer.get() + m_used, data, size_t(size));
+    m_used += size;
 }
 
 void TWriter::WriteRaw(const QByteArray& data)
@@ -111,7 +125,7 @@ void TWriter::WritePrefix(TFilerFlags flags, int childPos)
 void TWriter::WriteValue(TValueType type)
 {
     const char b = char(type);
-    writeBytes(&b, 1);
+    writeShortBytes(&b, 1);
 }
 
 void TWriter::WriteListBegin()
@@ -124,18 +138,27 @@ void TWriter::WriteListEnd()
     WriteValue(vaNull);
 }
 
+void TWriter::nameTooLong(const QString& text) const
+{
+    throw EWriteError(QStringLiteral("Cannot store \"%1\": names are limited to %2 characters")
+                          .arg(text.left(40) + QStringLiteral("..."))
+                          .arg(kMaxShortString));
+}
+
 void TWriter::WriteStr(const QString& text)
 {
-    if (text.size() > kMaxShortString)
-        throw EWriteError(QStringLiteral("Cannot store \"%1\": names are limited to %2 characters")
-                              .arg(text.left(40) + QStringLiteral("..."))
-                              .arg(kMaxShortString));
-    if (!isLatin1(text))
-        throw EWriteError(QStringLiteral("Cannot store \"%1\": names are limited to Latin-1 characters").arg(text));
-    const char length = char(text.size());
-    writeBytes(&length, 1);
-    const QByteArray latin1 = text.toLatin1();
-    writeBytes(latin1.constData(), latin1.size());
+    const qsizetype size = text.size();
+    if (size > kMaxShortString)
+        nameTooLong(text);
+    char bytes[1 + kMaxShortString];
+    bytes[0] = char(size);
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].unicode() > 0xFF)
+            throw EWriteError(QStringLiteral("Cannot store \"%1\": names are limited to Latin-1 characters").arg(text));
+        bytes[1 + i] = char(chars[i].unicode());
+    }
+    writeShortBytes(bytes, int(1 + size));
 }
 
 void TWriter::WriteString(const QString& text)
@@ -145,7 +168,8 @@ void TWriter::WriteString(const QString& text)
         return;
     }
     if (text.size() <= kMaxShortString) {
-        WriteValue(vaString);
+        const char type = char(vaString);
+        writeShortBytes(&type, 1);
         WriteStr(text);
         return;
     }
@@ -196,7 +220,7 @@ void TWriter::WriteInteger(qint64 value)
     const quint64 bits = quint64(value);
     for (int i = 0; i < size; ++i)
         b[1 + i] = char(bits >> (8 * i));
-    writeBytes(b, 1 + size);
+    writeShortBytes(b, 1 + size);
 }
 
 void TWriter::WriteBoolean(bool value)
@@ -291,9 +315,17 @@ void TWriter::WriteComponent(TComponent* component)
     if (component->ComponentState().testFlag(TComponent::Inline))
         flags |= ffInline;
     WritePrefix(flags, 0);
-    WriteStr(component->ClassName());
+    const char* className = component->metaObject()->className();
+    const size_t classLength = std::strlen(className);
+    if (classLength > size_t(kMaxClassName))
+        throw EWriteError(QStringLiteral("Cannot store class %1: class names are limited to %2 characters")
+                              .arg(QString::fromLatin1(className).left(40) + QStringLiteral("..."))
+                              .arg(kMaxClassName));
+    char length = char(classLength);
+    writeShortBytes(&length, 1);
+    writeShortBytes(className, int(classLength));
     WriteStr(component->Name());
-    writeProperties(component, prototypeOf(component->metaObject()), QString());
+    storeProperties(component, prototypeOf(component->metaObject()), QByteArray());
     WriteListEnd();
     component->GetChildren([this](TComponent* child) { WriteComponent(child); }, m_root);
     WriteListEnd();
@@ -305,7 +337,7 @@ void TWriter::WriteCollection(TCollection* collection)
     const TPersistent* itemPrototype = prototypeOf(collection->ItemClass());
     for (TCollectionItem* item : collection->items()) {
         WriteListBegin();
-        writeProperties(item, itemPrototype, QString());
+        storeProperties(item, itemPrototype, QByteArray());
         WriteListEnd();
     }
     WriteListEnd();
@@ -313,36 +345,70 @@ void TWriter::WriteCollection(TCollection* collection)
 
 void TWriter::WriteProperties(TPersistent* instance)
 {
-    writeProperties(instance, prototypeOf(instance->metaObject()), QString());
+    storeProperties(instance, prototypeOf(instance->metaObject()), QByteArray());
 }
 
-void TWriter::writeProperties(TPersistent* instance, const TPersistent* ancestor, const QString& path)
+void TWriter::storeProperties(TPersistent* instance, const TPersistent* ancestor, const QByteArray& path)
 {
-    const QMetaObject* mo = instance->metaObject();
-    for (int i = firstStreamProperty(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (p.isReadable() && p.isStored() && instance->IsPropertyStored(p.name()))
-            writeProperty(instance, p, ancestor, path);
+    const QByteArray savedPath = m_propPath;
+    m_propPath = path;
+    for (const StreamProperty& p : streamClass(instance->metaObject()).properties()) {
+        if (p.stored && instance->IsPropertyStored(p.name.constData()))
+            p.kind->write(*this, instance, p, ancestor);
     }
     const TPersistent* savedAncestor = m_ancestor;
-    const QString savedPath = m_propPath;
     m_ancestor = ancestor;
-    m_propPath = path;
     instance->DefineProperties(*this);
     m_ancestor = savedAncestor;
     m_propPath = savedPath;
 }
 
+const QVariant& TWriter::ancestorValue(const TPersistent* ancestor, const TPersistent* instance,
+                                       const StreamProperty& property)
+{
+    static const QVariant none;
+    if (!ancestor)
+        return none;
+    const QMetaObject* amo = ancestor->metaObject();
+    // The prototype is nearly always of the instance's class: then the index is the same.
+    const StreamProperty* own = &property;
+    if (amo != instance->metaObject()) {
+        own = streamClass(amo).find(property.name);
+        if (!own || own->property.metaType() != property.property.metaType())
+            return none;
+    }
+    std::vector<QVariant>& values = m_ancestorValues[ancestor];
+    const int index = own->property.propertyIndex();
+    if (values.empty())
+        values.resize(size_t(amo->propertyCount()));
+    QVariant& value = values[size_t(index)];
+    if (!value.isValid())
+        value = own->property.read(ancestor);
+    return value;
+}
+
+void TWriter::writePropName(const StreamProperty& property)
+{
+    const qsizetype size = m_propPath.size() + property.name.size();
+    if (size > kMaxShortString)
+        nameTooLong(QString::fromLatin1(m_propPath + property.name));
+    char bytes[1 + kMaxShortString];
+    bytes[0] = char(size);
+    std::memcpy(bytes + 1, m_propPath.constData(), size_t(m_propPath.size()));
+    std::memcpy(bytes + 1 + m_propPath.size(), property.name.constData(), size_t(property.name.size()));
+    writeShortBytes(bytes, int(1 + size));
+}
+
 void TWriter::writePropName(const QString& name)
 {
-    WriteStr(name);
+    WriteStr(QString::fromLatin1(m_propPath) + name);
 }
 
 void TWriter::DefineProperty(const QString& name, const ReaderProc&, const WriterProc& writeData, bool hasData)
 {
     if (!hasData || !writeData)
         return;
-    writePropName(m_propPath + name);
+    writePropName(name);
     writeData(*this);
 }
 
@@ -351,7 +417,7 @@ void TWriter::DefineBinaryProperty(const QString& name, const BinaryReadProc&, c
 {
     if (!hasData || !writeData)
         return;
-    writePropName(m_propPath + name);
+    writePropName(name);
     WriteBinary(writeData());
 }
 
@@ -382,148 +448,4 @@ bool TWriter::collectionsEqual(TCollection* a, TCollection* b)
         return buffer.data();
     };
     return bytes(a) == bytes(b);
-}
-
-void TWriter::writeProperty(TPersistent* instance, const QMetaProperty& p, const TPersistent* ancestor,
-                            const QString& path)
-{
-    const PropertyKind kind = propertyKind(p);
-    const QVariant value = p.read(instance);
-    QVariant ancestorValue;
-    if (ancestor) {
-        // The prototype is nearly always of the same class: then the index is the same.
-        const QMetaObject* amo = ancestor->metaObject();
-        const int index = amo == instance->metaObject() ? p.propertyIndex() : amo->indexOfProperty(p.name());
-        if (index >= 0)
-            ancestorValue = amo->property(index).read(ancestor);
-    }
-    auto propertyName = [&]() -> QString { return path + QLatin1String(p.name()); };
-
-    switch (kind) {
-    case PropertyKind::Persistent: {
-        auto* object = qobject_cast<TPersistent*>(value.value<QObject*>());
-        if (object) {
-            auto* ancestorObject = qobject_cast<const TPersistent*>(ancestorValue.value<QObject*>());
-            writeProperties(object, ancestorObject, propertyName() + QLatin1Char('.'));
-        }
-        return;
-    }
-    case PropertyKind::Collection: {
-        auto* collection = qobject_cast<TCollection*>(value.value<QObject*>());
-        auto* ancestorCollection = qobject_cast<TCollection*>(ancestorValue.value<QObject*>());
-        if (collection && !collectionsEqual(collection, ancestorCollection)) {
-            writePropName(propertyName());
-            WriteCollection(collection);
-        }
-        return;
-    }
-    case PropertyKind::Method: {
-        const TMethod method = value.value<TMethod>();
-        if (method.Data && method.Data == LookupRoot() && !method.Name.isEmpty()) {
-            writePropName(propertyName());
-            WriteIdent(method.Name);
-        }
-        return;
-    }
-    case PropertyKind::ComponentRef: {
-        auto* target = qobject_cast<TComponent*>(value.value<QObject*>());
-        QObject* ancestorTarget = ancestorValue.value<QObject*>();
-        if (target == ancestorTarget)
-            return;
-        const QString reference = target ? referenceName(target) : QString();
-        if (reference.isEmpty()) {
-            // No reference, or one to a component without a name, which no reader could find.
-            if (ancestorTarget) {
-                writePropName(propertyName());
-                WriteValue(vaNil);
-            }
-            return;
-        }
-        writePropName(propertyName());
-        WriteIdent(reference);
-        return;
-    }
-    case PropertyKind::Unsupported:
-        throw EWriteError(QStringLiteral("Cannot write %1.%2: its type %3 cannot be stored")
-                              .arg(instance->GetNamePath(), propertyName(), QString::fromLatin1(p.metaType().name())));
-    default:
-        break;
-    }
-
-    if (!p.isWritable())
-        return;
-    const QVariant defaultValue = ancestorValue.isValid() ? ancestorValue : QVariant(p.metaType());
-    if (value == defaultValue)
-        return;
-
-    writePropName(propertyName());
-    switch (kind) {
-    case PropertyKind::Bool:
-        WriteBoolean(value.toBool());
-        break;
-    case PropertyKind::Integer:
-        if (p.metaType().flags() & QMetaType::IsEnumeration)
-            WriteInteger(enumValue(value));
-        else if (p.metaType().id() == QMetaType::ULongLong || p.metaType().id() == QMetaType::ULong)
-            WriteInteger(qint64(value.toULongLong()));
-        else
-            WriteInteger(value.toLongLong());
-        break;
-    case PropertyKind::Float:
-        WriteFloat(value.toDouble());
-        break;
-    case PropertyKind::DateTime:
-    case PropertyKind::Date: {
-        const QDateTime dt = kind == PropertyKind::Date ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
-        if (dt.isValid())
-            WriteDate(dateTimeToStreamDate(dt));
-        else
-            WriteValue(vaNil);
-        break;
-    }
-    case PropertyKind::String:
-        WriteString(value.toString());
-        break;
-    case PropertyKind::StringList:
-        WriteListBegin();
-        for (const QString& line : value.toStringList())
-            WriteString(line);
-        WriteListEnd();
-        break;
-    case PropertyKind::Bytes:
-        WriteBinary(value.toByteArray());
-        break;
-    case PropertyKind::Enum: {
-        const qint64 v = enumValue(value);
-        const char* key = p.enumerator().valueToKey(int(v));
-        if (key)
-            WriteIdent(QString::fromLatin1(key));
-        else
-            WriteInteger(v);
-        break;
-    }
-    case PropertyKind::Set: {
-        const QMetaEnum e = p.enumerator();
-        const qint64 v = enumValue(value);
-        QStringList elements;
-        for (int i = 0; i < e.keyCount(); ++i) {
-            const qint64 bit = e.value(i);
-            // Only single-bit keys are set elements; combined keys are shorthands.
-            if (bit != 0 && (bit & (bit - 1)) == 0 && (v & bit) == bit)
-                elements.append(QString::fromLatin1(e.key(i)));
-        }
-        WriteSet(elements);
-        break;
-    }
-    case PropertyKind::IntegerConst: {
-        const qint32 v = integerConstValue(value).value_or(0);
-        if (const std::optional<QString> ident = integerToIdent(p.metaType(), v))
-            WriteIdent(*ident);
-        else
-            WriteInteger(v);
-        break;
-    }
-    default:
-        break;
-    }
 }

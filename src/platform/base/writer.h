@@ -4,14 +4,20 @@
 #include "platform/base/valuetype.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
 
 class QIODevice;
 class QMetaProperty;
 class TCollection;
 class TComponent;
 class TPersistent;
+struct StreamProperty;
 
 // Writes the binary component stream ("TPF0" records) to a device.
 //
@@ -23,9 +29,11 @@ class TPersistent;
 // written only when bound to the lookup root (a report form's own "FormShow"); handlers bound to
 // any other object are bound again at run time and never stored.
 //
-// Output is buffered; FlushBuffer (called by the component functions and the destructor) raises
-// EWriteError when the device refuses data. The low-level Write functions serve the text
-// converter and DefineProperties procedures.
+// Output is buffered. WriteRootComponent flushes when it is done; after the low-level Write
+// functions (the text converter, DefineProperties procedures, clipboard and undo records) the
+// caller flushes with FlushBuffer, which raises EWriteError when the device refuses data. Bytes
+// not flushed when the writer is destroyed are dropped, never written behind the caller's back:
+// a destructor could not report the failure.
 class TWriter : public TFiler
 {
 public:
@@ -90,24 +98,39 @@ public:
     void WriteRaw(const QByteArray& data);
 
     // Bytes written so far.
-    qint64 Position() const { return m_flushed + m_buffer.size(); }
+    qint64 Position() const { return m_flushed + m_used; }
     void FlushBuffer();
 
 private:
-    void writeProperties(TPersistent* instance, const TPersistent* ancestor, const QString& path);
-    void writeProperty(TPersistent* instance, const QMetaProperty& property, const TPersistent* ancestor,
-                       const QString& path);
+    // The per-kind write functions (propertykindstream.cpp) use the helpers below.
+    friend struct StreamKinds;
+
+    // Writes the stored properties of `instance` against `ancestor`; `path` ("Font.") goes in
+    // front of every name.
+    void storeProperties(TPersistent* instance, const TPersistent* ancestor, const QByteArray& path);
+    // The value of `property` (of the instance's class) on `ancestor`, read once per writer;
+    // invalid without an ancestor.
+    const QVariant& ancestorValue(const TPersistent* ancestor, const TPersistent* instance,
+                                  const StreamProperty& property);
+    void writePropName(const StreamProperty& property);
     void writePropName(const QString& name);
+    void writeShortBytes(const char* data, int size);
     void writeBytes(const char* data, qint64 size);
     void writeLength(quint32 length);
     bool collectionsEqual(TCollection* a, TCollection* b);
     QString referenceName(TComponent* target) const;
+    [[noreturn]] void nameTooLong(const QString& name) const;
+
+    static constexpr int kBufferSize = 16384;
 
     QIODevice& m_device;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    int m_used = 0;
     qint64 m_flushed = 0;
     TComponent* m_root = nullptr;
     TComponent* m_lookupRoot = nullptr;
     const TPersistent* m_ancestor = nullptr;
-    QString m_propPath; // "Font." while a nested object's properties are written
+    QByteArray m_propPath; // "Font." while a nested object's properties are written
+    QHash<const TPersistent*, std::vector<QVariant>> m_ancestorValues;
+    int m_uncaught = 0;
 };

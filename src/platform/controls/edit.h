@@ -13,6 +13,8 @@ class QLineEdit;
 class TCustomEdit : public TWinControl
 {
     Q_OBJECT
+    // PasswordChar, published by the subclasses, is a character property.
+    Q_CLASSINFO("CharProperties", "PasswordChar")
 
 public:
     Q_INVOKABLE explicit TCustomEdit(TComponent* AOwner = nullptr);

@@ -1,6 +1,6 @@
 #include "platform/db/datetimefield.h"
 
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/eventcall.h"
 #include "platform/db/fields.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <cmath>
 

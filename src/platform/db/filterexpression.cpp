@@ -1,7 +1,7 @@
 #include "platform/db/filterexpression.h"
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 #include "platform/db/recordstore.h"
 
 #include <QDate>

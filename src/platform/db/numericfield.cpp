@@ -1,7 +1,7 @@
 #include "platform/db/numericfield.h"
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <cmath>
 

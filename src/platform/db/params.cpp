@@ -7,7 +7,7 @@
 #include "platform/base/writer.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datetimefield.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "platform/db/sqlitecolumns.h"
 
 #include "platform/db/fielddefs.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 #include "platform/db/recordstore.h"
 #include "platform/db/zconnection.h"
 

@@ -1,7 +1,7 @@
 #include "platform/db/stringfield.h"
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 TStringField::TStringField(TComponent* AOwner) : TField(AOwner)
 {

@@ -324,6 +324,7 @@ TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)
         {
             TWriter writer(buffer);
             writer.WriteInteger(c.value);
+            writer.FlushBuffer();
         }
         EXPECT_EQ(buffer.data(), c.expected) << c.value;
     }
@@ -347,6 +348,7 @@ TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)
         {
             TWriter writer(buffer);
             writer.WriteString(c.value);
+            writer.FlushBuffer();
         }
         EXPECT_EQ(buffer.data(), c.expected) << c.value.left(10).toStdString();
     }
@@ -443,6 +445,7 @@ TEST_F(StreamTest, ClipboardStyleReadRenamesClashesThroughTheHook)
             writer.WriteComponent(label);
         }
         writer.WriteListEnd();
+        writer.FlushBuffer();
     }
     clip.close();
     clip.open(QIODevice::ReadOnly);
@@ -495,6 +498,7 @@ TEST_F(StreamTest, UndoStyleRecordRestoresAControlInPlace)
             writer.WriteRootComponent(c);
         }
         writer.WriteListEnd();
+        writer.FlushBuffer();
     }
     // The panel's record holds no children: they belong to the form.
     EXPECT_FALSE(record.data().contains("Inner"));

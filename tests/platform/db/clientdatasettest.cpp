@@ -188,6 +188,10 @@ TEST_F(ClientDataSetTest, CorruptAndTruncatedPacketsGiveClearErrors)
         {"historic binary", QByteArray("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8), "historic binary layout"},
         {"bad value", QByteArray(bytes).replace("Tamanho=\"5\"", "Tamanho=\"cinco\""), "\"cinco\" is no ftSmallint value for field Tamanho"},
         {"unknown type", QByteArray(bytes).replace("fieldtype=\"i2\"", "fieldtype=\"mystery\""), "unknown type \"mystery\""},
+        // Nome is 30 wide: the dataset would refuse the value, so the packet is refused too.
+        {"value wider than its field", QByteArray(bytes).replace("Nome=\"X\"", QByteArray("Nome=\"" + QByteArray(1000, 'x') + "\"")),
+         "is 1000 characters long; field 'Nome' holds at most 30"},
+        {"two fields of one name", QByteArray(bytes).replace("attrname=\"Descricao\"", "attrname=\"NOME\""), "Duplicate field name 'NOME'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

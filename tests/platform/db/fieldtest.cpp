@@ -7,7 +7,7 @@
 #include "platform/db/fieldfactory.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 #include "platform/db/numericfield.h"
 #include "platform/db/stringfield.h"
 

@@ -30,6 +30,7 @@
 #include "platform/report/rlsysteminfo.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -427,6 +428,31 @@ TEST_F(ReportStream, BadValuesInAStreamFailWithAClearError)
         }
         EXPECT_TRUE(message.contains(c.mentions, Qt::CaseInsensitive)) << message.toStdString();
     }
+}
+
+
+// The bytes of a saved report are the file format: the report above must keep the bytes it had
+// when the golden file was made, whatever the writer's inner workings become. Run with
+// TESSARY_UPDATE_GOLDEN=1 to write the file anew after a deliberate change of the format.
+TEST_F(ReportStream, ASavedReportKeepsItsGoldenBytes)
+{
+    const QString path = QStringLiteral(TESSARY_TEST_DATA "/report-golden.bin");
+    const QByteArray written = writeRoot(buildReportForm().get());
+    if (qEnvironmentVariableIsSet("TESSARY_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(written);
+    }
+    QFile golden(path);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray expected = golden.readAll();
+    EXPECT_EQ(toText(written).toStdString(), toText(expected).toStdString());
+    EXPECT_EQ(written, expected);
+
+    // Reading the golden file gives a report that writes the same bytes again.
+    TForm copy;
+    readRoot(expected, &copy);
+    EXPECT_EQ(writeRoot(&copy), expected);
 }
 
 }

@@ -11,8 +11,11 @@ class QObject;
 class EPropertyTextError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
 
 // Published properties of the report form's components as text, for the property editor's grid.
-// Every property kind has one text form that is both read and accepted on writing; kinds without a
-// written form (nested objects, events, unsupported types) are left as they are when written.
+// Every property kind has one text form that is both read and accepted on writing (the text
+// columns of the property-kind table, propertykind.h): integers, colours and cursors in decimal,
+// characters as "#65", enumerations and Booleans by name, sets as "[a,b]", floats and dates in the
+// application's format settings, component references by name among the form's components.
+// Kinds without a written form (nested objects, events, unsupported types) are left as they are.
 
 // The text of `property` on `instance`. Never throws: any failure, an invalid property included,
 // gives the empty text.

@@ -1,4 +1,4 @@
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,7 @@
-#include "designer/propertytext.h"
+#include "platform/inspector/propertytext.h"
 
 #include "platform/base/font.h"
+#include "platform/base/formatsettings.h"
 #include "platform/base/method.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/edit.h"
@@ -83,9 +84,17 @@ TEST_F(PropertyText, EveryKindIsWrittenAndReadBackAsText)
         {label, "Font.Style", QStringLiteral("fsItalic"), QStringLiteral("[fsItalic]")},
         {label, "Font.Style", QStringLiteral("fsBold  fsNothing,,fsUnderline"), QStringLiteral("[fsBold,fsUnderline]")},
         {label, "Font.Style", QStringLiteral("[]"), QStringLiteral("[]")},
-        {label, "Color", QStringLiteral("clred"), QStringLiteral("clRed")},
-        {label, "Color", QStringLiteral("255"), QStringLiteral("clRed")},
+        // Colours and cursors are integers: their text is the number, a name is taken too.
+        {label, "Color", QStringLiteral("clred"), QStringLiteral("255")},
+        {label, "Color", QStringLiteral("65280"), QStringLiteral("65280")},
+        {label, "Color", QStringLiteral("clBtnFace"), QStringLiteral("-16777201")},
+        {label, "Cursor", QStringLiteral("-21"), QStringLiteral("-21")},
         {label, "Color", QStringLiteral("1193046"), QStringLiteral("1193046")},
+        // Characters are "#" and their code.
+        {edit, "PasswordChar", QStringLiteral("#42"), QStringLiteral("#42")},
+        {edit, "passwordchar", QStringLiteral("#233"), QStringLiteral("#233")},
+        {edit, "PasswordChar", QStringLiteral("#0"), QStringLiteral("#0")},
+        {edit, "PasswordChar", QString(), QStringLiteral("#0")},
         {label, "Font.Name", QStringLiteral("Arial"), QStringLiteral("Arial")},
         {label->Font(), "Name", QStringLiteral("Courier New"), QStringLiteral("Courier New")},
         {label, "FocusControl", QStringLiteral("edit1"), QStringLiteral("Edit1")},
@@ -110,14 +119,24 @@ TEST_F(PropertyText, EveryKindIsWrittenAndReadBackAsText)
     EXPECT_EQ(label->Font()->Style(), TFont::TFontStyles());
 }
 
-TEST_F(PropertyText, FloatsFollowTheLocaleAndEventsReadTheHandlerName)
+TEST_F(PropertyText, FloatsFollowTheFormatSettingsAndEventsReadTheHandlerName)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    GravaPropriedade(rlLabel, QStringLiteral("Angle"), QStringLiteral("12,5"));
-    EXPECT_EQ(rlLabel->Angle(), 12.5);
-    EXPECT_EQ(LePropriedade(rlLabel, QStringLiteral("Angle")), QStringLiteral("12,5"));
-    QLocale::setDefault(saved);
+    // The system locale plays no part: only the application's format settings do.
+    const QLocale savedLocale;
+    const TFormatSettings savedSettings = FormatSettings();
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        QLocale::setDefault(locale);
+        FormatSettings().decimalSeparator = QLatin1Char(',');
+        GravaPropriedade(rlLabel, QStringLiteral("Angle"), QStringLiteral("12,5"));
+        EXPECT_EQ(rlLabel->Angle(), 12.5);
+        EXPECT_EQ(LePropriedade(rlLabel, QStringLiteral("Angle")), QStringLiteral("12,5"));
+        FormatSettings().decimalSeparator = QLatin1Char('.');
+        GravaPropriedade(rlLabel, QStringLiteral("Angle"), QStringLiteral("7.25"));
+        EXPECT_EQ(rlLabel->Angle(), 7.25);
+        EXPECT_EQ(LePropriedade(rlLabel, QStringLiteral("Angle")), QStringLiteral("7.25"));
+    }
+    QLocale::setDefault(savedLocale);
+    FormatSettings() = savedSettings;
 
     EXPECT_EQ(LePropriedade(label, QStringLiteral("OnClick")), QString());
     label->SetOnClick(TMethod{&form, QStringLiteral("Label1Click")});
@@ -153,12 +172,25 @@ TEST_F(PropertyText, FailuresNamePropertyValueAndComponent)
     EXPECT_EQ(errorOf(rlLabel, "Angle", QStringLiteral("1..2")),
               message("Angle", "1..2", "RLLabel1", "'1..2' is not a valid floating point value"));
     EXPECT_NE(errorOf(label, "Tag", QStringLiteral("99999999999999999999")), QStringLiteral("no error"));
+    // A character is "#" and a code: a bare letter, a text without a number and codes that
+    // name no character are refused, and the character stays.
+    edit->SetPasswordChar(QStringLiteral("*"));
+    EXPECT_EQ(errorOf(edit, "PasswordChar", QStringLiteral("B")),
+              message("PasswordChar", "B", "Edit1", "'B' is not a character: write # and its code, as #65 for A"));
+    EXPECT_EQ(errorOf(edit, "PasswordChar", QStringLiteral("#B")),
+              message("PasswordChar", "#B", "Edit1", "'B' is not a valid integer value"));
+    EXPECT_EQ(errorOf(edit, "PasswordChar", QStringLiteral("#65536")),
+              message("PasswordChar", "#65536", "Edit1", "65536 is not within the valid range of 0..65535"));
+    EXPECT_EQ(errorOf(edit, "PasswordChar", QStringLiteral("#55296")),
+              message("PasswordChar", "#55296", "Edit1", "55296 is not the code of a character"));
+    EXPECT_EQ(edit->PasswordChar(), QStringLiteral("*"));
 }
 
 TEST_F(PropertyText, CheckedWriteKeepsOnlyValuesThatReadBackExactly)
 {
     edit->SetMaxLength(7);
     label->SetFocusControl(edit);
+    label->SetColor(Colors::clWhite);
     struct Case {
         QObject* object;
         const char* property;
@@ -167,6 +199,10 @@ TEST_F(PropertyText, CheckedWriteKeepsOnlyValuesThatReadBackExactly)
     };
     const Case cases[] = {
         {edit, "MaxLength", QStringLiteral("0010"), QStringLiteral("7")},
+        {edit, "PasswordChar", QStringLiteral("#066"), QStringLiteral("#0")},
+        {edit, "PasswordChar", QStringLiteral("#66"), QStringLiteral("#66")},
+        {label, "Color", QStringLiteral("clRed"), QStringLiteral("16777215")},
+        {label, "Color", QStringLiteral("255"), QStringLiteral("255")},
         {edit, "MaxLength", QStringLiteral("10"), QStringLiteral("10")},
         {label, "Align", QStringLiteral("alclient"), QStringLiteral("alNone")},
         {label, "Align", QStringLiteral("alClient"), QStringLiteral("alClient")},
