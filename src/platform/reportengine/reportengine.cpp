@@ -137,6 +137,8 @@ struct ReportEngine::Run : PrintContext {
     QRectF content;
     std::unique_ptr<PageRecorder> recorder;
     int page = 0;
+    // Pages of the reports printed before this one (NextReport chains continue their numbering).
+    int pageOffset = 0;
     int records = 0;
     int details = 0;
     int copy = 1;
@@ -249,7 +251,7 @@ struct ReportEngine::Run : PrintContext {
         return QString();
     }
 
-    int pageNumber() const override { return page + report.FirstPageNumber() - 1; }
+    int pageNumber() const override { return pageOffset + page + report.FirstPageNumber() - 1; }
     int recordNumber() const override { return records; }
     int detailCount() const override { return details; }
     int copyNumber() const override { return copy; }
@@ -378,7 +380,7 @@ struct ReportEngine::Run : PrintContext {
     {
         if (!progressSink)
             return;
-        progressSink->progress(page, records);
+        progressSink->progress(pageOffset + page, records);
         if (progressSink->cancelled())
             throw EReportCancelled(QStringLiteral("%1: preparation cancelled").arg(nameOf(&report)));
     }
@@ -818,6 +820,19 @@ struct ReportEngine::Run : PrintContext {
             printBands(g.headers);
             printBands(g.details);
             printBands(g.footers);
+        } else if (report.OnNeedData().isAssigned()) {
+            // Records a script supplies: the handler says whether there is one more.
+            for (;;) {
+                bool moreData = false;
+                callEvent(report.OnNeedData(), &report, Q_ARG(bool*, &moreData));
+                if (!moreData)
+                    break;
+                ++records;
+                ++details;
+                printBands(root->details);
+                if (records % kRecordsPerProgress == 0)
+                    reportProgress();
+            }
         } else {
             ++records;
             printBands(root->details);
@@ -840,9 +855,17 @@ void ReportEngine::prepare(TRLGraphicStorage& pages, ProgressSink* progress)
 {
     pages.Clear();
     pages.SetTitle(m_report.Title());
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
     try {
-        Run run(m_report, pages, progress, m_now.isValid() ? m_now : QDateTime::currentDateTime());
-        run.execute();
+        // The report, then the reports chained after it, each going on after the last page.
+        QList<TRLReport*> chain;
+        for (TRLReport* r = &m_report; r && !chain.contains(r); r = r->NextReport())
+            chain << r;
+        for (TRLReport* r : chain) {
+            Run run(*r, pages, progress, now);
+            run.pageOffset = pages.pageCount();
+            run.execute();
+        }
     } catch (const EReportError&) {
         pages.Clear();
         throw;

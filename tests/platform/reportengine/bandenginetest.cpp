@@ -29,7 +29,10 @@ public:
         if (dieAfter >= 0 && ++scrolls > dieAfter)
             throw EDatabaseError(QStringLiteral("connection lost"));
     }
+    // Three records a script supplies.
+    Q_INVOKABLE void NeedData(QObject*, bool* moreData) { *moreData = ++supplied <= 3; }
     TField* valor = nullptr;
+    int supplied = 0;
 };
 
 class CancelAfter : public ProgressSink
@@ -226,6 +229,31 @@ TEST_F(BandEngine, BandBeforePrintEventCanSkipARecord)
     handlers.valor = query->FieldByName(QStringLiteral("VALOR"));
     prepare();
     EXPECT_EQ(allTexts(), QStringList({"-- page 1", "Ana", "Carla"}));
+}
+
+TEST_F(BandEngine, GroupBreaksOnAFormulaAndChainedReportsGoOnNumberingPages)
+{
+    insertSales({{"Norte", "Ana", 1}, {"Norte", "André", 2}, {"Norte", "Bruno", 3}});
+    report->SetDataSource(source);
+    TRLGroup* group = addGroup(report, QString());
+    group->SetDataFormula(QStringLiteral("Copy(CLIENTE, 1, 1)"));
+    addLabel(addBand(group, RL::btHeader, 20), QStringLiteral("Letra"));
+    addText(addBand(group, RL::btDetail, 20), QStringLiteral("CLIENTE"));
+    addInfo(addBand(report, RL::btFooter, 20), RL::itPageNumber, QStringLiteral("p"));
+
+    // A second report without data: its detail prints once per record its handler supplies.
+    auto* next = new TRLReport(form.get());
+    next->SetParent(form.get());
+    Handlers handlers;
+    next->SetOnNeedData(TMethod{&handlers, QStringLiteral("NeedData")});
+    addInfo(addBand(next, RL::btDetail, 20), RL::itRecNo, QStringLiteral("registro "));
+    TRLBand* nextFooter = addBand(next, RL::btFooter, 20);
+    addInfo(nextFooter, RL::itPageNumber, QStringLiteral("p"));
+    addInfo(nextFooter, RL::itLastPageNumber, QStringLiteral("/"), 100);
+    report->SetNextReport(next);
+    prepare();
+    EXPECT_EQ(allTexts(), QStringList({"-- page 1", "Letra", "Ana", "André", "Letra", "Bruno", "p1", "-- page 2",
+                                       "registro 1", "registro 2", "registro 3", "p2", "/2"}));
 }
 
 TEST_F(BandEngine, EmptyDataPrintsTitleAndSummaryOrNothingWithoutPrintEmpty)
