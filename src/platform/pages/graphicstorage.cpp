@@ -1,16 +1,14 @@
 #include "platform/pages/graphicstorage.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/wholefile.h"
 #include "platform/pages/bytecodec.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
-
-#include <unistd.h>
 
 using namespace Pages;
 
@@ -184,21 +182,19 @@ void TRLGraphicStorage::saveTo(QIODevice& device) const
 
 void TRLGraphicStorage::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
+    SafeFileWriter file(fileName);
+    auto failed = [&fileName](const QString& reason) {
+        return EWriteError(QStringLiteral("Cannot write the prepared report %1: %2").arg(fileName, reason));
+    };
+    if (!file.begin())
+        throw failed(file.errorString());
     try {
-        if (!file.open(QIODevice::WriteOnly))
-            throw EWriteError(file.errorString());
-        saveTo(file);
-        // Flushed and synced before the rename: QSaveFile's commit alone reports success after a
-        // final flush that failed on a full disk.
-        if (!file.flush() || ::fsync(file.handle()) != 0)
-            throw EWriteError(file.errorString());
-        if (!file.commit())
-            throw EWriteError(file.errorString());
+        saveTo(*file.device());
     } catch (const EComponentModelError& e) {
-        file.cancelWriting();
-        throw EWriteError(QStringLiteral("Cannot write the prepared report %1: %2").arg(fileName, e.message()));
+        throw failed(e.message()); // the writer's destructor drops the temporary file
     }
+    if (!file.finish() || !file.commit())
+        throw failed(file.errorString());
 }
 
 void TRLGraphicStorage::LoadFromFile(const QString& fileName)

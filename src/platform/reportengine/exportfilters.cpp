@@ -1,5 +1,6 @@
 #include "platform/reportengine/exportfilters.h"
 
+#include "platform/base/wholefile.h"
 #include "platform/pages/graphicstorage.h"
 #include "platform/report/rldraftfilter.h"
 #include "platform/report/rlhtmlfilter.h"
@@ -9,36 +10,22 @@
 #include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
 
-#include <QSaveFile>
-
-#include <unistd.h>
 
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write)
 {
     if (fileName.isEmpty())
         throw EReportError(QStringLiteral("No file name to export to"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFileWriter file(fileName);
+    if (!file.begin())
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     try {
-        write(file);
+        write(*file.device());
+    } catch (const EReportCancelled&) {
+        throw; // the writer's destructor drops the temporary file
     } catch (const EComponentModelError& e) {
-        file.cancelWriting();
-        if (dynamic_cast<const EReportCancelled*>(&e))
-            throw;
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, e.message()));
-    } catch (...) {
-        file.cancelWriting();
-        throw;
     }
-    // QSaveFile's commit reports success after a final flush that failed (a full disk): flush and
-    // sync ourselves first, so a file is renamed into place only when all of it reached the disk.
-    if (file.error() != QFileDevice::NoError || !file.flush() || ::fsync(file.handle()) != 0) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, reason));
-    }
-    if (!file.commit())
+    if (!file.finish() || !file.commit())
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 

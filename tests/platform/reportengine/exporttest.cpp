@@ -9,6 +9,8 @@
 #include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
 
+#include "fulldisk.h"
+
 #include <poppler-qt6.h>
 #include <zip.h>
 
@@ -220,4 +222,45 @@ TEST_F(Export, ReportSavesThroughTheFilterForTheExtension)
     read.LoadFromFile(rpf);
     EXPECT_EQ(read.Title(), QStringLiteral("Vendas por região"));
     EXPECT_EQ(dumpPages(read), dumpPages(*report->Pages()));
+}
+
+// Every writer on a file system without room: an error naming the file, the old file as it was,
+// no temporary file left.
+TEST_F(Export, WritersOnAFullDiskFailAndKeepTheOldFile)
+{
+    FullDisk disk;
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    struct Case {
+        const char* file;
+        std::function<void(const QString&)> write;
+    };
+    const QList<Case> cases = {
+        {"r.pdf", [&](const QString& f) { writePdf(pages, f, {}); }},
+        {"r.htm", [&](const QString& f) { writeHtml(pages, f); }},
+        {"r.rtf", [&](const QString& f) { writeRtf(pages, f); }},
+        {"r.xlsx", [&](const QString& f) { writeXlsx(pages, f, nullptr); }},
+        {"r.txt", [&](const QString& f) { writeDraftText(pages, f, 80, 1); }},
+        {"r.rpf", [&](const QString& f) { pages.SaveToFile(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString target = disk.path(QString::fromLatin1(c.file));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        disk.fill();
+        try {
+            c.write(target);
+            ADD_FAILURE() << "no error";
+        } catch (const EComponentModelError& e) {
+            EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+        }
+        disk.makeRoom();
+        EXPECT_EQ(readFile(target), QByteArray("old"));
+        EXPECT_EQ(disk.files(), QStringList({QString::fromLatin1(c.file)}));
+        QFile::remove(target);
+    }
 }
