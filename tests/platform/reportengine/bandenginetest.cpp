@@ -256,6 +256,32 @@ TEST_F(BandEngine, GroupBreaksOnAFormulaAndChainedReportsGoOnNumberingPages)
                                        "registro 1", "registro 2", "registro 3", "p2", "/2"}));
 }
 
+TEST_F(BandEngine, PaperOrientationMarginsAndBandsThatGrowWithTheirText)
+{
+    insertSales({{"Norte", "Ana", 1}, {"Norte", "Bruno da Silva Sauro Pereira Lima Nogueira Albuquerque", 2}, {"Sul", "Carla", 3}});
+    report->PageSetup()->SetPaperSize(RL::fpLetter);
+    report->PageSetup()->SetOrientation(RL::poLandscape);
+    report->Margins()->SetLeftMargin(20);
+    report->Margins()->SetTopMargin(15);
+    report->SetDataSource(source);
+    auto* memo = new TRLDBMemo(form.get());
+    memo->SetParent(addBand(report, RL::btDetail, 20));
+    memo->SetDataSource(source);
+    memo->SetDataField(QStringLiteral("CLIENTE"));
+    memo->SetWordWrap(true);
+    memo->SetBounds(0, 2, 80, 16);
+    prepare();
+    const Pages::Page page = pages.page(0);
+    EXPECT_NEAR(page.size.width(), 1054.5, 1); // 279 x 216 mm
+    EXPECT_NEAR(page.size.height(), 816.4, 1);
+    ASSERT_EQ(page.items.size(), 3u);
+    const double left = RL::mmToPixels(20), top = RL::mmToPixels(15);
+    EXPECT_EQ(page.items[0].rect.topLeft(), QPointF(left, top + 2));
+    // The long name wraps over several lines; its band grows and the next record moves down.
+    EXPECT_GT(page.items[1].rect.height(), 40);
+    EXPECT_NEAR(page.items[2].rect.top(), page.items[1].rect.bottom() + 2, 0.5);
+}
+
 TEST_F(BandEngine, EmptyDataPrintsTitleAndSummaryOrNothingWithoutPrintEmpty)
 {
     report->SetDataSource(source);
