@@ -16,6 +16,20 @@ QByteArray cssColor(quint32 argb) { return QColor::fromRgba(argb).name().toLatin
 
 QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
 
+// The media type browsers need in a data address, from the picture's own signature.
+QByteArray mediaType(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return "image/png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "image/jpeg";
+    if (bytes.startsWith("GIF8"))
+        return "image/gif";
+    if (bytes.startsWith("BM"))
+        return "image/bmp";
+    return "application/octet-stream";
+}
+
 QByteArray box(const QRectF& r)
 {
     const QRectF n = r.normalized();
@@ -87,20 +101,21 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
         break;
     }
     case ItemKind::Image:
-        out += "<img class=\"s\" alt=\"\" style=\"" + box(item.rect) + "\" src=\"data:image;base64,"
-             + pages.images().at(item.image).toBase64() + "\">\n";
+        out += "<img class=\"s\" alt=\"\" style=\"" + box(item.rect) + "\" src=\"data:"
+             + mediaType(pages.images().at(item.image)) + ";base64," + pages.images().at(item.image).toBase64() + "\"/>\n";
         break;
     }
 }
 
 } // namespace
 
+// Void elements are closed ("<img ... />"), which HTML allows, so the file also reads as XML.
 void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRange range, ProgressSink* progress)
 {
     const int first = std::max(1, range.first);
     const int last = std::min(pages.pageCount(), range.last);
     writeFileAtomically(fileName, [&](QIODevice& file) {
-        QByteArray out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(pages.Title())
+        QByteArray out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + escaped(pages.Title())
                        + "</title>\n<style>\n"
                          "body{background:#808080;margin:0;padding:8px}\n"
                          ".page{position:relative;background:#fff;margin:0 auto 8px auto;overflow:hidden;page-break-after:always}\n"

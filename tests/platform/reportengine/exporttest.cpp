@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -141,6 +142,22 @@ TEST_F(Export, HtmlRtfSpreadsheetAndDraftTextHoldTheReportsTexts)
     EXPECT_EQ(htmlText.count(QStringLiteral("class=\"page\"")), 3);
     EXPECT_TRUE(htmlText.contains(QStringLiteral(">Carla &amp; Cia &lt;Ltda&gt;</div>")));
     EXPECT_TRUE(htmlText.contains(QStringLiteral(">de 3</div>")));
+    // Read as XML: every block closed, every text escaped, the texts where the pages have them.
+    QXmlStreamReader xml(htmlText);
+    int pageBlocks = 0;
+    QStringList firstPage;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"div")
+            continue;
+        const QStringView cls = xml.attributes().value(QStringLiteral("class"));
+        if (cls == u"page")
+            ++pageBlocks;
+        else if (cls == u"t" && pageBlocks == 1)
+            firstPage << xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(pageBlocks, 3);
+    EXPECT_EQ(firstPage, pageTexts(pages, 0));
 
     const QString rtf = dir.filePath(QStringLiteral("r.rtf"));
     writeRtf(pages, rtf);
