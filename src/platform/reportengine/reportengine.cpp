@@ -19,6 +19,7 @@
 #include "platform/reportengine/printcontext.h"
 #include "platform/reportengine/printitems.h"
 #include "platform/reportengine/progress.h"
+#include "platform/reportengine/reportresults.h"
 #include "platform/reportengine/reporterror.h"
 
 #include <QBuffer>
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -90,45 +90,19 @@ std::unique_ptr<Layout> buildLayout(TRLCustomSite& site, bool isReport)
     return layout;
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // One preparation: the page being recorded, where the next band goes, the data cursors and the
 // running results.
 struct ReportEngine::Run : PrintContext {
-    struct Result {
-        TRLDBResult* control = nullptr;
-        TDataSet* dataSet = nullptr;
-        std::optional<RLExpression> formula;
-        // The group or sub-detail whose every run starts the result afresh; none for the report.
-        TRLCustomSite* scope = nullptr;
-        int count = 0;
-        double sum = 0, min = 0, max = 0;
-        QVariant first, last, current;
-        QString firstText, lastText;
-    };
-
     TRLReport& report;
     TRLGraphicStorage& pages;
     ProgressSink* progressSink;
     QDateTime moment;
     std::unique_ptr<Layout> root;
     std::map<TDataSet*, std::unique_ptr<DataSetCursor>> cursors;
-    std::vector<Result> results;
+    ReportResults results{[this](TDataSet* set, const QString& name, const QString& field) { return fieldValue(set, name, field); },
+                          [this](TDataSet* set) -> DataCursor& { return cursorFor(set); }};
     // The data sources of the sites printing now, innermost last: a data control without a data
     // source of its own reads the innermost.
     std::vector<TDataSource*> sources;
@@ -226,30 +200,7 @@ struct ReportEngine::Run : PrintContext {
         }
     }
 
-    QString resultText(const TRLDBResult& control) override
-    {
-        for (Result& r : results) {
-            if (r.control != &control)
-                continue;
-            const QString mask = control.DisplayMask();
-            auto number = [&](double v) {
-                return mask.isEmpty() ? expressionValueText(v) : FormatFloat(mask, v);
-            };
-            switch (control.Info()) {
-            case RL::riSum: return number(r.sum);
-            case RL::riCount: return QString::number(r.count);
-            case RL::riAverage: return r.count ? number(r.sum / r.count) : QString();
-            case RL::riMin: return r.count ? number(r.min) : QString();
-            case RL::riMax: return r.count ? number(r.max) : QString();
-            case RL::riFirst: return isNumeric(r.first) && !mask.isEmpty() ? number(r.first.toDouble()) : expressionValueText(r.first);
-            case RL::riLast: return isNumeric(r.last) && !mask.isEmpty() ? number(r.last.toDouble()) : expressionValueText(r.last);
-            case RL::riFirstText: return r.firstText;
-            case RL::riLastText: return r.lastText;
-            case RL::riSimple: return isNumeric(r.current) && !mask.isEmpty() ? number(r.current.toDouble()) : expressionValueText(r.current);
-            }
-        }
-        return QString();
-    }
+    QString resultText(const TRLDBResult& control) override { return results.text(control); }
 
     int pageNumber() const override { return pageOffset + page + report.FirstPageNumber() - 1; }
     int recordNumber() const override { return records; }
@@ -257,108 +208,6 @@ struct ReportEngine::Run : PrintContext {
     int copyNumber() const override { return copy; }
     QString title() const override { return report.Title(); }
     QDateTime now() const override { return moment; }
-
-    // ----- results -----------------------------------------------------------------------
-
-    void collectResults(TRLCustomControl& container)
-    {
-        for (int i = 0; i < container.ControlCount(); ++i) {
-            auto* child = qobject_cast<TRLCustomControl*>(container.Controls(i));
-            if (!child)
-                continue;
-            if (auto* result = qobject_cast<TRLDBResult*>(child)) {
-                Result r;
-                r.control = result;
-                TDataSource* source = result->DataSource();
-                for (QObject* p = result->Parent(); !source && p; p = qobject_cast<TRLCustomControl*>(p)->Parent()) {
-                    if (auto* sub = qobject_cast<TRLSubDetail*>(p))
-                        source = sub->DataSource();
-                    else if (auto* rep = qobject_cast<TRLReport*>(p))
-                        source = rep->DataSource();
-                    if (!qobject_cast<TRLCustomControl*>(p))
-                        break;
-                }
-                for (QObject* p = result->Parent(); p && qobject_cast<TRLCustomControl*>(p); p = qobject_cast<TRLCustomControl*>(p)->Parent()) {
-                    if (qobject_cast<TRLGroup*>(p) || qobject_cast<TRLSubDetail*>(p)) {
-                        r.scope = static_cast<TRLCustomSite*>(p);
-                        break;
-                    }
-                }
-                r.dataSet = source ? source->DataSet() : nullptr;
-                if (!r.dataSet)
-                    throw EReportError(QStringLiteral("%1: no data source to compute over").arg(nameOf(result)));
-                if (!result->DataFormula().isEmpty()) {
-                    try {
-                        r.formula.emplace(result->DataFormula());
-                    } catch (const EExpressionError& e) {
-                        throw EReportError(QStringLiteral("%1: the formula \"%2\" is wrong: %3")
-                                               .arg(nameOf(result), result->DataFormula(), e.message()));
-                    }
-                } else if (result->DataField().isEmpty()) {
-                    throw EReportError(QStringLiteral("%1: neither a field nor a formula to compute").arg(nameOf(result)));
-                }
-                results.push_back(std::move(r));
-            }
-            collectResults(*child);
-        }
-    }
-
-    void resetResult(Result& r)
-    {
-        r.count = 0;
-        r.sum = r.min = r.max = 0;
-        r.first = r.last = QVariant();
-        r.firstText.clear();
-        r.lastText.clear();
-    }
-
-    void accumulate(TDataSet* dataSet)
-    {
-        for (Result& r : results) {
-            if (r.dataSet != dataSet)
-                continue;
-            QVariant value;
-            QString text;
-            try {
-                if (r.formula) {
-                    value = r.formula->evaluate([&](const QString& set, const QString& field) {
-                        return fieldValue(dataSet, set, field);
-                    });
-                    text = expressionValueText(value);
-                } else {
-                    DataSetCursor& cursor = cursorFor(dataSet);
-                    value = cursor.value(r.control->DataField());
-                    text = cursor.text(r.control->DataField(), QString());
-                }
-            } catch (const EComponentModelError& e) {
-                throw EReportError(QStringLiteral("%1: %2").arg(nameOf(r.control), e.message()));
-            }
-            r.current = value;
-            if (value.isNull() && !r.control->ComputeNulls())
-                continue;
-            if (r.count == 0) {
-                r.first = value;
-                r.firstText = text;
-            }
-            r.last = value;
-            r.lastText = text;
-            bool ok = false;
-            const double number = value.isNull() ? 0 : value.toDouble(&ok);
-            if (ok || value.isNull()) {
-                r.sum += number;
-                r.min = r.count == 0 ? number : std::min(r.min, number);
-                r.max = r.count == 0 ? number : std::max(r.max, number);
-            }
-            ++r.count;
-        }
-    }
-
-    void resetScope(TRLCustomSite* site)
-    {
-        for (Result& r : results)
-            if (r.scope == site)
-                resetResult(r);
-    }
 
     // ----- events and progress -----------------------------------------------------------
 
@@ -530,19 +379,9 @@ struct ReportEngine::Run : PrintContext {
         }
         copy = 1;
         fire(band.AfterPrint(), &band);
-        for (Result& r : results)
-            if (r.control->ResetAfterPrint() && r.control->Parent() && isInside(r.control, &band))
-                resetResult(r);
+        results.resetAfterPrint(band);
         if (body && band.PageBreaking() == RL::pbAfterPrint)
             breakPending = true;
-    }
-
-    static bool isInside(const TRLCustomControl* control, const TRLCustomControl* container)
-    {
-        for (auto* p = control->Parent(); p; p = p->Parent())
-            if (p == container)
-                return true;
-        return false;
     }
 
     // A band taller than what is left of an empty page: what fits prints here, the rest of the
@@ -707,7 +546,7 @@ struct ReportEngine::Run : PrintContext {
         const QStringList key = groupKey(group, cursor);
         if (group.PageBreaking() == RL::pbBeforePrint && bodyPrinted)
             breakPending = true;
-        resetScope(&group);
+        results.resetScope(&group);
         fire(group.BeforePrint(), &group);
         printBands(layout.headers);
         do {
@@ -727,7 +566,7 @@ struct ReportEngine::Run : PrintContext {
     {
         ++records;
         ++details;
-        accumulate(cursor.dataSet());
+        results.accumulate(cursor.dataSet());
         fire(report.OnDataRecord(), &report);
         printBands(layout.details);
         for (auto& sub : root->subDetails)
@@ -750,11 +589,11 @@ struct ReportEngine::Run : PrintContext {
         if (cursor.eof() && !sub.PrintEmpty())
             return;
         sources.push_back(sub.DataSource());
-        resetScope(&sub);
+        results.resetScope(&sub);
         fire(sub.BeforePrint(), &sub);
         printBands(layout.headers);
         while (!cursor.eof()) {
-            accumulate(cursor.dataSet());
+            results.accumulate(cursor.dataSet());
             printBands(layout.details);
             for (auto& inner : layout.subDetails)
                 runSubDetail(*inner);
@@ -786,7 +625,7 @@ struct ReportEngine::Run : PrintContext {
             throw EReportError(QStringLiteral("%1: the margins leave no room on the page").arg(nameOf(&report)));
 
         root = buildLayout(report, true);
-        collectResults(report);
+        results.collect(report);
         reservedBottom = designHeight(root->pageFooter) + designHeight(root->columnFooter);
         if (reservedBottom >= content.height())
             throw EReportError(QStringLiteral("%1: the page footers leave no room for the other bands").arg(nameOf(&report)));
