@@ -49,6 +49,7 @@ void TFormForma::ApplyDesign()
     SetPosition(poDefault);
     SetScaled(false);
     SetBounds(0, 0, 1032, 676);
+    m_storedBounds = QRect(0, 0, 1032, 676);
 
     auto* report = new TRLReport(this);
     report->SetName(QStringLiteral("RLReport1"));
@@ -81,6 +82,12 @@ void TFormForma::ApplyDesign()
     SetFormStyle(fsMDIChild);
     SetWindowState(wsMaximized);
     SetVisible(true);
+}
+
+void TFormForma::Loaded()
+{
+    m_storedBounds = QRect(Left(), Top(), Width(), Height());
+    TForm::Loaded();
 }
 
 void TFormForma::BindDesignEvents()

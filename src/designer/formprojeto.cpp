@@ -15,6 +15,7 @@
 #include "platform/db/zconnection.h"
 #include "platform/report/rlpdffilter.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/shape.h"
@@ -163,6 +164,13 @@ void TFormProjeto::buildDesign()
 
     buildMenus();
 
+    DSalva = new TSaveDialog(this);
+    DSalva->SetName(QStringLiteral("DSalva"));
+    DSalva->SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx|Modelos Tessary (*.rqz)|*.rqz"));
+    // A name typed without an extension is a report, which gets its backup when overwritten.
+    DSalva->SetDefaultExt(QStringLiteral("qvx"));
+    DSalva->SetOptions(Controls::TOpenOptions(Controls::ofOverwritePrompt | Controls::ofHideReadOnly));
+
     Usuarios = new TClientDataSet(this);
     Usuarios->SetName(QStringLiteral("Usuarios"));
     ClientDataSet1 = new TClientDataSet(this);
@@ -204,6 +212,7 @@ void TFormProjeto::buildDesign()
     BFormaPara->SetEnabled(false);
     BFormaNova->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
     BFormaAbre->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
+    BFormaSalva->SetOnClick(TMethod{this, QStringLiteral("BFormaSalvaClick")});
 
     PComponentes = newPanel(this, PSuperior, "PComponentes", alClient, 0);
     TelaComponentes = new TPageControl(this);
@@ -310,6 +319,7 @@ void TFormProjeto::buildMenus()
     RelatrioSimples2 = newItem(this, MNovaForma, "RelatrioSimples2", QStringLiteral("Relatório Simples"));
     RelatrioSimples2->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
     RelatrioAgrupado1 = newItem(this, MNovaForma, "RelatrioAgrupado1", QStringLiteral("Apartir de um Modelo"));
+    RelatrioAgrupado1->SetOnClick(TMethod{this, QStringLiteral("RelatrioAgrupado1Click")});
     separator(this, MArquivo);
     MWizards = newItem(this, MArquivo, "MWizards", QStringLiteral("&Wizards"));
     MWizards->SetVisible(false);
@@ -319,7 +329,9 @@ void TFormProjeto::buildMenus()
     MAbrirForma->SetVisible(false);
     MAbrirForma->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
     MSalvarForma = newItem(this, MArquivo, "MSalvarForma", QStringLiteral("Sal&var Relatório"));
+    MSalvarForma->SetOnClick(TMethod{this, QStringLiteral("BFormaSalvaClick")});
     MSalvarFormaComo = newItem(this, MArquivo, "MSalvarFormaComo", QStringLiteral("Salvar Relatório &Como..."));
+    MSalvarFormaComo->SetOnClick(TMethod{this, QStringLiteral("MSalvarFormaComoClick")});
     separator(this, MArquivo);
     MParametros = newItem(this, MArquivo, "MParametros", QStringLiteral("&Parametros..."));
     MParametros->SetVisible(false);
@@ -532,168 +544,10 @@ std::function<void()>& TFormProjeto::browserCloseProc()
     return proc;
 }
 
-std::function<QString(const QString&, const QString&)>& TFormProjeto::SaveDialogProc()
+std::function<QString()>& TFormProjeto::browserFolderProc()
 {
-    static std::function<QString(const QString&, const QString&)> proc = [](const QString& folder,
-                                                                           const QString& fileName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(fileName),
-                                            QStringLiteral("Relatorio (*.qvx);;Modelos Tessary (*.rqz)"));
-    };
+    static std::function<QString()> proc;
     return proc;
-}
-
-bool TFormProjeto::repositoryMode() const
-{
-    TIniFile ini(programSettingsFile());
-    return ini.ReadString(QStringLiteral("AGENDADOR"), QStringLiteral("REPOSITORIO"), QStringLiteral("NAO"))
-        == QLatin1String("SIM");
-}
-
-void TFormProjeto::endProgramAfterCommandLineReport()
-{
-    if (FormDados)
-        FormDados->VConnection()->Disconnect();
-    Application()->Terminate();
-}
-
-bool TFormProjeto::saveReportOnClose(TFormForma& form)
-{
-    if (repositoryMode()) {
-        BFormaSalva->Click();
-        return false;
-    }
-    if (ArquivoRelatorio.isEmpty())
-        FormaSalva(true);
-    GravaRelatorioArquivo(form, ArquivoRelatorio, QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
-    return true;
-}
-
-void TFormProjeto::runOnlyReportClosed()
-{
-    RelatorioAberto.clear();
-    ArquivoRelatorio.clear();
-    NomeRelatorio.clear();
-}
-
-void TFormProjeto::designReportClosed()
-{
-    RelatorioAberto = QStringLiteral("S");
-}
-
-void TFormProjeto::commandLineReportClosed()
-{
-    if (commandArguments().size() > 6)
-        endProgramAfterCommandLineReport();
-}
-
-void TFormProjeto::AbreModelo()
-{
-    QFile::remove(PastaTrabalho() + QStringLiteral("tessary.xml"));
-    if (!DestroiForma())
-        return;
-    DefineArquivo(QString());
-    NomeRelatorio = QStringLiteral("NovoRelatorio.qvx");
-    if (!FormForma) {
-        FormForma = TFormForma::Create(Application());
-        FormForma->SetWindowState(wsMaximized);
-    }
-    if (!ArquivoModelo.isEmpty()) {
-        QFile model(ArquivoModelo);
-        if (!model.open(QIODevice::ReadOnly))
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(ArquivoModelo, model.errorString()));
-        LeRelatorio(*FormForma, model);
-    }
-    designerHub()->beginDesign(FormForma);
-    FormForma->Modo = QStringLiteral("Editar");
-    ArquivoModelo.clear();
-    designerHub()->showPropertyEditor();
-}
-
-void TFormProjeto::RelatrioSimples2Click(QObject*)
-{
-    // Reached from a button, a menu and the start with seven arguments: an error ends here.
-    runGuarded([this] { newReportFromDefaultModel(); });
-}
-
-void TFormProjeto::newReportFromDefaultModel()
-{
-    const QString parameterFile = PastaTrabalho() + QStringLiteral("tessary.xml");
-    QFile::remove(parameterFile);
-    if (FormForma) {
-        MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
-        return;
-    }
-    NomeRelatorio = QStringLiteral("NovoRelatorio.qvx");
-    QFile::remove(parameterFile);
-    const QString defaultModel = programFolder() + QStringLiteral("Modelos/Relatorio Com query.rqz");
-    if (QFileInfo::exists(defaultModel))
-        ArquivoModelo = defaultModel;
-    AbreModelo();
-    QFile::remove(parameterFile);
-    FormForma->Modo = QStringLiteral("Editar");
-    RelatorioAberto = QStringLiteral("S");
-    ArquivoModelo.clear();
-}
-
-void TFormProjeto::BFormaAbreClick(QObject*)
-{
-    runGuarded([this] {
-        requireOpenReport();
-        QFile::remove(PastaTrabalho() + QStringLiteral("tessary.rpf"));
-        FormForma->Close();
-        SetCaption(Product::closedReportCaption());
-        if (commandArguments().size() > 6)
-            endProgramAfterCommandLineReport();
-    });
-}
-
-void TFormProjeto::requireOpenReport()
-{
-    if (FormForma)
-        return;
-    MsgInformacao(QStringLiteral("!!!"), MsgNenhumFormulario, true);
-    Abort();
-}
-
-bool TFormProjeto::FormaAbre2(const QString& path)
-{
-    if (!QFileInfo::exists(path)) {
-        ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
-        return false;
-    }
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        LeRelatorio(*FormForma, file);
-        FormForma->SetName(QStringLiteral("NovoRelatorio"));
-        FormForma->Modificado = false;
-        // The form points at the file only once the file is loaded: after a failed read a save
-        // must ask for a name instead of overwriting the good file with what was read of it.
-        DefineArquivo(path);
-        return true;
-    } catch (const std::exception& e) {
-        DefineArquivo(QString());
-        const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
-        ShowMessage(QStringLiteral("Line 1405 ") + (modelError ? modelError->message() : QString::fromLocal8Bit(e.what())));
-        return false;
-    }
-}
-
-bool TFormProjeto::FormaSalva(bool askName)
-{
-    if (ArquivoRelatorio.isEmpty() || askName) {
-        if (m_saveDialogFolder.isEmpty())
-            m_saveDialogFolder = programFolder();
-        const QString chosen = SaveDialogProc()(m_saveDialogFolder, QStringLiteral("NewReport"));
-        if (chosen.isEmpty())
-            Abort();
-        FormForma->SetFormStyle(fsNormal);
-        DefineArquivo(chosen);
-        m_saveDialogFolder = QFileInfo(chosen).absolutePath();
-    }
-    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio, QStringLiteral(".bak"), ReportWriter::SaveToFile);
-    return true;
 }
 
 QString PastaTrabalho()

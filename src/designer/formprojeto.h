@@ -18,6 +18,8 @@ class TSpeedButton;
 class TTabSheet;
 class TFormForma;
 class TRTDesigner;
+class TSaveDialog;
+class QIODevice;
 
 // The main window: the maximized MDI frame that holds the one open report form, with the tool
 // buttons, the component palette and the menus. It also carries the texts other windows read and
@@ -110,15 +112,45 @@ public:
 
     // --- Report life cycle ---------------------------------------------------------------------
     void DefineArquivo(const QString& path) { ArquivoRelatorio = path; }
-    // Creates the report form when none exists and loads ArquivoModelo into it, if set.
+    // Creates the report form when none exists and loads ArquivoModelo into it, if set; the
+    // surface then designs it. A model that cannot be read leaves no report open.
     void AbreModelo();
-    // A new report from the default model ("Modelos/Relatorio Com query.rqz" beside the program).
+    // A new report from the default model ("Modelos/Relatorio Com query.rqz" beside the program),
+    // or the report form's own design without it.
     Q_INVOKABLE void RelatrioSimples2Click(QObject* Sender);
-    // Opens a report file into the existing report form; false (and a message) when it cannot.
+    // A new report from the model picked in the model picker (the bare design when none is).
+    Q_INVOKABLE void RelatrioAgrupado1Click(QObject* Sender);
+    // Opens a report file into the existing report form; false (and a message) when it cannot,
+    // with the report that was open before kept as it was.
     bool FormaAbre2(const QString& path);
+    // Reads a report stream into the report form (the repository's "SOURCE" field); a stream that
+    // cannot be read is reported and the form keeps what it held.
+    void AbreDeStream(QIODevice& stream);
+    // Opens the repository's current report as a new report.
+    void AbreDoBanco();
+    // Saves the report to a file, asking for its name when none is known or `askName` is set
+    // (DSalva); a cancelled dialog ends the command with the silent abort.
+    bool FormaSalva(bool askName);
+    // Saves the report into the repository's current row.
+    void FormaSalvaBanco();
+    // "Sal&var Relatório": to the repository when the settings say so, else to the report's
+    // file, asking for a name the first time.
+    Q_INVOKABLE void BFormaSalvaClick(QObject* Sender);
+    // "Salvar Relatório &Como...".
+    Q_INVOKABLE void MSalvarFormaComoClick(QObject* Sender);
     // Closes the open report (its close event asks whether to save it); a program started with
     // more than six arguments then ends.
     Q_INVOKABLE void BFormaAbreClick(QObject* Sender);
+    // The save dialog: report and model filters; a name typed without extension is a report.
+    TSaveDialog* DSalva = nullptr;
+
+    // The report repository (the database table of reports), attached by its window; until
+    // then the repository commands report that it is missing.
+    struct Repository {
+        std::function<QByteArray()> currentSource;              // the current row's report
+        std::function<void(const QByteArray& source)> storeSource; // into the current row
+    };
+    static Repository& repository();
 
     // The edit commands of the menus; each hands its command to the designer hub.
     Q_INVOKABLE void MCopiarComponentesClick(QObject* Sender);
@@ -126,9 +158,6 @@ public:
     Q_INVOKABLE void MRemoverComponentesClick(QObject* Sender);
     Q_INVOKABLE void Desfazer1Click(QObject* Sender);
 
-    // Saves the report to a file, asking for its name when none is known or `askName` is set
-    // (SaveDialogProc); a cancelled dialog ends the command with the silent abort.
-    bool FormaSalva(bool askName);
     // True when section "AGENDADOR" key "REPOSITORIO" of the settings file is exactly "SIM".
     bool repositoryMode() const;
     // A program started with more than six arguments ends when its report closes: the shared
@@ -143,12 +172,11 @@ public:
     void designReportClosed() override;
     void commandLineReportClosed() override;
 
-    // The save dialog: the initial folder and proposed name in, the chosen path out (empty when
-    // cancelled). Tests answer it; the default is the desktop's file dialog with the report and
-    // model filters.
-    static std::function<QString(const QString& folder, const QString& fileName)>& SaveDialogProc();
     // Closes the report-file browser at an eight-argument start; empty when no browser exists.
     static std::function<void()>& browserCloseProc();
+    // The folder selected in the report-file browser, proposed by a first save; empty when no
+    // browser exists.
+    static std::function<QString()>& browserFolderProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
     // program's folder. Ends in '/'.
@@ -175,9 +203,10 @@ private:
     void buildDesign();
     void buildMenus();
     void openUsersFiles();
-    void newReportFromDefaultModel();
+    void newReport(bool fromDefaultModel);
+    // Deletes a work file of the working folder.
+    static void removeWorkFile(const QString& name);
 
-    QString m_saveDialogFolder;
 };
 
 // The main window.

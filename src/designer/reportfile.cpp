@@ -1,9 +1,11 @@
 #include "designer/reportfile.h"
 
+#include "data/formdados.h"
 #include "designer/formforma.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
 
+#include "platform/base/reader.h"
 #include "platform/base/wholefile.h"
 
 #include <QBuffer>
@@ -26,9 +28,11 @@ void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer)
     switch (writer) {
     case ReportWriter::SaveToFile:
         form.SetFormStyle(TCustomForm::fsNormal);
+        form.applyStoredBounds();
         break;
     case ReportWriter::SaveOnClose:
         form.SetFormStyle(TCustomForm::fsNormal);
+        form.applyStoredBounds();
         form.SetVisible(false);
         break;
     case ReportWriter::SaveToRepository:
@@ -59,6 +63,47 @@ void LeRelatorio(TFormForma& form, QIODevice& stream)
 {
     form.DestroyComponents();
     ReadComponentResource(stream, &form);
+}
+
+void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data)
+{
+    QBuffer before;
+    before.open(QIODevice::WriteOnly);
+    bool kept = true;
+    try {
+        WriteComponentResource(before, &form);
+    } catch (const EComponentModelError&) {
+        // A form that cannot be written cannot be kept aside either; it is read over all the same.
+        kept = false;
+    }
+    const QString name = form.Name();
+    const bool modified = form.Modificado;
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    try {
+        LeRelatorio(form, in);
+    } catch (...) {
+        if (kept) {
+            before.close();
+            before.open(QIODevice::ReadOnly);
+            LeRelatorio(form, before);
+            form.SetName(name);
+            form.Modificado = modified;
+        } else {
+            form.DestroyComponents();
+        }
+        throw;
+    }
+}
+
+void findDataModuleReferences()
+{
+    TReader::SetGlobalComponentFinder([](const QString& name) -> TComponent* {
+        if (FormDados && name.compare(FormDados->Name(), Qt::CaseInsensitive) == 0)
+            return FormDados.data();
+        return nullptr;
+    });
 }
 
 void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)

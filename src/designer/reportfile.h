@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -42,3 +43,13 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
 // EFilerError (or the writer's error) naming the file and the reason.
 void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
                            ReportWriter writer);
+
+// Reads the report in `data` into `form` like LeRelatorio, but a report that cannot be read
+// leaves the form as it was: what it held is kept aside first and read back after the failure,
+// so a damaged file never leaves a half-read report behind nor loses the report that was open.
+// The read error propagates.
+void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data);
+
+// Lets report streams name components of the data module ("FormDados.VConnection"): the queries
+// a report places on the shared connection refer to it so. Start-up calls it once.
+void findDataModuleReferences();

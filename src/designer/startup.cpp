@@ -4,6 +4,8 @@
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
+#include "designer/frmmodelosrelatorios.h"
+#include "designer/reportfile.h"
 #include "designer/product.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
@@ -65,8 +67,9 @@ QList<Window> windows()
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
         // FormCampos (1), FormPropriedades (1), BoxCamposAdiciona (1), BoxCampoNovo (1),
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg,
-        // FrmModelosRelatorios take their lines here in this order.
+        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
+        // their lines here in this order.
+        {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
@@ -95,6 +98,7 @@ void createDataModule()
 {
     // Not a form, so the first window created afterwards becomes the main form.
     FormDados = new TFormDados(Application());
+    findDataModuleReferences();
     FormDados->DataModuleCreate();
 }
 

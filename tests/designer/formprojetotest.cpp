@@ -1,3 +1,5 @@
+#include "mainwindowfixture.h"
+
 #include "components/boxinformacao.h"
 #include "components/boxpergunta.h"
 #include "designer/designerhub.h"
@@ -27,62 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The main window over an in-memory users file, with the message boxes answered by the test.
-class FormProjetoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
-        savedUsersFile = TFormProjeto::usersFile();
-        savedUserName = TFormProjeto::userNameProc();
-        savedInformacao = MsgInformacaoProc;
-        savedShowMessage = ShowMessageProc;
-        TFormProjeto::usersFile() = {
-            [this](const QString& usersPath, const QString& passwordPath) {
-                opened << usersPath << passwordPath;
-                if (usersMissing)
-                    throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
-            },
-            [this] { return users; },
-            [this](const QString& user) { users << user; },
-        };
-        TFormProjeto::userNameProc() = [] { return QStringLiteral("maria"); };
-        MsgInformacaoProc = [this](const QString& caption, const QString& message, bool beep) {
-            boxes << caption + QLatin1Char('|') + message + (beep ? QStringLiteral("|beep") : QString());
-        };
-        ShowMessageProc = [this](const QString& message) { messages << message; };
-    }
-
-    void TearDown() override
-    {
-        delete FormForma.data();
-        delete FormProjeto.data();
-        TFormProjeto::usersFile() = savedUsersFile;
-        TFormProjeto::userNameProc() = savedUserName;
-        MsgInformacaoProc = savedInformacao;
-        ShowMessageProc = savedShowMessage;
-    }
-
-    TFormProjeto* createMainWindow()
-    {
-        FormProjeto = new TFormProjeto(Application());
-        Application()->SetMainForm(FormProjeto);
-        runGuarded([] { FormProjeto->DoCreate(); });
-        return FormProjeto;
-    }
-
-    QStringList users;
-    bool usersMissing = false;
-    QStringList opened;
-    QStringList boxes;
-    QStringList messages;
-    TFormProjeto::UsersFile savedUsersFile;
-    std::function<QString()> savedUserName;
-    TMsgInformacaoProc savedInformacao;
-    std::function<void(const QString&)> savedShowMessage;
-};
 
 TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
 {
@@ -200,7 +146,7 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     f.write("not a report");
     f.close();
     EXPECT_FALSE(w->FormaAbre2(broken));
-    EXPECT_TRUE(w->ArquivoRelatorio.isEmpty()) << "a later save must ask for a name";
+    EXPECT_EQ(w->ArquivoRelatorio, good) << "the open report is kept, and saves to its own file";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line 1405 ")));
 

@@ -297,6 +297,12 @@ void TRTDesigner::Undo()
             bounds.setWidth(reader.ReadInteger());
             bounds.setHeight(reader.ReadInteger());
             TControl* control = findDesignedControl(name);
+            if (!control && record.Kind != RTD::UndoKind::Delete) {
+                // A moved or sized control that is gone (renamed or freed since) is not made
+                // anew: only a delete's record brings controls back. Its record is read past.
+                delete reader.ReadRootComponent(nullptr);
+                continue;
+            }
             auto* parent = qobject_cast<TWinControl*>(findDesignedControl(parentName));
             // A parent that is gone (freed since) leaves the control on the base control.
             if (!parent)

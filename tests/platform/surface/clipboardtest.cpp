@@ -152,6 +152,21 @@ TEST_F(ClipboardTest, UndoOfAMoveToAndFromTheOrigin)
     EXPECT_EQ(button1->BoundsRect(), QRect(0, 0, 75, 25));
 }
 
+TEST_F(ClipboardTest, UndoOfAMoveDoesNotMakeAControlThatIsGone)
+{
+    designer->AddToSelection(button1);
+    designer->AddToSelection(edit1);
+    designer->PushUndo(RTD::UndoKind::Move);
+    button1->SetName(QStringLiteral("Ok"));
+    edit1->SetLeft(60);
+    const int components = form->ComponentCount();
+    designer->Undo();
+    EXPECT_EQ(form->ComponentCount(), components);
+    EXPECT_FALSE(form->FindComponent(QStringLiteral("Button1")));
+    EXPECT_EQ(edit1->Left(), 16);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Edit1")});
+}
+
 TEST_F(ClipboardTest, UndoLimitKeepsTheNewestRecords)
 {
     designer->SetUndoLimit(3);

@@ -242,6 +242,36 @@ TEST_F(MouseTest, DesignerKeysActWhenActiveAndStopAfterADelete)
     EXPECT_EQ(designer->SelectedCount(), 0);
 }
 
+TEST_F(MouseTest, DesignerKeysWithTheirDefaultGates)
+{
+    int afterDelete = 0;
+    designer->OnAfterDeleteControl = [&](TRTDesigner*) { ++afterDelete; };
+    click(at(button1));
+    key(Qt::Key_A); // a letter acts only with Ctrl
+    EXPECT_EQ(designer->SelectedCount(), 1);
+
+    // Ctrl+X cuts: the clipboard has the button, which is gone, without the Del key's notice.
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(form->FindComponent(QStringLiteral("Button1")));
+    EXPECT_EQ(afterDelete, 0);
+    // After the delete the keys wait for a click; then F7 acts as V and pastes the button back.
+    key(Qt::Key_F7, Qt::ControlModifier);
+    EXPECT_FALSE(form->FindComponent(QStringLiteral("Button1")));
+    click(form->ClientToScreen({390, 290}));
+    key(Qt::Key_F7, Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Button1")});
+    // Ins inserts at the single selected control's top left, in its container (the button holds none).
+    designer->OnInsertQuery = [](TRTDesigner*, TControl*, const QMetaObject*& cls) { cls = &TEdit::staticMetaObject; };
+    key(Qt::Key_Insert);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Edit2")});
+    EXPECT_EQ(qobject_cast<TControl*>(form->FindComponent(QStringLiteral("Edit2")))->BoundsRect().topLeft(),
+              QPoint(16, 16));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(form->FindComponent(QStringLiteral("Edit2")));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(afterDelete, 1);
+}
+
 TEST_F(MouseTest, RightClickKeepsOrReplacesTheSelection)
 {
     designer->AddToSelection(button1);
@@ -324,11 +354,26 @@ TEST_F(MouseTest, AnInactiveFormIsOnlyActivatedByTheFirstClick)
     other.widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(other.widget()));
     ASSERT_FALSE(designer->IsFormActive());
+    // The window system activates the form after the click; the click itself selects nothing.
     click(at(button1));
-    // The click asked for activation; whether the window system granted it at once or not, the
-    // designer acted only on an active form.
-    if (!designer->IsFormActive())
-        EXPECT_EQ(designer->SelectedCount(), 0);
+    EXPECT_EQ(designer->SelectedCount(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->widget()));
+    click(at(button1));
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Button1")});
+}
+
+TEST_F(MouseTest, LeavingTheApplicationEndsADragWithoutApplyingIt)
+{
+    designer->AddToSelection(button1);
+    press(at(button1));
+    moveTo(at(button1) + QPoint(40, 0));
+    ASSERT_TRUE(designer->isDragging());
+    DesignServer()->AppDeactivate();
+    EXPECT_FALSE(designer->isDragging());
+    EXPECT_TRUE(designer->grabHandlesVisible());
+    release(at(button1) + QPoint(40, 0));
+    EXPECT_EQ(button1->Left(), 16);
+    EXPECT_EQ(designer->UndoCount(), 0);
 }
 
 TEST_F(MouseTest, TheServerSeesMessagesFirstAndAHandledOneGoesNoFurther)
