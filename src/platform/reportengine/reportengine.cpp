@@ -500,12 +500,17 @@ struct ReportEngine::Run : PrintContext {
 
     // ----- data --------------------------------------------------------------------------
 
-    DataSetCursor& openCursor(TRLCustomControl& site, TDataSource* source)
+    // The cursor over a site's records, on the first record. The report's own records are read
+    // once from first to last, so a closed dataset is opened forward-only for them.
+    DataSetCursor& openCursor(TRLCustomControl& site, TDataSource* source, bool forwardOnly = false)
     {
         TDataSet* dataSet = source ? source->DataSet() : nullptr;
         if (!dataSet)
             throw EReportError(QStringLiteral("%1: the data source has no dataset").arg(nameOf(&site)));
-        DataSetCursor& cursor = cursorFor(dataSet);
+        auto& slot = cursors[dataSet];
+        if (!slot)
+            slot = std::make_unique<DataSetCursor>(dataSet, forwardOnly);
+        DataSetCursor& cursor = *slot;
         try {
             cursor.first();
         } catch (const EComponentModelError& e) {
@@ -634,7 +639,7 @@ struct ReportEngine::Run : PrintContext {
             return;
         DataSetCursor* cursor = nullptr;
         if (report.DataSource()) {
-            cursor = &openCursor(report, report.DataSource());
+            cursor = &openCursor(report, report.DataSource(), true);
             if (cursor->eof() && !report.PrintEmpty())
                 return;
         }
@@ -682,6 +687,8 @@ struct ReportEngine::Run : PrintContext {
             printBand(b, true);
         endPage();
         fire(report.AfterPrint(), &report);
+        for (auto& [dataSet, c] : cursors)
+            c->release();
     }
 };
 

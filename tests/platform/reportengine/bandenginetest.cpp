@@ -29,6 +29,10 @@ public:
         if (dieAfter >= 0 && ++scrolls > dieAfter)
             throw EDatabaseError(QStringLiteral("connection lost"));
     }
+    // Notes how the report's dataset is being read.
+    Q_INVOKABLE void NoteMode(QObject*, bool*) { forwardOnly = dataSet->ForwardOnly(); }
+    TDataSet* dataSet = nullptr;
+    bool forwardOnly = false;
     // Three records a script supplies.
     Q_INVOKABLE void NeedData(QObject*, bool* moreData) { *moreData = ++supplied <= 3; }
     TField* valor = nullptr;
@@ -280,6 +284,28 @@ TEST_F(BandEngine, PaperOrientationMarginsAndBandsThatGrowWithTheirText)
     // The long name wraps over several lines; its band grows and the next record moves down.
     EXPECT_GT(page.items[1].rect.height(), 40);
     EXPECT_NEAR(page.items[2].rect.top(), page.items[1].rect.bottom() + 2, 0.5);
+}
+
+TEST_F(BandEngine, AClosedDataSourceIsReadForwardOnlyAndClosedAgainAnOpenOneIsReadAsItIs)
+{
+    insertNumberedSales(5);
+    report->SetDataSource(source);
+    TRLBand* detail = addBand(report, RL::btDetail, 20);
+    addText(detail, QStringLiteral("VALOR"));
+    Handlers handlers;
+    handlers.dataSet = query;
+    detail->SetBeforePrint(TMethod{&handlers, QStringLiteral("NoteMode")});
+    prepare();
+    EXPECT_TRUE(handlers.forwardOnly);
+    EXPECT_FALSE(query->Active());
+    EXPECT_FALSE(query->ForwardOnly());
+    EXPECT_EQ(pageTexts(pages, 0), QStringList({"1", "2", "3", "4", "5"}));
+
+    query->Open();
+    prepare();
+    EXPECT_FALSE(handlers.forwardOnly);
+    EXPECT_TRUE(query->Active());
+    EXPECT_EQ(pageTexts(pages, 0), QStringList({"1", "2", "3", "4", "5"}));
 }
 
 TEST_F(BandEngine, EmptyDataPrintsTitleAndSummaryOrNothingWithoutPrintEmpty)
