@@ -226,8 +226,13 @@ int main(int argc, char** argv)
         makeDatabase(db, rows);
         const QString barePdf = dir.filePath(QStringLiteral("bare%1.pdf").arg(rows));
         const QString enginePdf = dir.filePath(QStringLiteral("engine%1.pdf").arg(rows));
-        const Measure bare = measure(QStringLiteral("bare"), db, barePdf);
-        const Measure engine = measure(QStringLiteral("engine"), db, enginePdf);
+        // Each twice, alternating, the faster run counted: the machine may be shared.
+        Measure bare = measure(QStringLiteral("bare"), db, barePdf);
+        Measure engine = measure(QStringLiteral("engine"), db, enginePdf);
+        const Measure bare2 = measure(QStringLiteral("bare"), db, barePdf);
+        const Measure engine2 = measure(QStringLiteral("engine"), db, enginePdf);
+        bare.seconds = std::min(bare.seconds, bare2.seconds);
+        engine.seconds = std::min(engine.seconds, engine2.seconds);
         std::printf("%8d %10.2f %10.2f %6.2fx %10.1f %10.1f %6.2fx %10lld %10lld %6.2fx\n", rows, bare.seconds,
                     engine.seconds, engine.seconds / bare.seconds, bare.peakKb / 1024.0, engine.peakKb / 1024.0,
                     double(engine.peakKb) / std::max<qint64>(1, bare.peakKb), bare.pdfBytes, engine.pdfBytes,

@@ -47,5 +47,8 @@ private:
     std::unique_ptr<Node> m_root;
 };
 
+// Whether a value holds a number (of any integer or floating-point type).
+bool isNumberValue(const QVariant& value);
+
 // Text of a value as a report prints it: numbers with the fewest digits, booleans as True/False.
 QString expressionValueText(const QVariant& value);

@@ -16,21 +16,6 @@ QString nameOf(const TComponent* c)
     return c->Name().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->Name();
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The data source a result computes over: its own, else that of the sub-detail or report it
 // prints in.
 TDataSource* sourceOf(const TRLDBResult& result)
@@ -172,7 +157,7 @@ QString ReportResults::text(const TRLDBResult& control) const
         const QString mask = control.DisplayMask();
         auto number = [&](double v) { return mask.isEmpty() ? expressionValueText(v) : FormatFloat(mask, v); };
         auto value = [&](const QVariant& v) {
-            return isNumeric(v) && !mask.isEmpty() ? number(v.toDouble()) : expressionValueText(v);
+            return isNumberValue(v) && !mask.isEmpty() ? number(v.toDouble()) : expressionValueText(v);
         };
         switch (control.Info()) {
         case RL::riSum: return number(r.sum);
