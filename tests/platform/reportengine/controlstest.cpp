@@ -9,6 +9,7 @@
 #include "platform/reportengine/progresswindow.h"
 #include "platform/reportengine/reporterror.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -112,6 +113,30 @@ TEST_F(PrintControls, DataBarcodeEncodesTheFieldAndRefusesWhatItsSymbologyCannot
         bars += item.kind == Pages::ItemKind::Rect;
     EXPECT_EQ(bars, 30); // EAN-13: 3 guard patterns of 2 and 5 bars, 12 digits of 2 bars
     EXPECT_EQ(pageTexts(pages, 0), QStringList({QStringLiteral("7891234567895")}));
+}
+
+TEST_F(PrintControls, DataImagePrintsThePictureOfEachRecord)
+{
+    QImage picture(6, 3, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    connection->ExecuteDirect(QStringLiteral("CREATE TABLE FOTOS (ID INTEGER, FOTO BLOB)"));
+    connection->ExecuteDirect(QStringLiteral("INSERT INTO FOTOS VALUES (1, X'%1'), (2, NULL)").arg(QString::fromLatin1(png.toHex())));
+    query->SQL()->SetText(QStringLiteral("SELECT * FROM FOTOS ORDER BY ID"));
+    report->SetDataSource(source);
+    auto* image = place<TRLDBImage>(*this, addBand(report, RL::btDetail, 40), 0, 0, 60, 30);
+    image->SetDataSource(source);
+    image->SetDataField(QStringLiteral("FOTO"));
+    image->SetStretch(true);
+    prepare();
+    const Pages::Page page = pages.page(0);
+    ASSERT_EQ(page.items.size(), 1u); // the record without a picture draws nothing
+    EXPECT_EQ(page.items[0].kind, Pages::ItemKind::Image);
+    EXPECT_EQ(page.items[0].rect, QRectF(38, 38, 60, 30));
+    EXPECT_EQ(pages.images().at(int(page.items[0].image)), png);
 }
 
 TEST(ProgressWindowTest, ShowsPagesAndRecordsAndCancelStopsThePreparation)
