@@ -13,7 +13,7 @@
 #include "platform/report/rlsubdetail.h"
 #include "platform/reportengine/datacursor.h"
 #include "platform/reportengine/exportfilters.h"
-#include "platform/reportengine/expression.h"
+#include "platform/report/rlexpression.h"
 #include "platform/report/rlfilter.h"
 #include "platform/reportengine/pagerecorder.h"
 #include "platform/reportengine/printcontext.h"

@@ -8,6 +8,7 @@
 #include "platform/report/rlreport.h"
 #include "platform/report/rlsubdetail.h"
 #include "platform/reportengine/datacursor.h"
+#include "platform/reportengine/reporterror.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reportengine/expression.h"
+#include "platform/report/rlexpression.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,10 @@
 #include "reportfixture.h"
 
 #include "platform/report/rlbarcode.h"
+#include "platform/db/databaseerror.h"
 #include "platform/report/rldraw.h"
+#include "platform/report/rlexpression.h"
+#include "platform/report/rlexpressionparser.h"
 #include "platform/report/rlimage.h"
 #include "platform/report/rlmemo.h"
 #include "platform/report/rlpanel.h"
@@ -137,6 +140,20 @@ TEST_F(PrintControls, DataImagePrintsThePictureOfEachRecord)
     EXPECT_EQ(page.items[0].kind, Pages::ItemKind::Image);
     EXPECT_EQ(page.items[0].rect, QRectF(38, 38, 60, 30));
     EXPECT_EQ(pages.images().at(int(page.items[0].image)), png);
+}
+
+TEST_F(PrintControls, ExpressionParserComponentEvaluatesOverTheFormsDatasets)
+{
+    insertSales({{"Norte", "Ana", 12.5}});
+    query->Open();
+    auto* parser = new TRLExpressionParser(form.get());
+    parser->SetName(QStringLiteral("RLExpressionParser1"));
+    parser->SetExpression(QStringLiteral("Vendas.VALOR * 2"));
+    EXPECT_EQ(parser->Evaluate().toDouble(), 25);
+    EXPECT_EQ(parser->Evaluate(QStringLiteral("Upper(Vendas.CLIENTE)")).toString(), QStringLiteral("ANA"));
+    EXPECT_THROW(parser->Evaluate(QStringLiteral("VALOR")), EDatabaseError);
+    EXPECT_THROW(parser->Evaluate(QStringLiteral("Nada.VALOR")), EDatabaseError);
+    EXPECT_THROW(parser->Evaluate(QStringLiteral("Vendas.VALOR *")), EExpressionError);
 }
 
 TEST(ProgressWindowTest, ShowsPagesAndRecordsAndCancelStopsThePreparation)
