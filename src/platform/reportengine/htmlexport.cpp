@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QPolygonF>
+#include <QtMath>
+
+#include <cmath>
 
 using namespace Pages;
 
@@ -46,7 +49,15 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
             text.replace(QChar(kLastPageMark), QString::number(lastPage));
         const char* align = (item.flags & Qt::AlignRight) ? "right" : (item.flags & Qt::AlignHCenter) ? "center"
                           : (item.flags & Qt::AlignJustify) ? "justify" : "left";
-        out += "<div class=\"t\" style=\"" + box(item.rect) + "font-family:'" + escaped(f.family)
+        // A turned text is laid out along the longer side, as the page painter does.
+        QRectF area = item.rect;
+        const double radians = qDegreesToRadians(double(item.angle));
+        if (std::abs(std::sin(radians)) > std::abs(std::cos(radians))) {
+            const QPointF centre = area.center();
+            area.setSize(area.size().transposed());
+            area.moveCenter(centre);
+        }
+        out += "<div class=\"t\" style=\"" + box(area) + "font-family:'" + escaped(f.family)
              + "',sans-serif;font-size:" + px(f.pixelSize) + ";color:" + cssColor(f.rgb) + ";text-align:" + align + ';';
         if (f.styleBits & 1)
             out += "font-weight:bold;";
