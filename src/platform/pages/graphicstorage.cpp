@@ -4,6 +4,7 @@
 #include "platform/base/wholefile.h"
 #include "platform/pages/bytecodec.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
