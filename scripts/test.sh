@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (build/, Release), starts the test database servers,
-# runs every test with ctest, then builds the fuzz targets (build-fuzz/, clang) and gives each a
-# short run. Exits non-zero when any step fails; the database servers are stopped in every case.
+# runs every test with ctest, then builds the fuzz targets (build-fuzz/, clang, with address and
+# undefined-behaviour checks) and gives each a short run. Exits non-zero when any step fails; the
+# database servers are stopped in every case.
 #
 # TESSARY_JOBS sets the number of parallel compile and test jobs (default: all cores).
 set -euo pipefail
@@ -42,7 +43,9 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" 2>&1 | te
 summary=$(grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1 || true)
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  step "fuzz targets (build-fuzz/, clang, $fuzz_runs runs each)"
+  step "fuzz targets (build-fuzz/, clang, address and undefined-behaviour checks, $fuzz_runs runs each)"
+  # Undefined behaviour is built to abort; the stack shows where.
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARY_FUZZ=ON
   cmake --build build-fuzz -j "$jobs"
   shopt -s nullglob

@@ -4,16 +4,16 @@
 //   tessary-stream totext IN OUT
 //   tessary-stream tobinary IN OUT
 //
-// A bad input file is reported with the reader's or parser's message and exit status 1; the
+// A bad input file (or one that is no regular file) is reported with the reader's or parser's
+// message and exit status 1, as is an output that cannot be written whole (a full disk); the
 // output file is then left as it was.
 
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
 #include "platform/base/objecttext.h"
+#include "platform/base/wholefile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -86,12 +86,13 @@ int main(int argc, char** argv)
     const QString inName = QString::fromLocal8Bit(argv[2]);
     const QString outName = QString::fromLocal8Bit(argv[3]);
 
-    QFile input(inName);
-    if (!input.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("cannot open %1: %2").arg(inName, input.errorString()));
+    QString error;
+    const std::optional<QByteArray> input = readWholeFile(inName, &error);
+    if (!input) {
+        printError(QStringLiteral("cannot open %1: %2").arg(inName, error));
         return kExitBadInput;
     }
-    const QByteArray data = input.readAll();
+    const QByteArray& data = *input;
 
     QByteArray result;
     try {
@@ -101,9 +102,8 @@ int main(int argc, char** argv)
         return kExitBadInput;
     }
 
-    QSaveFile output(outName);
-    if (!output.open(QIODevice::WriteOnly) || output.write(result) != result.size() || !output.commit()) {
-        printError(QStringLiteral("cannot write %1: %2").arg(outName, output.errorString()));
+    if (!writeWholeFile(outName, result, &error)) {
+        printError(QStringLiteral("cannot write %1: %2").arg(outName, error));
         return kExitBadInput;
     }
     return 0;

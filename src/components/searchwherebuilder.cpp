@@ -3,6 +3,7 @@
 #include "components/formulatodatetime.h"
 #include "components/xursearchdialogintl.h"
 #include "components/xursearchdialogtypes.h"
+#include "platform/db/zconnection.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,6 +17,8 @@ namespace {
 
 using T = TXurSearchDialogIntl;
 const QString kCrLf = QStringLiteral("\r\n");
+// The SQL string quote: every database reads '...' as a text, where "..." names a column on most.
+constexpr QLatin1Char kQuote('\'');
 
 Db::TFieldType fieldType(const TXurSearchDialogField& f) { return Db::TFieldType(f.property("FieldType").toInt()); }
 int searchCase(const TXurSearchDialogField& f) { return f.property("SearchCase").toInt(); }
@@ -62,16 +65,22 @@ QString SearchWhereBuilder::formatSql(const QString& format, const QStringList& 
     return out;
 }
 
-// An empty quote character would leave values unquoted in the SQL text; the standard quote stands in.
-QString SearchWhereBuilder::quote() const
+bool SearchWhereBuilder::backslashEscapes(const QString& protocol)
 {
-    return m_settings.QuoteChar.isEmpty() ? QStringLiteral("'") : m_settings.QuoteChar;
+    return TZConnection::driverFor(protocol).driver == QLatin1String("QMYSQL");
+}
+
+QString SearchWhereBuilder::escapedLiteral(const QString& text) const
+{
+    QString inside = text;
+    if (m_settings.BackslashEscapes)
+        inside.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return inside.replace(kQuote, QString(kQuote) + kQuote);
 }
 
 QString SearchWhereBuilder::quotedLiteral(const QString& text) const
 {
-    const QString q = quote();
-    return q + QString(text).replace(q, q + q) + q;
+    return kQuote + escapedLiteral(text) + kQuote;
 }
 
 QString SearchWhereBuilder::ApplyCaseFormat(const QString& expression, int searchCase) const
@@ -149,7 +158,6 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
     QString result;
     int included = 0;
     int openGroups = 0;
-    const QString q = quote();
     for (int n = 0; n < lines.size(); ++n) {
         const SearchCriteriaLine& line = lines.at(n);
         if (!line.field)
@@ -167,10 +175,10 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
         QString condition;
         if (emptiness) {
             const QString tmpl = QString(comparison == scEmpty ? EmptyConditions[emptyOp] : NotEmptyConditions[emptyOp])
-                                     .replace(QLatin1Char('"'), q);
+                                     .replace(QLatin1Char('"'), kQuote);
             condition = formatSql(tmpl, emptyOp == eoBoth ? QStringList{expression, expression} : QStringList{expression});
         } else {
-            const QString tmpl = QString(ComparisonConditions[comparison]).replace(QLatin1Char('"'), q);
+            const QString tmpl = QString(ComparisonConditions[comparison]).replace(QLatin1Char('"'), kQuote);
             const QString text = line.value;
             if (text.isEmpty() && m_settings.IgnoreEmptyValues)
                 continue;
@@ -185,7 +193,7 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
                 if (sc < scMixed || sc > scLower)
                     throw EXurSearchDialogException(
                         QStringLiteral("Invalid case value for search field %1").arg(field.property("FieldName").toString()));
-                value = applyCase(text, sc).replace(q, q + q);
+                value = escapedLiteral(applyCase(text, sc));
                 expression = ApplyCaseFormat(expression, sc);
             }
             condition = expression + QLatin1Char(' ') + formatSql(tmpl, {value});

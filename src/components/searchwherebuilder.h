@@ -34,7 +34,12 @@ struct SearchCriteriaLine {
 
 // The dialog settings the WHERE text depends on; defaults are those of a new dialog.
 struct SearchWhereSettings {
+    // Kept for stored dialogs; values are always written as standard SQL string literals ('...'),
+    // since a double quote names a column on most databases and would turn a typed value into one.
     QString QuoteChar = QStringLiteral("'");
+    // The database reads a backslash inside a string literal as an escape (MySQL and MariaDB as
+    // they come): backslashes in values are then doubled too. `backslashEscapes(protocol)` tells.
+    bool BackslashEscapes = false;
     QString DecimalChar = QStringLiteral(".");
     bool QuotedDateTime = true;
     QString CompareFormatDate = QStringLiteral("YYYYMMDD");
@@ -49,7 +54,8 @@ struct SearchWhereSettings {
 
 // Turns criteria lines into the condition of the search SQL and puts it in place of the query's
 // "%WHERE%" marker. The SQL runs as text, so every value a user typed reaches it either re-written
-// from a parsed number or date, or as a literal between quote characters with the quote doubled.
+// from a parsed number or date, or as a string literal of the database's dialect: between single
+// quotes, with a single quote doubled (and a backslash, where the dialect escapes with it).
 class SearchWhereBuilder
 {
 public:
@@ -73,9 +79,12 @@ public:
     // A format text whose "%s" take the arguments in turn and "%%" is a percent sign; any other
     // specifier, or too few arguments, raises EXurSearchDialogException.
     static QString formatSql(const QString& format, const QStringList& args);
+    // Whether the database of a connection protocol reads backslashes in string literals as escapes.
+    static bool backslashEscapes(const QString& protocol);
 
 private:
-    QString quote() const;
+    // The inside of a string literal holding `text`, and the whole literal.
+    QString escapedLiteral(const QString& text) const;
     QString quotedLiteral(const QString& text) const;
     QString dateValue(const TXurSearchDialogField& field, const QString& text, int line) const;
     QString orderedValue(const TXurSearchDialogField& field, const QString& text, QString& expression,

@@ -7,11 +7,13 @@
 #include "platform/db/fields.h"
 #include "platform/base/formatsettings.h"
 
-#include <QFile>
+#include "platform/base/wholefile.h"
+
+#include <QFileInfo>
 #include <QMetaMethod>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cmath>
 #include <optional>
 
 // One record of the file: the line it starts on, its columns, and why it cannot be read.
@@ -181,21 +183,21 @@ void TVxCSV::DatasetToCSV()
     m_stopRequested = false;
     RunGuard guard(this);
 
-    // The lines go to a temporary file that replaces CSVFile only when the run succeeds.
-    QSaveFile out(m_csvFile);
-    QByteArray kept;
+    // The lines are gathered in memory and replace CSVFile in one safe write when the run
+    // succeeds, so a failed run (a full disk included) leaves the old file whole.
+    QByteArray out;
     if (m_emptyTable) {
         callEvent(m_beforeEmptyTable, this);
     } else {
-        QFile old(m_csvFile);
-        if (!old.open(QIODevice::ReadOnly))
-            throw EInOutError(QStringLiteral("Cannot open \"%1\" to append to it: %2").arg(m_csvFile, old.errorString()));
-        kept = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(m_csvFile, old.errorString()));
+        if (!QFileInfo::exists(m_csvFile))
+            throw EInOutError(QStringLiteral("Cannot open \"%1\" to append to it: %2")
+                                  .arg(m_csvFile, QStringLiteral("No such file or directory")));
+        QString error;
+        std::optional<QByteArray> kept = readWholeFile(m_csvFile, &error);
+        if (!kept)
+            throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(m_csvFile, error));
+        out = std::move(*kept);
     }
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, out.errorString()));
     if (m_emptyTable)
         callEvent(m_afterEmptyTable, this);
 
@@ -225,9 +227,7 @@ void TVxCSV::DatasetToCSV()
             }
             values << exportValue(value, counter + 1, m_mapItems.at(n - 1));
         }
-        const QByteArray line = QString(values.join(m_seprator) + QStringLiteral("\r\n")).toUtf8();
-        if (out.write(line) != line.size())
-            throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, out.errorString()));
+        out += QString(values.join(m_seprator) + QStringLiteral("\r\n")).toUtf8();
         m_dataset->Next();
         fireProgress(m_importProgress, counter);
         ++counter;
@@ -240,8 +240,9 @@ void TVxCSV::DatasetToCSV()
         m_dataset->Close();
         callEvent(m_afterCloseTable, this);
     }
-    if (!out.commit())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, out.errorString()));
+    QString error;
+    if (!writeWholeFile(m_csvFile, out, &error))
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(m_csvFile, error));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,12 +254,11 @@ void TVxCSV::DatasetToCSV()
 // hold, written without doubling) is kept as it is.
 QList<TVxCSV::CsvLine> TVxCSV::readLines() const
 {
-    QFile file(m_csvFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open \"%1\" for reading: %2").arg(m_csvFile, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(m_csvFile, file.errorString()));
+    QString error;
+    const std::optional<QByteArray> read = readWholeFile(m_csvFile, &error);
+    if (!read)
+        throw EInOutError(QStringLiteral("Cannot open \"%1\" for reading: %2").arg(m_csvFile, error));
+    const QByteArray& bytes = *read;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) // files from older systems are in Latin-1
@@ -326,26 +326,19 @@ QList<TVxCSV::CsvLine> TVxCSV::readLines() const
         ++lineNo;
         lines << record;
     }
-    if (lines.isEmpty())
-        throw EVxCSVError(QStringLiteral("%1: the file is empty").arg(m_csvFile));
     return lines;
 }
 
-void TVxCSV::checkColumns(QList<CsvLine>& lines) const
+void TVxCSV::checkLines(QList<CsvLine>& lines) const
 {
     // Blank lines after the last record are no records, unless a blank line is a one-column value.
     while (GetMapCount() > 1 && !lines.isEmpty() && lines.last().error.isEmpty()
            && lines.last().columns == QStringList(QString()))
         lines.removeLast();
-    if (lines.isEmpty())
-        throw EVxCSVError(QStringLiteral("%1: the file is empty").arg(m_csvFile));
-    for (CsvLine& record : lines) {
-        if (record.error.isEmpty() && record.columns.size() != GetMapCount())
-            record.error = QStringLiteral("%1: %2 columns where the map has %3")
-                               .arg(where(record.line))
-                               .arg(record.columns.size())
-                               .arg(GetMapCount());
-        if (!m_silentExport && !record.error.isEmpty())
+    if (m_silentExport)
+        return;
+    for (const CsvLine& record : lines) {
+        if (!record.error.isEmpty())
             throw EVxCSVError(record.error);
     }
 }
@@ -361,14 +354,23 @@ void TVxCSV::importLine(const CsvLine& line)
                 continue;
             bool isField = false;
             TField* field = m_dataset->FieldByName(GetMapItem(n, &isField));
-            const QString column = line.columns.at(n - 1);
+            // Columns are taken by position: a short line leaves the rest empty, a long one's
+            // extra columns are not read.
+            const QString column = line.columns.value(n - 1);
+            const QString number = column.trimmed();
+            // An empty number column takes DefaultInt; one that holds something else than a
+            // number is refused rather than silently stored as a number nobody typed.
             if (isIntegerType(field->DataType())) {
-                bool ok = false;
-                const qint64 value = column.trimmed().toLongLong(&ok);
-                field->SetAsLargeInt(ok ? value : m_defaultInt);
+                bool ok = number.isEmpty();
+                const qint64 value = ok ? m_defaultInt : number.toLongLong(&ok);
+                if (!ok)
+                    throw EVxCSVError(QStringLiteral("\"%1\" is not an integer for field %2").arg(number, field->FieldName()));
+                field->SetAsLargeInt(value);
             } else if (isFloatType(field->DataType())) {
-                const std::optional<double> value = StrToFloat(column.trimmed());
-                field->SetAsFloat(value ? *value : m_defaultInt);
+                const std::optional<double> value = number.isEmpty() ? double(m_defaultInt) : StrToFloat(number);
+                if (!value || !std::isfinite(*value))
+                    throw EVxCSVError(QStringLiteral("\"%1\" is not a number for field %2").arg(number, field->FieldName()));
+                field->SetAsFloat(*value);
             } else {
                 field->SetText(m_trimData ? column.trimmed() : column);
             }
@@ -397,7 +399,7 @@ void TVxCSV::CSVToDataset()
     // An empty map reads the columns in field order, as an export with an empty map writes them.
     m_mapItems = (m_csvMap.trimmed().isEmpty() ? BuildDefaultMap() : m_csvMap).split(m_seprator);
     // A malformed file is refused before any record is added.
-    checkColumns(lines);
+    checkLines(lines);
 
     callEvent(m_beforeExport, this);
     int counter = 0;

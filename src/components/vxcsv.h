@@ -15,9 +15,9 @@ class EInOutError : public EComponentModelError
     using EComponentModelError::EComponentModelError;
 };
 
-// A CSV line that cannot be imported as it stands (an unterminated quoted value, a line with more
-// or fewer columns than the map) or a setting that makes the file unreadable; the message names
-// the file and the line.
+// A CSV line that cannot be imported as it stands (an unterminated quoted value, a number column
+// that holds no number) or a setting that makes the file unreadable; the message names the file
+// and the line.
 class EVxCSVError : public EComponentModelError
 {
     using EComponentModelError::EComponentModelError;
@@ -30,10 +30,13 @@ class EVxCSVError : public EComponentModelError
 //
 // With UseDelimiter every written value is wrapped in Delimiter and a Delimiter inside a value is
 // doubled, so any text survives a round trip; reading takes separators and line breaks inside a
-// wrapped value as part of it. An export goes through a temporary file renamed over CSVFile, so a
-// failed run leaves the old file whole. An import reads the whole file before it touches the
-// dataset: a malformed file is refused before any record is added (unless SilentExport asks to
-// pass over bad lines).
+// wrapped value as part of it. An export replaces CSVFile in one safe write at the end of the run,
+// so a failed run (a full disk included) leaves the old file whole. An import reads the whole file
+// before it touches the dataset: an unclosed quoted value is refused before any record is added
+// (unless SilentExport asks to pass over bad lines). Columns are taken by position: a line with
+// fewer columns than the map leaves the rest empty, extra columns are not read, and an empty file
+// adds no records. A number column that is empty takes DefaultInt; one holding anything that is no
+// finite number of the field's kind ("1.5.5", "abc", "nan") is an error of its line.
 //
 // Character settings are one-character strings, as streams store characters.
 class TVxCSV : public TComponent
@@ -110,7 +113,7 @@ private:
     bool delimited() const { return m_useDelimiter && !m_delimiter.isEmpty(); }
     void checkSettings() const;
     QList<CsvLine> readLines() const;
-    void checkColumns(QList<CsvLine>& lines) const;
+    void checkLines(QList<CsvLine>& lines) const;
     QString exportValue(const QString& value, int record, const QString& item) const;
     void importLine(const CsvLine& line);
     void fireProgress(const TMethod& event, int counter);

@@ -305,11 +305,57 @@ bool RetiraParametrosSQL(TZQuery* Query)
     return changed;
 }
 
+namespace {
+// Where the quoted literal ('...' or "...", the quote doubled inside) that starts at `at` ends:
+// the index after its closing quote, or the end of the text.
+qsizetype skipLiteral(const QString& text, qsizetype at)
+{
+    const QChar quote = text.at(at);
+    qsizetype i = at + 1;
+    while (i < text.size()) {
+        if (text.at(i) == quote) {
+            if (i + 1 < text.size() && text.at(i + 1) == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QLatin1Char('"');
+}
+
+// The first `marker` (":NAME") outside quoted literals, so a value pasted before, or a literal of
+// the filter, holding the same text is never taken for it; -1 when there is none.
+qsizetype findMarker(const QString& filter, const QString& marker)
+{
+    for (qsizetype i = 0; i < filter.size();) {
+        if (isQuote(filter.at(i))) {
+            i = skipLiteral(filter, i);
+            continue;
+        }
+        if (filter.at(i) == QLatin1Char(':') && QStringView(filter).mid(i).startsWith(marker))
+            return i;
+        ++i;
+    }
+    return -1;
+}
+} // namespace
+
 int ParametrosDoFiltro(const QString& Filter, QStringList& Names, int Last)
 {
     Names = QStringList(Last + 1, QString());
     int stored = -1;
     for (qsizetype i = 0; i + 1 < Filter.size(); ++i) {
+        if (isQuote(Filter.at(i))) {
+            i = skipLiteral(Filter, i) - 1;
+            continue;
+        }
         if (Filter.at(i) != QLatin1Char(':'))
             continue;
         const qsizetype blank = Filter.indexOf(QLatin1Char(' '), i + 1);
@@ -369,7 +415,7 @@ bool AplicaFiltroMestre(TDataSet* DataSet)
         for (int i = 0; i <= last; ++i) {
             const TField* field = master->FieldByName(names.at(i));
             const QString marker = QLatin1Char(':') + names.at(i);
-            const qsizetype at = filter.indexOf(marker);
+            const qsizetype at = findMarker(filter, marker);
             if (at < 0)
                 return false;
             filter.replace(at, marker.size(), filterLiteral(field));

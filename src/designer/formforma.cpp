@@ -2,13 +2,9 @@
 
 #include "components/boxpergunta.h"
 #include "data/datasethelpers.h"
-#include "designer/formprojeto.h"
+#include "designer/designerhub.h"
 #include "designer/product.h"
-#include "designer/reportfile.h"
 #include "platform/base/language.h"
-#include "platform/controls/application.h"
-#include "platform/controls/buttons.h"
-#include "platform/controls/menus.h"
 #include "platform/controls/showexception.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
@@ -53,6 +49,7 @@ void TFormForma::ApplyDesign()
     SetPosition(poDefault);
     SetScaled(false);
     SetBounds(0, 0, 1032, 676);
+    m_storedBounds = QRect(0, 0, 1032, 676);
 
     auto* report = new TRLReport(this);
     report->SetName(QStringLiteral("RLReport1"));
@@ -87,6 +84,12 @@ void TFormForma::ApplyDesign()
     SetVisible(true);
 }
 
+void TFormForma::Loaded()
+{
+    m_storedBounds = QRect(Left(), Top(), Width(), Height());
+    TForm::Loaded();
+}
+
 void TFormForma::BindDesignEvents()
 {
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
@@ -116,7 +119,8 @@ void TFormForma::FechaDados()
 
 void TFormForma::FormCreate(QObject*)
 {
-    TituloAnterior = FormProjeto ? FormProjeto->Caption() : QString();
+    ReportHost* host = designerHub()->reportHost();
+    TituloAnterior = host ? host->mainCaption() : QString();
     Modificado = false;
     ArrastandoTitulo = false;
 }
@@ -131,27 +135,25 @@ void TFormForma::FormShow(QObject*)
 
 void TFormForma::FormResize(QObject*)
 {
-    if (!FormProjeto || !FormProjeto->designEditMode())
+    DesignerHub* hub = designerHub();
+    if (!hub->editMode())
         return;
-    FormProjeto->selectInPropertyEditor(Name());
+    hub->selectInPropertyEditor(Name());
     SetWindowState(wsMaximized);
 }
 
 void TFormForma::FormKeyDown(QObject*, quint16& Key, TShiftState Shift)
 {
-    if (!FormProjeto || !FormProjeto->designEditMode())
+    DesignerHub* hub = designerHub();
+    if (!hub->editMode())
         return;
-    // Copy, paste and remove are the commands of the main window's popup menu; Delete removes
-    // with or without modifiers.
-    TMenuItem* item = nullptr;
+    // Delete removes with or without modifiers.
     if (Shift.testFlag(Input::ssCtrl) && Key == kKeyC)
-        item = FormProjeto->MCopiarComponentes;
+        hub->request(DesignerCommand::Copy);
     else if (Shift.testFlag(Input::ssCtrl) && Key == kKeyV)
-        item = FormProjeto->MColarComponentes;
+        hub->request(DesignerCommand::Paste);
     else if (Key == kKeyDelete)
-        item = FormProjeto->MRemoverComponentes;
-    if (item)
-        item->Click();
+        hub->request(DesignerCommand::Remove);
 }
 
 void TFormForma::MensagemNCHitTest(int hitTest)
@@ -166,9 +168,10 @@ void TFormForma::MensagemNCHitTest(int hitTest)
     }
     if (!ArrastandoTitulo)
         return;
-    if (FormProjeto && FormProjeto->designEditMode() && (Left() != EsquerdaAnterior || Top() != TopoAnterior)) {
-        FormProjeto->clearDesignSelection();
-        FormProjeto->selectInPropertyEditor(Name());
+    DesignerHub* hub = designerHub();
+    if (hub->editMode() && (Left() != EsquerdaAnterior || Top() != TopoAnterior)) {
+        hub->clearSelection();
+        hub->selectInPropertyEditor(Name());
     }
     ArrastandoTitulo = false;
 }
@@ -207,21 +210,16 @@ bool TFormForma::eventFilter(QObject* watched, QEvent* event)
 
 void TFormForma::FormClose(QObject*, TCloseAction& Action)
 {
+    DesignerHub* hub = designerHub();
+    ReportHost* host = hub->reportHost();
     const QString situacao = SituacaoExecucao;
     FechaDados();
     if (Modificado && SituacaoExecucao != QLatin1String("False")
         && MsgPergunta(QStringLiteral("?"), MsgSalvarAlteracoes, true) == TBoxPergunta::kYes) {
         SetFormStyle(fsNormal);
-        if (FormProjeto && FormProjeto->repositoryMode()) {
-            FormProjeto->BFormaSalva->Click();
-            return;
-        }
         try {
-            if (FormProjeto && FormProjeto->ArquivoRelatorio.isEmpty())
-                FormProjeto->FormaSalva(true);
-            if (FormProjeto)
-                GravaRelatorioArquivo(*this, FormProjeto->ArquivoRelatorio, QStringLiteral(".BAK"),
-                                      ReportWriter::SaveOnClose);
+            if (host && !host->saveReportOnClose(*this))
+                return;
         } catch (...) {
             // A cancelled save dialog ends the close silently; a failed write is shown. Either
             // way the report stays open, still marked modified, so the next close asks again.
@@ -235,45 +233,32 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
         SituacaoExecucao = QStringLiteral("False");
         ParametrosCancelados = QStringLiteral("N");
     }
-    const auto leaveDesign = [] {
-        if (!FormProjeto)
-            return;
-        FormProjeto->clearDesignSelection();
-        Application()->ProcessMessages();
-        FormProjeto->setDesignEditMode(false);
-        Application()->ProcessMessages();
-        FormProjeto->setDesignBaseControl(nullptr);
-        Application()->ProcessMessages();
-    };
     if (Modo == QLatin1String("Exe")) {
         SetWindowState(wsMaximized);
-        leaveDesign();
-        if (FormProjeto) {
-            FormProjeto->RelatorioAberto.clear();
-            FormProjeto->SetCaption(Product::idleCaption());
-            FormProjeto->ArquivoRelatorio.clear();
-            FormProjeto->NomeRelatorio.clear();
+        hub->endDesign();
+        if (host) {
+            host->setMainCaption(Product::idleCaption());
+            host->runOnlyReportClosed();
         }
         Action = caFree;
         FormForma = nullptr;
     } else if (Modo == QLatin1String("Editar")) {
         SetWindowState(wsMaximized);
-        if (FormProjeto)
-            FormProjeto->SetCaption(TituloAnterior);
+        if (host)
+            host->setMainCaption(TituloAnterior);
         SetFormStyle(fsMDIChild);
         if (SituacaoExecucao != QLatin1String("False")) {
-            if (FormProjeto) {
-                FormProjeto->SetCaption(Product::idleCaption());
-                FormProjeto->closePropertyEditor();
-            }
-            leaveDesign();
+            if (host)
+                host->setMainCaption(Product::idleCaption());
+            hub->closePropertyEditor();
+            hub->endDesign();
             Action = caFree;
             FormForma = nullptr;
         }
-        if (FormProjeto)
-            FormProjeto->RelatorioAberto = QStringLiteral("S");
+        if (host)
+            host->designReportClosed();
     }
-    if (TFormProjeto::commandArguments().size() > 6 && situacao.trimmed().isEmpty() && FormProjeto)
-        FormProjeto->endProgramAfterCommandLineReport();
+    if (situacao.trimmed().isEmpty() && host)
+        host->commandLineReportClosed();
     SituacaoExecucao = QStringLiteral("True");
 }

@@ -3,6 +3,7 @@
 #include "platform/controls/form.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 
@@ -52,6 +53,13 @@ public:
     // Closes the datasets and puts the recorded filters back.
     void FechaDados();
 
+    // The bounds the report stores: those of its design or of the stream it was read from. The
+    // form is always shown maximized inside the main window, so its window's geometry there says
+    // nothing about the report and must not change what a save writes.
+    QRect storedBounds() const { return m_storedBounds; }
+    // Gives the form its stored bounds (done by the writers once the form is a normal window).
+    void applyStoredBounds() { SetBounds(m_storedBounds.x(), m_storedBounds.y(), m_storedBounds.width(), m_storedBounds.height()); }
+
     // The non-client hit-test result of the caption bar.
     static constexpr int kHitCaption = 2;
     // Told the hit-test result of each mouse event on the form's frame; clears the design
@@ -66,8 +74,12 @@ public:
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
 
 protected:
+    void Loaded() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void DoShow() override;
+
+private:
+    QRect m_storedBounds;
 };
 
 // The report form that is open, or null when none is.

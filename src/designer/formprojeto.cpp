@@ -6,6 +6,7 @@
 #include "designer/formforma.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
 #include "platform/controls/application.h"
@@ -14,6 +15,7 @@
 #include "platform/db/zconnection.h"
 #include "platform/report/rlpdffilter.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/shape.h"
@@ -162,6 +164,13 @@ void TFormProjeto::buildDesign()
 
     buildMenus();
 
+    DSalva = new TSaveDialog(this);
+    DSalva->SetName(QStringLiteral("DSalva"));
+    DSalva->SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx|Modelos Tessary (*.rqz)|*.rqz"));
+    // A name typed without an extension is a report, which gets its backup when overwritten.
+    DSalva->SetDefaultExt(QStringLiteral("qvx"));
+    DSalva->SetOptions(Controls::TOpenOptions(Controls::ofOverwritePrompt | Controls::ofHideReadOnly));
+
     Usuarios = new TClientDataSet(this);
     Usuarios->SetName(QStringLiteral("Usuarios"));
     ClientDataSet1 = new TClientDataSet(this);
@@ -202,6 +211,8 @@ void TFormProjeto::buildDesign()
     }
     BFormaPara->SetEnabled(false);
     BFormaNova->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
+    BFormaAbre->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
+    BFormaSalva->SetOnClick(TMethod{this, QStringLiteral("BFormaSalvaClick")});
 
     PComponentes = newPanel(this, PSuperior, "PComponentes", alClient, 0);
     TelaComponentes = new TPageControl(this);
@@ -254,6 +265,46 @@ void TFormProjeto::buildDesign()
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
+    // The design surface keeps edit mode off until a report is opened for design.
+    RTDesigner = new TRTDesigner(this);
+    RTDesigner->SetName(QStringLiteral("RTDesigner"));
+    RTDesigner->SetGrabHandleKind(RTD::gkDelphi);
+    RTDesigner->SetGridX(4);
+    RTDesigner->SetGridY(4);
+    // The designer's own Del, Ins and letter keys never act: copy, paste and delete come from the
+    // menus and the report form's keys. Esc and the Ctrl and Shift arrows stay.
+    RTDesigner->KeySupportOptions()->setAll(RTD::ksoNotActive);
+    DesignerHub* hub = designerHub();
+    hub->setSurface(RTDesigner);
+    // Copy, paste and remove reach the surface; the surface's errors (text that is not a
+    // report stream) end in the error box.
+    const std::pair<DesignerCommand, void (TRTDesigner::*)()> surfaceCommands[] = {
+        {DesignerCommand::Copy, &TRTDesigner::CopyToClipboard},
+        {DesignerCommand::Paste, &TRTDesigner::PasteFromClipboard},
+        {DesignerCommand::Remove, &TRTDesigner::DeleteSelectedControls},
+    };
+    // What the surface changes on the report marks it modified, so closing it asks to save.
+    const auto markModified = [] {
+        if (FormForma)
+            FormForma->Modificado = true;
+    };
+    for (const auto& [command, run] : surfaceCommands) {
+        const bool pastes = command == DesignerCommand::Paste;
+        connect(hub->action(command), &QAction::triggered, RTDesigner,
+                [designer = RTDesigner, run, pastes, markModified] {
+                    runGuarded([&] {
+                        (designer->*run)();
+                        if (pastes)
+                            markModified();
+                    });
+                });
+    }
+    RTDesigner->AfterInsert = [markModified](TRTDesigner*, TControl*) { markModified(); };
+    RTDesigner->AfterMove = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->AfterSized = [markModified](TRTDesigner*) { markModified(); };
+    RTDesigner->OnDeleteQuery = [markModified](TRTDesigner*, bool&) { markModified(); };
+    hub->setReportHost(this, this);
+
     SetVisible(false);
 }
 
@@ -268,6 +319,7 @@ void TFormProjeto::buildMenus()
     RelatrioSimples2 = newItem(this, MNovaForma, "RelatrioSimples2", QStringLiteral("Relatório Simples"));
     RelatrioSimples2->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
     RelatrioAgrupado1 = newItem(this, MNovaForma, "RelatrioAgrupado1", QStringLiteral("Apartir de um Modelo"));
+    RelatrioAgrupado1->SetOnClick(TMethod{this, QStringLiteral("RelatrioAgrupado1Click")});
     separator(this, MArquivo);
     MWizards = newItem(this, MArquivo, "MWizards", QStringLiteral("&Wizards"));
     MWizards->SetVisible(false);
@@ -275,8 +327,11 @@ void TFormProjeto::buildMenus()
     separator(this, MArquivo);
     MAbrirForma = newItem(this, MArquivo, "MAbrirForma", QStringLiteral("&Abrir Relatório..."));
     MAbrirForma->SetVisible(false);
+    MAbrirForma->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
     MSalvarForma = newItem(this, MArquivo, "MSalvarForma", QStringLiteral("Sal&var Relatório"));
+    MSalvarForma->SetOnClick(TMethod{this, QStringLiteral("BFormaSalvaClick")});
     MSalvarFormaComo = newItem(this, MArquivo, "MSalvarFormaComo", QStringLiteral("Salvar Relatório &Como..."));
+    MSalvarFormaComo->SetOnClick(TMethod{this, QStringLiteral("MSalvarFormaComoClick")});
     separator(this, MArquivo);
     MParametros = newItem(this, MArquivo, "MParametros", QStringLiteral("&Parametros..."));
     MParametros->SetVisible(false);
@@ -327,6 +382,15 @@ void TFormProjeto::buildMenus()
     MColarComponentes = newItem(this, PopupMenu1->Items(), "MColarComponentes", QStringLiteral("Colar"));
     MColarComponentes->SetShortCut(Qt::CTRL | Qt::Key_V);
     MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
+
+    const std::pair<TMenuItem*, const char*> editCommands[] = {
+        {MCopiar, "MCopiarComponentesClick"},          {MCopiarComponentes, "MCopiarComponentesClick"},
+        {MColar, "MColarComponentesClick"},            {MColarComponentes, "MColarComponentesClick"},
+        {MRemover, "MRemoverComponentesClick"},        {MRemoverComponentes, "MRemoverComponentesClick"},
+        {Desfazer1, "Desfazer1Click"},
+    };
+    for (const auto& [item, handler] : editCommands)
+        item->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
 }
 
 void TFormProjeto::setInterfaceTexts(int languageId)
@@ -420,13 +484,33 @@ void TFormProjeto::FormShow(QObject*)
 
 void TFormProjeto::FormActivate(QObject*)
 {
-    setDesignEditMode(false);
+    designerHub()->setEditMode(false);
 }
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
     if (FormForma && BFormaExecuta->Enabled())
-        setDesignEditMode(true);
+        designerHub()->setEditMode(true);
+}
+
+void TFormProjeto::MCopiarComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Copy);
+}
+
+void TFormProjeto::MColarComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Paste);
+}
+
+void TFormProjeto::MRemoverComponentesClick(QObject*)
+{
+    designerHub()->request(DesignerCommand::Remove);
+}
+
+void TFormProjeto::Desfazer1Click(QObject*)
+{
+    designerHub()->request(DesignerCommand::Undo);
 }
 
 void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
@@ -460,118 +544,10 @@ std::function<void()>& TFormProjeto::browserCloseProc()
     return proc;
 }
 
-std::function<QString(const QString&, const QString&)>& TFormProjeto::SaveDialogProc()
+std::function<QString()>& TFormProjeto::browserFolderProc()
 {
-    static std::function<QString(const QString&, const QString&)> proc = [](const QString& folder,
-                                                                           const QString& fileName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(fileName),
-                                            QStringLiteral("Relatorio (*.qvx);;Modelos Tessary (*.rqz)"));
-    };
+    static std::function<QString()> proc;
     return proc;
-}
-
-bool TFormProjeto::repositoryMode() const
-{
-    TIniFile ini(programSettingsFile());
-    return ini.ReadString(QStringLiteral("AGENDADOR"), QStringLiteral("REPOSITORIO"), QStringLiteral("NAO"))
-        == QLatin1String("SIM");
-}
-
-void TFormProjeto::endProgramAfterCommandLineReport()
-{
-    if (FormDados)
-        FormDados->VConnection()->Disconnect();
-    Application()->Terminate();
-}
-
-void TFormProjeto::AbreModelo()
-{
-    QFile::remove(PastaTrabalho() + QStringLiteral("tessary.xml"));
-    if (!DestroiForma())
-        return;
-    DefineArquivo(QString());
-    NomeRelatorio = QStringLiteral("NovoRelatorio.qvx");
-    if (!FormForma) {
-        FormForma = TFormForma::Create(Application());
-        FormForma->SetWindowState(wsMaximized);
-    }
-    if (!ArquivoModelo.isEmpty()) {
-        QFile model(ArquivoModelo);
-        if (!model.open(QIODevice::ReadOnly))
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(ArquivoModelo, model.errorString()));
-        LeRelatorio(*FormForma, model);
-    }
-    setDesignBaseControl(FormForma);
-    setDesignEditMode(true);
-    FormForma->Modo = QStringLiteral("Editar");
-    ArquivoModelo.clear();
-}
-
-void TFormProjeto::RelatrioSimples2Click(QObject*)
-{
-    // Reached from a button, a menu and the start with seven arguments: an error ends here.
-    runGuarded([this] { newReportFromDefaultModel(); });
-}
-
-void TFormProjeto::newReportFromDefaultModel()
-{
-    const QString parameterFile = PastaTrabalho() + QStringLiteral("tessary.xml");
-    QFile::remove(parameterFile);
-    if (FormForma) {
-        MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
-        return;
-    }
-    NomeRelatorio = QStringLiteral("NovoRelatorio.qvx");
-    QFile::remove(parameterFile);
-    const QString defaultModel = programFolder() + QStringLiteral("Modelos/Relatorio Com query.rqz");
-    if (QFileInfo::exists(defaultModel))
-        ArquivoModelo = defaultModel;
-    AbreModelo();
-    QFile::remove(parameterFile);
-    FormForma->Modo = QStringLiteral("Editar");
-    RelatorioAberto = QStringLiteral("S");
-    ArquivoModelo.clear();
-}
-
-bool TFormProjeto::FormaAbre2(const QString& path)
-{
-    if (!QFileInfo::exists(path)) {
-        ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
-        return false;
-    }
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        LeRelatorio(*FormForma, file);
-        FormForma->SetName(QStringLiteral("NovoRelatorio"));
-        FormForma->Modificado = false;
-        // The form points at the file only once the file is loaded: after a failed read a save
-        // must ask for a name instead of overwriting the good file with what was read of it.
-        DefineArquivo(path);
-        return true;
-    } catch (const std::exception& e) {
-        DefineArquivo(QString());
-        const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
-        ShowMessage(QStringLiteral("Line 1405 ") + (modelError ? modelError->message() : QString::fromLocal8Bit(e.what())));
-        return false;
-    }
-}
-
-bool TFormProjeto::FormaSalva(bool askName)
-{
-    if (ArquivoRelatorio.isEmpty() || askName) {
-        if (m_saveDialogFolder.isEmpty())
-            m_saveDialogFolder = programFolder();
-        const QString chosen = SaveDialogProc()(m_saveDialogFolder, QStringLiteral("NewReport"));
-        if (chosen.isEmpty())
-            Abort();
-        FormForma->SetFormStyle(fsNormal);
-        DefineArquivo(chosen);
-        m_saveDialogFolder = QFileInfo(chosen).absolutePath();
-    }
-    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio, QStringLiteral(".bak"), ReportWriter::SaveToFile);
-    return true;
 }
 
 QString PastaTrabalho()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/designerhub.h"
 #include "platform/controls/form.h"
 
 #include <QPointer>
@@ -16,12 +17,15 @@ class TPopupMenu;
 class TSpeedButton;
 class TTabSheet;
 class TFormForma;
+class TRTDesigner;
+class TSaveDialog;
+class QIODevice;
 
 // The main window: the maximized MDI frame that holds the one open report form, with the tool
 // buttons, the component palette and the menus. It also carries the texts other windows read and
 // write while a report is designed or run (the report file, the SQL exchanged with the query
 // tools, the interface texts in the chosen language).
-class TFormProjeto : public TForm
+class TFormProjeto : public TForm, public ReportHost
 {
     Q_OBJECT
 
@@ -92,6 +96,8 @@ public:
     TClientDataSet* Usuarios = nullptr;
     TClientDataSet* ClientDataSet1 = nullptr;
     TMenuItem *MCopiarComponentes = nullptr, *MColarComponentes = nullptr, *MRemoverComponentes = nullptr;
+    // The design surface; the designer hub edits the open report through it.
+    TRTDesigner* RTDesigner = nullptr;
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);
@@ -106,38 +112,71 @@ public:
 
     // --- Report life cycle ---------------------------------------------------------------------
     void DefineArquivo(const QString& path) { ArquivoRelatorio = path; }
-    // Creates the report form when none exists and loads ArquivoModelo into it, if set.
+    // Creates the report form when none exists and loads ArquivoModelo into it, if set; the
+    // surface then designs it. A model that cannot be read leaves no report open.
     void AbreModelo();
-    // A new report from the default model ("Modelos/Relatorio Com query.rqz" beside the program).
+    // A new report from the default model ("Modelos/Relatorio Com query.rqz" beside the program),
+    // or the report form's own design without it.
     Q_INVOKABLE void RelatrioSimples2Click(QObject* Sender);
-    // Opens a report file into the existing report form; false (and a message) when it cannot.
+    // A new report from the model picked in the model picker (the bare design when none is).
+    Q_INVOKABLE void RelatrioAgrupado1Click(QObject* Sender);
+    // Opens a report file into the existing report form; false (and a message) when it cannot,
+    // with the report that was open before kept as it was.
     bool FormaAbre2(const QString& path);
-
-    // The design surface's edit mode and selection, as the report form's handlers use them.
-    bool designEditMode() const { return m_editMode; }
-    void setDesignEditMode(bool on) { m_editMode = on; }
-    // The design surface comes with the designer's own layer; until then these keep its state.
-    void clearDesignSelection() {}
-    void setDesignBaseControl(TWinControl* control) { m_designBase = control; }
-    TWinControl* designBaseControl() const { return m_designBase; }
-    void selectInPropertyEditor(const QString& componentName) { Q_UNUSED(componentName); }
-    void closePropertyEditor() {}
-
+    // Reads a report stream into the report form (the repository's "SOURCE" field); a stream that
+    // cannot be read is reported and the form keeps what it held.
+    void AbreDeStream(QIODevice& stream);
+    // Opens the repository's current report as a new report.
+    void AbreDoBanco();
     // Saves the report to a file, asking for its name when none is known or `askName` is set
-    // (SaveDialogProc); a cancelled dialog ends the command with the silent abort.
+    // (DSalva); a cancelled dialog ends the command with the silent abort.
     bool FormaSalva(bool askName);
+    // Saves the report into the repository's current row.
+    void FormaSalvaBanco();
+    // "Sal&var Relatório": to the repository when the settings say so, else to the report's
+    // file, asking for a name the first time.
+    Q_INVOKABLE void BFormaSalvaClick(QObject* Sender);
+    // "Salvar Relatório &Como...".
+    Q_INVOKABLE void MSalvarFormaComoClick(QObject* Sender);
+    // Closes the open report (its close event asks whether to save it); a program started with
+    // more than six arguments then ends.
+    Q_INVOKABLE void BFormaAbreClick(QObject* Sender);
+    // The save dialog: report and model filters; a name typed without extension is a report.
+    TSaveDialog* DSalva = nullptr;
+
+    // The report repository (the database table of reports), attached by its window; until
+    // then the repository commands report that it is missing.
+    struct Repository {
+        std::function<QByteArray()> currentSource;              // the current row's report
+        std::function<void(const QByteArray& source)> storeSource; // into the current row
+    };
+    static Repository& repository();
+
+    // The edit commands of the menus; each hands its command to the designer hub.
+    Q_INVOKABLE void MCopiarComponentesClick(QObject* Sender);
+    Q_INVOKABLE void MColarComponentesClick(QObject* Sender);
+    Q_INVOKABLE void MRemoverComponentesClick(QObject* Sender);
+    Q_INVOKABLE void Desfazer1Click(QObject* Sender);
+
     // True when section "AGENDADOR" key "REPOSITORIO" of the settings file is exactly "SIM".
     bool repositoryMode() const;
     // A program started with more than six arguments ends when its report closes: the shared
     // connection is closed and the application ends.
     void endProgramAfterCommandLineReport();
 
-    // The save dialog: the initial folder and proposed name in, the chosen path out (empty when
-    // cancelled). Tests answer it; the default is the desktop's file dialog with the report and
-    // model filters.
-    static std::function<QString(const QString& folder, const QString& fileName)>& SaveDialogProc();
+    // --- The open report's host (the report form's close event) ---------------------------------
+    QString mainCaption() const override { return Caption(); }
+    void setMainCaption(const QString& caption) override { SetCaption(caption); }
+    bool saveReportOnClose(TFormForma& form) override;
+    void runOnlyReportClosed() override;
+    void designReportClosed() override;
+    void commandLineReportClosed() override;
+
     // Closes the report-file browser at an eight-argument start; empty when no browser exists.
     static std::function<void()>& browserCloseProc();
+    // The folder selected in the report-file browser, proposed by a first save; empty when no
+    // browser exists.
+    static std::function<QString()>& browserFolderProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
     // program's folder. Ends in '/'.
@@ -159,14 +198,15 @@ public:
     static std::function<QString()>& userNameProc();
 
 private:
+    // Commands that need an open report stop here, after telling the user, when none is.
+    void requireOpenReport();
     void buildDesign();
     void buildMenus();
     void openUsersFiles();
-    void newReportFromDefaultModel();
+    void newReport(bool fromDefaultModel);
+    // Deletes a work file of the working folder.
+    static void removeWorkFile(const QString& name);
 
-    bool m_editMode = false;
-    QPointer<TWinControl> m_designBase;
-    QString m_saveDialogFolder;
 };
 
 // The main window.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -31,13 +32,24 @@ void LeRelatorio(TFormForma& form, QIODevice& stream);
 
 // Keeps the old report file before it is overwritten: when a file exists at `path` and the path
 // ends in ".qvx" (any case), it is copied to the path with its last four characters replaced by
-// `backupExtension` (".bak" or ".BAK"). A report has one backup: an older backup under any case
-// of that extension is removed first. Models and other extensions get no backup. Throws
-// EFilerError when the backup cannot be made.
+// `backupExtension` (".bak" or ".BAK"). A report has one backup: an older backup under another case
+// of that extension is removed once the new one is made. Models and other extensions get no
+// backup. Throws EFilerError when the backup cannot be made; the old backup then stays as it was.
 void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
 
-// The file writers' steps: the backup rule, then the report written to `path` through a temporary
-// file that replaces the old one only once the whole report is written, so a failed write leaves
-// the old file in place. Throws EFilerError (or the writer's error) on failure.
+// The file writers' steps: the report written and synced to a temporary file beside `path`, the
+// backup rule, then the temporary file renamed over the old report. A failure at any step (a full
+// disk) leaves the old report and its backup as they were and the form marked modified; throws
+// EFilerError (or the writer's error) naming the file and the reason.
 void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
                            ReportWriter writer);
+
+// Reads the report in `data` into `form` like LeRelatorio, but a report that cannot be read
+// leaves the form as it was: what it held is kept aside first and read back after the failure,
+// so a damaged file never leaves a half-read report behind nor loses the report that was open.
+// The read error propagates.
+void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data);
+
+// Lets report streams name components of the data module ("FormDados.VConnection"): the queries
+// a report places on the shared connection refer to it so. Start-up calls it once.
+void findDataModuleReferences();

@@ -4,12 +4,19 @@
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
+#include "designer/frmmodelosrelatorios.h"
+#include "designer/reportfile.h"
 #include "designer/product.h"
+#include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
 
+#include "platform/controls/control.h"
+#include "platform/controls/menus.h"
+
 #include <QProgressBar>
+#include <QTimer>
 
 namespace Startup {
 
@@ -60,9 +67,14 @@ QList<Window> windows()
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
         // FormCampos (1), FormPropriedades (1), BoxCamposAdiciona (1), BoxCampoNovo (1),
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg,
-        // FrmModelosRelatorios, fmMain, FromGerados, fmAQBuilder; then MainFormAgenda
-        // (Gate::SchedulerOn) and Form1 (Gate::RepositoryMode) take their lines here in this order.
+        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
+        // their lines here in this order.
+        {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
+        // The older SQL wizard's window: no command shows it, but creating it gives the program
+        // its lasting title, the window's caption, so this step stands even without the window.
+        {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
+        // FromGerados, fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) and Form1
+        // (Gate::RepositoryMode).
     };
 }
 
@@ -86,7 +98,38 @@ void createDataModule()
 {
     // Not a form, so the first window created afterwards becomes the main form.
     FormDados = new TFormDados(Application());
+    findDataModuleReferences();
     FormDados->DataModuleCreate();
+}
+
+void scheduleClicks(const QString& names)
+{
+    QStringList queue = names.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (queue.isEmpty())
+        return;
+    const QString name = queue.takeFirst().trimmed();
+    const QString rest = queue.join(QLatin1Char(','));
+    QTimer::singleShot(0, Application(), [name, rest] {
+        TCustomForm* mainForm = Application()->MainForm();
+        TComponent* target = mainForm ? mainForm->FindComponent(name) : nullptr;
+        runGuarded([target, &name] {
+            if (auto* item = qobject_cast<TMenuItem*>(target))
+                item->Click();
+            else if (auto* control = qobject_cast<TControl*>(target))
+                control->Click();
+            else
+                throw EComponentError(QStringLiteral("The main window has no command \"%1\"").arg(name));
+        });
+        scheduleClicks(rest);
+    });
+}
+
+void shutdown()
+{
+    // The windows, the data module and the designer's hub belong to the application object, a
+    // child of the QApplication: they go now, while the QApplication they draw on still exists.
+    delete Application();
+    FormDados = nullptr;
 }
 
 void initApplication()
@@ -115,8 +158,9 @@ int run()
     }
     BoxEntrada = nullptr;
 
+    scheduleClicks(qEnvironmentVariable("TESSARY_CLICKS"));
     const int exitCode = Application()->Run();
-    FormDados = nullptr;
+    shutdown();
     return exitCode;
 }
 

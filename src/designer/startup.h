@@ -51,4 +51,13 @@ int run();
 // "Tessary - <web address>" and "tessary.hlp".
 void initApplication();
 
+// Once the message loop runs, clicks the main window's commands (menu items or buttons) of the
+// comma-separated `names`, one per turn of the loop. The program reads them from the environment
+// variable TESSARY_CLICKS: tests start the real program and close it as a user does, on a
+// platform without a pointer to click with.
+void scheduleClicks(const QString& names);
+
+// Frees every window and the data module while the QApplication still exists.
+void shutdown();
+
 } // namespace Startup

@@ -95,6 +95,7 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
                                  [&users](const QString& u) { users << u; }};
     QTemporaryDir dir;
     Startup::initApplication();
+    EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary - ") + Product::webAddress());
     Startup::createWindows(order, writeSettings(dir, ""));
     TFormProjeto::usersFile() = saved;
     ASSERT_TRUE(FormProjeto);
@@ -102,7 +103,8 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     EXPECT_EQ(FormProjeto->FormStyle(), TCustomForm::fsMDIForm);
     EXPECT_EQ(FormProjeto->WindowState(), TCustomForm::wsMaximized);
     EXPECT_EQ(FormProjeto->Caption(), Product::designCaption());
-    EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary - ") + Product::webAddress());
+    EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary Report Tool - ") + Product::webAddress())
+        << "the older SQL wizard's step sets the lasting title";
     EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
     EXPECT_EQ(users.size(), 1);
     delete FormProjeto.data();

@@ -117,8 +117,24 @@ TEST_F(WhereFixture, EachComparisonTemplate)
     EXPECT_EQ(one(b, line(s, scNotEmpty, {})), QStringLiteral("S <> ''"));
     EXPECT_EQ(one(b, line(both, scEmpty, {})), QStringLiteral("(B IS NULL) OR (B = '')"));
     EXPECT_EQ(one(b, line(both, scNotEmpty, {})), QStringLiteral("(B IS NOT NULL) AND (B <> '')"));
-    SearchWhereBuilder dq({.QuoteChar = QStringLiteral("\"")});
-    EXPECT_EQ(one(dq, line(s, scEqualString, QStringLiteral("a\"b"))), QStringLiteral("S = \"a\"\"b\""));
+    // Values are string literals whatever the quote character: a double quote would name a column.
+    const auto* when = field("D", "D", Db::ftDate);
+    for (const char* quoteChar : {"\"", "`", ""}) {
+        SCOPED_TRACE(quoteChar);
+        SearchWhereBuilder other({.QuoteChar = QString::fromLatin1(quoteChar)});
+        other.setClock([] { return at(2024, 3, 9); });
+        EXPECT_EQ(one(other, line(s, scEqualString, QStringLiteral("a\"b'c"))), QStringLiteral("S = 'a\"b''c'"));
+        EXPECT_EQ(one(other, line(s, scContains, QStringLiteral("Jo"))), QStringLiteral("S LIKE '%Jo%'"));
+        EXPECT_EQ(one(other, line(s, scEmpty, {})), QStringLiteral("S = ''"));
+        EXPECT_EQ(one(other, line(when, scEqual, QStringLiteral("09/03/2024"))), QStringLiteral("D = '20240309'"));
+        EXPECT_EQ(one(other, line(name, scEqual, QStringLiteral("x"))), QStringLiteral("C.NAME = 'x'"));
+    }
+    // Where a backslash escapes inside a literal, it is doubled too, so it cannot eat the closing quote.
+    EXPECT_TRUE(SearchWhereBuilder::backslashEscapes(QStringLiteral("mysql-5")));
+    EXPECT_FALSE(SearchWhereBuilder::backslashEscapes(QStringLiteral("postgresql-9")));
+    SearchWhereBuilder mysql({.BackslashEscapes = true});
+    EXPECT_EQ(one(mysql, line(s, scEqualString, QStringLiteral("a\\' OR 1=1 --"))), QStringLiteral("S = 'a\\\\'' OR 1=1 --'"));
+    EXPECT_EQ(one(b, line(s, scEqualString, QStringLiteral("a\\b"))), QStringLiteral("S = 'a\\b'"));
 }
 
 TEST_F(WhereFixture, ValuesByTypeAndCase)

@@ -8,11 +8,15 @@
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,11 +190,39 @@ TEST_F(VxCSVFile, FailedExportsLeaveTheOldFileWhole)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.csv")});
 }
 
+TEST_F(VxCSVFile, ExportOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    FullDisk disk;
+    TESSARY_NEED_FULL_DISK(disk);
+    const QString file = disk.path(QStringLiteral("out.csv"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("\"0\",\"old\"\r\n");
+    old.close();
+    disk.fill();
+    auto source = table({{1, QStringLiteral("Ana")}});
+    for (const bool emptyTable : {true, false}) {
+        auto out = csv(source.get(), QStringLiteral("$CODE,$NAME"));
+        out->setProperty("CSVFile", file);
+        out->setProperty("EmptyTable", emptyTable);
+        try {
+            out->DatasetToCSV();
+            ADD_FAILURE() << "exported";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device"))) << e.what();
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("\"0\",\"old\"\r\n"));
+    }
+    EXPECT_EQ(disk.files(), QStringList{QStringLiteral("out.csv")});
+}
+
 TEST_F(VxCSVFile, ImportConvertsColumnsByFieldType)
 {
     TFormatSettings saved = FormatSettings();
     FormatSettings().decimalSeparator = QLatin1Char(',');
-    write("\"x\",\" Ana \",\"1,5\",\"12/31/2024\"\r\n\" 4 \",\"Bo\",\"?\",\"01/02/2000\"\n");
+    write("\"\",\" Ana \",\"1,5\",\"12/31/2024\"\r\n\" 4 \",\"Bo\",\" \",\"01/02/2000\"\n");
     auto target = table();
     auto in = csv(target.get(), QStringLiteral("$CODE,NAME,$PRICE,$BORN"));
     in->setProperty("DefaultInt", 7);
@@ -205,6 +237,29 @@ TEST_F(VxCSVFile, ImportConvertsColumnsByFieldType)
     target->Last();
     EXPECT_DOUBLE_EQ(target->FieldByName(QStringLiteral("PRICE"))->AsFloat(), 7.0);
     EXPECT_EQ(FormatSettings().shortDateFormat, saved.shortDateFormat);
+
+    // A number column holding something else is an error of its line, never a made-up number.
+    struct Bad { QByteArray line; const char* message; };
+    const Bad refused[] = {
+        {"\"abc\",\"1\"", "\"abc\" is not an integer for field CODE"},
+        {"\"1,5\",\"1\"", "\"1,5\" is not an integer for field CODE"},
+        {"\"1\",\"1.5.5\"", "\"1.5.5\" is not a number for field PRICE"},
+        {"\"1\",\"1,5,5\"", "\"1,5,5\" is not a number for field PRICE"},
+        {"\"1\",\"nan\"", "\"nan\" is not a number for field PRICE"},
+        {"\"1\",\"-inf\"", "\"-inf\" is not a number for field PRICE"},
+    };
+    for (const Bad& bad : refused) {
+        SCOPED_TRACE(bad.message);
+        write("\"1\",\"2\"\r\n" + bad.line + "\r\n");
+        auto into = table();
+        try {
+            csv(into.get(), QStringLiteral("$CODE,$PRICE"))->CSVToDataset();
+            ADD_FAILURE() << "imported";
+        } catch (const EVxCSVError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), path() + QStringLiteral(", line 2: ") + QString::fromLatin1(bad.message));
+        }
+        EXPECT_EQ(into->RecordCount(), 1);
+    }
     FormatSettings() = saved;
 
     // Older files: quotes inside a value not doubled, and Latin-1 text.
@@ -214,15 +269,34 @@ TEST_F(VxCSVFile, ImportConvertsColumnsByFieldType)
     EXPECT_EQ(column(old.get(), "NAME"), (QStringList{QStringLiteral("say \"hi\" now"), QStringLiteral("Jos\u00e9")}));
 }
 
+TEST_F(VxCSVFile, ColumnsAreTakenByPositionAndAnEmptyFileAddsNothing)
+{
+    write("\"1\",\"Ana\"\r\n\"2\"\r\n\"3\",\"Bo\",\"\",\"extra\",\"more\"\r\n\r\n");
+    auto target = table();
+    csv(target.get(), QStringLiteral("$CODE,$NAME,$PRICE"))->CSVToDataset();
+    EXPECT_EQ(column(target.get(), "CODE"), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(target.get(), "NAME"), (QStringList{QStringLiteral("Ana"), QString(), QStringLiteral("Bo")}));
+    EXPECT_EQ(column(target.get(), "PRICE"), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+
+    // An empty dataset exports an empty file, which reads back as no records.
+    auto none = table();
+    auto out = csv(none.get(), QStringLiteral("$CODE,$NAME"));
+    out->setProperty("EmptyTable", true);
+    out->DatasetToCSV();
+    EXPECT_EQ(read(), QByteArray());
+    for (const QByteArray& empty : {QByteArray(), QByteArray("\r\n\r\n")}) {
+        write(empty);
+        auto back = table({{9, QStringLiteral("kept")}});
+        csv(back.get(), QStringLiteral("$CODE,$NAME"))->CSVToDataset();
+        EXPECT_EQ(column(back.get(), "NAME"), QStringList{QStringLiteral("kept")});
+    }
+}
+
 TEST_F(VxCSVFile, MalformedFilesAreRefusedNamingFileAndLine)
 {
     struct Case { QByteArray text; const char* where; };
     const Case cases[] = {
         {"\"1\",\"Ana\"\r\n\"2\",\"Bo\r\n", "line 2: a quoted value is not closed"},
-        {"\"1\",\"Ana\"\r\n\"2\"\r\n", "line 2: 1 columns where the map has 2"},
-        {"\"1\",\"Ana\"\r\n\"2\",\"Bo\",\"x\"\r\n", "line 2: 3 columns where the map has 2"},
-        {"", "data.csv: the file is empty"},
-        {"\r\n\r\n", "data.csv: the file is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -256,12 +330,15 @@ TEST_F(VxCSVFile, MalformedFilesAreRefusedNamingFileAndLine)
     auto missing = csv(target.get(), QStringLiteral("$CODE"));
     missing->setProperty("CSVFile", path("nowhere.csv"));
     EXPECT_THROW(missing->CSVToDataset(), EInOutError);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.csv")).constData(), 0600), 0);
+    missing->setProperty("CSVFile", path("fifo.csv"));
+    EXPECT_THROW(missing->CSVToDataset(), EInOutError); // refused, not waited on
     EXPECT_THROW(TVxCSV::Register(), EComponentError);
 }
 
 TEST_F(VxCSVFile, SilentImportPassesOverBadLinesAsTheHandlerSays)
 {
-    write("\"1\",\"a\"\r\n\"2\"\r\n\"3\",\"c\"\r\n\"4\",\"d\",\"?\"\r\n\"5\",\"e\"\r\n");
+    write("\"1\",\"a\"\r\n\"x\",\"b\"\r\n\"3\",\"c\"\r\n\"4.4\",\"d\"\r\n\"5\",\"e\"\r\n");
     auto quiet = table();
     auto in = csv(quiet.get(), QStringLiteral("$CODE,$NAME"));
     in->setProperty("SilentExport", true);

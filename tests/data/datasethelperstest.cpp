@@ -107,9 +107,9 @@ protected:
         connection->ExecuteDirect(
             QStringLiteral("CREATE TABLE %1 (NUMERO INTEGER, CODIGO INTEGER, NOME VARCHAR(40))").arg(ped));
         connection->ExecuteDirect(
-            QStringLiteral("INSERT INTO %1 VALUES (7, 'AB'), (8, 'D''Ávila'), (9, 'CD')").arg(cli));
+            QStringLiteral("INSERT INTO %1 VALUES (7, 'AB'), (8, 'D''Ávila'), (9, 'CD'), (10, 'q:CODIGO')").arg(cli));
         connection->ExecuteDirect(
-            QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, 'D''Ávila'), (4, 9, 'CD')").arg(ped));
+            QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, 'D''Ávila'), (4, 9, 'CD'), (5, 10, 'q:CODIGO')").arg(ped));
         TipoBanco = QStringLiteral("fbdParadox");
     }
 
@@ -205,6 +205,10 @@ TEST_P(DataSetHelpersTest, MasterValuesArePastedIntoTheDetailFilterAndPutBackAft
         {"CODIGO = 7", "NOME = :NOME", "NOME = 'AB'", 2},
         // An apostrophe in the data is doubled inside the literal: it cannot end it.
         {"CODIGO = 8", "NOME = :NOME AND CODIGO = :CODIGO", "NOME = 'D''Ávila' AND CODIGO = 8", 1},
+        // A marker inside a value already pasted, or inside a literal of the filter, is text.
+        {"CODIGO = 10", "NOME = :NOME AND CODIGO = :CODIGO", "NOME = 'q:CODIGO' AND CODIGO = 10", 1},
+        {"CODIGO = 10", "NOME <> ':NOME' AND NUMERO > 0 AND CODIGO = :CODIGO",
+         "NOME <> ':NOME' AND NUMERO > 0 AND CODIGO = 10", 1},
     };
     for (const Case& c : cases) {
         BoxRecorder boxes;
@@ -294,7 +298,7 @@ TEST_P(DataSetHelpersTest, MarkedQueriesRunOnlyInsertOrDeleteAndStopAtTheFirstFa
         // Restore the rows for the next case.
         connection->ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(ped));
         connection->ExecuteDirect(
-            QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, 'D''Ávila'), (4, 9, 'CD')").arg(ped));
+            QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, 'D''Ávila'), (4, 9, 'CD'), (5, 10, 'q:CODIGO')").arg(ped));
     }
 }
 
@@ -457,6 +461,8 @@ TEST(DataSetHelpers, ParametrosDoFiltro)
         {"(A=:COD)", {QStringLiteral("COD)")}}, // a name ends only at a blank
         {"A = 1", {}},
         {"A = :", {}}, // a colon at the end starts no name
+        {"A = 'x:Y' AND B = \":Z\" AND C = :W", {QStringLiteral("W")}}, // literals hold no markers
+        {"A = 'it''s :Y' AND C = :W", {QStringLiteral("W")}},
     };
     for (const auto& c : cases) {
         QStringList names;

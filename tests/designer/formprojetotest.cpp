@@ -1,9 +1,13 @@
+#include "mainwindowfixture.h"
+
 #include "components/boxinformacao.h"
 #include "components/boxpergunta.h"
+#include "designer/designerhub.h"
 #include "designer/product.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/reportfile.h"
+#include "platform/surface/rtdesigner.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
@@ -15,6 +19,7 @@
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -24,72 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts the clicks of the menu items it is bound to.
-class ClickRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList clicked;
-    Q_INVOKABLE void Clicked(QObject* Sender) { clicked << qobject_cast<TComponent*>(Sender)->Name(); }
-};
-
-// The main window over an in-memory users file, with the message boxes answered by the test.
-class FormProjetoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
-        savedUsersFile = TFormProjeto::usersFile();
-        savedUserName = TFormProjeto::userNameProc();
-        savedInformacao = MsgInformacaoProc;
-        savedShowMessage = ShowMessageProc;
-        TFormProjeto::usersFile() = {
-            [this](const QString& usersPath, const QString& passwordPath) {
-                opened << usersPath << passwordPath;
-                if (usersMissing)
-                    throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
-            },
-            [this] { return users; },
-            [this](const QString& user) { users << user; },
-        };
-        TFormProjeto::userNameProc() = [] { return QStringLiteral("maria"); };
-        MsgInformacaoProc = [this](const QString& caption, const QString& message, bool beep) {
-            boxes << caption + QLatin1Char('|') + message + (beep ? QStringLiteral("|beep") : QString());
-        };
-        ShowMessageProc = [this](const QString& message) { messages << message; };
-    }
-
-    void TearDown() override
-    {
-        delete FormForma.data();
-        delete FormProjeto.data();
-        TFormProjeto::usersFile() = savedUsersFile;
-        TFormProjeto::userNameProc() = savedUserName;
-        MsgInformacaoProc = savedInformacao;
-        ShowMessageProc = savedShowMessage;
-    }
-
-    TFormProjeto* createMainWindow()
-    {
-        FormProjeto = new TFormProjeto(Application());
-        Application()->SetMainForm(FormProjeto);
-        runGuarded([] { FormProjeto->DoCreate(); });
-        return FormProjeto;
-    }
-
-    QStringList users;
-    bool usersMissing = false;
-    QStringList opened;
-    QStringList boxes;
-    QStringList messages;
-    TFormProjeto::UsersFile savedUsersFile;
-    std::function<QString()> savedUserName;
-    TMsgInformacaoProc savedInformacao;
-    std::function<void(const QString&)> savedShowMessage;
-};
 
 TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
 {
@@ -207,7 +146,7 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     f.write("not a report");
     f.close();
     EXPECT_FALSE(w->FormaAbre2(broken));
-    EXPECT_TRUE(w->ArquivoRelatorio.isEmpty()) << "a later save must ask for a name";
+    EXPECT_EQ(w->ArquivoRelatorio, good) << "the open report is kept, and saves to its own file";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line 1405 ")));
 
@@ -252,45 +191,87 @@ TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
     MsgPerguntaProc = saved;
 }
 
-TEST_F(FormProjetoTest, ReportFormKeysReachThePopupCommandsOnlyInEditMode)
+TEST_F(FormProjetoTest, ReportFormKeysAndEditMenusReachTheHubsCommands)
 {
     TFormProjeto* w = createMainWindow();
     w->RelatrioSimples2Click(w);
-    ClickRecorder recorder;
-    for (TMenuItem* item : {w->MCopiarComponentes, w->MColarComponentes, w->MRemoverComponentes})
-        item->SetOnClick(TMethod{&recorder, QStringLiteral("Clicked")});
+    QStringList triggered;
+    for (DesignerCommand c : {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove,
+                              DesignerCommand::Undo}) {
+        QAction* action = designerHub()->action(c);
+        QObject::connect(action, &QAction::triggered, w, [&triggered, action] { triggered << action->objectName(); });
+    }
     const auto press = [](quint16 key, TShiftState shift) {
         quint16 k = key;
         FormForma->KeyDown(k, shift);
     };
-    w->setDesignEditMode(false);
+    w->RTDesigner->SetEditMode(false);
     press(0x2E, {});
-    EXPECT_TRUE(recorder.clicked.isEmpty());
-    w->setDesignEditMode(true);
+    EXPECT_TRUE(triggered.isEmpty()) << "keys act only in edit mode";
+    w->RTDesigner->SetEditMode(true);
     press('C', Input::ssCtrl);
     press('V', Input::ssCtrl);
     press(0x2E, Input::ssShift);
     press('C', {});
-    EXPECT_EQ(recorder.clicked, (QStringList{QStringLiteral("MCopiarComponentes"), QStringLiteral("MColarComponentes"),
-                                             QStringLiteral("MRemoverComponentes")}));
+    EXPECT_EQ(triggered, (QStringList{QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Remove")}));
+
+    // The menus and the popup's items reach the same actions.
+    triggered.clear();
+    for (TMenuItem* item : {w->MCopiar, w->MColarComponentes, w->MRemover, w->Desfazer1})
+        item->Click();
+    EXPECT_EQ(triggered, (QStringList{QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Remove"),
+                                      QStringLiteral("Undo")}));
+    designerHub()->action(DesignerCommand::Copy)->setEnabled(false);
+    w->MCopiarComponentes->Click();
+    designerHub()->action(DesignerCommand::Copy)->setEnabled(true);
+    EXPECT_EQ(triggered.size(), 4) << "a disabled command does nothing";
+    for (DesignerCommand c : {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove,
+                              DesignerCommand::Undo})
+        QObject::disconnect(designerHub()->action(c), nullptr, w, nullptr);
+}
+
+TEST_F(FormProjetoTest, TheSurfaceEditsTheReportAndMarksItModified)
+{
+    TFormProjeto* w = createMainWindow();
+    w->RelatrioSimples2Click(w);
+    ASSERT_TRUE(FormForma);
+    EXPECT_EQ(w->RTDesigner->GridX(), 4);
+    EXPECT_EQ(w->RTDesigner->KeySupportOptions()->Del, RTD::ksoNotActive);
+    auto* band = qobject_cast<TControl*>(FormForma->FindComponent(QStringLiteral("RLBand2")));
+    ASSERT_TRUE(band);
+    w->RTDesigner->AddToSelection(band);
+    FormForma->Modificado = false;
+    w->RTDesigner->AlignToGrid();
+    EXPECT_TRUE(FormForma->Modificado) << "a move";
+
+    // Copy and paste through the main window's commands: the copy is RLBand4, the report modified.
+    FormForma->Modificado = false;
+    w->MCopiarComponentesClick(w);
+    auto* report = FormForma->FindComponent(QStringLiteral("RLReport1"));
+    w->RTDesigner->ClearSelection();
+    w->RTDesigner->AddToSelection(qobject_cast<TControl*>(report));
+    w->MColarComponentesClick(w);
+    EXPECT_TRUE(FormForma->FindComponent(QStringLiteral("RLBand4")));
+    EXPECT_TRUE(FormForma->Modificado) << "a paste";
 }
 
 TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)
 {
     TFormProjeto* w = createMainWindow();
-    w->setDesignEditMode(true);
+    w->RTDesigner->SetEditMode(true);
     w->FormActivate(w);
-    EXPECT_FALSE(w->designEditMode());
+    EXPECT_FALSE(w->RTDesigner->EditMode());
     w->FormDeactivate(w);
-    EXPECT_FALSE(w->designEditMode()) << "no report open";
+    EXPECT_FALSE(w->RTDesigner->EditMode()) << "no report open";
     w->RelatrioSimples2Click(w);
+    EXPECT_EQ(w->RTDesigner->BaseControl(), FormForma.data()) << "a new report is designed on the surface";
     w->FormActivate(w);
     w->FormDeactivate(w);
-    EXPECT_TRUE(w->designEditMode());
+    EXPECT_TRUE(w->RTDesigner->EditMode());
     w->FormActivate(w);
     w->BFormaExecuta->SetEnabled(false); // running
     w->FormDeactivate(w);
-    EXPECT_FALSE(w->designEditMode());
+    EXPECT_FALSE(w->RTDesigner->EditMode());
 }
 
 TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
@@ -330,5 +311,3 @@ TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)
 }
 
 } // namespace
-
-#include "formprojetotest.moc"

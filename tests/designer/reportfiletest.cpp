@@ -8,6 +8,8 @@
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 
+#include "fulldisk.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -201,6 +203,33 @@ TEST_F(ReportFileTest, FailedWriteKeepsTheReportModified)
     const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/r.qvx"));
     EXPECT_ANY_THROW(GravaRelatorioArquivo(*form, missingFolder, QStringLiteral(".bak"), ReportWriter::SaveToFile));
     EXPECT_TRUE(form->Modificado);
+}
+
+TEST_F(ReportFileTest, SaveOnAFullDiskKeepsReportAndBackupAndTheReportModified)
+{
+    FullDisk disk;
+    TESSARY_NEED_FULL_DISK(disk);
+    const QString path = disk.path(QStringLiteral("r.qvx"));
+    writeFile(path, "old report");
+    writeFile(disk.path(QStringLiteral("r.bak")), "older report");
+    disk.fill();
+    form->Modificado = true;
+    try {
+        GravaRelatorioArquivo(*form, path, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+        ADD_FAILURE() << "saved";
+    } catch (const EFilerError& e) {
+        EXPECT_TRUE(e.message().contains(path) && e.message().endsWith(QStringLiteral("No space left on device")))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(form->Modificado);
+    EXPECT_EQ(readFile(path), QByteArray("old report"));
+    EXPECT_EQ(readFile(disk.path(QStringLiteral("r.bak"))), QByteArray("older report"));
+    EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("r.bak"), QStringLiteral("r.qvx")}));
+
+    disk.makeRoom();
+    GravaRelatorioArquivo(*form, path, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    EXPECT_FALSE(form->Modificado);
+    EXPECT_EQ(readFile(disk.path(QStringLiteral("r.bak"))), QByteArray("old report"));
 }
 
 TEST_F(ReportFileTest, BackupRule)

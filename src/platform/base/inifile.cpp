@@ -2,20 +2,16 @@
 
 #include "platform/base/stringlist.h"
 #include "platform/base/strtoint.h"
+#include "platform/base/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
 #include <utility>
 
 namespace {
-
-// Settings files are small; anything larger is not one, and reading it whole on every call would
-// stall the program. Such a file reads as empty and refuses writes.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -113,24 +109,14 @@ IniDocument IniDocument::load(const QString& fileName)
     const QFileInfo info(fileName);
     if (!info.exists())
         return doc;
-    if (!info.isFile()) {
-        doc.readError = QStringLiteral("it is not a file");
+    if (info.isDir()) {
+        doc.readError = QStringLiteral("it is a folder, not a file");
         return doc;
     }
-    if (info.size() > kMaxFileSize) {
-        doc.readError = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
-        return doc;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        doc.readError = file.errorString();
-        return doc;
-    }
-    QByteArray data = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        doc.readError = file.errorString();
-        return doc;
-    }
+    std::optional<QByteArray> bytes = readWholeFile(fileName, &doc.readError, kMaxSettingsFileSize);
+    if (!bytes)
+        throw EIniFileException(QStringLiteral("Unable to read \"%1\": %2").arg(fileName, doc.readError));
+    QByteArray data = std::move(*bytes);
     if (data.startsWith(kUtf8Bom)) {
         doc.m_bom = true;
         data.remove(0, 3);
@@ -172,14 +158,11 @@ void IniDocument::save(const QString& fileName) const
         data.append(m_lines[i].eol.isEmpty() ? m_eol : m_lines[i].eol);
     }
 
-    // QSaveFile writes a temporary file beside the target and renames it over the target on
-    // commit, keeping the target's permissions: readers see the old file or the new one, never a
-    // part of it.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        throw EIniFileException(
-            QStringLiteral("Unable to write to \"%1\": %2").arg(fileName, file.errorString()));
-    }
+    // Readers see the old file or the new one, never a part of it; a write that cannot be done
+    // whole (a full disk) leaves the old one.
+    QString error;
+    if (!writeWholeFile(fileName, data, &error))
+        throw EIniFileException(QStringLiteral("Unable to write to \"%1\": %2").arg(fileName, error));
 }
 
 std::optional<std::pair<int, int>> IniDocument::section(const QString& name, int from) const

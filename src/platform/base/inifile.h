@@ -7,7 +7,8 @@
 
 class TStrings;
 
-// A write to an ini file that could not be done (bad name or value, unreadable or unwritable file);
+// A write to an ini file that could not be done (bad name or value, unreadable or unwritable file,
+// a full disk), or a file that exists but cannot be read (no regular file, over 16 MiB, no rights);
 // the message names the file and the reason. The file on disk is then unchanged.
 class EIniFileException : public EComponentModelError
 {
@@ -22,7 +23,8 @@ class EIniFileException : public EComponentModelError
 // by others are seen, and every write reaches the disk before the call returns: the new text goes to
 // a temporary file in the same folder that then replaces the old one, so a crash never leaves a
 // half-written file. Lines the class does not understand (comments, text without "=", bytes that are
-// not text) are kept as they are; a missing or unreadable file reads as empty. Text is UTF-8 (a line
+// not text) are kept as they are; a missing file (or a folder of that name) reads as empty, while a
+// file that cannot be read raises EIniFileException rather than turning every setting into its default. Text is UTF-8 (a line
 // that is not valid UTF-8 is read as Latin-1); lines may end in LF or CR LF, and each keeps its own.
 class TIniFile
 {

@@ -3,10 +3,9 @@
 #include "platform/base/errors.h"
 #include "platform/base/filer.h"
 #include "platform/base/reader.h"
+#include "platform/base/wholefile.h"
 #include "platform/base/writer.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -294,17 +293,18 @@ void TStrings::notifyChanged()
 
 void TStrings::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    SetText(QString::fromUtf8(file.readAll()));
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(fileName, &error);
+    if (!bytes)
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
+    SetText(QString::fromUtf8(*bytes));
 }
 
 void TStrings::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit())
-        throw EFilerError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, Text().toUtf8(), &error))
+        throw EFilerError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, error));
 }
 
 void TStrings::Assign(const TPersistent* source)

@@ -389,10 +389,15 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 bool TCustomForm::widgetEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::WindowActivate: fire(m_onActivate); break;
-    case QEvent::WindowDeactivate: fire(m_onDeactivate); break;
-    default: break;
+    // An MDI frame is not the active form while the window system activates it: the active form is
+    // the MDI child inside it (the report under design), so the frame's own activation events stay
+    // quiet, as the classic forms keep them.
+    if (m_formStyle != fsMDIForm) {
+        switch (event->type()) {
+        case QEvent::WindowActivate: fire(m_onActivate); break;
+        case QEvent::WindowDeactivate: fire(m_onDeactivate); break;
+        default: break;
+        }
     }
     return TWinControl::widgetEvent(event);
 }

@@ -2,9 +2,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/filer.h"
+#include "platform/base/wholefile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
@@ -206,7 +206,11 @@ void TBitmap::setImage(const QImage& image)
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    QImage image(fileName);
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(fileName, &error);
+    if (!bytes)
+        throw EFilerError(QStringLiteral("Cannot open bitmap %1: %2").arg(fileName, error));
+    const QImage image = QImage::fromData(*bytes);
     if (image.isNull())
         throw EFilerError(QStringLiteral("Cannot load bitmap %1: not a picture or unreadable").arg(fileName));
     setImage(image);
@@ -214,9 +218,9 @@ void TBitmap::LoadFromFile(const QString& fileName)
 
 void TBitmap::SaveToFile(const QString& fileName) const
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_encoded) != m_encoded.size())
-        throw EFilerError(QStringLiteral("Cannot write bitmap %1: %2").arg(fileName, f.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, m_encoded, &error))
+        throw EFilerError(QStringLiteral("Cannot write bitmap %1: %2").arg(fileName, error));
 }
 
 void TBitmap::Assign(const TPersistent* source)
@@ -287,10 +291,11 @@ void TPicture::setImage(const QImage& image, const QByteArray& format)
 
 void TPicture::LoadFromFile(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFilerError(QStringLiteral("Cannot open picture %1: %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    QString error;
+    const std::optional<QByteArray> read = readWholeFile(fileName, &error);
+    if (!read)
+        throw EFilerError(QStringLiteral("Cannot open picture %1: %2").arg(fileName, error));
+    const QByteArray& bytes = *read;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -303,9 +308,9 @@ void TPicture::LoadFromFile(const QString& fileName)
 
 void TPicture::SaveToFile(const QString& fileName) const
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_encoded) != m_encoded.size())
-        throw EFilerError(QStringLiteral("Cannot write picture %1: %2").arg(fileName, f.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, m_encoded, &error))
+        throw EFilerError(QStringLiteral("Cannot write picture %1: %2").arg(fileName, error));
 }
 
 void TPicture::Clear()

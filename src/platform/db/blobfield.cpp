@@ -2,8 +2,9 @@
 
 #include "platform/db/databaseerror.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "platform/base/wholefile.h"
+
+#include <QBuffer>
 
 TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner)
 {
@@ -73,20 +74,21 @@ qint64 TBlobField::BlobSize() const
 
 void TBlobField::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
-    LoadFromStream(&file);
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(fileName, &error);
+    if (!bytes)
+        throw EDatabaseError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, error));
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(&buffer);
 }
 
 void TBlobField::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EDatabaseError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw EDatabaseError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, AsBytes(), &error))
+        throw EDatabaseError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, error));
 }
 
 void TBlobField::LoadFromStream(QIODevice* stream)

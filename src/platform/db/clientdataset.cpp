@@ -7,10 +7,27 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 
-#include <QFile>
+#include "platform/base/wholefile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
+
+namespace {
+
+// The bytes of a data packet file, or EDatabaseError naming the dataset, the file and the reason
+// (no regular file, too large, unreadable).
+QByteArray readPacketFile(const QString& datasetName, const QString& fileName)
+{
+    QString error;
+    std::optional<QByteArray> bytes = readWholeFile(fileName, &error);
+    if (!bytes) {
+        const QString message = QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, error);
+        throw EDatabaseError(datasetName.isEmpty() ? message : datasetName + QStringLiteral(": ") + message);
+    }
+    return std::move(*bytes);
+}
+
+} // namespace
 
 TClientDataSet::TClientDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
@@ -74,10 +91,7 @@ void TClientDataSet::openCursor()
     }
     if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
         databaseError(QStringLiteral("Missing data provider or data packet"));
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        databaseError(QStringLiteral("Cannot open file \"%1\": %2").arg(m_fileName, file.errorString()));
-    usePacket(TDataPacket::read(file.readAll(), m_fileName));
+    usePacket(TDataPacket::read(readPacketFile(Name(), m_fileName), m_fileName));
     m_changed = false;
     m_changeCount = 0;
 }
@@ -124,12 +138,9 @@ TDataPacket TClientDataSet::currentPacket() const
 
 void TClientDataSet::writeFile(const QString& fileName) const
 {
-    const QByteArray bytes = currentPacket().toXml();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        databaseError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        databaseError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, currentPacket().toXml(), &error))
+        databaseError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, error));
 }
 
 void TClientDataSet::CreateDataSet()
@@ -169,10 +180,7 @@ void TClientDataSet::CreateDataSet()
 void TClientDataSet::LoadFromFile(const QString& fileName)
 {
     const QString name = fileName.isEmpty() ? m_fileName : fileName;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        databaseError(QStringLiteral("Cannot open file \"%1\": %2").arg(name, file.errorString()));
-    auto packet = std::make_unique<TDataPacket>(TDataPacket::read(file.readAll(), name));
+    auto packet = std::make_unique<TDataPacket>(TDataPacket::read(readPacketFile(Name(), name), name));
     Close();
     m_packet = std::move(packet);
     Open();

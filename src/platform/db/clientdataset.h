@@ -63,7 +63,7 @@ protected:
     void afterOpenCursor() override;
     void beforeCloseCursor() override;
     bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after) override;
-    bool canModify() const override { return !m_readOnly; }
+    bool allowsChanges() const override { return !m_readOnly; }
     QString sortFieldNames() const override { return m_indexFieldNames; }
     bool rereadOnRefresh() const override { return false; }
 

@@ -21,3 +21,10 @@ class EDataPacketError : public EDatabaseError
 {
     using EDatabaseError::EDatabaseError;
 };
+
+// The server went away (stopped, or the session was ended): the connection is then marked closed,
+// and the next open connects again.
+class EConnectionLostError : public EDatabaseError
+{
+    using EDatabaseError::EDatabaseError;
+};

@@ -247,6 +247,11 @@ TDataPacket TDataPacket::read(const QByteArray& bytes, const QString& source)
             f.name = a.value(QLatin1String("attrname")).toString();
             if (f.name.isEmpty())
                 fail(source, xml.lineNumber(), QStringLiteral("a FIELD has no attrname"));
+            // Rows hold one attribute per field: a second field of the name could never be written.
+            for (const Field& other : std::as_const(packet.fields)) {
+                if (other.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    fail(source, xml.lineNumber(), QStringLiteral("Duplicate field name '%1'").arg(f.name));
+            }
             const QString fieldType = a.value(QLatin1String("fieldtype")).toString();
             const bool hasWidth = a.hasAttribute(QLatin1String("WIDTH"));
             f.type = fieldTypeOf(fieldType, a.value(QLatin1String("SUBTYPE")).toString(), hasWidth);
@@ -277,8 +282,17 @@ TDataPacket TDataPacket::read(const QByteArray& bytes, const QString& source)
                 if (!a.hasAttribute(f.name))
                     continue;
                 const QString text = a.value(f.name).toString();
-                if (isTextBlob(f.type) || f.type == Db::ftString || f.type == Db::ftWideString
-                    || f.type == Db::ftFixedChar || f.type == Db::ftGuid) {
+                if (isTextBlob(f.type)) {
+                    row[i] = text;
+                    continue;
+                }
+                if (f.type == Db::ftString || f.type == Db::ftWideString || f.type == Db::ftFixedChar
+                    || f.type == Db::ftGuid) {
+                    // A value the field could not take from a user is not taken from a file either.
+                    if (f.size > 0 && text.size() > f.size)
+                        fail(source, xml.lineNumber(),
+                             QStringLiteral("the text '%1' is %2 characters long; field '%3' holds at most %4")
+                                 .arg(text.left(40)).arg(text.size()).arg(f.name).arg(f.size));
                     row[i] = text;
                     continue;
                 }

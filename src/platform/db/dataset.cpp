@@ -104,16 +104,21 @@ void TDataSet::doOpen()
     fire(m_beforeOpen);
     m_state = Db::dsOpening;
     m_lastError.clear();
+    m_readingForward = m_forwardOnly && canReadForward();
     try {
         m_store.clear();
         openCursor();
         bindFields();
         compileFilter();
-        rebuildView(-1);
+        if (m_readingForward)
+            fetchFirst();
+        else
+            rebuildView(-1);
     } catch (...) {
         m_store.clear();
         m_view.clear();
         m_filter.reset();
+        m_readingForward = false;
         unbindFields();
         try {
             closeCursor();
@@ -146,17 +151,20 @@ void TDataSet::doClose()
     m_state = Db::dsInactive;
     m_store.clear();
     m_view.clear();
+    m_fetchBuffer = TRecord();
     m_cursor = -1;
     m_bof = m_eof = true;
     m_filter.reset();
     try {
         closeCursor();
     } catch (...) {
+        m_readingForward = false;
         unbindFields();
         notify(Notice::StateChange);
         notify(Notice::DataSetChange);
         throw;
     }
+    m_readingForward = false;
     unbindFields();
     notify(Notice::StateChange);
     notify(Notice::DataSetChange);
@@ -166,6 +174,19 @@ void TDataSet::doClose()
 void TDataSet::openCursor()
 {
     databaseError(QStringLiteral("Missing data provider or data packet"));
+}
+
+bool TDataSet::fetchRow(QList<QVariant>&)
+{
+    return false;
+}
+
+void TDataSet::SetForwardOnly(bool on)
+{
+    if (on == m_forwardOnly)
+        return;
+    checkInactive();
+    m_forwardOnly = on;
 }
 
 void TDataSet::initFieldDefs() {}
@@ -496,9 +517,8 @@ void TDataSet::SetFilterOptions(Db::TFilterOptions options)
     }
 }
 
-bool TDataSet::passes(int storeRow)
+bool TDataSet::passes(TRecord& record)
 {
-    TRecord& record = m_store.at(storeRow);
     if (!acceptRecord(record))
         return false;
     if (!m_filtered)
@@ -529,35 +549,49 @@ bool TDataSet::passes(int storeRow)
     return accept;
 }
 
+QList<TField*> TDataSet::sortFields() const
+{
+    // Names that are no field of this dataset (an index name) leave the order alone.
+    QList<TField*> keys;
+    const QString sortNames = sortFieldNames();
+    if (sortNames.isEmpty())
+        return keys;
+    for (const QString& name : splitFieldNames(sortNames)) {
+        if (TField* f = m_fields->FindField(name))
+            keys.append(f);
+    }
+    return keys;
+}
+
+// The view's order: by the sort fields, then by place in the store, so records that sort alike
+// keep their source order.
+bool TDataSet::viewLess(const QList<TField*>& keys, int a, int b)
+{
+    for (const TField* f : keys) {
+        const int c = compareValues(valueOfRecord(m_store.at(a), f), valueOfRecord(m_store.at(b), f));
+        if (c != 0)
+            return c < 0;
+    }
+    return a < b;
+}
+
 void TDataSet::rebuildView(int keepStoreRow)
 {
+    if (m_readingForward) {
+        restartForward();
+        return;
+    }
     const int oldCursor = m_cursor;
     QList<int> view;
     view.reserve(m_store.size());
     prepareAccept();
     for (int i = 0; i < m_store.size(); ++i) {
-        if (m_store.at(i).status != Db::usDeleted && passes(i))
+        if (m_store.at(i).status != Db::usDeleted && passes(m_store.at(i)))
             view.append(i);
     }
-    const QString sortNames = sortFieldNames();
-    if (!sortNames.isEmpty()) {
-        // Names that are no field of this dataset (an index name) leave the order alone.
-        QList<TField*> keys;
-        for (const QString& name : splitFieldNames(sortNames)) {
-            if (TField* f = m_fields->FindField(name))
-                keys.append(f);
-        }
-        if (!keys.isEmpty()) {
-            std::stable_sort(view.begin(), view.end(), [this, &keys](int a, int b) {
-                for (const TField* f : keys) {
-                    const int c = compareValues(valueOfRecord(m_store.at(a), f), valueOfRecord(m_store.at(b), f));
-                    if (c != 0)
-                        return c < 0;
-                }
-                return false;
-            });
-        }
-    }
+    const QList<TField*> keys = sortFields();
+    if (!keys.isEmpty())
+        std::sort(view.begin(), view.end(), [this, &keys](int a, int b) { return viewLess(keys, a, b); });
     m_view = std::move(view);
     int pos = keepStoreRow >= 0 ? int(m_view.indexOf(keepStoreRow)) : -1;
     if (pos < 0)
@@ -570,6 +604,33 @@ void TDataSet::rebuildView(int keepStoreRow)
     } else {
         m_bof = m_eof = false;
     }
+}
+
+void TDataSet::shiftView(int from, int by)
+{
+    for (int& row : m_view) {
+        if (row >= from)
+            row += by;
+    }
+}
+
+void TDataSet::placeInView(int storeRow, bool inserted)
+{
+    if (inserted && storeRow < m_store.size() - 1)
+        shiftView(storeRow, 1);
+    prepareAccept();
+    int pos = -1;
+    if (passes(m_store.at(storeRow))) {
+        const QList<TField*> keys = sortFields();
+        const auto at = std::upper_bound(m_view.begin(), m_view.end(), storeRow,
+                                         [this, &keys](int a, int b) { return viewLess(keys, a, b); });
+        pos = int(at - m_view.begin());
+        m_view.insert(pos, storeRow);
+    }
+    if (pos < 0)
+        pos = std::min(std::max(m_cursor, 0), int(m_view.size()) - 1);
+    m_cursor = m_view.isEmpty() ? -1 : pos;
+    m_bof = m_eof = m_view.isEmpty();
 }
 
 QVariant TDataSet::valueOfRecord(const TRecord& record, const TField* field)
@@ -646,11 +707,11 @@ QVariant TDataSet::valueAt(int row, const TField* field)
         return QVariant();
     if (m_state == Db::dsInsert) {
         if (row == m_insertViewPos)
-            return fieldValue(field);
+            return fieldValueRef(field);
         if (row > m_insertViewPos)
             --row;
     } else if (m_state == Db::dsEdit && row == m_cursor) {
-        return fieldValue(field);
+        return fieldValueRef(field);
     }
     if (row < 0 || row >= m_view.size())
         return QVariant();

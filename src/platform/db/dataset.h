@@ -29,6 +29,13 @@ class TStrings;
 // Errors a user can cause (a missing field, a bad filter, a value that does not fit, a source that
 // cannot be read) raise EDatabaseError naming the dataset; the dataset is then left as it was
 // (closed when opening failed, in edit state when a post failed).
+//
+// ForwardOnly, set before opening, reads a statement dataset one record at a time: only the
+// current record is held, Next reads the following one from the server, and First runs the
+// statement again. Memory stays flat whatever the size of the result, for report runs and exports
+// that pass over the records once. Filters and master ranges still apply; moving back, ordering,
+// finding and editing raise. Datasets that hold their records in memory anyway (client datasets)
+// ignore it.
 class TDataSet : public TComponent
 {
     Q_OBJECT
@@ -68,6 +75,7 @@ class TDataSet : public TComponent
     Q_PROPERTY(qint32 RecNo READ RecNo WRITE SetRecNo STORED false DESIGNABLE false)
     Q_PROPERTY(qint32 FieldCount READ FieldCount STORED false DESIGNABLE false)
     Q_PROPERTY(bool Modified READ Modified STORED false DESIGNABLE false)
+    Q_PROPERTY(bool ForwardOnly READ ForwardOnly WRITE SetForwardOnly STORED false DESIGNABLE false)
     Q_PROPERTY(TFields* Fields READ Fields STORED false DESIGNABLE false)
 
 public:
@@ -87,6 +95,7 @@ public:
     Q_INVOKABLE int MoveBy(int distance);
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
+    // The records shown; for a forward-only dataset, the records read so far.
     qint32 RecordCount() const;
     // 1-based position of the current record among those shown; 0 when there is none.
     qint32 RecNo() const;
@@ -108,7 +117,11 @@ public:
     bool Modified() const { return m_modified; }
     // A change not yet written to the source: cached updates, or an edit with changes.
     Q_INVOKABLE virtual bool UpdatesPending() const;
-    Q_INVOKABLE bool CanModify() const { return canModify(); }
+    Q_INVOKABLE bool CanModify() const { return allowsChanges(); }
+
+    bool ForwardOnly() const { return m_forwardOnly; }
+    // Raises on an open dataset.
+    void SetForwardOnly(bool on);
 
     TFields* Fields() const { return m_fields.get(); }
     Q_INVOKABLE TField* FieldByName(const QString& name) const;
@@ -155,7 +168,6 @@ public:
     QString lastError() const { return m_lastError; }
 
     // Used by the fields: the value a field shows in the current state and writing one.
-    QVariant fieldValue(const TField* field) const { return fieldValueRef(field); }
     const QVariant& fieldValueRef(const TField* field) const;
     void setFieldValue(TField* field, const QVariant& value);
     void attachField(TField* field);
@@ -191,7 +203,13 @@ protected:
     // (cached updates); raises to refuse the change, which then is not stored.
     // `after` holds the new values; the source may fill values it generates (a new key).
     virtual bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after);
-    virtual bool canModify() const { return true; }
+    virtual bool allowsChanges() const { return true; }
+    // Whether the subclass can read forward-only: its openCursor then prepares the source without
+    // reading rows when readingForward() is true, and fetchRow reads them one at a time.
+    virtual bool canReadForward() const { return false; }
+    // Puts the next row's column values into `values` (reusing its storage); false at the end.
+    virtual bool fetchRow(QList<QVariant>& values);
+    bool readingForward() const { return m_readingForward; }
     // Whether the record passes conditions of the subclass (a detail's master range).
     virtual bool acceptRecord(const TRecord& record) const { return true; }
     // Called before acceptRecord runs over all records, to look up what it compares with.
@@ -217,8 +235,21 @@ private:
     void bindFields();
     void unbindFields();
     void compileFilter();
-    bool passes(int storeRow);
+    bool passes(TRecord& record);
     void rebuildView(int keepStoreRow);
+    // Keeps the view in step after one record was stored at `storeRow` (inserted there when
+    // `inserted`), without going over the other records; the cursor moves to it when shown.
+    void placeInView(int storeRow, bool inserted);
+    // Store indexes from `from` on moved by `by` after a record was inserted or removed there.
+    void shiftView(int from, int by);
+    QList<TField*> sortFields() const;
+    bool viewLess(const QList<TField*>& keys, int a, int b);
+    void rebindColumns();
+    // Forward-only reading (datasetforward.cpp).
+    void fetchFirst();
+    bool fetchPassing(TRecord& into);
+    void restartForward();
+    void checkBidirectional(const char* operation) const;
     void scrollTo(int viewPos, bool bof = false, bool eof = false);
     void beginInsert(bool append);
     void computeCalc(TRecord& record);
@@ -251,6 +282,11 @@ private:
     int m_columnCount = 0;
     int m_calcCount = 0;
     bool m_hasCalcFields = false;
+    bool m_forwardOnly = false;
+    // Forward-only reading is in force for this open; the records read so far.
+    bool m_readingForward = false;
+    int m_fetched = 0;
+    TRecord m_fetchBuffer;
 
     QString m_filterText;
     bool m_filtered = false;

@@ -13,13 +13,17 @@
 
 qint32 TDataSet::RecordCount() const
 {
-    return Active() ? qint32(m_view.size()) : 0;
+    if (!Active())
+        return 0;
+    return m_readingForward ? m_fetched : qint32(m_view.size());
 }
 
 qint32 TDataSet::RecNo() const
 {
     if (m_state == Db::dsInsert)
         return m_insertViewPos + 1;
+    if (m_readingForward)
+        return Active() && !m_view.isEmpty() ? m_fetched : 0;
     return Active() && m_cursor >= 0 ? m_cursor + 1 : 0;
 }
 
@@ -42,6 +46,13 @@ void TDataSet::First()
 {
     checkActive();
     CheckBrowseMode();
+    if (m_readingForward && (m_fetched > 1 || m_eof)) {
+        fire(m_beforeScroll);
+        restartForward();
+        notify(Notice::RecordChange);
+        fire(m_afterScroll);
+        return;
+    }
     scrollTo(0, true, false);
 }
 
@@ -49,6 +60,16 @@ void TDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
+    if (m_readingForward) {
+        fire(m_beforeScroll);
+        while (fetchPassing(m_fetchBuffer))
+            std::swap(m_store.at(0), m_fetchBuffer);
+        m_bof = false;
+        m_eof = true;
+        notify(Notice::RecordChange);
+        fire(m_afterScroll);
+        return;
+    }
     scrollTo(int(m_view.size()) - 1, false, true);
 }
 
@@ -66,9 +87,24 @@ int TDataSet::MoveBy(int distance)
 {
     checkActive();
     CheckBrowseMode();
+    if (distance < 0)
+        checkBidirectional("move back");
     if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
         return 0;
     fire(m_beforeScroll);
+    if (m_readingForward) {
+        int moved = 0;
+        m_bof = false;
+        while (moved < distance && fetchPassing(m_fetchBuffer)) {
+            std::swap(m_store.at(0), m_fetchBuffer);
+            ++moved;
+        }
+        m_eof = moved < distance;
+        if (moved != 0)
+            notify(Notice::RecordChange);
+        fire(m_afterScroll);
+        return moved;
+    }
     m_bof = m_eof = false;
     int moved = 0;
     const int last = int(m_view.size()) - 1;
@@ -96,6 +132,12 @@ void TDataSet::SetRecNo(qint32 recNo)
 {
     checkActive();
     CheckBrowseMode();
+    if (m_readingForward) {
+        if (recNo < m_fetched)
+            checkBidirectional("move back");
+        MoveBy(recNo - m_fetched);
+        return;
+    }
     if (recNo - 1 == m_cursor || m_view.isEmpty())
         return;
     scrollTo(recNo - 1);
@@ -134,7 +176,8 @@ void TDataSet::Edit()
     checkActive();
     if (m_state == Db::dsEdit || m_state == Db::dsInsert)
         return;
-    if (!canModify())
+    checkBidirectional("edit");
+    if (!allowsChanges())
         databaseError(QStringLiteral("Cannot modify a read-only dataset"));
     if (m_view.isEmpty()) {
         Insert();
@@ -163,7 +206,8 @@ void TDataSet::beginInsert(bool append)
 {
     checkActive();
     CheckBrowseMode();
-    if (!canModify())
+    checkBidirectional("insert");
+    if (!allowsChanges())
         databaseError(QStringLiteral("Cannot modify a read-only dataset"));
     fire(m_beforeInsert);
     fire(m_beforeScroll);
@@ -200,20 +244,24 @@ void TDataSet::Post()
     fire(m_beforePost);
     int storeRow = -1;
     QList<QVariant> values = m_buffer.values;
-    if (m_state == Db::dsInsert) {
+    const bool inserted = m_state == Db::dsInsert;
+    if (inserted) {
         const bool pending = writeRecord(Db::usInserted, nullptr, values);
         storeRow = m_insertViewPos < m_view.size() ? m_view.at(m_insertViewPos) : m_store.size();
-        m_store.insertNew(storeRow, values, pending);
+        m_store.insertNew(storeRow, std::move(values), pending);
     } else {
         storeRow = m_view.at(m_cursor);
         const bool pending = writeRecord(Db::usModified, &m_store.at(storeRow), values);
-        m_store.modify(storeRow, values, pending);
+        m_store.modify(storeRow, std::move(values), pending);
+        m_view.removeAt(m_cursor);
     }
     m_buffer = TRecord();
     m_state = Db::dsBrowse;
     m_modified = false;
-    m_bof = m_eof = false;
-    rebuildView(storeRow);
+    // Only the posted record moves in the view: adding records one by one costs each the same.
+    placeInView(storeRow, inserted);
+    if (!m_view.isEmpty())
+        m_bof = m_eof = false;
     notify(Notice::StateChange);
     notify(Notice::DataSetChange);
     fire(m_afterPost);
@@ -247,7 +295,8 @@ void TDataSet::Delete()
     }
     if (m_view.isEmpty())
         databaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    if (!canModify())
+    checkBidirectional("delete");
+    if (!allowsChanges())
         databaseError(QStringLiteral("Cannot modify a read-only dataset"));
     if (m_state == Db::dsEdit)
         Cancel();
@@ -256,8 +305,12 @@ void TDataSet::Delete()
     const int storeRow = m_view.at(m_cursor);
     QList<QVariant> none;
     const bool pending = writeRecord(Db::usDeleted, &m_store.at(storeRow), none);
+    const int sizeBefore = m_store.size();
     m_store.remove(storeRow, pending);
-    rebuildView(-1);
+    m_view.removeAt(m_cursor);
+    if (m_store.size() < sizeBefore)
+        shiftView(storeRow + 1, -1);
+    m_cursor = m_view.isEmpty() ? -1 : std::min(m_cursor, int(m_view.size()) - 1);
     m_bof = m_eof = m_view.isEmpty();
     notify(Notice::DataSetChange);
     fire(m_afterDelete);
@@ -281,6 +334,19 @@ void TDataSet::Refresh()
     fire(m_afterRefresh);
 }
 
+void TDataSet::rebindColumns()
+{
+    for (TField* f : m_fields->list()) {
+        if (f->FieldKind() != Db::fkData)
+            continue;
+        const int column = m_fieldDefs->IndexOf(f->FieldName());
+        if (column < 0)
+            databaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
+        f->setColumnIndex(column);
+    }
+    m_columnCount = m_fieldDefs->Count();
+}
+
 void TDataSet::requery(bool keepPosition)
 {
     checkActive();
@@ -290,21 +356,18 @@ void TDataSet::requery(bool keepPosition)
         m_modified = false;
         notify(Notice::StateChange);
     }
+    if (m_readingForward) {
+        restartForward();
+        notify(Notice::DataSetChange);
+        return;
+    }
     const int oldCursor = m_cursor;
     TRecordStore old = std::move(m_store);
     m_store = TRecordStore();
     m_state = Db::dsOpening;
     try {
         openCursor();
-        for (TField* f : m_fields->list()) {
-            if (f->FieldKind() != Db::fkData)
-                continue;
-            const int column = m_fieldDefs->IndexOf(f->FieldName());
-            if (column < 0)
-                databaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
-            f->setColumnIndex(column);
-        }
-        m_columnCount = m_fieldDefs->Count();
+        rebindColumns();
         m_state = Db::dsBrowse;
         m_cursor = keepPosition ? oldCursor : 0;
         m_bof = !keepPosition;
@@ -354,6 +417,7 @@ int TDataSet::findRecord(const QString& keyFields, const QVariant& keyValues, Db
                          QList<TField*>* fieldsOut)
 {
     checkActive();
+    checkBidirectional("find records");
     const QList<TField*> fields = fieldsOf(keyFields);
     if (fields.isEmpty())
         databaseError(QStringLiteral("No key fields given"));

@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -20,10 +23,18 @@ struct Token {
     int pos = 0; // 1-based position in the filter text
 };
 
+// Or, And and Arithmetic hold a whole chain of operands ("a OR b OR c" is one node with three),
+// so a long flat chain makes a wide node, not a deep tree that recursion would walk.
 enum class Op {
     Or, And, Not, Eq, Ne, Lt, Gt, Le, Ge, Like, NotLike, IsNull, IsNotNull, In, NotIn,
-    Add, Sub, Mul, Div, Neg, Field, Literal, Func
+    Arithmetic, Add, Sub, Mul, Div, Neg, Field, Literal, Func
 };
+
+// Parentheses, NOT, signs and function calls nest; a filter is written by hand and never nests
+// more than a few levels. Each level costs about eight parser frames and a few evaluator frames,
+// so 128 keeps both well inside any thread's stack (in sanitizer builds too), where thousands of
+// levels from hostile input would overflow it.
+constexpr int kMaxNesting = 128;
 
 } // namespace
 
@@ -33,6 +44,7 @@ struct TFilterExpression::Node {
     int handle = -1;           // Field
     QString name;              // Func
     std::vector<std::unique_ptr<Node>> args;
+    std::vector<Op> ops;       // Arithmetic: ops[i] (Add, Sub, Mul, Div) joins args[i] to what is before
     std::unique_ptr<QRegularExpression> pattern; // LIKE with a literal pattern
 };
 
@@ -122,12 +134,10 @@ std::vector<Token> tokenize(const QString& s)
             t.kind = Tok::Comma;
             ++i;
         } else {
-            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                                                QStringLiteral("!=")};
-            const QString two = s.mid(i, 2);
+            const QStringView two = QStringView(s).mid(i, 2);
             t.kind = Tok::Op;
-            if (twoChar.contains(two)) {
-                t.text = two;
+            if (two == u"<>" || two == u"<=" || two == u">=" || two == u"!=") {
+                t.text = two.toString();
                 i += 2;
             } else if (QStringLiteral("=<>+-*/").contains(c)) {
                 t.text = c;
@@ -205,27 +215,47 @@ private:
         return node;
     }
 
+    // Counts one level of nesting while it lives.
+    class Nested
+    {
+    public:
+        explicit Nested(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > kMaxNesting)
+                fail(m_parser.peek().pos, QStringLiteral("the expression is nested more than %1 levels deep").arg(kMaxNesting));
+        }
+        ~Nested() { --m_parser.m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
+    // One node for a whole chain of `keyword`-joined operands.
+    template <typename Next>
+    NodePtr parseChain(const char* keyword, Op op, Next next)
+    {
+        NodePtr first = (this->*next)();
+        if (!isKeyword(keyword))
+            return first;
+        NodePtr chain = make(op, std::move(first));
+        while (isKeyword(keyword)) {
+            ++m_pos;
+            chain->args.push_back((this->*next)());
+        }
+        return chain;
+    }
     NodePtr parseOr()
     {
-        NodePtr left = parseAnd();
-        while (isKeyword("or")) {
-            ++m_pos;
-            left = make(Op::Or, std::move(left), parseAnd());
-        }
-        return left;
+        const Nested level(*this);
+        return parseChain("or", Op::Or, &Parser::parseAnd);
     }
-    NodePtr parseAnd()
-    {
-        NodePtr left = parseNot();
-        while (isKeyword("and")) {
-            ++m_pos;
-            left = make(Op::And, std::move(left), parseNot());
-        }
-        return left;
-    }
+    NodePtr parseAnd() { return parseChain("and", Op::And, &Parser::parseNot); }
     NodePtr parseNot()
     {
         if (isKeyword("not")) {
+            const Nested level(*this);
             ++m_pos;
             return make(Op::Not, parseNot());
         }
@@ -278,33 +308,31 @@ private:
         }
         return left;
     }
-    NodePtr parseAdditive()
+    // One Arithmetic node for a chain of operands joined by the two operators of one precedence,
+    // evaluated from left to right.
+    template <typename Next>
+    NodePtr parseArithmetic(const char* first, Op firstOp, const char* second, Op secondOp, Next next)
     {
-        NodePtr left = parseMultiplicative();
-        while (isOp("+") || isOp("-")) {
-            const Op op = take().text == QLatin1String("+") ? Op::Add : Op::Sub;
-            left = make(op, std::move(left), parseMultiplicative());
+        NodePtr operand = (this->*next)();
+        if (!isOp(first) && !isOp(second))
+            return operand;
+        NodePtr chain = make(Op::Arithmetic, std::move(operand));
+        chain->ops.push_back(Op::Add); // unused: the first operand starts the chain
+        while (isOp(first) || isOp(second)) {
+            chain->ops.push_back(take().text == QLatin1String(first) ? firstOp : secondOp);
+            chain->args.push_back((this->*next)());
         }
-        return left;
+        return chain;
     }
-    NodePtr parseMultiplicative()
-    {
-        NodePtr left = parseUnary();
-        while (isOp("*") || isOp("/")) {
-            const Op op = take().text == QLatin1String("*") ? Op::Mul : Op::Div;
-            left = make(op, std::move(left), parseUnary());
-        }
-        return left;
-    }
+    NodePtr parseAdditive() { return parseArithmetic("+", Op::Add, "-", Op::Sub, &Parser::parseMultiplicative); }
+    NodePtr parseMultiplicative() { return parseArithmetic("*", Op::Mul, "/", Op::Div, &Parser::parseUnary); }
     NodePtr parseUnary()
     {
-        if (isOp("-")) {
-            ++m_pos;
-            return make(Op::Neg, parseUnary());
-        }
-        if (isOp("+")) {
-            ++m_pos;
-            return parseUnary();
+        if (isOp("-") || isOp("+")) {
+            const Nested level(*this);
+            const bool negate = take().text == QLatin1String("-");
+            NodePtr operand = parseUnary();
+            return negate ? make(Op::Neg, std::move(operand)) : std::move(operand);
         }
         return parsePrimary();
     }
@@ -393,6 +421,7 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0; // levels of nesting open at m_pos
     const TFilterExpression::Resolver& m_resolve;
 };
 
@@ -400,13 +429,17 @@ private:
 std::unique_ptr<QRegularExpression> likePattern(const QString& pattern, bool caseInsensitive)
 {
     QString rx;
-    for (QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            rx += QLatin1String(".*");
-        else if (c == QLatin1Char('_'))
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('%')) {
+            // A run of wildcards is one: ".*.*" would only make the matcher backtrack more.
+            if (i == 0 || pattern.at(i - 1) != QLatin1Char('%'))
+                rx += QLatin1String(".*");
+        } else if (c == QLatin1Char('_')) {
             rx += QLatin1Char('.');
-        else
+        } else {
             rx += QRegularExpression::escape(QString(c));
+        }
     }
     auto out = std::make_unique<QRegularExpression>(QRegularExpression::anchoredPattern(rx),
                                                     QRegularExpression::DotMatchesEverythingOption);
@@ -474,6 +507,15 @@ double toNumber(const QVariant& v, const char* op)
     return v.toDouble();
 }
 
+// A character position or count from any number: NaN and values past the range of a text's
+// length are held to it, where a plain conversion would be undefined.
+int toPosition(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    return int(std::clamp(d, -1e9, 1e9));
+}
+
 bool isIntegral(const QVariant& v)
 {
     const int id = v.metaType().id();
@@ -495,8 +537,18 @@ public:
         switch (n.op) {
         case Op::Literal: return n.value;
         case Op::Field: return m_values(n.handle);
-        case Op::Or: return truth(eval(*n.args[0])) || truth(eval(*n.args[1]));
-        case Op::And: return truth(eval(*n.args[0])) && truth(eval(*n.args[1]));
+        case Op::Or:
+            for (const NodePtr& arg : n.args) {
+                if (truth(eval(*arg)))
+                    return true;
+            }
+            return false;
+        case Op::And:
+            for (const NodePtr& arg : n.args) {
+                if (!truth(eval(*arg)))
+                    return false;
+            }
+            return true;
         case Op::Not: {
             const QVariant v = eval(*n.args[0]);
             return v.isNull() ? false : !truth(v);
@@ -535,10 +587,18 @@ public:
             const QVariant v = eval(*n.args[0]);
             if (v.isNull())
                 return QVariant();
-            return isIntegral(v) ? QVariant(-v.toLongLong()) : QVariant(-toNumber(v, "-"));
+            if (isIntegral(v) && v.toLongLong() != std::numeric_limits<qlonglong>::min())
+                return QVariant(-v.toLongLong());
+            return QVariant(-toNumber(v, "-"));
+        }
+        case Op::Arithmetic: {
+            QVariant result = eval(*n.args[0]);
+            for (size_t i = 1; i < n.args.size(); ++i)
+                result = arithmetic(n.ops[i], result, eval(*n.args[i]));
+            return result;
         }
         case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
-            return arithmetic(n);
+            break; // only inside an Arithmetic chain
         case Op::Func:
             return function(n);
         }
@@ -587,21 +647,25 @@ private:
         }
     }
 
-    QVariant arithmetic(const Node& n) const
+    static QVariant arithmetic(Op op, const QVariant& a, const QVariant& b)
     {
-        const QVariant a = eval(*n.args[0]);
-        const QVariant b = eval(*n.args[1]);
         if (a.isNull() || b.isNull())
             return QVariant();
-        if (n.op == Op::Add && (isText(a) || isText(b)) && !(isIntegral(a) || isIntegral(b)))
+        if (op == Op::Add && (isText(a) || isText(b)) && !(isIntegral(a) || isIntegral(b)))
             return QString(a.toString() + b.toString());
-        const char* name = n.op == Op::Add ? "+" : n.op == Op::Sub ? "-" : n.op == Op::Mul ? "*" : "/";
-        if (n.op != Op::Div && isIntegral(a) && isIntegral(b)) {
+        const char* name = op == Op::Add ? "+" : op == Op::Sub ? "-" : op == Op::Mul ? "*" : "/";
+        if (op != Op::Div && isIntegral(a) && isIntegral(b)) {
             const qlonglong x = a.toLongLong(), y = b.toLongLong();
-            return n.op == Op::Add ? x + y : n.op == Op::Sub ? x - y : x * y;
+            qlonglong r = 0;
+            const bool overflow = op == Op::Add ? __builtin_add_overflow(x, y, &r)
+                                : op == Op::Sub ? __builtin_sub_overflow(x, y, &r)
+                                                : __builtin_mul_overflow(x, y, &r);
+            // A result past 64 bits goes on as a float, as it does with float operands.
+            if (!overflow)
+                return r;
         }
         const double x = toNumber(a, name), y = toNumber(b, name);
-        switch (n.op) {
+        switch (op) {
         case Op::Add: return x + y;
         case Op::Sub: return x - y;
         case Op::Mul: return x * y;
@@ -635,8 +699,8 @@ private:
             return s;
         }
         if (f == QLatin1String("SUBSTRING")) {
-            const int from = int(toNumber(eval(*n.args[1]), "SUBSTRING"));
-            const int length = n.args.size() > 2 ? int(toNumber(eval(*n.args[2]), "SUBSTRING")) : -1;
+            const int from = toPosition(toNumber(eval(*n.args[1]), "SUBSTRING"));
+            const int length = n.args.size() > 2 ? toPosition(toNumber(eval(*n.args[2]), "SUBSTRING")) : -1;
             return v.toString().mid(std::max(from, 1) - 1, length);
         }
         QDate date = v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTime>
 
-void TRecordStore::modify(int index, const QList<QVariant>& values, bool pending)
+void TRecordStore::modify(int index, QList<QVariant> values, bool pending)
 {
     TRecord& r = m_records[index];
     if (pending) {
@@ -14,14 +14,14 @@ void TRecordStore::modify(int index, const QList<QVariant>& values, bool pending
             r.status = Db::usModified;
         }
     }
-    r.values = values;
+    r.values = std::move(values);
     r.calcValid = false;
 }
 
-void TRecordStore::insertNew(int index, const QList<QVariant>& values, bool pending)
+void TRecordStore::insertNew(int index, QList<QVariant> values, bool pending)
 {
     TRecord r;
-    r.values = values;
+    r.values = std::move(values);
     r.status = pending ? Db::usInserted : Db::usUnmodified;
     m_records.insert(index, std::move(r));
 }

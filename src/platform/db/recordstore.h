@@ -36,9 +36,9 @@ public:
     void removeAt(int index) { m_records.removeAt(index); }
 
     // Stores new values for a record; with `pending` the change is kept as a cached update.
-    void modify(int index, const QList<QVariant>& values, bool pending);
+    void modify(int index, QList<QVariant> values, bool pending);
     // Adds a record at `index`; with `pending` it is kept as a cached insert.
-    void insertNew(int index, const QList<QVariant>& values, bool pending);
+    void insertNew(int index, QList<QVariant> values, bool pending);
     // Deletes a record; with `pending` it stays marked until applied (a pending insert just goes).
     void remove(int index, bool pending);
 

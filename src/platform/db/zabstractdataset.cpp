@@ -149,55 +149,69 @@ void TZAbstractDataset::runUpdateObject(const QString& sql, Db::TUpdateStatus ki
                           .arg(kind == Db::usDeleted ? QStringLiteral("delete") : QStringLiteral("update")));
 }
 
-void TZAbstractDataset::runGenerated(Db::TUpdateStatus kind, const QList<QVariant>& before, QList<QVariant>& after)
+void TZAbstractDataset::openCursor()
+{
+    m_target.reset(); // the table or its columns may have changed since the last open
+    TZAbstractRODataset::openCursor();
+}
+
+const TZAbstractDataset::WriteTarget& TZAbstractDataset::writeTarget(TZConnection* connection)
 {
     const QString table = updateTableName();
     if (table.isEmpty())
         databaseError(QStringLiteral("Cannot write the change: the statement does not read one table; "
                                      "give the dataset an update object"));
-    TZConnection* connection = requireConnection();
-    QSqlDatabase db = connection->database();
+    if (m_target && m_target->table == table)
+        return *m_target;
     // Servers fold unquoted names to one case; the catalogue holds that spelling.
     QSqlRecord tableRecord;
     QString catalogName;
     for (const QString& candidate : {table, table.toLower(), table.toUpper()}) {
-        tableRecord = db.record(candidate);
+        tableRecord = connection->connectedDatabase().record(candidate);
         if (!tableRecord.isEmpty()) {
             catalogName = candidate;
             break;
         }
     }
-    if (tableRecord.isEmpty())
+    if (tableRecord.isEmpty()) {
+        // A catalogue that answers nothing may be a server that went away.
+        connection->checkAnswers(Name());
         databaseError(QStringLiteral("Cannot write the change: table '%1' not found").arg(table));
-    const QSqlIndex key = db.primaryIndex(catalogName);
+    }
+    QSqlDatabase db = connection->connectedDatabase();
+    auto target = std::make_unique<WriteTarget>();
+    target->table = table;
+    target->key = db.primaryIndex(catalogName);
     QSqlDriver* driver = db.driver();
-
     // The dataset's columns that are columns of the table, with the table's own spelling.
-    struct Column {
-        int index;
-        QString name;
-        bool isKey;
-        bool isBlob;
-    };
-    QList<Column> columns;
     for (int i = 0; i < m_fieldDefs->Count(); ++i) {
         const QString name = m_fieldDefs->Items(i)->Name();
         for (int t = 0; t < tableRecord.count(); ++t) {
             if (tableRecord.fieldName(t).compare(name, Qt::CaseInsensitive) == 0) {
                 const QString real = tableRecord.fieldName(t);
                 bool isKey = false;
-                for (int k = 0; k < key.count(); ++k)
-                    isKey = isKey || key.fieldName(k).compare(real, Qt::CaseInsensitive) == 0;
-                columns.append({i, driver->escapeIdentifier(real, QSqlDriver::FieldName), isKey,
-                                Db::isBlobType(m_fieldDefs->Items(i)->DataType())});
+                for (int k = 0; k < target->key.count(); ++k)
+                    isKey = isKey || target->key.fieldName(k).compare(real, Qt::CaseInsensitive) == 0;
+                target->columns.append({i, driver->escapeIdentifier(real, QSqlDriver::FieldName), isKey,
+                                        Db::isBlobType(m_fieldDefs->Items(i)->DataType())});
                 break;
             }
         }
     }
-    if (columns.isEmpty())
+    if (target->columns.isEmpty())
         databaseError(QStringLiteral("Cannot write the change: no field is a column of table '%1'").arg(table));
+    target->quotedName = connection->quoteName(table);
+    m_target = std::move(target);
+    return *m_target;
+}
 
-    const QString tableName = connection->quoteName(table);
+void TZAbstractDataset::runGenerated(Db::TUpdateStatus kind, const QList<QVariant>& before, QList<QVariant>& after)
+{
+    TZConnection* connection = requireConnection();
+    const WriteTarget& target = writeTarget(connection);
+    const QList<Column>& columns = target.columns;
+    const QSqlIndex& key = target.key;
+    const QString& tableName = target.quotedName;
     QString sql;
     QVariantList values;
     auto whereClause = [&]() -> QString {

@@ -2,6 +2,10 @@
 
 #include "platform/db/zabstractrodataset.h"
 
+#include <QSqlIndex>
+
+#include <memory>
+
 class TZUpdateSQL;
 
 // A statement dataset whose records can be changed. A posted change is written at once with a
@@ -37,12 +41,29 @@ public:
     Q_INVOKABLE void CancelUpdates();
 
 protected:
+    void openCursor() override;
     bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after) override;
     void Notification(TComponent* component, Operation operation) override;
     // The table generated statements write to; "" when the records come from no single table.
     virtual QString updateTableName() const { return QString(); }
 
 private:
+    // A column of the table generated statements write, as the statements name it.
+    struct Column {
+        int index;
+        QString name;
+        bool isKey;
+        bool isBlob;
+    };
+    // What generated statements need to know of the table; read from the catalogue at the first
+    // write after an open, so adding records costs no catalogue queries each.
+    struct WriteTarget {
+        QString table;
+        QString quotedName;
+        QSqlIndex key;
+        QList<Column> columns;
+    };
+    const WriteTarget& writeTarget(TZConnection* connection);
     void applyChange(Db::TUpdateStatus kind, const QList<QVariant>& before, QList<QVariant>& after);
     void runUpdateObject(const QString& sql, Db::TUpdateStatus kind, const QList<QVariant>& before,
                          const QList<QVariant>& after);
@@ -52,4 +73,5 @@ private:
     QPointer<TZUpdateSQL> m_updateObject;
     Db::TZUpdateMode m_updateMode = Db::umUpdateChanged;
     Db::TZWhereMode m_whereMode = Db::wmWhereKeyOnly;
+    std::unique_ptr<WriteTarget> m_target;
 };

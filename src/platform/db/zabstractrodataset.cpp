@@ -12,6 +12,8 @@
 #include "platform/db/stringfield.h"
 #include "platform/db/zconnection.h"
 
+#include <QSqlDatabase>
+
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -66,6 +68,9 @@ TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
 
 TZAbstractRODataset::~TZAbstractRODataset()
 {
+    m_reader.reset();
+    if (m_connection && !m_readerConnection.isEmpty())
+        m_connection->closeReaderConnection(m_readerConnection);
     if (m_connection)
         m_connection->unregisterDataSet(this);
 }
@@ -247,47 +252,111 @@ void TZAbstractRODataset::readDefs(const QSqlRecord& record)
     m_fieldDefs->EndUpdate();
 }
 
+void TZAbstractRODataset::readRow(QList<QVariant>& values)
+{
+    const int columns = int(m_fieldDefs->Count());
+    values.resize(columns);
+    for (int i = 0; i < columns; ++i) {
+        values[i] = m_reader->value(i);
+        if (m_convertSqlite)
+            m_sqliteColumns.convertValue(i, values[i]);
+    }
+}
+
+void TZAbstractRODataset::readFailed()
+{
+    const QSqlError error = m_reader->lastError();
+    m_reader.reset();
+    TZConnection* connection = requireConnection();
+    const QString reader = std::exchange(m_readerConnection, QString());
+    try {
+        connection->raiseStatementError(error, Name(), reader);
+    } catch (...) {
+        if (!reader.isEmpty())
+            connection->closeReaderConnection(reader);
+        throw;
+    }
+}
+
 void TZAbstractRODataset::openCursor()
 {
     TZConnection* connection = requireConnection();
     const QString sql = selectSql();
     const TSqlStatement statement = m_paramCheck ? TSqlStatement::parse(sql) : TSqlStatement{sql, {}};
-    QSqlQuery q = connection->execute(statement.text, markerValues(statement.markers), true, Name());
-    if (!q.isSelect())
+    const QVariantList values = markerValues(statement.markers);
+    if (readingForward() && connection->needsReaderConnection()) {
+        if (m_readerConnection.isEmpty())
+            m_readerConnection = connection->openReaderConnection();
+        m_reader = std::make_unique<QSqlQuery>(
+            connection->executeOn(m_readerConnection, statement.text, values, true, Name()));
+    } else {
+        m_reader = std::make_unique<QSqlQuery>(connection->execute(statement.text, values, true, Name()));
+    }
+    m_hasReadAhead = false;
+    m_readerLost = false;
+    try {
+        readResult(connection);
+    } catch (...) {
+        m_reader.reset();
+        m_hasReadAhead = false;
+        throw;
+    }
+}
+
+void TZAbstractRODataset::readResult(TZConnection* connection)
+{
+    if (!m_reader->isSelect()) {
+        m_reader.reset();
         databaseError(QStringLiteral("The statement returns no records"));
-    const QSqlRecord record = q.record();
+    }
+    const QSqlRecord record = m_reader->record();
     readDefs(record);
     const bool sqlite = connection->driverName() == QLatin1String("QSQLITE");
-    TSqliteColumns sqliteColumns;
+    m_sqliteColumns = TSqliteColumns();
     if (sqlite) {
-        sqliteColumns.describe(connection, record, m_fieldDefs);
-        m_unsizedColumns = sqliteColumns.unsized();
+        m_sqliteColumns.describe(connection, record, m_fieldDefs);
+        m_unsizedColumns = m_sqliteColumns.unsized();
     }
+    m_convertSqlite = sqlite && m_sqliteColumns.hasConversions();
     const int columns = record.count();
+    if (readingForward()) {
+        // Only the first row is read now; text lengths nobody declared keep the default size.
+        if (m_reader->next()) {
+            readRow(m_readAhead);
+            m_hasReadAhead = true;
+        } else if (m_reader->lastError().isValid()) {
+            readFailed();
+        }
+        if (sqlite && m_hasReadAhead) {
+            TRecord record;
+            record.values = m_readAhead;
+            TRecordStore first;
+            first.append(std::move(record));
+            m_sqliteColumns.typeUndeclared(m_fieldDefs, first);
+        }
+        return;
+    }
     // Text lengths nobody declared are measured while the rows are read, not in a second pass.
     QList<bool> measure(columns, false);
     for (int column : std::as_const(m_unsizedColumns))
         measure[column] = true;
     QList<qsizetype> longest(columns, 0);
-    const bool convert = sqlite && sqliteColumns.hasConversions();
-    while (q.next()) {
+    while (m_reader->next()) {
         TRecord r;
-        r.values.reserve(columns);
+        readRow(r.values);
         for (int i = 0; i < columns; ++i) {
-            QVariant v = q.value(i);
-            if (convert)
-                sqliteColumns.convertValue(i, v);
+            const QVariant& v = r.values.at(i);
             if (measure.at(i) && v.metaType().id() == QMetaType::QString)
                 longest[i] = std::max(longest.at(i), static_cast<const QString*>(v.constData())->size());
-            r.values.append(std::move(v));
         }
         m_store.append(std::move(r));
     }
-    if (q.lastError().isValid())
-        databaseError(q.lastError().text().trimmed());
+    if (m_reader->lastError().isValid())
+        readFailed();
+    m_reader.reset();
     m_rowsAffected = m_store.size();
     if (sqlite)
-        sqliteColumns.typeUndeclared(m_fieldDefs, m_store);
+        m_sqliteColumns.typeUndeclared(m_fieldDefs, m_store);
     // Text columns of unknown length take the room their longest value needs.
     for (int column : std::as_const(m_unsizedColumns)) {
         TFieldDef* def = m_fieldDefs->Items(column);
@@ -300,6 +369,52 @@ void TZAbstractRODataset::openCursor()
             def->SetSize(int(longest.at(column)));
         }
     }
+}
+
+bool TZAbstractRODataset::fetchRow(QList<QVariant>& values)
+{
+    if (m_hasReadAhead) {
+        std::swap(values, m_readAhead);
+        m_hasReadAhead = false;
+        return true;
+    }
+    if (m_readerLost)
+        m_connection->raiseLost(Name());
+    if (!m_reader)
+        return false;
+    if (m_reader->next()) {
+        readRow(values);
+        return true;
+    }
+    if (m_reader->lastError().isValid())
+        readFailed();
+    // The server's cursor is released as soon as the last row is read.
+    m_reader.reset();
+    return false;
+}
+
+void TZAbstractRODataset::releaseReader()
+{
+    m_readerConnection.clear(); // the connection closes it
+    if (!m_reader)
+        return;
+    m_reader.reset();
+    m_readerLost = true;
+}
+
+void TZAbstractRODataset::closeCursor()
+{
+    m_readerLost = false;
+    m_reader.reset();
+    // A reader connection stays while a forward-only dataset reads again (First, a detail's
+    // master moving) and goes when it closes.
+    if (State() == Db::dsInactive && !m_readerConnection.isEmpty()) {
+        if (m_connection)
+            m_connection->closeReaderConnection(m_readerConnection);
+        m_readerConnection.clear();
+    }
+    m_hasReadAhead = false;
+    m_readAhead.clear();
 }
 
 void TZAbstractRODataset::initFieldDefs()

@@ -2,13 +2,17 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/sqlitecolumns.h"
 
 #include <QPointer>
+
+#include <memory>
 
 class TDataSource;
 class TParams;
 class TStrings;
 class TZConnection;
+class QSqlQuery;
 
 // A dataset whose records come from a statement run on a TZConnection: the common part of
 // queries, tables and stored procedures. Opening connects on demand, runs the statement with
@@ -69,6 +73,8 @@ public:
 
     // The statement text as stored (the query's SQL; tables and procedures build theirs).
     TStrings* statementLines() const { return m_sql; }
+    // The connection was lost: a forward-only read in progress raises on its next row.
+    void releaseReader();
 
 protected:
     // The SQL that reads the records; raises when there is nothing to run.
@@ -80,8 +86,11 @@ protected:
     TZConnection* requireConnection() const;
 
     void openCursor() override;
+    void closeCursor() override;
+    bool canReadForward() const override { return true; }
+    bool fetchRow(QList<QVariant>& values) override;
     void initFieldDefs() override;
-    bool canModify() const override { return !m_readOnly; }
+    bool allowsChanges() const override { return !m_readOnly; }
     bool acceptRecord(const TRecord& record) const override;
     QString sortFieldNames() const override { return m_indexFieldNames; }
     void Notification(TComponent* component, Operation operation) override;
@@ -110,6 +119,9 @@ private:
     };
 
     void readDefs(const class QSqlRecord& record);
+    void readResult(TZConnection* connection);
+    void readRow(QList<QVariant>& values);
+    [[noreturn]] void readFailed();
     void setLink(MasterLink& link, TDataSource* source);
     void masterMoved(bool byParams);
 
@@ -120,6 +132,15 @@ private:
     QList<QPair<int, QVariant>> m_range;
     bool m_rangeEmpty = false;
     QList<int> m_unsizedColumns;
+    // The statement a forward-only open reads from, its first row (read ahead to type SQLite's
+    // undeclared columns) and how SQLite values are converted.
+    std::unique_ptr<QSqlQuery> m_reader;
+    QList<QVariant> m_readAhead;
+    bool m_hasReadAhead = false;
+    bool m_readerLost = false;
+    QString m_readerConnection;
+    TSqliteColumns m_sqliteColumns;
+    bool m_convertSqlite = false;
     QString m_masterFields;
     QString m_linkedFields;
     QString m_indexFieldNames;

@@ -3,6 +3,7 @@
 #include "platform/base/stringlist.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
+#include "platform/db/zabstractrodataset.h"
 #include "platform/db/eventcall.h"
 
 #include <QFileInfo>
@@ -177,29 +178,82 @@ void TZConnection::Connect()
     if (choice.embedded && !QFileInfo::exists(m_database))
         throw EDatabaseError(QStringLiteral("Cannot connect to %1: the database file does not exist").arg(describe()));
 
+    const QString error = openQtConnection(m_connectionName);
+    if (!error.isEmpty())
+        throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), error));
+    m_connected = true;
+    m_inTransaction = false;
+    callEvent(m_afterConnect, this);
+}
+
+QString TZConnection::openQtConnection(const QString& name)
+{
+    const DriverChoice choice = driverFor(m_protocol);
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(choice.driver, m_connectionName);
+        QSqlDatabase db = QSqlDatabase::addDatabase(choice.driver, name);
         configure(db, choice);
         if (!db.open())
             error = db.lastError().text().trimmed();
         if (error.isEmpty() && choice.driver == QLatin1String("QPSQL") && !m_catalog.isEmpty()) {
             // The catalog names the schema searched first.
+            const QString schema = isPlainIdentifier(m_catalog)
+                ? m_catalog
+                : db.driver()->escapeIdentifier(m_catalog, QSqlDriver::TableName);
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SET search_path TO %1, public").arg(quoteName(m_catalog))))
+            if (!q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema)))
                 error = q.lastError().text().trimmed();
-            q.finish();
         }
         if (!error.isEmpty())
             db.close();
     }
-    if (!error.isEmpty()) {
-        QSqlDatabase::removeDatabase(m_connectionName);
+    if (!error.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+bool TZConnection::needsReaderConnection() const
+{
+    const QString driver = driverName();
+    return driver == QLatin1String("QPSQL") || driver == QLatin1String("QMYSQL");
+}
+
+QString TZConnection::openReaderConnection()
+{
+    connectedDatabase();
+    const QString name = newConnectionName();
+    const QString error = openQtConnection(name);
+    if (!error.isEmpty())
         throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), error));
+    m_readerConnections.append(name);
+    return name;
+}
+
+void TZConnection::closeReaderConnection(const QString& name)
+{
+    if (!m_readerConnections.removeOne(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
     }
-    m_connected = true;
-    m_inTransaction = false;
-    callEvent(m_afterConnect, this);
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TZConnection::releaseReaders()
+{
+    for (const QPointer<TDataSet>& ds : std::as_const(m_dataSets)) {
+        if (auto* reader = qobject_cast<TZAbstractRODataset*>(ds.data()))
+            reader->releaseReader();
+    }
+    for (const QString& name : std::as_const(m_readerConnections)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    m_readerConnections.clear();
 }
 
 void TZConnection::Disconnect()
@@ -222,6 +276,7 @@ void TZConnection::close(bool withEvents)
                 ds->Close();
         }
     }
+    releaseReaders();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (m_inTransaction)
@@ -247,7 +302,7 @@ bool TZConnection::Ping()
     return db.isOpen() && !db.isOpenError();
 }
 
-QSqlDatabase TZConnection::database()
+QSqlDatabase TZConnection::connectedDatabase()
 {
     Connect();
     return QSqlDatabase::database(m_connectionName, false);
@@ -260,7 +315,7 @@ QString TZConnection::driverName() const
 
 void TZConnection::StartTransaction()
 {
-    QSqlDatabase db = database();
+    QSqlDatabase db = connectedDatabase();
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("A transaction is already active on %1").arg(describe()));
     if (!db.transaction())
@@ -272,7 +327,7 @@ void TZConnection::Commit()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = database();
+    QSqlDatabase db = connectedDatabase();
     if (!db.commit())
         throw EDatabaseError(QStringLiteral("Cannot commit on %1: %2").arg(describe(), db.lastError().text()));
     m_inTransaction = false;
@@ -282,7 +337,7 @@ void TZConnection::Rollback()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = database();
+    QSqlDatabase db = connectedDatabase();
     m_inTransaction = false;
     if (!db.rollback())
         throw EDatabaseError(QStringLiteral("Cannot roll back on %1: %2").arg(describe(), db.lastError().text()));
@@ -290,24 +345,102 @@ void TZConnection::Rollback()
 
 QSqlQuery TZConnection::execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context)
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(forwardOnly);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            ok = q.exec();
+    Connect();
+    return executeOn(m_connectionName, sql, values, forwardOnly, context);
+}
+
+QSqlQuery TZConnection::executeOn(const QString& connectionName, const QString& sql, const QVariantList& values,
+                                  bool forwardOnly, const QString& context)
+{
+    QSqlError error;
+    {
+        QSqlQuery q(QSqlDatabase::database(connectionName, false));
+        q.setForwardOnly(forwardOnly);
+        bool ok;
+        if (values.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            if (ok) {
+                for (int i = 0; i < values.size(); ++i)
+                    q.bindValue(i, values.at(i));
+                ok = q.exec();
+            }
         }
+        if (ok)
+            return q;
+        error = q.lastError();
     }
-    if (!ok) {
-        const QString message = q.lastError().text().trimmed();
-        throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    // The statement is gone before the connection may be closed as lost.
+    raiseStatementError(error, context, connectionName);
+}
+
+bool TZConnection::answers(const QString& connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        return false;
+    const QString driver = driverName();
+    QString probe;
+    if (driver == QLatin1String("QPSQL") || driver == QLatin1String("QMYSQL"))
+        probe = QStringLiteral("SELECT 1");
+    else if (driver == QLatin1String("QIBASE"))
+        probe = QStringLiteral("SELECT 1 FROM RDB$DATABASE");
+    else
+        return true; // a file database cannot go away; other kinds have no probe everyone takes
+    QSqlQuery q(db);
+    if (q.exec(probe))
+        return true;
+    // PostgreSQL refuses every statement in a transaction that failed, yet it answers.
+    return q.lastError().nativeErrorCode() == QLatin1String("25P02");
+}
+
+void TZConnection::markLost()
+{
+    // Readers on the dead connection go before it; their datasets raise on the next row.
+    releaseReaders();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
     }
-    return q;
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connected = false;
+    m_inTransaction = false;
+}
+
+void TZConnection::raiseLost(const QString& context, const QString& reason)
+{
+    QString message = QStringLiteral("The connection to %1 was lost").arg(describe());
+    if (!reason.isEmpty())
+        message += QStringLiteral(" (%1)").arg(reason);
+    message += QStringLiteral("; it connects again on the next open");
+    throw EConnectionLostError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+void TZConnection::raiseStatementError(const QSqlError& error, const QString& context, const QString& connectionName)
+{
+    const QString message = error.text().trimmed();
+    if (m_connected && connectionName != m_connectionName && m_readerConnections.contains(connectionName)
+        && !answers(connectionName)) {
+        // A reader connection went away; the main one is closed too when it does not answer either.
+        closeReaderConnection(connectionName);
+        if (!answers(m_connectionName))
+            markLost();
+        raiseLost(context, message);
+    }
+    if (m_connected && !answers(m_connectionName)) {
+        markLost();
+        raiseLost(context, message);
+    }
+    throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+void TZConnection::checkAnswers(const QString& context)
+{
+    if (m_connected && !answers(m_connectionName)) {
+        markLost();
+        raiseLost(context);
+    }
 }
 
 void TZConnection::ExecuteDirect(const QString& sql)
@@ -319,13 +452,13 @@ QString TZConnection::quoteName(const QString& name)
 {
     if (isPlainIdentifier(name))
         return name;
-    QSqlDatabase db = database();
+    QSqlDatabase db = connectedDatabase();
     return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
 void TZConnection::GetTableNames(const QString& pattern, TStrings* list)
 {
-    QSqlDatabase db = database();
+    QSqlDatabase db = connectedDatabase();
     QStringList names = db.tables(QSql::Tables) + db.tables(QSql::Views);
     if (!pattern.isEmpty() && pattern != QLatin1String("%")) {
         const QRegularExpression rx = likeToRegex(pattern);
@@ -339,7 +472,7 @@ void TZConnection::GetTableNames(const QString& pattern, TStrings* list)
 
 void TZConnection::GetColumnNames(const QString& table, const QString& pattern, TStrings* list)
 {
-    QSqlDatabase db = database();
+    QSqlDatabase db = connectedDatabase();
     const QSqlRecord record = db.record(table);
     QStringList names;
     const bool all = pattern.isEmpty() || pattern == QLatin1String("%");

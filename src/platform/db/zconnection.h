@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QVariant>
 
+class QSqlError;
 class QSqlQuery;
 class TDataSet;
 class TStrings;
@@ -25,6 +26,10 @@ class TStrings;
 //
 // Connecting fails with EDatabaseError carrying the driver's message; the password never appears
 // in a message. Disconnecting closes every dataset of the connection first.
+//
+// A statement that fails because the server is gone raises EConnectionLostError saying so; the
+// connection is then marked closed (Connected false), datasets keep the records they hold, and
+// the next use (an Open, a statement) connects again.
 class TZConnection : public TComponent
 {
     Q_OBJECT
@@ -104,14 +109,30 @@ public:
 
     // For datasets: the open Qt connection (connecting on demand), a statement run with its
     // '?' values bound, and the bookkeeping of datasets to close on disconnect.
-    QSqlDatabase database();
+    QSqlDatabase connectedDatabase();
     QString driverName() const;
     // Runs `sql` with `values` bound in order. Raises EDatabaseError with `context` and the
     // driver's message on failure.
     QSqlQuery execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context);
+    // The same on another Qt connection of this one (a reader connection).
+    QSqlQuery executeOn(const QString& connectionName, const QString& sql, const QVariantList& values, bool forwardOnly,
+                        const QString& context);
+    // PostgreSQL and MySQL deliver one result at a time per connection: a statement read row by
+    // row while others run gets a connection of its own, named by openReaderConnection and
+    // closed by closeReaderConnection (and by Disconnect). It sees committed data only.
+    bool needsReaderConnection() const;
+    QString openReaderConnection();
+    void closeReaderConnection(const QString& name);
     // A table or column name as the statement text needs it: plain identifiers as they are,
     // anything else quoted by the driver.
     QString quoteName(const QString& name);
+    // Raises the error of a statement that failed, as a lost connection when the server no longer
+    // answers (the connection is then marked closed).
+    [[noreturn]] void raiseStatementError(const QSqlError& error, const QString& context,
+                                          const QString& connectionName = QString());
+    // Raises EConnectionLostError when the server no longer answers on the open connection.
+    void checkAnswers(const QString& context);
+    [[noreturn]] void raiseLost(const QString& context, const QString& reason = QString());
     void registerDataSet(TDataSet* dataSet);
     void unregisterDataSet(TDataSet* dataSet);
 
@@ -125,6 +146,10 @@ private:
     void configure(QSqlDatabase& db, const DriverChoice& choice);
     QString describe() const;
     void close(bool withEvents);
+    bool answers(const QString& connectionName);
+    void markLost();
+    QString openQtConnection(const QString& name);
+    void releaseReaders();
     void checkDisconnected(const char* property) const;
 
     QString m_protocol;
@@ -149,4 +174,5 @@ private:
     bool m_inTransaction = false;
     bool m_streamedConnected = false;
     QList<QPointer<TDataSet>> m_dataSets;
+    QStringList m_readerConnections;
 };

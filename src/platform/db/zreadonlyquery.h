@@ -15,5 +15,5 @@ public:
     Q_INVOKABLE void ExecSQL();
 
 protected:
-    bool canModify() const override { return false; }
+    bool allowsChanges() const override { return false; }
 };

@@ -19,7 +19,7 @@ public:
 
 protected:
     QString selectSql() const override;
-    bool canModify() const override { return false; }
+    bool allowsChanges() const override { return false; }
 
 private:
     QString callText(bool forRows) const;

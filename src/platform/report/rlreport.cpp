@@ -1,6 +1,11 @@
 #include "platform/report/rlreport.h"
 
+#include "platform/base/errors.h"
+#include "platform/pages/graphicstorage.h"
+
 #include <QPainter>
+
+TRLReport::~TRLReport() = default;
 
 TRLReport::TRLReport(TComponent* AOwner)
     : TRLCustomSite(AOwner, true)
@@ -92,4 +97,34 @@ void TRLReport::paintContent(QPainter& painter, const QRect& rect)
         painter.drawLine(rect.left(), inner.top() - 1, rect.right(), inner.top() - 1);
         painter.drawLine(rect.left(), inner.bottom() + 1, rect.right(), inner.bottom() + 1);
     }
+}
+
+TRLReport::PrepareHandler& TRLReport::PrepareProc()
+{
+    static PrepareHandler handler;
+    return handler;
+}
+
+TRLReport::SaveHandler& TRLReport::SaveProc()
+{
+    static SaveHandler handler;
+    return handler;
+}
+
+void TRLReport::Prepare()
+{
+    if (!PrepareProc())
+        throw EInvalidOperation(QStringLiteral("%1: no report engine is registered").arg(Name()));
+    if (!m_pages)
+        m_pages = std::make_unique<TRLGraphicStorage>();
+    PrepareProc()(*this);
+}
+
+void TRLReport::SaveToFile(const QString& fileName)
+{
+    if (!m_pages || m_pages->pageCount() == 0)
+        Prepare();
+    if (!SaveProc())
+        throw EInvalidOperation(QStringLiteral("%1: no report engine is registered").arg(Name()));
+    SaveProc()(*this, fileName);
 }

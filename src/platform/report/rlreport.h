@@ -7,6 +7,11 @@
 #include "platform/report/rlmargins.h"
 #include "platform/report/rlpagesetup.h"
 
+#include <functional>
+#include <memory>
+
+class TRLGraphicStorage;
+
 // A report: one page of the design, white, the size of its paper, with its bands stacked inside
 // its margins. It names the data source whose records drive the detail bands and carries what
 // the report engine reads when it prepares, previews and prints the pages (title, page setup,
@@ -39,6 +44,7 @@ public:
     static constexpr double kDefaultMarginMM = 10;
 
     Q_INVOKABLE explicit TRLReport(TComponent* AOwner = nullptr);
+    ~TRLReport() override;
 
     TRLBackground* Background() const { return m_background; }
     void SetBackground(TRLBackground* value) { m_background->Assign(value); }
@@ -83,6 +89,21 @@ public:
     TMethod OnPageStarting() const { return m_onPageStarting; }
     void SetOnPageStarting(const TMethod& m) { m_onPageStarting = m; }
 
+    // Prepares the pages (the report engine registers how, at start-up); raises the engine's
+    // error naming the control at fault, and leaves Pages empty then.
+    Q_INVOKABLE void Prepare();
+    // Writes the prepared pages, preparing them first when there are none: a ".rpf" name gets
+    // the prepared-report file, any other extension goes through the export filter for it.
+    Q_INVOKABLE void SaveToFile(const QString& fileName);
+    // The prepared pages; empty until Prepare.
+    TRLGraphicStorage* Pages() const { return m_pages.get(); }
+
+    // What Prepare and SaveToFile run; set by the report engine, which lives in a layer above.
+    using PrepareHandler = std::function<void(TRLReport&)>;
+    using SaveHandler = std::function<void(TRLReport&, const QString&)>;
+    static PrepareHandler& PrepareProc();
+    static SaveHandler& SaveProc();
+
     // The page inside the margins, where the bands go.
     QRect contentRect() const override;
     // The page size in pixels for the page setup.
@@ -109,6 +130,8 @@ private:
     bool m_showProgress = true;
     bool m_showTracks = true;
     QString m_title;
+    // Not a component of the form: prepared pages are never stored with the report.
+    std::unique_ptr<TRLGraphicStorage> m_pages;
     TMethod m_onDataCount;
     TMethod m_onDataRecord;
     TMethod m_onNeedData;

@@ -86,7 +86,7 @@ public:
     TRLXLSPageSetup* PageSetup() const { return m_pageSetup; }
     void SetPageSetup(TRLXLSPageSetup* setup) { m_pageSetup->Assign(setup); }
 
-    QString defaultExtension() const override { return QStringLiteral(".xls"); }
+    QString defaultExtension() const override { return QStringLiteral(".xlsx"); }
 
 private:
     TRLXLSPageSetup* m_pageSetup;

@@ -1,5 +1,13 @@
 #include "platform/script/customscripter.h"
 
+#include "platform/controls/showexception.h"
+#include "platform/script/componentbridge.h"
+#include "platform/script/lang/interpreter.h"
+#include "platform/script/scripteventsink.h"
+#include "platform/script/standardlibraries.h"
+
+#include <cstdio>
+
 TatCustomScripter::TatCustomScripter(TComponent* AOwner)
     : TComponent(AOwner)
     , m_sourceCode(new TStringList(this))
@@ -8,19 +16,113 @@ TatCustomScripter::TatCustomScripter(TComponent* AOwner)
     connect(m_sourceCode, &TStrings::Changed, this, [this] { m_compiled = false; });
 }
 
-void TatCustomScripter::Compile()
+TatCustomScripter::~TatCustomScripter()
 {
-    m_compiled = true;
+    clearEventBindings();
 }
 
-void TatCustomScripter::Execute()
+std::function<void(const QString&)>& TatCustomScripter::OutputProc()
 {
-    if (!m_compiled)
-        Compile();
+    static std::function<void(const QString&)> proc = [](const QString& text) {
+        std::fputs(text.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    };
+    return proc;
+}
+
+void TatCustomScripter::reportError(const QString& text)
+{
+    m_lastError = text;
+    if (!m_quietErrors && ShowExceptionProc)
+        ShowExceptionProc(text);
+}
+
+bool TatCustomScripter::Compile()
+{
+    registerStandardScriptLibraries();
+    m_lastError.clear();
+    m_bridge = std::make_unique<ComponentBridge>(Owner());
+    m_bridge->writer = [](const QString& text) { OutputProc()(text); };
+    m_bridge->eventBinder = [this](QObject* object, const QMetaProperty& property, const QString& handler) {
+        return bindEvent(object, property, handler);
+    };
+    m_interpreter = std::make_unique<Script::Interpreter>(m_bridge.get());
+    m_bridge->loadDefaultLibraries(*m_interpreter);
+    m_compiled = m_interpreter->compile(m_sourceCode->Text());
+    m_diagnostics = m_interpreter->diagnostics();
+    if (!m_compiled) {
+        reportError(m_diagnostics.isEmpty() ? QStringLiteral("Script could not be compiled")
+                                            : m_diagnostics.first().text());
+        m_interpreter.reset();
+    }
+    return m_compiled;
+}
+
+bool TatCustomScripter::Execute()
+{
     ++m_executeCount;
+    if (!m_compiled && !Compile())
+        return false;
+    m_lastError.clear();
+    m_running = true;
+    const bool ok = m_interpreter->run();
+    m_running = false;
+    if (!ok)
+        reportError(m_interpreter->lastError() ? m_interpreter->lastError()->text() : QString());
+    return ok;
+}
+
+bool TatCustomScripter::callRoutine(const QString& name, QList<Script::Value>& args, Script::Value* result)
+{
+    if (!m_interpreter) {
+        reportError(QStringLiteral("The script is not compiled"));
+        return false;
+    }
+    if (m_interpreter->call(name, args, result))
+        return true;
+    reportError(m_interpreter->lastError() ? m_interpreter->lastError()->text() : QString());
+    return false;
+}
+
+void TatCustomScripter::Stop()
+{
+    if (m_interpreter)
+        m_interpreter->requestStop();
+}
+
+bool TatCustomScripter::bindEvent(QObject* object, const QMetaProperty& property, const QString& handler)
+{
+    // A binding made again replaces the earlier one of that event.
+    for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+        ScriptEventSink* sink = m_bindings[i];
+        if (sink->target() == object && sink->property().propertyIndex() == property.propertyIndex()) {
+            sink->unbind();
+            delete sink;
+            m_bindings.removeAt(i);
+            break;
+        }
+    }
+    if (handler.isEmpty())
+        return true;
+    if (!m_interpreter || !m_interpreter->hasRoutine(handler))
+        return false;
+    const auto order = m_eventSetMode == esAddEventOnBottom ? ScriptEventSink::Order::ScriptLast
+                       : m_eventSetMode == esAddEventOnTop  ? ScriptEventSink::Order::ScriptFirst
+                                                            : ScriptEventSink::Order::ScriptOnly;
+    m_bindings.append(new ScriptEventSink(this, object, property, handler, order));
+    return true;
 }
 
 void TatCustomScripter::clearEventBindings()
 {
-    // No bindings exist while scripts do not run.
+    for (ScriptEventSink* sink : std::as_const(m_bindings)) {
+        sink->unbind();
+        delete sink;
+    }
+    m_bindings.clear();
+}
+
+int TatCustomScripter::eventBindingCount() const
+{
+    return int(m_bindings.size());
 }

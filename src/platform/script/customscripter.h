@@ -2,11 +2,25 @@
 
 #include "platform/base/component.h"
 #include "platform/base/stringlist.h"
+#include "platform/script/lang/diagnostics.h"
+#include "platform/script/lang/value.h"
 #include "platform/script/liboptions.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ComponentBridge;
+class ScriptEventSink;
+namespace Script {
+class Interpreter;
+}
+
 // A script engine placed on a report form: it holds the source of the form's event script and
-// the options the engine compiles it with. The interpreter is not part of this layer yet, so
-// Compile and Execute only track state; they never run the source.
+// the options the engine compiles it with, compiles the source with the default libraries (and
+// those its uses clause names), runs its main block, and runs its routines for the events the
+// script bound ("Button1.OnClick := 'Button1Click';"). The form's components are the script's
+// globals by name, the form itself is "Form".
 class TatCustomScripter : public TComponent
 {
     Q_OBJECT
@@ -25,6 +39,7 @@ public:
     Q_ENUM(TEventSetMode)
 
     Q_INVOKABLE explicit TatCustomScripter(TComponent* AOwner = nullptr);
+    ~TatCustomScripter() override;
 
     // The lines of the main script.
     TStrings* SourceCode() const { return m_sourceCode; }
@@ -45,16 +60,46 @@ public:
     // The script language's name ("Pascal", "Basic").
     virtual QString languageName() const { return QString(); }
 
-    // Placeholders until the interpreter exists: Compile marks the source compiled (any edit of
-    // the source clears the mark) and Execute compiles; neither runs a line of the script.
-    void Compile();
-    void Execute();
+    // Compiles the source; false with diagnostics() on a syntax or name error. Any edit of the
+    // source asks for a new compile.
+    bool Compile();
+    // Compiles when needed and runs the main block. False on a compile or run-time error,
+    // which lastErrorText() gives as "line:column: message" and which goes to the error box
+    // (ShowExceptionProc) unless errors are kept quiet for a caller that reports them.
+    bool Execute();
     bool Compiled() const { return m_compiled; }
-    // Forgets every event-to-routine binding made by a previous run.
+    // Runs a routine of the compiled script (an event handler); `args` get what its var
+    // parameters hold afterwards. False when there is none or it failed (reported as above).
+    bool callRoutine(const QString& name, QList<Script::Value>& args, Script::Value* result = nullptr);
+    // Asks a running script to stop at its next loop turn or call.
+    void Stop();
+    // Forgets every event-to-routine binding made by a previous run; each event gets back the
+    // handler it had before.
     void clearEventBindings();
+    int eventBindingCount() const;
     // How many times Execute has been called, so callers can check the run sequence.
     int executeCount() const { return m_executeCount; }
 
+    const QList<Script::Diagnostic>& diagnostics() const { return m_diagnostics; }
+    // The last error of Compile, Execute or a routine call, "line:column: message"; empty when
+    // the last of them succeeded.
+    QString lastErrorText() const { return m_lastError; }
+    // When set, errors are only kept in lastErrorText, not shown.
+    void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
+
+    // Where WriteLn writes; by default standard output.
+    static std::function<void(const QString&)>& OutputProc();
+
+private:
+    void reportError(const QString& text);
+    bool bindEvent(QObject* object, const QMetaProperty& property, const QString& handler);
+
+    std::unique_ptr<ComponentBridge> m_bridge;
+    std::unique_ptr<Script::Interpreter> m_interpreter;
+    QList<ScriptEventSink*> m_bindings;
+    QList<Script::Diagnostic> m_diagnostics;
+    QString m_lastError;
+    bool m_quietErrors = false;
 private:
     TStringList* m_sourceCode;
     TatLibOptions* m_libOptions;

@@ -2,11 +2,15 @@
 #include "platform/base/stringlist.h"
 #include "platform/base/strtoint.h"
 
+#include "fulldisk.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,6 +221,46 @@ TEST_F(IniFileTest, failedWritesNameTheFileAndChangeNothing)
     EXPECT_THROW(folder.WriteString("A", "B", "C"), EIniFileException);
     EXPECT_THROW(folder.EraseSection("A"), EIniFileException);
     EXPECT_TRUE(QFileInfo(path("folder.ini")).isDir());
+}
+
+TEST_F(IniFileTest, filesThatHoldNoSettingsAreRefusedNotReadAsEmpty)
+{
+    // Over the cap (a sparse file: no disk needed), a named pipe that would block, a device that
+    // would never end.
+    {
+        QFile big(path("big.ini"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.ini")));
+    for (const char* name : {"big.ini", "fifo.ini", "zero.ini"}) {
+        SCOPED_TRACE(name);
+        TIniFile ini(path(name));
+        try {
+            ini.ReadString("A", "B", "d");
+            ADD_FAILURE() << "no exception";
+        } catch (const EIniFileException& e) {
+            EXPECT_TRUE(e.message().startsWith("Unable to read \"" + path(name) + "\": ")) << e.message().toStdString();
+        }
+        EXPECT_THROW(ini.WriteString("A", "B", "C"), EIniFileException);
+    }
+}
+
+TEST_F(IniFileTest, writeOnAFullDiskRaisesAndKeepsTheFile)
+{
+    FullDisk disk;
+    TESSARY_NEED_FULL_DISK(disk);
+    TIniFile ini(disk.path("tessary.ini"));
+    ini.WriteString("BANCO", "CAMINHO", "/srv/dados");
+    disk.fill();
+    try {
+        ini.WriteString("BANCO", "RELATORIOS", "/srv/relatorios");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_TRUE(e.message().endsWith("No space left on device")) << e.message().toStdString();
+    }
+    EXPECT_EQ(ini.ReadSectionValues("BANCO"), QStringList{"CAMINHO=/srv/dados"});
 }
 
 TEST_F(IniFileTest, writeReplacesTheFileWholeAndKeepsItsPermissions)

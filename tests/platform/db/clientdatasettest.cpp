@@ -9,10 +9,14 @@
 #include "platform/db/fields.h"
 #include "platform/db/stringfield.h"
 
+#include "fulldisk.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -184,6 +188,10 @@ TEST_F(ClientDataSetTest, CorruptAndTruncatedPacketsGiveClearErrors)
         {"historic binary", QByteArray("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8), "historic binary layout"},
         {"bad value", QByteArray(bytes).replace("Tamanho=\"5\"", "Tamanho=\"cinco\""), "\"cinco\" is no ftSmallint value for field Tamanho"},
         {"unknown type", QByteArray(bytes).replace("fieldtype=\"i2\"", "fieldtype=\"mystery\""), "unknown type \"mystery\""},
+        // Nome is 30 wide: the dataset would refuse the value, so the packet is refused too.
+        {"value wider than its field", QByteArray(bytes).replace("Nome=\"X\"", QByteArray("Nome=\"" + QByteArray(1000, 'x') + "\"")),
+         "is 1000 characters long; field 'Nome' holds at most 30"},
+        {"two fields of one name", QByteArray(bytes).replace("attrname=\"Descricao\"", "attrname=\"NOME\""), "Duplicate field name 'NOME'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +235,51 @@ TEST_F(ClientDataSetTest, AFailedSaveLeavesTheOldFileWhole)
         ADD_FAILURE();
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no/such/folder/x.xml"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(ClientDataSetTest, FullDiskFailsTheCloseAndKeepsFileAndRecords)
+{
+    FullDisk disk;
+    TESSARY_NEED_FULL_DISK(disk);
+    const QString file = disk.path(QStringLiteral("usuarios.cds"));
+    TClientDataSet users;
+    users.FieldDefs()->Add(QStringLiteral("Nome"), Db::ftString, 30);
+    users.CreateDataSet();
+    users.SaveToFile(file);
+    const QByteArray saved = readFile(file);
+    users.SetFileName(file);
+    users.Append();
+    users.FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("ana"));
+    users.Post();
+    disk.fill();
+    try {
+        users.Close();
+        ADD_FAILURE() << "closed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("No space left on device"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(readFile(file), saved);
+    EXPECT_TRUE(users.Active()); // the record is still there to be saved once there is room
+    disk.makeRoom();
+    users.Close();
+    users.Open();
+    EXPECT_EQ(users.RecordCount(), 1);
+}
+
+TEST_F(ClientDataSetTest, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.cds")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.cds")));
+    for (const char* name : {"fifo.cds", "zero.cds"}) {
+        TClientDataSet ds;
+        ds.SetFileName(path(name));
+        try {
+            ds.Open(); // neither blocks nor reads for ever
+            ADD_FAILURE() << name;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("it is not a regular file"))) << e.message().toStdString();
+        }
     }
 }
 

@@ -134,6 +134,40 @@ TEST_F(FilterTest, BadFiltersAreClearErrorsAndChangeNothing)
     EXPECT_THROW(ds.Open(), EFilterError);
 }
 
+TEST_F(FilterTest, HostileSizesAreRefusedOrEvaluatedWithoutDeepRecursion)
+{
+    // Deep nesting of every kind that nests is refused by name, never left to overflow the stack.
+    const QStringList deeps = {QString(10000, QLatin1Char('(')) + QStringLiteral("CODIGO = 1") + QString(10000, QLatin1Char(')')),
+                                QStringLiteral("NOT ").repeated(10000) + QStringLiteral("ATIVO"),
+                                QStringLiteral("CODIGO = ") + QStringLiteral("-").repeated(10000) + QStringLiteral("1"),
+                                QStringLiteral("UPPER(").repeated(10000) + QStringLiteral("NOME") + QString(10000, QLatin1Char(')'))};
+    for (const QString& deep : deeps) {
+        SCOPED_TRACE(deep.left(12).toStdString());
+        try {
+            ds.SetFilter(deep);
+            ADD_FAILURE() << "accepted";
+        } catch (const EFilterError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("nested more than 128 levels deep"))) << e.message().toStdString();
+        }
+    }
+    // Up to the limit a nested filter works as a flat one.
+    const QString nested = QString(127, QLatin1Char('(')) + QStringLiteral("CODIGO = 3") + QString(127, QLatin1Char(')'));
+    EXPECT_EQ(codes(nested), QStringLiteral("3"));
+
+    // Long flat chains are one wide node each: 100,000 terms evaluate, in order and short-circuited.
+    QStringList terms;
+    for (int i = 0; i < 100000; ++i)
+        terms << QStringLiteral("CODIGO = %1").arg(i + 1000);
+    EXPECT_EQ(codes(terms.join(QStringLiteral(" OR ")) + QStringLiteral(" OR CODIGO = 2")), QStringLiteral("2"));
+    EXPECT_EQ(codes(QStringLiteral("CODIGO > 0 AND ").repeated(100000) + QStringLiteral("CODIGO < 3")), QStringLiteral("1,2"));
+    EXPECT_EQ(codes(QStringLiteral("CODIGO") + QStringLiteral(" + 1 - 1").repeated(50000) + QStringLiteral(" = 4")), QStringLiteral("4"));
+    EXPECT_EQ(codes(QStringLiteral("CODIGO - 1 - 1 * 2 / 2 = 2")), QStringLiteral("4")); // left to right, * before -
+
+    // Integer overflow goes on as a float instead of wrapping.
+    EXPECT_EQ(codes(QStringLiteral("9223372036854775807 + CODIGO < 0")), QString());
+    EXPECT_EQ(codes(QStringLiteral("-(0 - 9223372036854775807 - 1) < 0")), QString());
+}
+
 TEST(SqlStatement, MarkersBecomePlaceholdersOutsideQuotesAndComments)
 {
     const struct { const char* sql; const char* text; const char* markers; } cases[] = {

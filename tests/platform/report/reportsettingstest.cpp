@@ -130,7 +130,7 @@ TEST_F(ReportSettings, XlsFilterRoundTripsWithItsPageSetup)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->DisplayName(), QStringLiteral("Excel/OpenOffice"));
     EXPECT_EQ(read->FileName(), QStringLiteral("/tmp/vendas.xls"));
-    EXPECT_EQ(read->defaultExtension(), QStringLiteral(".xls"));
+    EXPECT_EQ(read->defaultExtension(), QStringLiteral(".xlsx"));
     const TRLXLSPageSetup* p = read->PageSetup();
     EXPECT_TRUE(p->Draft());
     EXPECT_EQ(p->FirstPageNumber(), 0);

@@ -1,5 +1,5 @@
 // The script components a report form holds: their source and options through the component
-// stream, the debugger's reference to its engine, and the run-state placeholders.
+// stream, the debugger's reference to its engine, and the run state.
 
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
@@ -116,7 +116,7 @@ TEST_F(ScriptComponents, DebuggerForgetsAFreedEngine)
     EXPECT_EQ(debugger.Scripter(), nullptr);
 }
 
-TEST_F(ScriptComponents, ExecuteOnlyTracksStateUntilTheInterpreterExists)
+TEST_F(ScriptComponents, ExecuteCompilesAndAnEditAsksForANewCompile)
 {
     TatPascalFormScripter engine;
     engine.SourceCode()->Add(QStringLiteral("begin end."));

@@ -1,0 +1,110 @@
+// Runs three loops in a report script and the same loops in C++ in one run, and prints both
+// times and their ratio: ten million integer additions (aim: within 30 times the C++ time), a
+// string built from 1,000,000 pieces, and 1,000,000 reads of a button's Caption through the
+// component bridge.
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/form.h"
+#include "platform/script/componentbridge.h"
+#include "platform/script/lang/interpreter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRounds = 3;
+
+// The best of a few rounds, in milliseconds.
+template <typename F> double best(F&& body)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        body();
+        fastest = std::min(fastest, t.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+// Keeps a value alive so the compiler cannot drop the loop that made it.
+template <typename T> void keep(T& value)
+{
+    asm volatile("" : "+m"(value));
+}
+
+void report(const char* what, double script, double native)
+{
+    std::printf("%-36s script %8.2f ms   C++ %7.2f ms   ratio %5.1f\n", what, script, native, script / native);
+}
+
+double runScript(Script::Interpreter& in, const QString& source)
+{
+    if (!in.compile(source)) {
+        std::fprintf(stderr, "%s\n", qPrintable(in.diagnostics().first().text()));
+        std::exit(1);
+    }
+    return best([&] {
+        if (!in.run()) {
+            std::fprintf(stderr, "%s\n", qPrintable(in.lastError()->text()));
+            std::exit(1);
+        }
+    });
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    TForm form;
+    form.SetName(QStringLiteral("Form1"));
+    auto* button = new TButton(&form);
+    button->SetName(QStringLiteral("Button1"));
+    button->SetCaption(QStringLiteral("OK"));
+    ComponentBridge bridge(&form);
+    Script::Interpreter in(&bridge);
+    bridge.loadDefaultLibraries(in);
+
+    const double sumScript = runScript(in, QStringLiteral(
+        "var i, s: Integer;\n"
+        "begin s := 0; for i := 1 to 10000000 do s := s + i; end."));
+    const double sumNative = best([] {
+        qint64 s = 0;
+        for (qint64 i = 1; i <= 10000000; ++i) {
+            s = s + i;
+            keep(s);
+        }
+    });
+    report("10,000,000 integer additions", sumScript, sumNative);
+
+    const double textScript = runScript(in, QStringLiteral(
+        "var i: Integer; s: string;\n"
+        "begin s := ''; for i := 1 to 1000000 do s := s + IntToStr(i mod 10); end."));
+    const double textNative = best([] {
+        QString s;
+        for (int i = 1; i <= 1000000; ++i) {
+            s += QString::number(i % 10);
+            keep(s);
+        }
+    });
+    report("string of 1,000,000 pieces", textScript, textNative);
+
+    const double propScript = runScript(in, QStringLiteral(
+        "var i, n: Integer;\n"
+        "begin n := 0; for i := 1 to 1000000 do n := n + Length(Button1.Caption); end."));
+    const double propNative = best([button] {
+        qint64 n = 0;
+        for (int i = 1; i <= 1000000; ++i) {
+            n += button->property("Caption").toString().size();
+            keep(n);
+        }
+    });
+    report("1,000,000 reads of Button1.Caption", propScript, propNative);
+    return 0;
+}

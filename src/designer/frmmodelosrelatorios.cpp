@@ -1,0 +1,54 @@
+#include "designer/frmmodelosrelatorios.h"
+
+#include "platform/controls/legacycontrols.h"
+
+#include <QCoreApplication>
+
+QPointer<TFrmModelosRelatorios> FrmModelosRelatorios;
+
+TFrmModelosRelatorios::TFrmModelosRelatorios(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("FrmModelosRelatorios"));
+    SetCaption(QStringLiteral("Modelos Disponíveis"));
+    SetBorderStyle(bsSingle);
+    SetBorderIcons(TBorderIcons(biSystemMenu));
+    SetFormStyle(fsStayOnTop);
+    SetPosition(poDesktopCenter);
+    SetBounds(0, 0, 320, 260);
+
+    FileModelos = new TFileListBox(this);
+    FileModelos->SetName(QStringLiteral("FileModelos"));
+    FileModelos->SetParent(this);
+    FileModelos->SetAlign(alClient);
+    FileModelos->SetMask(QStringLiteral("*.rqz"));
+    FileModelos->SetOnDblClick(TMethod{this, QStringLiteral("FileModelosDblClick")});
+
+    SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    SetOnClose(TMethod{this, QStringLiteral("FormClose")});
+    SetVisible(false);
+}
+
+TFrmModelosRelatorios::~TFrmModelosRelatorios() = default;
+
+QString TFrmModelosRelatorios::modelsFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Modelos");
+}
+
+void TFrmModelosRelatorios::FormShow(QObject*)
+{
+    // Every showing reads the folder again.
+    FileModelos->SetDirectory(modelsFolder());
+    FileModelos->Update();
+}
+
+void TFrmModelosRelatorios::FileModelosDblClick(QObject*)
+{
+    const QString chosen = FileModelos->FileName();
+    if (chosen.isEmpty())
+        return;
+    ArquivoModelo = chosen;
+    Close();
+}
+
+void TFrmModelosRelatorios::FormClose(QObject*, TCloseAction&) {}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/controls/form.h"
+
+#include <QPointer>
+#include <QString>
+
+class TFileListBox;
+
+// The model picker: the report models (".rqz") of the folder "Modelos" beside the program, one
+// of which a double click chooses for the next new report. Created hidden at start-up and shown
+// modally by "Apartir de um Modelo", which reads the choice afterwards.
+class TFrmModelosRelatorios : public TForm
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrmModelosRelatorios(TComponent* AOwner = nullptr);
+    ~TFrmModelosRelatorios() override;
+
+    TFileListBox* FileModelos = nullptr;
+
+    // The full path of the model chosen by the last double click; the caller clears it after
+    // use, so closing the window otherwise leaves it empty.
+    QString ArquivoModelo;
+
+    // The folder the list shows: "Modelos" beside the program.
+    static QString modelsFolder();
+
+    Q_INVOKABLE void FormShow(QObject* Sender);
+    Q_INVOKABLE void FileModelosDblClick(QObject* Sender);
+    Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
+};
+
+extern QPointer<TFrmModelosRelatorios> FrmModelosRelatorios;

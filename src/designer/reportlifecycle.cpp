@@ -1,0 +1,301 @@
+// The main window's report life cycle: new reports from the default or a picked model, opening,
+// saving, "Save As" and closing. One class with formprojeto.cpp, split to keep each file short.
+#include "designer/formprojeto.h"
+
+#include "components/boxinformacao.h"
+#include "data/formdados.h"
+#include "designer/formforma.h"
+#include "designer/frmmodelosrelatorios.h"
+#include "designer/product.h"
+#include "designer/reportfile.h"
+#include "platform/base/abort.h"
+#include "platform/base/errors.h"
+#include "platform/base/inifile.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/showexception.h"
+#include "platform/db/zconnection.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kNewReportName = QStringLiteral("NovoRelatorio.qvx");
+const QString kParameterFile = QStringLiteral("tessary.xml");
+
+QString errorText(const std::exception& e)
+{
+    const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
+    return modelError ? modelError->message() : QString::fromLocal8Bit(e.what());
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+}
+
+TFormProjeto::Repository& TFormProjeto::repository()
+{
+    static Repository repo;
+    return repo;
+}
+
+void TFormProjeto::removeWorkFile(const QString& name)
+{
+    QFile::remove(PastaTrabalho() + name);
+}
+
+bool TFormProjeto::repositoryMode() const
+{
+    TIniFile ini(programSettingsFile());
+    return ini.ReadString(QStringLiteral("AGENDADOR"), QStringLiteral("REPOSITORIO"), QStringLiteral("NAO"))
+        == QLatin1String("SIM");
+}
+
+void TFormProjeto::requireOpenReport()
+{
+    if (FormForma)
+        return;
+    MsgInformacao(QStringLiteral("!!!"), MsgNenhumFormulario, true);
+    Abort();
+}
+
+// --- New reports -----------------------------------------------------------------------------
+
+void TFormProjeto::AbreModelo()
+{
+    removeWorkFile(kParameterFile);
+    if (!DestroiForma())
+        return;
+    DefineArquivo(QString());
+    NomeRelatorio = kNewReportName;
+    const bool created = !FormForma;
+    if (created) {
+        FormForma = TFormForma::Create(Application());
+        FormForma->SetWindowState(wsMaximized);
+    }
+    if (!ArquivoModelo.isEmpty()) {
+        const QString model = ArquivoModelo;
+        ArquivoModelo.clear();
+        try {
+            LeRelatorioOuRestaura(*FormForma, readWholeFile(model));
+        } catch (...) {
+            // A model that cannot be read leaves no half-read report open.
+            if (created)
+                delete FormForma.data();
+            throw;
+        }
+    }
+    designerHub()->beginDesign(FormForma);
+    FormForma->Modo = QStringLiteral("Editar");
+    ArquivoModelo.clear();
+    designerHub()->showPropertyEditor();
+}
+
+void TFormProjeto::RelatrioSimples2Click(QObject*)
+{
+    // Reached from a button, a menu, the start with seven arguments and the repository: an
+    // error ends here.
+    runGuarded([this] { newReport(true); });
+}
+
+void TFormProjeto::RelatrioAgrupado1Click(QObject*)
+{
+    runGuarded([this] {
+        if (FrmModelosRelatorios) {
+            FrmModelosRelatorios->ArquivoModelo.clear();
+            FrmModelosRelatorios->ShowModal();
+            if (!FrmModelosRelatorios->ArquivoModelo.isEmpty())
+                ArquivoModelo = FrmModelosRelatorios->ArquivoModelo;
+            FrmModelosRelatorios->ArquivoModelo.clear();
+        }
+        newReport(false);
+    });
+}
+
+void TFormProjeto::newReport(bool fromDefaultModel)
+{
+    removeWorkFile(kParameterFile);
+    if (FormForma) {
+        MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
+        return;
+    }
+    NomeRelatorio = kNewReportName;
+    removeWorkFile(kParameterFile);
+    if (fromDefaultModel) {
+        const QString defaultModel = TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/Relatorio Com query.rqz");
+        if (QFileInfo::exists(defaultModel))
+            ArquivoModelo = defaultModel;
+    }
+    AbreModelo();
+    removeWorkFile(kParameterFile);
+    FormForma->Modo = QStringLiteral("Editar");
+    RelatorioAberto = QStringLiteral("S");
+    ArquivoModelo.clear();
+}
+
+// --- Opening ---------------------------------------------------------------------------------
+
+bool TFormProjeto::FormaAbre2(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+        return false;
+    }
+    try {
+        LeRelatorioOuRestaura(*FormForma, readWholeFile(path));
+    } catch (const std::exception& e) {
+        // The report form holds what it held before, with its own file name.
+        ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));
+        return false;
+    }
+    DefineArquivo(path);
+    FormForma->SetName(QStringLiteral("NovoRelatorio"));
+    FormForma->Modificado = false;
+    designerHub()->refreshPropertyEditor();
+    return true;
+}
+
+void TFormProjeto::AbreDeStream(QIODevice& stream)
+{
+    try {
+        LeRelatorioOuRestaura(*FormForma, stream.readAll());
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Arquivo em Branco ou com prolemas..:+") + errorText(e));
+    }
+}
+
+void TFormProjeto::AbreDoBanco()
+{
+    runGuarded([this] {
+        const Repository& repo = repository();
+        if (!repo.currentSource)
+            throw EInvalidOperation(QStringLiteral("The report repository is not available"));
+        BFormaNova->Click();
+        if (!FormForma)
+            return;
+        QBuffer source;
+        source.setData(repo.currentSource());
+        source.open(QIODevice::ReadOnly);
+        AbreDeStream(source);
+    });
+}
+
+// --- Saving ----------------------------------------------------------------------------------
+
+bool TFormProjeto::FormaSalva(bool askName)
+{
+    if (ArquivoRelatorio.isEmpty() || askName) {
+        if (DSalva->InitialDir().isEmpty())
+            DSalva->SetInitialDir(programFolder());
+        DSalva->SetFileName(QStringLiteral("NewReport"));
+        if (!DSalva->Execute())
+            Abort();
+        const QString chosen = DSalva->withDefaultExt(DSalva->FileName());
+        DSalva->SetFileName(chosen);
+        FormForma->SetFormStyle(fsNormal);
+        DefineArquivo(chosen);
+        DSalva->SetInitialDir(QFileInfo(chosen).absolutePath());
+    }
+    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    return true;
+}
+
+void TFormProjeto::FormaSalvaBanco()
+{
+    const Repository& repo = repository();
+    if (!repo.storeSource)
+        throw EInvalidOperation(QStringLiteral("The report repository is not available"));
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    GravaRelatorio(*FormForma, stream, ReportWriter::SaveToRepository);
+    repo.storeSource(stream.data());
+    FormForma->Modificado = false;
+}
+
+void TFormProjeto::BFormaSalvaClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport();
+        if (repositoryMode()) {
+            FormaSalvaBanco();
+            return;
+        }
+        const auto browserFolder = [] { return browserFolderProc() ? browserFolderProc()() : QString(); };
+        if (ArquivoRelatorio.isEmpty()) {
+            DSalva->SetInitialDir(browserFolder());
+            FormaSalva(true);
+            DSalva->SetInitialDir(browserFolder());
+        }
+        // A first save has just written the file: writing it again leaves the backup identical.
+        if (!ArquivoRelatorio.isEmpty())
+            FormaSalva(false);
+    });
+}
+
+void TFormProjeto::MSalvarFormaComoClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport();
+        if (!NomeRelatorio.isEmpty())
+            FormaSalva(true);
+    });
+}
+
+bool TFormProjeto::saveReportOnClose(TFormForma& form)
+{
+    if (repositoryMode()) {
+        BFormaSalva->Click();
+        return false;
+    }
+    if (ArquivoRelatorio.isEmpty())
+        FormaSalva(true);
+    GravaRelatorioArquivo(form, ArquivoRelatorio, QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
+    return true;
+}
+
+// --- Closing ---------------------------------------------------------------------------------
+
+void TFormProjeto::BFormaAbreClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport();
+        removeWorkFile(QStringLiteral("tessary.rpf"));
+        FormForma->Close();
+        SetCaption(Product::closedReportCaption());
+        if (commandArguments().size() > 6)
+            endProgramAfterCommandLineReport();
+    });
+}
+
+void TFormProjeto::endProgramAfterCommandLineReport()
+{
+    if (FormDados)
+        FormDados->VConnection()->Disconnect();
+    Application()->Terminate();
+}
+
+void TFormProjeto::runOnlyReportClosed()
+{
+    RelatorioAberto.clear();
+    ArquivoRelatorio.clear();
+    NomeRelatorio.clear();
+}
+
+void TFormProjeto::designReportClosed()
+{
+    RelatorioAberto = QStringLiteral("S");
+}
+
+void TFormProjeto::commandLineReportClosed()
+{
+    if (commandArguments().size() > 6)
+        endProgramAfterCommandLineReport();
+}

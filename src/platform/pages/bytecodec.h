@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/pages/pageitem.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Little-endian encoding of prepared pages, shared by the page storage (pages kept in memory or
+// spilled to disk) and the prepared-report file. The reader checks every length against the
+// bytes that remain before it allocates, and raises EReadError naming the offset.
+namespace Pages {
+
+class ByteWriter
+{
+public:
+    explicit ByteWriter(QByteArray& out) : m_out(out) {}
+    void u8(quint8 v) { m_out.append(char(v)); }
+    void u16(quint16 v);
+    void u32(quint32 v);
+    void f32(float v);
+    void string(const QString& s);
+    void bytes(const QByteArray& b);
+
+private:
+    QByteArray& m_out;
+};
+
+class ByteReader
+{
+public:
+    // `what` names the data in error messages ("prepared report tessary.rpf"); `base` is the
+    // offset of `data` in that file, so messages give file offsets.
+    ByteReader(const char* data, qsizetype size, QString what, qsizetype base = 0)
+        : m_data(data), m_size(size), m_what(std::move(what)), m_base(base) {}
+    quint8 u8();
+    quint16 u16();
+    quint32 u32();
+    float f32();
+    QString string();
+    QByteArray bytes();
+    // `n` bytes as they stand.
+    QByteArray raw(qsizetype n) { const char* p = take(n); return QByteArray(p, n); }
+    // A count of records each at least `minSize` bytes long: refused when they could not fit.
+    quint32 count(qsizetype minSize, const char* what);
+    qsizetype remaining() const { return m_size - m_pos; }
+    qsizetype offset() const { return m_base + m_pos; }
+    [[noreturn]] void fail(const QString& message) const;
+
+private:
+    const char* take(qsizetype n);
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    QString m_what;
+    qsizetype m_base;
+};
+
+// Table sizes a page refers to, so decoding refuses an index past them.
+struct TableSizes {
+    quint32 fonts = 0;
+    quint32 pens = 0;
+    quint32 brushes = 0;
+    quint32 images = 0;
+};
+
+void encodePage(const Page& page, QByteArray& out);
+Page decodePage(ByteReader& in, const TableSizes& tables);
+
+} // namespace Pages

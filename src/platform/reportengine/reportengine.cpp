@@ -1,0 +1,851 @@
+#include "platform/reportengine/reportengine.h"
+
+#include "platform/db/databaseerror.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/eventcall.h"
+#include "platform/db/formatsettings.h"
+#include "platform/pages/graphicstorage.h"
+#include "platform/report/rlband.h"
+#include "platform/report/rldbtext.h"
+#include "platform/report/rlgroup.h"
+#include "platform/report/rlreport.h"
+#include "platform/report/rlsubdetail.h"
+#include "platform/reportengine/datacursor.h"
+#include "platform/reportengine/exportfilters.h"
+#include "platform/reportengine/expression.h"
+#include "platform/report/rlfilter.h"
+#include "platform/reportengine/pagerecorder.h"
+#include "platform/reportengine/printcontext.h"
+#include "platform/reportengine/printitems.h"
+#include "platform/reportengine/progress.h"
+#include "platform/reportengine/reporterror.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPen>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Progress is reported at least this often while records print, so Cancel answers quickly.
+constexpr int kRecordsPerProgress = 256;
+
+QString nameOf(const QObject* o)
+{
+    if (auto* c = qobject_cast<const TComponent*>(o); c && !c->Name().isEmpty())
+        return c->Name();
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+struct BandPrint {
+    TRLCustomBand* band = nullptr;
+    std::vector<std::unique_ptr<PrintItem>> items;
+};
+
+// What a report, a group or a sub-detail holds, sorted by role, in the order of their Top.
+struct Layout {
+    TRLCustomSite* site = nullptr;
+    std::vector<BandPrint> title, pageHeader, columnHeader, headers, details, columnFooter, summary, pageFooter, footers;
+    std::unique_ptr<Layout> group;
+    std::vector<std::unique_ptr<Layout>> subDetails;
+};
+
+std::unique_ptr<Layout> buildLayout(TRLCustomSite& site, bool isReport)
+{
+    auto layout = std::make_unique<Layout>();
+    layout->site = &site;
+    std::vector<TRLCustomControl*> children;
+    for (int i = 0; i < site.ControlCount(); ++i)
+        if (auto* c = qobject_cast<TRLCustomControl*>(site.Controls(i)); c && c->isStackedInSite())
+            children.push_back(c);
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->Top() < b->Top(); });
+    for (TRLCustomControl* child : children) {
+        if (auto* group = qobject_cast<TRLGroup*>(child)) {
+            if (!layout->group)
+                layout->group = buildLayout(*group, false);
+            continue;
+        }
+        if (auto* sub = qobject_cast<TRLSubDetail*>(child)) {
+            layout->subDetails.push_back(buildLayout(*sub, false));
+            continue;
+        }
+        auto* band = qobject_cast<TRLCustomBand*>(child);
+        if (!band)
+            continue;
+        BandPrint print{band, makeChildItems(*band)};
+        switch (band->BandType()) {
+        case RL::btHeader: (isReport ? layout->pageHeader : layout->headers).push_back(std::move(print)); break;
+        case RL::btTitle: (isReport ? layout->title : layout->headers).push_back(std::move(print)); break;
+        case RL::btColumnHeader: (isReport ? layout->columnHeader : layout->headers).push_back(std::move(print)); break;
+        case RL::btDetail: layout->details.push_back(std::move(print)); break;
+        case RL::btColumnFooter: (isReport ? layout->columnFooter : layout->footers).push_back(std::move(print)); break;
+        case RL::btSummary: (isReport ? layout->summary : layout->footers).push_back(std::move(print)); break;
+        case RL::btFooter: (isReport ? layout->pageFooter : layout->footers).push_back(std::move(print)); break;
+        }
+    }
+    return layout;
+}
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// One preparation: the page being recorded, where the next band goes, the data cursors and the
+// running results.
+struct ReportEngine::Run : PrintContext {
+    struct Result {
+        TRLDBResult* control = nullptr;
+        TDataSet* dataSet = nullptr;
+        std::optional<RLExpression> formula;
+        // The group or sub-detail whose every run starts the result afresh; none for the report.
+        TRLCustomSite* scope = nullptr;
+        int count = 0;
+        double sum = 0, min = 0, max = 0;
+        QVariant first, last, current;
+        QString firstText, lastText;
+    };
+
+    TRLReport& report;
+    TRLGraphicStorage& pages;
+    ProgressSink* progressSink;
+    QDateTime moment;
+    std::unique_ptr<Layout> root;
+    std::map<TDataSet*, std::unique_ptr<DataSetCursor>> cursors;
+    std::vector<Result> results;
+    // The data sources of the sites printing now, innermost last: a data control without a data
+    // source of its own reads the innermost.
+    std::vector<TDataSource*> sources;
+
+    QSizeF pageSize;
+    QRectF content;
+    std::unique_ptr<PageRecorder> recorder;
+    int page = 0;
+    int records = 0;
+    int details = 0;
+    int copy = 1;
+    qreal y = 0;
+    bool bodyPrinted = false;
+    bool breakPending = false;
+    bool titleDone = false;
+    qreal reservedBottom = 0;
+    // The detail grid row being filled.
+    TRLDetailGrid* gridBand = nullptr;
+    int gridColumn = 0;
+    qreal gridRowTop = 0;
+    qreal gridRowHeight = 0;
+
+    Run(TRLReport& r, TRLGraphicStorage& p, ProgressSink* sink, QDateTime now)
+        : report(r), pages(p), progressSink(sink), moment(std::move(now))
+    {
+    }
+
+    // ----- PrintContext ------------------------------------------------------------------
+
+    TDataSet* dataSetOf(const TRLCustomControl& who, TDataSource* source)
+    {
+        if (!source)
+            source = sources.empty() ? nullptr : sources.back();
+        if (!source || !source->DataSet())
+            throw EReportError(QStringLiteral("%1: no data source to read the field from").arg(nameOf(&who)));
+        return source->DataSet();
+    }
+
+    DataSetCursor& cursorFor(TDataSet* dataSet)
+    {
+        auto& slot = cursors[dataSet];
+        if (!slot)
+            slot = std::make_unique<DataSetCursor>(dataSet);
+        return *slot;
+    }
+
+    QString fieldText(const TRLCustomControl& who, TDataSource* source, const QString& field, const QString& mask) override
+    {
+        if (field.isEmpty())
+            throw EReportError(QStringLiteral("%1: no field is given (DataField)").arg(nameOf(&who)));
+        try {
+            return cursorFor(dataSetOf(who, source)).text(field, mask);
+        } catch (const EDatabaseError& e) {
+            throw EReportError(QStringLiteral("%1: %2").arg(nameOf(&who), e.message()));
+        }
+    }
+
+    QByteArray fieldBytes(const TRLCustomControl& who, TDataSource* source, const QString& field) override
+    {
+        try {
+            return cursorFor(dataSetOf(who, source)).bytes(field);
+        } catch (const EDatabaseError& e) {
+            throw EReportError(QStringLiteral("%1: %2").arg(nameOf(&who), e.message()));
+        }
+    }
+
+    QVariant fieldValue(TDataSet* defaultSet, const QString& dataSetName, const QString& field)
+    {
+        TDataSet* dataSet = defaultSet;
+        if (!dataSetName.isEmpty()) {
+            TComponent* owner = report.Owner() ? report.Owner() : &report;
+            dataSet = qobject_cast<TDataSet*>(owner->FindComponent(dataSetName));
+            if (!dataSet)
+                throw EDatabaseError(QStringLiteral("Dataset '%1' not found").arg(dataSetName));
+        }
+        if (!dataSet)
+            throw EDatabaseError(QStringLiteral("No dataset to read field '%1' from").arg(field));
+        return cursorFor(dataSet).value(field);
+    }
+
+    QVariant formula(const TRLCustomControl& who, const QString& text) override
+    {
+        try {
+            const RLExpression expression(text);
+            TDataSet* dataSet = sources.empty() || !sources.back() ? nullptr : sources.back()->DataSet();
+            return expression.evaluate(
+                [&](const QString& set, const QString& field) { return fieldValue(dataSet, set, field); });
+        } catch (const EComponentModelError& e) {
+            throw EReportError(QStringLiteral("%1: %2").arg(nameOf(&who), e.message()));
+        }
+    }
+
+    QString resultText(const TRLDBResult& control) override
+    {
+        for (Result& r : results) {
+            if (r.control != &control)
+                continue;
+            const QString mask = control.DisplayMask();
+            auto number = [&](double v) {
+                return mask.isEmpty() ? expressionValueText(v) : FormatFloat(mask, v);
+            };
+            switch (control.Info()) {
+            case RL::riSum: return number(r.sum);
+            case RL::riCount: return QString::number(r.count);
+            case RL::riAverage: return r.count ? number(r.sum / r.count) : QString();
+            case RL::riMin: return r.count ? number(r.min) : QString();
+            case RL::riMax: return r.count ? number(r.max) : QString();
+            case RL::riFirst: return isNumeric(r.first) && !mask.isEmpty() ? number(r.first.toDouble()) : expressionValueText(r.first);
+            case RL::riLast: return isNumeric(r.last) && !mask.isEmpty() ? number(r.last.toDouble()) : expressionValueText(r.last);
+            case RL::riFirstText: return r.firstText;
+            case RL::riLastText: return r.lastText;
+            case RL::riSimple: return isNumeric(r.current) && !mask.isEmpty() ? number(r.current.toDouble()) : expressionValueText(r.current);
+            }
+        }
+        return QString();
+    }
+
+    int pageNumber() const override { return page + report.FirstPageNumber() - 1; }
+    int recordNumber() const override { return records; }
+    int detailCount() const override { return details; }
+    int copyNumber() const override { return copy; }
+    QString title() const override { return report.Title(); }
+    QDateTime now() const override { return moment; }
+
+    // ----- results -----------------------------------------------------------------------
+
+    void collectResults(TRLCustomControl& container)
+    {
+        for (int i = 0; i < container.ControlCount(); ++i) {
+            auto* child = qobject_cast<TRLCustomControl*>(container.Controls(i));
+            if (!child)
+                continue;
+            if (auto* result = qobject_cast<TRLDBResult*>(child)) {
+                Result r;
+                r.control = result;
+                TDataSource* source = result->DataSource();
+                for (QObject* p = result->Parent(); !source && p; p = qobject_cast<TRLCustomControl*>(p)->Parent()) {
+                    if (auto* sub = qobject_cast<TRLSubDetail*>(p))
+                        source = sub->DataSource();
+                    else if (auto* rep = qobject_cast<TRLReport*>(p))
+                        source = rep->DataSource();
+                    if (!qobject_cast<TRLCustomControl*>(p))
+                        break;
+                }
+                for (QObject* p = result->Parent(); p && qobject_cast<TRLCustomControl*>(p); p = qobject_cast<TRLCustomControl*>(p)->Parent()) {
+                    if (qobject_cast<TRLGroup*>(p) || qobject_cast<TRLSubDetail*>(p)) {
+                        r.scope = static_cast<TRLCustomSite*>(p);
+                        break;
+                    }
+                }
+                r.dataSet = source ? source->DataSet() : nullptr;
+                if (!r.dataSet)
+                    throw EReportError(QStringLiteral("%1: no data source to compute over").arg(nameOf(result)));
+                if (!result->DataFormula().isEmpty()) {
+                    try {
+                        r.formula.emplace(result->DataFormula());
+                    } catch (const EExpressionError& e) {
+                        throw EReportError(QStringLiteral("%1: the formula \"%2\" is wrong: %3")
+                                               .arg(nameOf(result), result->DataFormula(), e.message()));
+                    }
+                } else if (result->DataField().isEmpty()) {
+                    throw EReportError(QStringLiteral("%1: neither a field nor a formula to compute").arg(nameOf(result)));
+                }
+                results.push_back(std::move(r));
+            }
+            collectResults(*child);
+        }
+    }
+
+    void resetResult(Result& r)
+    {
+        r.count = 0;
+        r.sum = r.min = r.max = 0;
+        r.first = r.last = QVariant();
+        r.firstText.clear();
+        r.lastText.clear();
+    }
+
+    void accumulate(TDataSet* dataSet)
+    {
+        for (Result& r : results) {
+            if (r.dataSet != dataSet)
+                continue;
+            QVariant value;
+            QString text;
+            try {
+                if (r.formula) {
+                    value = r.formula->evaluate([&](const QString& set, const QString& field) {
+                        return fieldValue(dataSet, set, field);
+                    });
+                    text = expressionValueText(value);
+                } else {
+                    DataSetCursor& cursor = cursorFor(dataSet);
+                    value = cursor.value(r.control->DataField());
+                    text = cursor.text(r.control->DataField(), QString());
+                }
+            } catch (const EComponentModelError& e) {
+                throw EReportError(QStringLiteral("%1: %2").arg(nameOf(r.control), e.message()));
+            }
+            r.current = value;
+            if (value.isNull() && !r.control->ComputeNulls())
+                continue;
+            if (r.count == 0) {
+                r.first = value;
+                r.firstText = text;
+            }
+            r.last = value;
+            r.lastText = text;
+            bool ok = false;
+            const double number = value.isNull() ? 0 : value.toDouble(&ok);
+            if (ok || value.isNull()) {
+                r.sum += number;
+                r.min = r.count == 0 ? number : std::min(r.min, number);
+                r.max = r.count == 0 ? number : std::max(r.max, number);
+            }
+            ++r.count;
+        }
+    }
+
+    void resetScope(TRLCustomSite* site)
+    {
+        for (Result& r : results)
+            if (r.scope == site)
+                resetResult(r);
+    }
+
+    // ----- events and progress -----------------------------------------------------------
+
+    void fire(const TMethod& event, QObject* sender)
+    {
+        if (event.isAssigned())
+            callEvent(event, sender);
+    }
+
+    bool askPrint(const TMethod& event, QObject* sender)
+    {
+        bool printIt = true;
+        if (event.isAssigned())
+            callEvent(event, sender, Q_ARG(bool*, &printIt));
+        return printIt;
+    }
+
+    void reportProgress()
+    {
+        if (!progressSink)
+            return;
+        progressSink->progress(page, records);
+        if (progressSink->cancelled())
+            throw EReportCancelled(QStringLiteral("%1: preparation cancelled").arg(nameOf(&report)));
+    }
+
+    // ----- pages -------------------------------------------------------------------------
+
+    qreal designHeight(const std::vector<BandPrint>& bands) const
+    {
+        qreal h = 0;
+        for (const BandPrint& b : bands)
+            if (b.band->Visible())
+                h += b.band->Height();
+        return h;
+    }
+
+    qreal bodyBottom() const { return content.bottom() - reservedBottom; }
+
+    void startPage()
+    {
+        ++page;
+        recorder = std::make_unique<PageRecorder>(pages, pageSize);
+        y = content.top();
+        bodyPrinted = false;
+        breakPending = false;
+        fire(report.OnPageStarting(), &report);
+        printBackground();
+        for (BandPrint& b : root->pageHeader)
+            printBand(b, false);
+        if (titleDone)
+            for (BandPrint& b : root->columnHeader)
+                printBand(b, false);
+    }
+
+    void printBackground()
+    {
+        TPicture* picture = report.Background()->Picture();
+        if (picture->isEmpty())
+            return;
+        const QImage image = picture->image();
+        if (image.isNull())
+            throw EReportError(QStringLiteral("%1: the background picture cannot be decoded").arg(nameOf(&report)));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QRectF box = report.Background()->Stretch() ? QRectF(QPointF(0, 0), pageSize)
+                                                            : QRectF(QPointF(0, 0), QSizeF(image.size()));
+        recorder->setOrigin(QPointF(0, 0));
+        recorder->image(box, png);
+    }
+
+    void endPage()
+    {
+        flushGrid();
+        for (BandPrint& b : root->columnFooter)
+            printBand(b, false);
+        // Page footers stand at the bottom of the page, the last one on the bottom margin.
+        std::vector<std::pair<BandPrint*, qreal>> footers;
+        qreal total = 0;
+        for (BandPrint& b : root->pageFooter) {
+            if (!b.band->Visible())
+                continue;
+            footers.emplace_back(&b, b.band->Height());
+            total += b.band->Height();
+        }
+        y = std::max(y, content.bottom() - total);
+        for (auto& [b, h] : footers)
+            printBand(*b, false);
+        fire(report.OnPageEnding(), &report);
+        pages.addPage(recorder->take());
+        reportProgress();
+    }
+
+    void newPage()
+    {
+        endPage();
+        startPage();
+    }
+
+    // ----- bands -------------------------------------------------------------------------
+
+    std::vector<PrintItem*> fetchItems(BandPrint& b, qreal& height)
+    {
+        std::vector<PrintItem*> printing;
+        height = b.band->Height();
+        for (auto& item : b.items) {
+            if (!item->control().Visible() || !item->fetch(*this))
+                continue;
+            printing.push_back(item.get());
+            if (b.band->AutoExpand())
+                height = std::max(height, item->measure().bottom() + b.band->InsideMargins()->toPixels().bottom());
+        }
+        return printing;
+    }
+
+    void paintBand(TRLCustomBand& band, const std::vector<PrintItem*>& items, const QRectF& box)
+    {
+        recorder->setOrigin(box.topLeft());
+        const QRectF local(QPointF(0, 0), box.size());
+        if (!band.Transparent())
+            recorder->rect(local, Qt::NoPen, QBrush(band.Color().toQColor()));
+        for (PrintItem* item : items)
+            item->paint(*recorder, item->measure());
+        const TRLBorders& borders = *band.Borders();
+        if (borders.isVisible()) {
+            const QColor color = borders.Color().toQColor();
+            const qreal w = borders.Width(), h = w / 2;
+            if (borders.DrawTop())
+                recorder->line(QPointF(0, h), QPointF(local.width(), h), color, w);
+            if (borders.DrawBottom())
+                recorder->line(QPointF(0, local.height() - h), QPointF(local.width(), local.height() - h), color, w);
+            if (borders.DrawLeft())
+                recorder->line(QPointF(h, 0), QPointF(h, local.height()), color, w);
+            if (borders.DrawRight())
+                recorder->line(QPointF(local.width() - h, 0), QPointF(local.width() - h, local.height()), color, w);
+        }
+        for (PrintItem* item : items)
+            item->printed();
+    }
+
+    // Prints a band where the next band goes. Body bands move to a new page when they do not fit;
+    // page headers and footers print where the page puts them.
+    void printBand(BandPrint& b, bool body)
+    {
+        TRLCustomBand& band = *b.band;
+        if (!band.Visible())
+            return;
+        if (body)
+            flushGrid();
+        if (!askPrint(band.BeforePrint(), &band))
+            return;
+        if (body && bodyPrinted && (breakPending || band.PageBreaking() == RL::pbBeforePrint))
+            newPage();
+        for (copy = 1; copy <= band.CarbonCopies(); ++copy) {
+            qreal height = 0;
+            std::vector<PrintItem*> items = fetchItems(b, height);
+            if (body && y + height > bodyBottom() && bodyPrinted) {
+                newPage();
+                items = fetchItems(b, height); // page numbers changed
+            }
+            if (body && y + height > bodyBottom())
+                items = splitAcrossPages(band, items, height);
+            paintBand(band, items, QRectF(content.left(), y, content.width(), height));
+            y += height;
+            if (body)
+                bodyPrinted = true;
+        }
+        copy = 1;
+        fire(band.AfterPrint(), &band);
+        for (Result& r : results)
+            if (r.control->ResetAfterPrint() && r.control->Parent() && isInside(r.control, &band))
+                resetResult(r);
+        if (body && band.PageBreaking() == RL::pbAfterPrint)
+            breakPending = true;
+    }
+
+    static bool isInside(const TRLCustomControl* control, const TRLCustomControl* container)
+    {
+        for (auto* p = control->Parent(); p; p = p->Parent())
+            if (p == container)
+                return true;
+        return false;
+    }
+
+    // A band taller than what is left of an empty page: what fits prints here, the rest of the
+    // controls that can split (memos) continues on the next pages.
+    std::vector<PrintItem*> splitAcrossPages(TRLCustomBand& band, std::vector<PrintItem*> items, qreal& height)
+    {
+        std::vector<std::unique_ptr<PrintItem>>& keep = m_continuations;
+        for (;;) {
+            const qreal room = bodyBottom() - y;
+            if (height <= room || room <= 0)
+                return items;
+            std::vector<std::unique_ptr<PrintItem>> rests;
+            for (PrintItem* item : items) {
+                const QRectF box = item->measure();
+                if (box.bottom() > room)
+                    if (auto rest = item->splitAt(room - box.top()))
+                        rests.push_back(std::move(rest));
+            }
+            if (rests.empty())
+                return items; // nothing can split: the band overflows its page
+            paintBand(band, items, QRectF(content.left(), y, content.width(), room));
+            y += room;
+            bodyPrinted = true;
+            newPage();
+            items.clear();
+            height = 0;
+            for (auto& rest : rests) {
+                items.push_back(rest.get());
+                height = std::max(height, rest->measure().bottom());
+                keep.push_back(std::move(rest));
+            }
+        }
+    }
+    std::vector<std::unique_ptr<PrintItem>> m_continuations;
+
+    void flushGrid()
+    {
+        if (gridBand && gridColumn > 0)
+            y = gridRowTop + gridRowHeight;
+        gridBand = nullptr;
+        gridColumn = 0;
+        gridRowHeight = 0;
+    }
+
+    // One record of a detail grid: the next cell of the row, a new row when the row is full.
+    void printGridCell(BandPrint& b, TRLDetailGrid& grid)
+    {
+        if (!grid.Visible() || !askPrint(grid.BeforePrint(), &grid))
+            return;
+        if (gridBand != &grid)
+            flushGrid();
+        qreal height = 0;
+        std::vector<PrintItem*> items = fetchItems(b, height);
+        if (gridColumn == 0) {
+            if ((breakPending || y + height > bodyBottom()) && bodyPrinted) {
+                newPage();
+                items = fetchItems(b, height);
+            }
+            gridBand = &grid;
+            gridRowTop = y;
+            gridRowHeight = 0;
+        }
+        const int columns = std::max(1, grid.ColCount());
+        const qreal spacing = RL::mmToPixels(grid.ColSpacing());
+        const qreal width = grid.ColWidth() > 0 ? RL::mmToPixels(grid.ColWidth())
+                                                : (content.width() - spacing * (columns - 1)) / columns;
+        paintBand(grid, items, QRectF(content.left() + gridColumn * (width + spacing), gridRowTop, width, height));
+        bodyPrinted = true;
+        gridRowHeight = std::max(gridRowHeight, height);
+        if (++gridColumn >= columns) {
+            y = gridRowTop + gridRowHeight;
+            gridColumn = 0;
+            gridRowHeight = 0;
+            gridBand = &grid; // the row is done; the next cell starts a new one
+        }
+        fire(grid.AfterPrint(), &grid);
+    }
+
+    void printBands(std::vector<BandPrint>& bands)
+    {
+        for (BandPrint& b : bands) {
+            if (auto* grid = qobject_cast<TRLDetailGrid*>(b.band))
+                printGridCell(b, *grid);
+            else
+                printBand(b, true);
+        }
+    }
+
+    // ----- data --------------------------------------------------------------------------
+
+    DataSetCursor& openCursor(TRLCustomControl& site, TDataSource* source)
+    {
+        TDataSet* dataSet = source ? source->DataSet() : nullptr;
+        if (!dataSet)
+            throw EReportError(QStringLiteral("%1: the data source has no dataset").arg(nameOf(&site)));
+        DataSetCursor& cursor = cursorFor(dataSet);
+        try {
+            cursor.first();
+        } catch (const EComponentModelError& e) {
+            throw EReportError(QStringLiteral("%1: the dataset %2 cannot be opened: %3")
+                                   .arg(nameOf(&site), nameOf(dataSet), e.message()));
+        }
+        return cursor;
+    }
+
+    void advance(TRLCustomControl& site, DataSetCursor& cursor)
+    {
+        try {
+            cursor.next();
+        } catch (const EComponentModelError& e) {
+            throw EReportError(QStringLiteral("%1: reading the records of %2 failed: %3")
+                                   .arg(nameOf(&site), cursor.name(), e.message()));
+        }
+    }
+
+    QStringList groupKey(TRLGroup& group, DataSetCursor& cursor)
+    {
+        QStringList key;
+        try {
+            for (const QString& field : group.dataFieldList())
+                key << cursor.value(field).toString();
+            if (!group.DataFormula().isEmpty())
+                key << expressionValueText(formula(group, group.DataFormula()));
+        } catch (const EDatabaseError& e) {
+            throw EReportError(QStringLiteral("%1: %2").arg(nameOf(&group), e.message()));
+        }
+        return key;
+    }
+
+    // The records of one group value: header, the records (or the inner groups), footer.
+    void runGroup(Layout& layout, DataSetCursor& cursor)
+    {
+        auto& group = static_cast<TRLGroup&>(*layout.site);
+        const QStringList key = groupKey(group, cursor);
+        if (group.PageBreaking() == RL::pbBeforePrint && bodyPrinted)
+            breakPending = true;
+        resetScope(&group);
+        fire(group.BeforePrint(), &group);
+        printBands(layout.headers);
+        do {
+            if (layout.group)
+                runGroup(*layout.group, cursor);
+            else
+                printRecord(layout, cursor);
+        } while (!cursor.eof() && groupKey(group, cursor) == key);
+        printBands(layout.footers);
+        fire(group.AfterPrint(), &group);
+        if (group.PageBreaking() == RL::pbAfterPrint)
+            breakPending = true;
+    }
+
+    // One record of the report's data source: its detail bands and sub-details, then the next.
+    void printRecord(Layout& layout, DataSetCursor& cursor)
+    {
+        ++records;
+        ++details;
+        accumulate(cursor.dataSet());
+        fire(report.OnDataRecord(), &report);
+        printBands(layout.details);
+        for (auto& sub : root->subDetails)
+            if (static_cast<TRLSubDetail*>(sub->site)->Positioning() == RL::btDetail)
+                runSubDetail(*sub);
+        for (auto& sub : layout.subDetails)
+            if (&layout != root.get())
+                runSubDetail(*sub);
+        if (records % kRecordsPerProgress == 0)
+            reportProgress();
+        advance(report, cursor);
+    }
+
+    void runSubDetail(Layout& layout)
+    {
+        auto& sub = static_cast<TRLSubDetail&>(*layout.site);
+        if (!sub.Visible())
+            return;
+        DataSetCursor& cursor = openCursor(sub, sub.DataSource());
+        if (cursor.eof() && !sub.PrintEmpty())
+            return;
+        sources.push_back(sub.DataSource());
+        resetScope(&sub);
+        fire(sub.BeforePrint(), &sub);
+        printBands(layout.headers);
+        while (!cursor.eof()) {
+            accumulate(cursor.dataSet());
+            printBands(layout.details);
+            for (auto& inner : layout.subDetails)
+                runSubDetail(*inner);
+            advance(sub, cursor);
+        }
+        printBands(layout.footers);
+        fire(sub.AfterPrint(), &sub);
+        sources.pop_back();
+    }
+
+    void runSubDetails(RL::TRLBandType position)
+    {
+        for (auto& sub : root->subDetails) {
+            const RL::TRLBandType p = static_cast<TRLSubDetail*>(sub->site)->Positioning();
+            const bool before = p == RL::btTitle || p == RL::btHeader || p == RL::btColumnHeader;
+            const bool after = p == RL::btSummary || p == RL::btFooter || p == RL::btColumnFooter;
+            if ((position == RL::btTitle && before) || (position == RL::btSummary && after))
+                runSubDetail(*sub);
+        }
+    }
+
+    void execute()
+    {
+        const QSizeF mm = report.PageSetup()->orientedSizeMM();
+        pageSize = QSizeF(mm.width() * 96 / 25.4, mm.height() * 96 / 25.4);
+        const QMargins margins = report.Margins()->toPixels();
+        content = QRectF(QPointF(0, 0), pageSize).adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        if (content.width() <= 0 || content.height() <= 0)
+            throw EReportError(QStringLiteral("%1: the margins leave no room on the page").arg(nameOf(&report)));
+
+        root = buildLayout(report, true);
+        collectResults(report);
+        reservedBottom = designHeight(root->pageFooter) + designHeight(root->columnFooter);
+        if (reservedBottom >= content.height())
+            throw EReportError(QStringLiteral("%1: the page footers leave no room for the other bands").arg(nameOf(&report)));
+
+        if (!askPrint(report.BeforePrint(), &report))
+            return;
+        DataSetCursor* cursor = nullptr;
+        if (report.DataSource()) {
+            cursor = &openCursor(report, report.DataSource());
+            if (cursor->eof() && !report.PrintEmpty())
+                return;
+        }
+        sources.push_back(report.DataSource());
+        startPage();
+        for (BandPrint& b : root->title)
+            printBand(b, true);
+        titleDone = true;
+        for (BandPrint& b : root->columnHeader)
+            printBand(b, false);
+        runSubDetails(RL::btTitle);
+        if (cursor) {
+            while (!cursor->eof()) {
+                if (root->group)
+                    runGroup(*root->group, *cursor);
+                else
+                    printRecord(*root, *cursor);
+            }
+        } else if (root->group) {
+            // Without data a group prints once, as one record would.
+            Layout& g = *root->group;
+            printBands(g.headers);
+            printBands(g.details);
+            printBands(g.footers);
+        } else {
+            ++records;
+            printBands(root->details);
+        }
+        runSubDetails(RL::btSummary);
+        flushGrid();
+        for (BandPrint& b : root->summary)
+            printBand(b, true);
+        endPage();
+        fire(report.AfterPrint(), &report);
+    }
+};
+
+ReportEngine::ReportEngine(TRLReport& report) : m_report(report) {}
+ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::setNow(const QDateTime& now) { m_now = now; }
+
+void ReportEngine::prepare(TRLGraphicStorage& pages, ProgressSink* progress)
+{
+    pages.Clear();
+    pages.SetTitle(m_report.Title());
+    try {
+        Run run(m_report, pages, progress, m_now.isValid() ? m_now : QDateTime::currentDateTime());
+        run.execute();
+    } catch (const EReportError&) {
+        pages.Clear();
+        throw;
+    } catch (const EComponentModelError& e) {
+        // An event handler or the data layer failed outside a control's own reading.
+        pages.Clear();
+        throw EReportError(QStringLiteral("%1: %2").arg(nameOf(&m_report), e.message()));
+    } catch (...) {
+        pages.Clear();
+        throw;
+    }
+}
+
+void registerReportEngine()
+{
+    TRLReport::PrepareProc() = [](TRLReport& report) {
+        std::unique_ptr<ProgressSink> window;
+        if (report.ShowProgress() && progressWindowFactory())
+            window = progressWindowFactory()(report);
+        ReportEngine(report).prepare(*report.Pages(), window.get());
+    };
+    TRLReport::SaveProc() = [](TRLReport& report, const QString& fileName) {
+        if (fileName.endsWith(QStringLiteral(".rpf"), Qt::CaseInsensitive)) {
+            report.Pages()->SaveToFile(fileName);
+            return;
+        }
+        TComponent* owner = report.Owner() ? report.Owner() : &report;
+        QList<TComponent*> candidates = owner->components();
+        if (report.DefaultFilter())
+            candidates.prepend(report.DefaultFilter());
+        TRLCustomFilter* filter = saveFilterByExtension(candidates, QFileInfo(fileName).suffix());
+        if (!filter)
+            throw EReportError(QStringLiteral("%1: no export filter writes \"%2\" files")
+                                   .arg(nameOf(&report), QFileInfo(fileName).suffix()));
+        exportPages(*filter, *report.Pages(), fileName);
+    };
+}

@@ -1,0 +1,362 @@
+#include "platform/script/componentbridge.h"
+
+#include "platform/base/classregistry.h"
+#include "platform/base/collection.h"
+#include "platform/base/color.h"
+#include "platform/base/component.h"
+#include "platform/base/cursor.h"
+#include "platform/base/integerconsts.h"
+#include "platform/base/method.h"
+#include "platform/base/propertykind.h"
+#include "platform/base/stringlist.h"
+#include "platform/script/lang/interpreter.h"
+#include "platform/script/scriptlibraries.h"
+#include "platform/script/standardlibraries.h"
+
+#include <QMetaEnum>
+#include <QMetaMethod>
+#include <QSet>
+
+using Script::ArgList;
+using Script::Value;
+using Script::ValueType;
+
+namespace {
+// Enumeration values by name, for scripts that name them (alClient, fsBold, taCenter): those of
+// every registered class and of the classes and enumerations its properties use (TFont of
+// Font). Flags values are bit positions, the members of a set.
+void addEnumeration(QHash<QString, qint64>& table, const QMetaEnum& e)
+{
+    for (int k = 0; k < e.keyCount(); ++k) {
+        qint64 v = e.value(k);
+        if (e.isFlag()) {
+            int bit = -1;
+            for (int b = 0; b < 63; ++b) {
+                if (v == (qint64(1) << b))
+                    bit = b;
+            }
+            if (bit < 0)
+                continue;
+            v = bit;
+        }
+        table.insert(QString::fromLatin1(e.key(k)).toLower(), v);
+    }
+}
+
+void addClassEnumerations(QHash<QString, qint64>& table, QSet<const QMetaObject*>& seen, const QMetaObject* meta)
+{
+    if (!meta || seen.contains(meta))
+        return;
+    seen.insert(meta);
+    for (int i = 0; i < meta->enumeratorCount(); ++i)
+        addEnumeration(table, meta->enumerator(i));
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (p.isEnumType())
+            addEnumeration(table, p.enumerator());
+        if (p.metaType().flags() & QMetaType::PointerToQObject)
+            addClassEnumerations(table, seen, p.metaType().metaObject());
+    }
+    addClassEnumerations(table, seen, meta->superClass());
+}
+
+const QHash<QString, qint64>& enumerationNames()
+{
+    static QHash<QString, qint64> table;
+    static QSet<const QMetaObject*> seen;
+    static int classCount = -1;
+    const QList<const QMetaObject*> classes = RegisteredClasses();
+    if (classCount == classes.size())
+        return table;
+    classCount = int(classes.size());
+    for (const QMetaObject* meta : classes)
+        addClassEnumerations(table, seen, meta);
+    return table;
+}
+
+QMetaMethod findMethod(const QMetaObject* meta, const QString& name, int argCount)
+{
+    const QByteArray wanted = name.toLatin1();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot)
+            continue;
+        if (m.access() != QMetaMethod::Public)
+            continue;
+        if (m.parameterCount() == argCount && m.name().compare(wanted, Qt::CaseInsensitive) == 0)
+            return m;
+    }
+    return QMetaMethod();
+}
+
+// Holds the argument and return storage of one meta-method call.
+Value invoke(QObject* target, const QMetaMethod& method, ArgList& args, quint64& byRef)
+{
+    constexpr int kMaxArgs = 9; // what QMetaMethod::invoke takes
+    if (method.parameterCount() > kMaxArgs)
+        throw Script::ConversionError{QStringLiteral("Method '%1' takes too many arguments").arg(QLatin1String(method.name()))};
+    QVariant storage[kMaxArgs];
+    QGenericArgument generic[kMaxArgs];
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        storage[i] = qtValue(args[i], method.parameterMetaType(i));
+        generic[i] = QGenericArgument(method.parameterMetaType(i).name(), storage[i].data());
+    }
+    const QMetaType returnType = method.returnMetaType();
+    QVariant ret;
+    QGenericReturnArgument retArg;
+    if (returnType.isValid() && returnType.id() != QMetaType::Void) {
+        ret = QVariant(returnType);
+        retArg = QGenericReturnArgument(returnType.name(), ret.data());
+    }
+    const bool ok = method.invoke(target, Qt::DirectConnection, retArg, generic[0], generic[1], generic[2],
+                                  generic[3], generic[4], generic[5], generic[6], generic[7], generic[8]);
+    if (!ok)
+        throw Script::ConversionError{QStringLiteral("Method '%1' cannot be called").arg(QLatin1String(method.name()))};
+    // Reference parameters (Type&) hand their new value back.
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        if (method.parameterTypes().at(i).endsWith('&')) {
+            args[i] = scriptValue(storage[i]);
+            byRef |= quint64(1) << i;
+        }
+    }
+    return ret.isValid() ? scriptValue(ret) : Value();
+}
+}
+
+ComponentBridge::ComponentBridge(TComponent* form)
+    : m_form(form)
+{
+}
+
+ComponentBridge::~ComponentBridge() = default;
+
+QStringList ComponentBridge::defaultLibraryNames()
+{
+    QStringList names{QStringLiteral("System")};
+    const QList<ScriptLibraryEntry> entries = scriptLibraries();
+    if (entries.isEmpty()) {
+        names << QStringLiteral("SysUtils") << QStringLiteral("DateUtils") << QStringLiteral("Variants")
+              << QStringLiteral("Classes") << QStringLiteral("Dialogs") << QStringLiteral("Forms")
+              << QStringLiteral("Controls") << QStringLiteral("Graphics") << QStringLiteral("DB")
+              << QStringLiteral("DBClient") << QStringLiteral("IniFiles");
+        return names;
+    }
+    for (const ScriptLibraryEntry& e : entries) {
+        if (!e.isDefault && !names.contains(e.libraryName, Qt::CaseInsensitive))
+            names.append(e.libraryName);
+    }
+    return names;
+}
+
+void ComponentBridge::loadDefaultLibraries(Script::Interpreter& interpreter) const
+{
+    registerStandardScriptLibraries();
+    for (const QString& name : defaultLibraryNames())
+        interpreter.loadLibrary(name);
+}
+
+bool ComponentBridge::loadUnit(const QString& name)
+{
+    // A unit on the library list that nothing implements (a unit that means nothing here, such
+    // as "Windows") loads as an empty library.
+    return hasScriptLibrary(name);
+}
+
+void ComponentBridge::write(const QString& text)
+{
+    if (writer)
+        writer(text);
+}
+
+void ComponentBridge::reportError(const Script::ScriptError& error)
+{
+    if (errorSink)
+        errorSink(error);
+}
+
+int ComponentBridge::findProperty(const QMetaObject* meta, const QString& name)
+{
+    const QPair<const QMetaObject*, QString> key(meta, name.toLower());
+    const auto it = m_propertyCache.constFind(key);
+    if (it != m_propertyCache.constEnd())
+        return it.value();
+    int index = findStreamProperty(meta, name);
+    m_propertyCache.insert(key, index);
+    return index;
+}
+
+bool ComponentBridge::resolveGlobal(const QString& name, Value& out, bool& constant)
+{
+    const QString lower = name.toLower();
+    if (m_form && (lower == QLatin1String("form") || lower == QLatin1String("self"))) {
+        out = Value::object(m_form.data());
+        constant = false;
+        return true;
+    }
+    if (m_form) {
+        if (TComponent* c = m_form->FindComponent(name)) {
+            out = Value::object(c);
+            constant = false;
+            return true;
+        }
+    }
+    if (const QMetaObject* meta = GetClass(name)) {
+        out = Value::classRef(Script::classOf(meta));
+        constant = true;
+        return true;
+    }
+    const auto& enums = enumerationNames();
+    const auto e = enums.constFind(lower);
+    if (e != enums.constEnd()) {
+        out = Value(e.value());
+        constant = true;
+        return true;
+    }
+    for (QMetaType type : {QMetaType::fromType<TColor>(), QMetaType::fromType<TCursor>()}) {
+        if (const auto n = identToInteger(type, name)) {
+            out = Value(qint64(*n));
+            constant = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ComponentBridge::getMember(const Value& object, const QString& name, Value& out)
+{
+    QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
+    if (!target)
+        return false;
+    const int index = findProperty(target->metaObject(), name);
+    if (index >= 0) {
+        out = readProperty(target, target->metaObject()->property(index));
+        return true;
+    }
+    // A component owned by this one, by name (Form.Button1).
+    if (auto* component = qobject_cast<TComponent*>(target)) {
+        if (TComponent* c = component->FindComponent(name)) {
+            out = Value::object(c);
+            return true;
+        }
+        if (name.compare(QLatin1String("ComponentCount"), Qt::CaseInsensitive) == 0) {
+            out = Value(qint64(component->ComponentCount()));
+            return true;
+        }
+        if (name.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) {
+            out = Value::object(component->Owner());
+            return true;
+        }
+    }
+    if (auto* collection = qobject_cast<TCollection*>(target)) {
+        if (name.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0) {
+            out = Value(qint64(collection->Count()));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ComponentBridge::setMember(const Value& object, const QString& name, const Value& value)
+{
+    QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
+    if (!target)
+        return false;
+    const int index = findProperty(target->metaObject(), name);
+    if (index < 0)
+        return false;
+    const QMetaProperty property = target->metaObject()->property(index);
+    if (property.metaType() == QMetaType::fromType<TMethod>()) {
+        const QString handler = value.isNil() || value.isUnassigned() ? QString() : value.toString();
+        if (!eventBinder)
+            throw Script::ConversionError{QStringLiteral("Events cannot be bound outside a form script")};
+        if (!eventBinder(target, property, handler))
+            throw Script::ConversionError{QStringLiteral("Routine not found: '%1'").arg(handler)};
+        return true;
+    }
+    writeProperty(target, property, value);
+    return true;
+}
+
+bool ComponentBridge::getIndexed(const Value& object, const QString& name, const ArgList& index, Value& out)
+{
+    QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
+    if (!target || index.size() != 1)
+        return false;
+    const bool isDefault = name.isEmpty() || name.compare(QLatin1String("Strings"), Qt::CaseInsensitive) == 0
+                           || name.compare(QLatin1String("Items"), Qt::CaseInsensitive) == 0;
+    if (auto* list = qobject_cast<TStrings*>(target); list && isDefault) {
+        out = Value(list->Strings(int(index[0].toInteger())));
+        return true;
+    }
+    if (auto* collection = qobject_cast<TCollection*>(target); collection && isDefault) {
+        out = Value::object(collection->Items(int(index[0].toInteger())));
+        return true;
+    }
+    if (auto* component = qobject_cast<TComponent*>(target);
+        component && name.compare(QLatin1String("Components"), Qt::CaseInsensitive) == 0) {
+        out = Value::object(component->Components(int(index[0].toInteger())));
+        return true;
+    }
+    return false;
+}
+
+bool ComponentBridge::setIndexed(const Value& object, const QString& name, const ArgList& index, const Value& value)
+{
+    QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
+    if (!target || index.size() != 1)
+        return false;
+    const bool isDefault = name.isEmpty() || name.compare(QLatin1String("Strings"), Qt::CaseInsensitive) == 0;
+    if (auto* list = qobject_cast<TStrings*>(target); list && isDefault) {
+        list->SetStrings(int(index[0].toInteger()), value.toString());
+        return true;
+    }
+    return false;
+}
+
+bool ComponentBridge::callMethod(const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result)
+{
+    if (object.type() == ValueType::Class) {
+        const Script::ClassInfo* cls = object.classInfo();
+        const QMetaObject* meta = cls ? cls->metaObject() : nullptr;
+        if (!meta || name.compare(QLatin1String("Create"), Qt::CaseInsensitive) != 0)
+            return false;
+        if (meta->inherits(&TComponent::staticMetaObject)) {
+            auto* owner = args.isEmpty() ? nullptr : qobject_cast<TComponent*>(args[0].toQObject());
+            TComponent* made = CreateComponent(meta, owner);
+            if (!owner)
+                made->setParent(&m_orphans);
+            result = Value::object(made);
+            return true;
+        }
+        QObject* made = meta->newInstance(Q_ARG(QObject*, &m_orphans));
+        if (!made)
+            throw Script::ConversionError{QStringLiteral("%1 cannot be created by a script").arg(cls->name())};
+        result = Value::object(made);
+        return true;
+    }
+    QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
+    if (!target)
+        return false;
+    if (name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Destroy"), Qt::CaseInsensitive) == 0) {
+        if (target == m_form)
+            throw Script::ConversionError{QStringLiteral("The report form cannot be freed by its script")};
+        // The object may be running the very event that frees it: it goes when control returns
+        // to the event loop, and leaves its owner at once so its name is free again.
+        if (auto* component = qobject_cast<TComponent*>(target); component && component->Owner())
+            component->Owner()->RemoveComponent(component);
+        target->deleteLater();
+        result = Value();
+        return true;
+    }
+    if (auto* component = qobject_cast<TComponent*>(target);
+        component && name.compare(QLatin1String("FindComponent"), Qt::CaseInsensitive) == 0 && args.size() == 1) {
+        result = Value::object(component->FindComponent(args[0].toString()));
+        return true;
+    }
+    const QMetaMethod method = findMethod(target->metaObject(), name, int(args.size()));
+    if (!method.isValid())
+        return false;
+    result = invoke(target, method, args, byRef);
+    return true;
+}

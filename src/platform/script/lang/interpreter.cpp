@@ -1,0 +1,287 @@
+#include "platform/script/lang/interpreter.h"
+
+#include "platform/script/lang/compiler.h"
+#include "platform/script/lang/parser.h"
+
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace Script {
+
+namespace {
+// The host of an interpreter made without one: output and errors go nowhere.
+class NullHost : public Host
+{
+};
+
+QString nativeClassName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = status == 0 && demangled ? QString::fromLatin1(demangled) : QString();
+    std::free(demangled);
+    // Exceptions of the component model carry their classic names (EConvertError, EAbort);
+    // anything else (std::bad_alloc, ...) is a plain Exception to the script.
+    if (name.isEmpty() || name.contains(u':') || !name.startsWith(u'E'))
+        return QStringLiteral("Exception");
+    return name;
+}
+}
+
+Interpreter::Interpreter(Host* host)
+    : m_host(host)
+{
+    if (!m_host) {
+        m_ownHost = std::make_unique<NullHost>();
+        m_host = m_ownHost.get();
+    }
+    exceptionClass();
+}
+
+Interpreter::~Interpreter() = default;
+
+bool Interpreter::loadLibrary(const QString& name)
+{
+    const QString lower = name.toLower();
+    for (const QString& loaded : m_loadedOrder) {
+        if (loaded.toLower() == lower)
+            return true;
+    }
+    Library library(name);
+    if (!declareLibrary(name, library)) {
+        if (!m_host->loadUnit(name))
+            return false;
+    }
+    for (auto it = library.routines().begin(); it != library.routines().end(); ++it)
+        m_routines.insert(it.key(), it.value());
+    for (auto it = library.constants().begin(); it != library.constants().end(); ++it)
+        m_constants.insert(it.key(), it.value());
+    for (auto it = library.classes().begin(); it != library.classes().end(); ++it)
+        m_classes.insert(it.key(), it.value());
+    m_loadedOrder.append(name);
+    return true;
+}
+
+bool Interpreter::isLoaded(const QString& name) const
+{
+    for (const QString& loaded : m_loadedOrder) {
+        if (loaded.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool Interpreter::compile(const QString& source)
+{
+    m_program.reset();
+    m_diagnostics.clear();
+    Parser parser(source);
+    NodePtr root = parser.parseProgram();
+    m_diagnostics = parser.diagnostics();
+    if (!m_diagnostics.isEmpty())
+        return false;
+    for (const NodePtr& k : root->kids) {
+        if (k->kind != NodeKind::Uses)
+            continue;
+        for (const NodePtr& unit : k->kids) {
+            if (!loadLibrary(unit->text))
+                m_diagnostics.append({unit->pos, QStringLiteral("Unit not found: '%1'").arg(unit->text)});
+        }
+    }
+    auto program = std::make_unique<Program>();
+    Compiler compiler(*this, *program, m_diagnostics);
+    compiler.compileProgram(*root);
+    if (!m_diagnostics.isEmpty())
+        return false;
+    program->globals.resize(program->globalInit.size());
+    m_program = std::move(program);
+    return true;
+}
+
+template <typename F> bool Interpreter::guarded(F&& body)
+{
+    char marker = 0;
+    const bool outermost = m_depth == 0;
+    if (outermost) {
+        m_stackBase = &marker;
+        m_stop.store(false, std::memory_order_relaxed);
+        m_callStack.clear();
+    }
+    ++m_depth;
+    struct Leave {
+        Interpreter& in;
+        bool outermost;
+        ~Leave()
+        {
+            --in.m_depth;
+            if (outermost)
+                in.m_stackBase = nullptr;
+        }
+    } leave{*this, outermost};
+    const size_t callDepth = m_callStack.size();
+    try {
+        body();
+        return true;
+    } catch (const ScriptError& e) {
+        reportCaught(e);
+    } catch (const ScriptHalt& h) {
+        ScriptError e;
+        e.className = QStringLiteral("EAbort");
+        e.message = QStringLiteral("Script stopped by the user");
+        e.pos = h.pos;
+        reportCaught(e);
+    } catch (const ConversionError& c) {
+        ScriptError e;
+        e.className = QStringLiteral("EConvertError");
+        e.message = c.message;
+        reportCaught(e);
+    } catch (const std::exception& x) {
+        ScriptError e;
+        e.className = nativeClassName(typeid(x));
+        e.message = QString::fromUtf8(x.what());
+        reportCaught(e);
+    }
+    m_callStack.resize(callDepth);
+    return false;
+}
+
+void Interpreter::reportCaught(const ScriptError& error)
+{
+    m_lastError = error;
+    m_host->reportError(error);
+}
+
+bool Interpreter::run()
+{
+    m_lastError.reset();
+    if (!m_program)
+        return false;
+    Program& p = *m_program;
+    for (size_t i = 0; i < p.globalInit.size(); ++i)
+        p.globals[i] = initialValue(p.globalInit[i]);
+    return guarded([&] {
+        const ScriptRoutine& main = *p.main;
+        QVarLengthArray<Value, 16> slots(qsizetype(main.slots.size()));
+        Frame frame{slots.data(), p.globals.data(), this};
+        execStatement(main.body.get(), frame);
+    });
+}
+
+bool Interpreter::call(const QString& routineName, QList<Value>& args, Value* result)
+{
+    m_lastError.reset();
+    if (!m_program)
+        return false;
+    const ScriptRoutine* routine = m_program->byName.value(routineName.toLower());
+    if (!routine) {
+        ScriptError e;
+        e.message = QStringLiteral("Routine not found: '%1'").arg(routineName);
+        reportCaught(e);
+        return false;
+    }
+    return guarded([&] {
+        ArgList values(args.begin(), args.end());
+        Value none[1];
+        Frame caller{none, m_program->globals.data(), this};
+        const Value r = callRoutine(caller, *routine, values, routine->pos);
+        for (qsizetype i = 0; i < args.size() && i < values.size(); ++i)
+            args[i] = values[i];
+        if (result)
+            *result = r;
+    });
+}
+
+bool Interpreter::hasRoutine(const QString& name) const
+{
+    return m_program && m_program->byName.contains(name.toLower());
+}
+
+int Interpreter::routineParameterCount(const QString& name) const
+{
+    const ScriptRoutine* r = m_program ? m_program->byName.value(name.toLower()) : nullptr;
+    return r ? r->paramCount : -1;
+}
+
+QStringList Interpreter::routineNames() const
+{
+    QStringList names;
+    if (m_program) {
+        for (const auto& r : m_program->routines)
+            names.append(r->name);
+    }
+    return names;
+}
+
+void Interpreter::write(const QString& text)
+{
+    m_host->write(text);
+}
+
+void Interpreter::raise(const QString& className, const QString& message)
+{
+    ScriptError e;
+    e.className = className;
+    e.message = message;
+    throw e;
+}
+
+void Interpreter::throwError(SourcePos pos, const QString& className, const QString& message)
+{
+    ScriptError e;
+    e.className = className;
+    e.message = message;
+    e.pos = pos;
+    e.callStack = callStack();
+    throw e;
+}
+
+void Interpreter::throwHalt(SourcePos pos)
+{
+    throw ScriptHalt{pos};
+}
+
+void Interpreter::rethrowAsScriptError(SourcePos pos)
+{
+    try {
+        throw;
+    } catch (ScriptError& e) {
+        if (e.pos.line == 0) {
+            e.pos = pos;
+            e.callStack = callStack();
+        }
+        throw;
+    } catch (const ScriptHalt&) {
+        throw;
+    } catch (const ConversionError& c) {
+        throwError(pos, QStringLiteral("EConvertError"), c.message);
+    } catch (const std::exception& x) {
+        throwError(pos, nativeClassName(typeid(x)), QString::fromUtf8(x.what()));
+    } catch (...) {
+        throwError(pos, QStringLiteral("Exception"), QStringLiteral("Unknown native error"));
+    }
+}
+
+void Interpreter::enterCall(const ScriptRoutine* routine, SourcePos callSite)
+{
+    char marker = 0;
+    const bool deepStack = m_stackBase && (m_stackBase - &marker) > kStackBudget;
+    if (m_callStack.size() >= size_t(kMaxCallDepth) || deepStack)
+        throwError(callSite, QStringLiteral("EStackOverflow"),
+                   QStringLiteral("Stack overflow: calls nested too deeply (in '%1')").arg(routine->name));
+    m_callStack.push_back({routine, callSite});
+}
+
+QStringList Interpreter::callStack() const
+{
+    QStringList out;
+    for (auto it = m_callStack.rbegin(); it != m_callStack.rend(); ++it)
+        out.append(QStringLiteral("%1 (called at line %2)").arg(it->routine->name).arg(it->callSite.line));
+    return out;
+}
+
+Value* Interpreter::globals()
+{
+    return m_program ? m_program->globals.data() : nullptr;
+}
+
+} // namespace Script

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/script/lang/diagnostics.h"
+#include "platform/script/lang/host.h"
+#include "platform/script/lang/library.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Script {
+
+struct Program;
+struct ScriptRoutine;
+struct Frame;
+
+// Runs one script: compiles the source (parse, resolve names to slots, build the evaluator's
+// tree of nodes), runs its main block, and calls its routines by name for event handlers.
+// Errors reach the host once, with "line:column: message"; a run never throws to the caller.
+class Interpreter
+{
+public:
+    // Calls nested deeper than this raise EStackOverflow in the script instead of crashing.
+    static constexpr int kMaxCallDepth = 1000;
+    // And whatever the depth, a run may use at most this much machine stack.
+    static constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
+
+    explicit Interpreter(Host* host = nullptr);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    Host* host() const { return m_host; }
+
+    // Loads a registered library (or one the host knows) into this interpreter before
+    // compiling; false for an unknown name. Loading twice does nothing.
+    bool loadLibrary(const QString& name);
+    bool isLoaded(const QString& name) const;
+    QStringList loadedLibraries() const { return m_loadedOrder; }
+
+    // Compiles the script; false with diagnostics() on a syntax or name error. Compiling again
+    // replaces the program (global variables start over).
+    bool compile(const QString& source);
+    const QList<Diagnostic>& diagnostics() const { return m_diagnostics; }
+    bool isCompiled() const { return bool(m_program); }
+
+    // Runs the main block; false after a run-time error (lastError(), also sent to the host)
+    // or a stop.
+    bool run();
+    // Calls a routine of the script by name; `args` receive what by-reference parameters hold
+    // afterwards. False when there is no such routine or it failed.
+    bool call(const QString& routine, QList<Value>& args, Value* result = nullptr);
+    bool hasRoutine(const QString& name) const;
+    // Number of parameters of a script routine, -1 when there is none.
+    int routineParameterCount(const QString& name) const;
+    QStringList routineNames() const;
+
+    // The error that ended the last run or call.
+    const std::optional<ScriptError>& lastError() const { return m_lastError; }
+
+    // Asks a running script to stop at its next loop turn or call. Safe from any thread.
+    void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
+    bool isRunning() const { return m_depth > 0; }
+
+    // Output of Write and WriteLn (goes to the host).
+    void write(const QString& text);
+
+    // Raises a script exception from native code (a library routine).
+    [[noreturn]] static void raise(const QString& className, const QString& message);
+
+    // --- used by the evaluator's nodes ---
+    const QHash<QString, NativeRoutine>& libraryRoutines() const { return m_routines; }
+    const QHash<QString, Value>& libraryConstants() const { return m_constants; }
+    const QHash<QString, const ClassInfo*>& libraryClasses() const { return m_classes; }
+    bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    [[noreturn]] void throwError(SourcePos pos, const QString& className, const QString& message);
+    [[noreturn]] void throwHalt(SourcePos pos);
+    // Turns whatever a native call threw into a ScriptError at `pos` (rethrows ScriptError,
+    // ScriptHalt as they are).
+    [[noreturn]] void rethrowAsScriptError(SourcePos pos);
+    void enterCall(const ScriptRoutine* routine, SourcePos callSite);
+    void leaveCall() { m_callStack.pop_back(); }
+    QStringList callStack() const;
+    Value* globals();
+    std::vector<ScriptError>& handledErrors() { return m_handling; }
+
+private:
+    void reportCaught(const ScriptError& error);
+    template <typename F> bool guarded(F&& body);
+
+    Host* m_host;
+    std::unique_ptr<Host> m_ownHost;
+    QHash<QString, NativeRoutine> m_routines;
+    QHash<QString, Value> m_constants;
+    QHash<QString, const ClassInfo*> m_classes;
+    QStringList m_loadedOrder;
+    std::unique_ptr<Program> m_program;
+    QList<Diagnostic> m_diagnostics;
+    std::optional<ScriptError> m_lastError;
+    std::atomic<bool> m_stop{false};
+    int m_depth = 0; // nested run()/call() entries (an event handler may run inside a run)
+    struct CallRecord {
+        const ScriptRoutine* routine;
+        SourcePos callSite;
+    };
+    std::vector<CallRecord> m_callStack;
+    const char* m_stackBase = nullptr;
+    std::vector<ScriptError> m_handling; // exceptions being handled, for a bare `raise`
+
+    friend struct Compiler;
+};
+
+} // namespace Script

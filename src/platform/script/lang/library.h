@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/script/lang/classinfo.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace Script {
+
+// What one unit offers to scripts: routines, constants and classes. A library is declared by
+// a function that fills it in; the interpreter calls that function when a script loads the
+// unit (by `uses`, or by default), so every engine gets its own copy of the declarations.
+class Library
+{
+public:
+    explicit Library(const QString& name) : m_name(name) {}
+
+    const QString& name() const { return m_name; }
+
+    // A routine scripts call without a qualifier. maxArgs -1 takes any number of arguments;
+    // byRef marks (by index) the arguments written back after the call.
+    void addRoutine(const QString& name, int minArgs, int maxArgs, NativeFunction function, quint64 byRef = 0);
+    void addConstant(const QString& name, const Value& value);
+    // Makes a class visible by its name (its methods live on the class itself).
+    void addClass(const ClassInfo* cls);
+
+    const QHash<QString, NativeRoutine>& routines() const { return m_routines; }
+    const QHash<QString, Value>& constants() const { return m_constants; }
+    const QHash<QString, const ClassInfo*>& classes() const { return m_classes; }
+
+private:
+    QString m_name;
+    QHash<QString, NativeRoutine> m_routines; // by lower-cased name
+    QHash<QString, Value> m_constants;
+    QHash<QString, const ClassInfo*> m_classes;
+};
+
+using LibraryDeclaration = std::function<void(Library&)>;
+
+// The libraries this process can load, by unit name (compared without regard to case). A name
+// registered again replaces the earlier declaration.
+void registerLibrary(const QString& name, LibraryDeclaration declare);
+bool hasLibrary(const QString& name);
+// Fills `library` from the registered declaration; false when none is registered.
+bool declareLibrary(const QString& name, Library& library);
+QStringList registeredLibraryNames();
+
+// Registers the libraries that need nothing but the language: System, SysUtils' text and
+// number routines, DateUtils, Variants, Math, StrUtils. Idempotent.
+void registerCoreLibraries();
+// The locale-free SysUtils routines, for a SysUtils that adds the program's own number and date
+// texts on top.
+void declareLanguageSysUtils(Library& library);
+
+} // namespace Script

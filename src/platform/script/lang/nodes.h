@@ -1,0 +1,370 @@
+#pragma once
+
+// The evaluator: a tree of nodes that the compiler builds from the syntax tree, with every name
+// already resolved to a slot, a routine or a constant. Each node evaluates itself; integer
+// expressions over typed variables have fast paths (evalInt, evalBool) that avoid building
+// variant values, which is what keeps arithmetic loops within a small factor of native code.
+
+#include "platform/script/lang/interpreter.h"
+#include "platform/script/lang/lexer.h"
+
+#include <memory>
+#include <vector>
+
+namespace Script {
+
+// What a frame of a running routine sees.
+struct Frame {
+    Value* locals;
+    Value* globals;
+    Interpreter* in;
+};
+
+enum class Flow : unsigned char { Normal, Break, Continue, Exit };
+
+// Static type of an expression or variable, where the declaration tells it.
+enum class SType : unsigned char { Any, Int, Float, Str, Bool };
+
+// Initial value and conversion rule of a variable.
+struct VarInit {
+    SType type = SType::Any;
+    bool isArray = false;
+    bool isStatic = false; // array[low..high]
+    qint64 low = 0, high = -1;
+    SType elementType = SType::Any;
+    bool isDateTime = false;
+};
+Value initialValue(const VarInit& init);
+// An assigned value in the form a typed variable holds (an Integer variable holds integers).
+Value coerce(const Value& value, SType type);
+
+struct Expr {
+    SourcePos pos;
+    SType type = SType::Any;
+    virtual ~Expr() = default;
+    virtual Value eval(Frame& f) = 0;
+    virtual qint64 evalInt(Frame& f) { return eval(f).toInteger(); }
+    virtual bool evalBool(Frame& f) { return eval(f).toBoolean(); }
+    // Something a value can be stored into (a variable, a property, an element).
+    virtual bool isLValue() const { return false; }
+    virtual void assign(Frame& f, const Value& value) {}
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct Stmt {
+    SourcePos pos;
+    virtual ~Stmt() = default;
+    virtual Flow exec(Frame& f) = 0;
+};
+using StmtPtr = std::unique_ptr<Stmt>;
+
+// Runs a statement, turning a failed conversion into a script error at its line.
+Flow execStatement(Stmt* s, Frame& f);
+
+struct ScriptRoutine {
+    QString name;
+    SourcePos pos;
+    bool isFunction = false;
+    bool hasBody = false;
+    int paramCount = 0;
+    std::vector<bool> byRef;      // per parameter
+    std::vector<ExprPtr> defaults; // per parameter, null when it has none
+    std::vector<VarInit> slots;   // parameters, then Result (functions), then locals and temporaries
+    int resultSlot = -1;
+    StmtPtr body;
+};
+
+struct Program {
+    std::vector<std::unique_ptr<ScriptRoutine>> routines;
+    QHash<QString, ScriptRoutine*> byName; // lower-cased
+    std::vector<VarInit> globalInit;
+    std::vector<Value> globals;
+    std::unique_ptr<ScriptRoutine> main; // the main block, with its temporaries as locals
+};
+
+// Calls a script routine with evaluated arguments; by-reference arguments are left in `args`.
+Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos);
+
+// Members of objects and classes, in the order the language looks for them: exception data,
+// declared read-only properties and methods, then the host.
+bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out, SourcePos pos);
+Value getMember(Frame& f, const Value& object, const QString& name, SourcePos pos);
+bool trySetMember(Frame& f, const Value& object, const QString& name, const Value& value, SourcePos pos);
+bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& args, quint64& byRef,
+                   Value& result, SourcePos pos);
+
+// Operators on variants.
+Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b);
+Value unaryOp(Frame& f, SourcePos pos, Tok op, const Value& a);
+bool valuesEqual(const Value& a, const Value& b);
+
+// --- Nodes the compiler builds ---
+
+struct ConstExpr : Expr {
+    Value value;
+    explicit ConstExpr(Value v);
+    Value eval(Frame&) override { return value; }
+    qint64 evalInt(Frame& f) override { return value.isInteger() ? value.rawInt() : Expr::evalInt(f); }
+};
+
+struct LocalExpr : Expr {
+    int slot;
+    LocalExpr(int s, SType t) : slot(s) { type = t; }
+    Value eval(Frame& f) override { return f.locals[slot]; }
+    qint64 evalInt(Frame& f) override
+    {
+        return type == SType::Int ? f.locals[slot].rawInt() : f.locals[slot].toInteger();
+    }
+    bool evalBool(Frame& f) override { return f.locals[slot].toBoolean(); }
+    bool isLValue() const override { return true; }
+    void assign(Frame& f, const Value& v) override { f.locals[slot] = type == SType::Any ? v : coerce(v, type); }
+};
+
+struct GlobalExpr : Expr {
+    int slot;
+    GlobalExpr(int s, SType t) : slot(s) { type = t; }
+    Value eval(Frame& f) override { return f.globals[slot]; }
+    qint64 evalInt(Frame& f) override
+    {
+        return type == SType::Int ? f.globals[slot].rawInt() : f.globals[slot].toInteger();
+    }
+    bool isLValue() const override { return true; }
+    void assign(Frame& f, const Value& v) override { f.globals[slot] = type == SType::Any ? v : coerce(v, type); }
+};
+
+// Integer arithmetic and comparisons over integer operands.
+struct IntBinaryExpr : Expr {
+    Tok op;
+    ExprPtr left, right;
+    IntBinaryExpr(Tok o, ExprPtr l, ExprPtr r);
+    Value eval(Frame& f) override;
+    qint64 evalInt(Frame& f) override;
+    bool evalBool(Frame& f) override;
+};
+
+struct BinaryExpr : Expr {
+    Tok op;
+    ExprPtr left, right;
+    bool shortCircuit = true;
+    BinaryExpr(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r)) {}
+    Value eval(Frame& f) override;
+};
+
+struct UnaryExpr : Expr {
+    Tok op;
+    ExprPtr operand;
+    UnaryExpr(Tok o, ExprPtr e) : op(o), operand(std::move(e)) {}
+    Value eval(Frame& f) override { return unaryOp(f, pos, op, operand->eval(f)); }
+};
+
+struct SetExpr : Expr {
+    struct Element {
+        ExprPtr low, high; // high null for a single element
+    };
+    std::vector<Element> elements;
+    bool hasRange = false;
+    Value eval(Frame& f) override;
+};
+
+struct DynamicGlobalExpr : Expr {
+    QString name;
+    Value eval(Frame& f) override;
+};
+
+struct MemberExpr : Expr {
+    ExprPtr object;
+    QString name;
+    Value eval(Frame& f) override { return getMember(f, object->eval(f), name, pos); }
+    bool isLValue() const override { return true; }
+    void assign(Frame& f, const Value& v) override;
+};
+
+struct IndexExpr : Expr {
+    ExprPtr base;
+    std::vector<ExprPtr> index;
+    Value eval(Frame& f) override;
+    bool isLValue() const override { return true; }
+    void assign(Frame& f, const Value& v) override;
+};
+
+// Arguments of a call with the places by-reference results go back to.
+struct CallArgs {
+    std::vector<ExprPtr> exprs;
+    void evaluate(Frame& f, ArgList& out) const;
+    void writeBack(Frame& f, const ArgList& values, quint64 byRef) const;
+};
+
+struct ScriptCallExpr : Expr {
+    const ScriptRoutine* routine;
+    CallArgs args;
+    Value eval(Frame& f) override;
+};
+
+struct NativeCallExpr : Expr {
+    const NativeRoutine* routine;
+    CallArgs args;
+    Value eval(Frame& f) override;
+};
+
+struct MethodCallExpr : Expr {
+    ExprPtr object;
+    QString name;
+    CallArgs args;
+    Value eval(Frame& f) override;
+};
+
+// A name inside `with`: a member of a with-object when one has it, else what it means outside.
+struct WithNameExpr : Expr {
+    QString name;
+    std::vector<int> withSlots; // innermost first
+    ExprPtr outer;              // null when the name means nothing outside
+    CallArgs args;              // for a call written with parentheses
+    bool isCall = false;
+    Value eval(Frame& f) override;
+    bool isLValue() const override { return !isCall; }
+    void assign(Frame& f, const Value& v) override;
+};
+
+// TButton(Sender): checks the class (nil passes); Integer(x), string(x): conversions.
+struct CastExpr : Expr {
+    ExprPtr operand;
+    const ClassInfo* cls = nullptr;
+    SType to = SType::Any;
+    Value eval(Frame& f) override;
+};
+
+// --- Statements ---
+
+struct ExprStmt : Stmt {
+    ExprPtr expr;
+    Flow exec(Frame& f) override { expr->eval(f); return Flow::Normal; }
+};
+
+struct AssignStmt : Stmt {
+    ExprPtr target, value;
+    Flow exec(Frame& f) override { target->assign(f, value->eval(f)); return Flow::Normal; }
+};
+
+// An Integer variable := an integer expression.
+struct AssignIntStmt : Stmt {
+    bool global;
+    int slot;
+    ExprPtr value;
+    Flow exec(Frame& f) override
+    {
+        (global ? f.globals : f.locals)[slot].setRawInt(value->evalInt(f));
+        return Flow::Normal;
+    }
+};
+
+// s := s + expr on a variable: appends in place instead of copying the text each turn, which
+// keeps string-building loops linear.
+struct AppendStmt : Stmt {
+    bool global;
+    int slot;
+    SType varType;
+    ExprPtr tail;
+    Flow exec(Frame& f) override
+    {
+        Value& v = (global ? f.globals : f.locals)[slot];
+        const Value t = tail->eval(f);
+        if (v.isString()) {
+            v.appendRawString(t.isString() ? t.rawString() : t.toString());
+            return Flow::Normal;
+        }
+        const Value sum = binaryOp(f, pos, Tok::Plus, v, t);
+        v = varType == SType::Any ? sum : coerce(sum, varType);
+        return Flow::Normal;
+    }
+};
+
+struct BlockStmt : Stmt {
+    std::vector<StmtPtr> body;
+    Flow exec(Frame& f) override;
+};
+
+struct IfStmt : Stmt {
+    ExprPtr condition;
+    StmtPtr then, otherwise;
+    Flow exec(Frame& f) override;
+};
+
+struct CaseStmt : Stmt {
+    ExprPtr selector;
+    struct Arm {
+        std::vector<std::pair<Value, Value>> labels; // low, high (equal for a single value)
+        StmtPtr body;
+    };
+    std::vector<Arm> arms;
+    StmtPtr otherwise;
+    Flow exec(Frame& f) override;
+};
+
+struct ForStmt : Stmt {
+    bool global;
+    int slot;
+    SType varType;
+    bool downto;
+    ExprPtr from, to;
+    StmtPtr body;
+    Flow exec(Frame& f) override;
+};
+
+struct WhileStmt : Stmt {
+    ExprPtr condition;
+    StmtPtr body;
+    Flow exec(Frame& f) override;
+};
+
+struct RepeatStmt : Stmt {
+    StmtPtr body;
+    ExprPtr condition;
+    Flow exec(Frame& f) override;
+};
+
+struct TryExceptStmt : Stmt {
+    StmtPtr body;
+    struct Handler {
+        const ClassInfo* cls;
+        int slot; // -1 without a variable
+        StmtPtr body;
+    };
+    std::vector<Handler> handlers;
+    StmtPtr otherwise; // also a bare except part
+    bool hasOtherwise = false;
+    Flow exec(Frame& f) override;
+};
+
+struct TryFinallyStmt : Stmt {
+    StmtPtr body, finally;
+    Flow exec(Frame& f) override;
+};
+
+struct RaiseStmt : Stmt {
+    ExprPtr exception; // null: raise the exception being handled again
+    Flow exec(Frame& f) override;
+};
+
+struct WithStmt : Stmt {
+    std::vector<std::pair<int, ExprPtr>> objects; // slot, value
+    StmtPtr body;
+    Flow exec(Frame& f) override;
+};
+
+struct ExitStmt : Stmt {
+    int resultSlot = -1;
+    ExprPtr result;
+    Flow exec(Frame& f) override;
+};
+
+struct JumpStmt : Stmt {
+    Flow flow;
+    explicit JumpStmt(Flow fl) : flow(fl) {}
+    Flow exec(Frame&) override { return flow; }
+};
+
+struct EmptyStmt : Stmt {
+    Flow exec(Frame&) override { return Flow::Normal; }
+};
+
+} // namespace Script

@@ -1,0 +1,260 @@
+#include "platform/script/lang/value.h"
+
+#include "platform/script/lang/classinfo.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+
+#include <cmath>
+
+namespace Script {
+
+namespace {
+struct QObjectData : ObjectData {
+    QPointer<QObject> target;
+    explicit QObjectData(QObject* o) : target(o) {}
+    QObject* qobject() const override { return target.data(); }
+    const ClassInfo* classInfo() const override { return target ? classOf(target->metaObject()) : nullptr; }
+};
+
+[[noreturn]] void cannotConvert(const Value& v, const char* to)
+{
+    QString shown = v.typeName();
+    if (v.isString())
+        shown = QStringLiteral("'%1'").arg(v.rawString().left(40));
+    throw ConversionError{QStringLiteral("Could not convert %1 to %2").arg(shown, QLatin1String(to))};
+}
+
+QString floatText(double f)
+{
+    if (std::isnan(f))
+        return QStringLiteral("NAN");
+    if (std::isinf(f))
+        return f > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // Fifteen significant digits, as the classic FloatToStr gives, without a trailing ".0".
+    return QString::number(f, 'g', 15);
+}
+}
+
+Value Value::object(QObject* object)
+{
+    Value v;
+    v.m_type = ValueType::Object;
+    if (object)
+        v.m_heap = std::make_shared<QObjectData>(object);
+    return v;
+}
+
+Value Value::object(std::shared_ptr<ObjectData> data)
+{
+    Value v;
+    v.m_type = ValueType::Object;
+    v.m_heap = std::move(data);
+    return v;
+}
+
+Value Value::array(std::shared_ptr<ArrayData> data)
+{
+    Value v;
+    v.m_type = ValueType::Array;
+    v.m_heap = std::move(data);
+    return v;
+}
+
+Value Value::array(QList<Value> items, qint64 low)
+{
+    auto data = std::make_shared<ArrayData>();
+    data->items = std::move(items);
+    data->low = low;
+    return array(std::move(data));
+}
+
+Value Value::set(const std::bitset<256>& bits)
+{
+    auto data = std::make_shared<SetData>();
+    data->bits = bits;
+    Value v;
+    v.m_type = ValueType::Set;
+    v.m_heap = std::move(data);
+    return v;
+}
+
+qint64 Value::toInteger() const
+{
+    switch (m_type) {
+    case ValueType::Integer: return m_u.i;
+    case ValueType::Boolean: return m_u.b ? -1 : 0;
+    case ValueType::Unassigned: return 0;
+    case ValueType::Float:
+    case ValueType::DateTime: {
+        // A variant float converts to an integer by rounding, as variants do.
+        const double r = std::nearbyint(m_u.f);
+        if (!std::isfinite(r) || std::fabs(r) > 9.2e18)
+            cannotConvert(*this, "Integer");
+        return qint64(r);
+    }
+    case ValueType::String: {
+        bool ok = false;
+        const QString t = m_s.trimmed();
+        qint64 n = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+        if (!ok)
+            cannotConvert(*this, "Integer");
+        return n;
+    }
+    default:
+        cannotConvert(*this, "Integer");
+    }
+}
+
+double Value::toFloat() const
+{
+    switch (m_type) {
+    case ValueType::Integer: return double(m_u.i);
+    case ValueType::Float:
+    case ValueType::DateTime: return m_u.f;
+    case ValueType::Boolean: return m_u.b ? -1 : 0;
+    case ValueType::Unassigned: return 0;
+    case ValueType::String: {
+        bool ok = false;
+        QString t = m_s.trimmed();
+        double f = t.toDouble(&ok);
+        if (!ok) {
+            t.replace(u',', u'.');
+            f = t.toDouble(&ok);
+        }
+        if (!ok)
+            cannotConvert(*this, "Double");
+        return f;
+    }
+    default:
+        cannotConvert(*this, "Double");
+    }
+}
+
+bool Value::toBoolean() const
+{
+    switch (m_type) {
+    case ValueType::Boolean: return m_u.b;
+    case ValueType::Integer: return m_u.i != 0;
+    case ValueType::Float: return m_u.f != 0;
+    case ValueType::Unassigned: return false;
+    case ValueType::String: {
+        if (m_s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (m_s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        bool ok = false;
+        const qint64 n = m_s.trimmed().toLongLong(&ok);
+        if (!ok)
+            cannotConvert(*this, "Boolean");
+        return n != 0;
+    }
+    default:
+        cannotConvert(*this, "Boolean");
+    }
+}
+
+QString Value::toString() const
+{
+    switch (m_type) {
+    case ValueType::String: return m_s;
+    case ValueType::Integer: return QString::number(m_u.i);
+    case ValueType::Float: return floatText(m_u.f);
+    case ValueType::Boolean: return m_u.b ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueType::Unassigned:
+    case ValueType::Null: return QString();
+    case ValueType::DateTime: {
+        const double days = std::floor(m_u.f);
+        const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
+        const qint64 ms = qint64(std::llround((m_u.f - days) * 86400000.0));
+        const QTime time = QTime(0, 0).addMSecs(int(ms % 86400000));
+        QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+        if (ms != 0)
+            text += u' ' + time.toString(QStringLiteral("hh:mm:ss"));
+        return text;
+    }
+    case ValueType::Class: return m_u.cls ? m_u.cls->name() : QString();
+    default:
+        cannotConvert(*this, "String");
+    }
+}
+
+qint64 Value::toOrdinal() const
+{
+    switch (m_type) {
+    case ValueType::Integer: return m_u.i;
+    case ValueType::Boolean: return m_u.b ? 1 : 0;
+    case ValueType::String:
+        if (m_s.size() == 1)
+            return m_s.at(0).unicode();
+        break;
+    default:
+        break;
+    }
+    cannotConvert(*this, "an ordinal");
+}
+
+QObject* Value::toQObject() const
+{
+    if (m_type == ValueType::Object)
+        return m_heap ? static_cast<const ObjectData*>(m_heap.get())->qobject() : nullptr;
+    if (m_type == ValueType::Unassigned)
+        return nullptr;
+    cannotConvert(*this, "an object");
+}
+
+const ObjectData* Value::objectData() const
+{
+    return m_type == ValueType::Object ? static_cast<const ObjectData*>(m_heap.get()) : nullptr;
+}
+
+const ClassInfo* Value::classInfo() const
+{
+    if (m_type == ValueType::Class)
+        return m_u.cls;
+    if (const ObjectData* o = objectData())
+        return o->classInfo();
+    return nullptr;
+}
+
+ArrayData* Value::arrayData() const
+{
+    return m_type == ValueType::Array ? static_cast<ArrayData*>(m_heap.get()) : nullptr;
+}
+
+const SetData* Value::setData() const
+{
+    return m_type == ValueType::Set ? static_cast<const SetData*>(m_heap.get()) : nullptr;
+}
+
+QString Value::typeName() const
+{
+    switch (m_type) {
+    case ValueType::Unassigned: return QStringLiteral("Unassigned");
+    case ValueType::Null: return QStringLiteral("Null");
+    case ValueType::Boolean: return QStringLiteral("Boolean");
+    case ValueType::Integer: return QStringLiteral("Integer");
+    case ValueType::Float: return QStringLiteral("Double");
+    case ValueType::DateTime: return QStringLiteral("TDateTime");
+    case ValueType::String: return QStringLiteral("String");
+    case ValueType::Object: {
+        if (!m_heap)
+            return QStringLiteral("nil");
+        const ClassInfo* c = classInfo();
+        return c ? c->name() : QStringLiteral("freed object");
+    }
+    case ValueType::Class: return QStringLiteral("class reference");
+    case ValueType::Array: return QStringLiteral("Array");
+    case ValueType::Set: return QStringLiteral("Set");
+    }
+    return QString();
+}
+
+double dateTimeFromParts(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    const qint64 days = QDate(1899, 12, 30).daysTo(QDate(year, month, day));
+    return double(days) + (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
+}
+
+} // namespace Script

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/base/component.h"
+#include "platform/surface/designmessage.h"
+
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class TApplication;
+class TRTDesigner;
+
+// The one router of input to the design surfaces. It hooks the application's input events and
+// its activation and deactivation, turns each mouse and key event into a TDesignMessage once (a
+// mouse or key event that Qt hands on to the parent widgets is not routed again), and gives it
+// to the designer that should see it, before the event reaches its widget. A designer that marks
+// the message handled consumes the event. Through OnMessage, OnActivate and OnDeactivate a
+// program still sees what the server has taken over. Destroying the server unhooks all of it.
+class TDesignServer : public TComponent
+{
+    Q_OBJECT
+
+public:
+    TDesignServer();
+    ~TDesignServer() override;
+
+    void AddDesigner(TRTDesigner* designer);
+    void RemoveDesigner(TRTDesigner* designer);
+    QList<TRTDesigner*> designers() const;
+
+    // Routes one message; returns whether it was handled.
+    bool AppMessage(TDesignMessage& msg);
+    void AppActivate();
+    void AppDeactivate();
+
+    // Hooks the application again when something took the hook away; designers call it when their
+    // edit mode changes.
+    void hookApplication();
+    bool isHooked() const;
+
+    // Seen first; setting handled hides the message from every designer and from its widget.
+    std::function<void(TDesignMessage& msg, bool& handled)> OnMessage;
+    std::function<void(TDesignServer* sender)> OnActivate;
+    std::function<void(TDesignServer* sender)> OnDeactivate;
+
+    // The message a Qt event stands for, or none for events that are not routed.
+    static std::optional<TDesignMessage> messageOf(QObject* receiver, QEvent* event);
+
+private:
+    bool applicationEvent(QObject* receiver, QEvent* event);
+    bool isPropagatedCopy(QWidget* receiver, const QEvent* event);
+    void unhookApplication();
+
+    QList<QPointer<TRTDesigner>> m_designers;
+    QPointer<TApplication> m_application;
+    int m_hookId = 0;
+
+    // The last event routed and the widget that last saw it: Qt hands an event its widget left
+    // unaccepted to the parent widget (a copy for mouse events), and the application hook sees it
+    // again there.
+    struct Delivery {
+        QPointer<QWidget> widget;
+        QEvent::Type type = QEvent::None;
+        quint64 timestamp = 0;
+        QPointF globalPos;
+    };
+    Delivery m_last;
+};
+
+// The one design server, created on first use (an application object must exist) and freed with
+// the application.
+TDesignServer* DesignServer();
+// The server when it exists, without making one (for designers that go after the application).
+TDesignServer* existingDesignServer();

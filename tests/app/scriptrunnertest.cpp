@@ -1,0 +1,67 @@
+// tessary-script as a user runs it: output on standard output, errors as "line:column: message"
+// on standard error with a non-zero status.
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct RunResult {
+    int status;
+    QString out, err;
+};
+
+RunResult runScript(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral(TESSARY_SCRIPT_RUNNER), {file});
+    p.waitForFinished(60000);
+    // The last line of standard error: the platform plugin may warn before the script runs.
+    const QStringList err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            err.isEmpty() ? QString() : err.last()};
+}
+
+QString writeScript(QTemporaryDir& dir, const QString& text)
+{
+    const QString path = dir.filePath(QStringLiteral("s.pas"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+    return path;
+}
+}
+
+TEST(ScriptRunner, RunsAScriptOnAnEmptyReportForm)
+{
+    const QString path = QStringLiteral(TESSARY_TEST_DATA "/form.pas");
+    const RunResult r = runScript(path);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList expected;
+    static const QRegularExpression expect(QStringLiteral(R"(^// expect: (.*)$)"), QRegularExpression::MultilineOption);
+    for (auto it = expect.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+        expected << it.next().captured(1);
+    EXPECT_EQ(r.out.toStdString(), QString(expected.join(u'\n') + u'\n').toStdString());
+}
+
+TEST(ScriptRunner, ErrorsGiveLineColumnAndStatus)
+{
+    QTemporaryDir dir;
+    RunResult r = runScript(writeScript(dir, QStringLiteral("WriteLn('a');\nif then;\n")));
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_TRUE(r.err.startsWith(QLatin1String("2:4: Expression expected"))) << r.err.toStdString();
+
+    r = runScript(writeScript(dir, QStringLiteral("WriteLn('a');\nWriteLn(StrToInt('x'));\n")));
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, QStringLiteral("a\n"));
+    EXPECT_EQ(r.err.toStdString(), "2:9: 'x' is not a valid integer value");
+
+    r = runScript(dir.filePath(QStringLiteral("missing.pas")));
+    EXPECT_NE(r.status, 0);
+}

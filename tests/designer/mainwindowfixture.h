@@ -1,0 +1,76 @@
+#pragma once
+
+#include "components/boxinformacao.h"
+#include "designer/formforma.h"
+#include "designer/formprojeto.h"
+#include "platform/base/classregistry.h"
+#include "platform/base/errors.h"
+#include "platform/controls/application.h"
+#include "platform/controls/showexception.h"
+#include "platform/report/rlband.h"
+#include "platform/report/rlreport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+// The main window over an in-memory users file, with the message boxes answered by the test.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
+        // No models beside the program unless a test puts them there.
+        QDir(programFolder() + QStringLiteral("Modelos")).removeRecursively();
+        savedUsersFile = TFormProjeto::usersFile();
+        savedUserName = TFormProjeto::userNameProc();
+        savedInformacao = MsgInformacaoProc;
+        savedShowMessage = ShowMessageProc;
+        TFormProjeto::usersFile() = {
+            [this](const QString& usersPath, const QString& passwordPath) {
+                opened << usersPath << passwordPath;
+                if (usersMissing)
+                    throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
+            },
+            [this] { return users; },
+            [this](const QString& user) { users << user; },
+        };
+
+        TFormProjeto::userNameProc() = [] { return QStringLiteral("maria"); };
+        MsgInformacaoProc = [this](const QString& caption, const QString& message, bool beep) {
+            boxes << caption + QLatin1Char('|') + message + (beep ? QStringLiteral("|beep") : QString());
+        };
+        ShowMessageProc = [this](const QString& message) { messages << message; };
+    }
+
+    void TearDown() override
+    {
+        delete FormForma.data();
+        delete FormProjeto.data();
+        TFormProjeto::usersFile() = savedUsersFile;
+        TFormProjeto::userNameProc() = savedUserName;
+        MsgInformacaoProc = savedInformacao;
+        ShowMessageProc = savedShowMessage;
+    }
+
+    TFormProjeto* createMainWindow()
+    {
+        FormProjeto = new TFormProjeto(Application());
+        Application()->SetMainForm(FormProjeto);
+        runGuarded([] { FormProjeto->DoCreate(); });
+        return FormProjeto;
+    }
+
+    QStringList users;
+    bool usersMissing = false;
+    QStringList opened;
+    QStringList boxes;
+    QStringList messages;
+    TFormProjeto::UsersFile savedUsersFile;
+    std::function<QString()> savedUserName;
+    TMsgInformacaoProc savedInformacao;
+    std::function<void(const QString&)> savedShowMessage;
+};
+
+using FormProjetoTest = MainWindowFixture;

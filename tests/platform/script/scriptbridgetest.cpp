@@ -1,0 +1,258 @@
+// Form scripts on real forms: components by name, published properties of every kind, methods,
+// event binding and dispatch, library loading, dialogs answered by tests, native errors caught.
+
+#include "platform/base/classregistry.h"
+#include "platform/base/font.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/form.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/showexception.h"
+#include "platform/script/componentbridge.h"
+#include "platform/script/lang/interpreter.h"
+#include "platform/script/pascalscripter.h"
+#include "platform/script/scriptdialogs.h"
+#include "platform/script/scriptlibraries.h"
+#include "platform/script/standardlibraries.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class FormScript : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClasses({&TForm::staticMetaObject, &TButton::staticMetaObject, &TEdit::staticMetaObject,
+                         &TMemo::staticMetaObject, &TatPascalFormScripter::staticMetaObject});
+        form.SetName(QStringLiteral("FormForma"));
+        button = new TButton(&form);
+        button->SetName(QStringLiteral("Button1"));
+        button->SetParent(&form);
+        memo = new TMemo(&form);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetParent(&form);
+        scripter = new TatPascalFormScripter(&form);
+        scripter->SetName(QStringLiteral("Script"));
+        scripter->setQuietErrors(true);
+        savedOutput = TatCustomScripter::OutputProc();
+        TatCustomScripter::OutputProc() = [this](const QString& text) { output += text; };
+    }
+    void TearDown() override { TatCustomScripter::OutputProc() = savedOutput; }
+
+    // Runs the lines as the form's script; the error text, or empty.
+    QString run(const QString& source)
+    {
+        scripter->SourceCode()->SetText(source);
+        scripter->Execute();
+        return scripter->lastErrorText();
+    }
+
+    TForm form;
+    TButton* button = nullptr;
+    TMemo* memo = nullptr;
+    TatPascalFormScripter* scripter = nullptr;
+    QString output;
+    std::function<void(const QString&)> savedOutput;
+};
+
+// The shape the designer writes: handlers first, binding lines at the end; a click runs the
+// handler with the button as Sender.
+TEST_F(FormScript, ButtonClickRunsItsHandler)
+{
+    ASSERT_EQ(run(QStringLiteral(
+                  "Procedure Button1Click(Sender);\r\n"
+                  "begin\r\n"
+                  "  Form.Caption := 'clicked ' + TButton(Sender).Name;\r\n"
+                  "  Memo1.Lines.Add(Sender.Caption);\r\n"
+                  "end;\r\n"
+                  "\r\n"
+                  "{**** aqui fica a referencia dos objetos com eventos \r\n"
+                  "       devem sempre ficar no final do arquivo# no remove   ****}\r\n"
+                  "Button1.OnClick:='Button1Click';\r\n")),
+              QString());
+    button->SetCaption(QStringLiteral("OK"));
+    button->Click();
+    EXPECT_EQ(form.Caption(), QStringLiteral("clicked Button1"));
+    EXPECT_EQ(memo->Lines()->Text(), QStringLiteral("OK\n"));
+
+    // Cleared bindings leave the button as it was before the run.
+    scripter->clearEventBindings();
+    form.SetCaption(QString());
+    button->Click();
+    EXPECT_EQ(form.Caption(), QString());
+    EXPECT_FALSE(button->OnClick().isAssigned());
+}
+
+// With esAddEventOnBottom the event's own handler runs first, then the script's; a var argument
+// set by the script (CanClose) reaches the form.
+TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
+{
+    scripter->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
+    ASSERT_EQ(run(QStringLiteral(
+                  "procedure FormCloseQuery(Sender; var CanClose);\n"
+                  "begin WriteLn('asked'); CanClose := False; end;\n"
+                  "procedure Unknown(Sender); begin end;\n"
+                  "Form.OnCloseQuery := 'FormCloseQuery';")),
+              QString());
+    EXPECT_FALSE(form.CloseQuery());
+    EXPECT_EQ(output, QStringLiteral("asked\n"));
+    EXPECT_EQ(scripter->eventBindingCount(), 1);
+
+    // Binding a routine that does not exist is an error at the binding line.
+    EXPECT_EQ(run(QStringLiteral("procedure A(Sender); begin end;\n\nButton1.OnClick := 'Missing';")),
+              QStringLiteral("3:1: Routine not found: 'Missing'"));
+}
+
+TEST_F(FormScript, PropertiesOfEveryKind)
+{
+    const QString error = run(QStringLiteral(
+        "Button1.Caption := 'Go';\n"
+        "Button1.Left := 12; Button1.Width := Button1.Left * 10;\n"
+        "Button1.Font.Name := 'Serif';\n"
+        "Button1.Font.Style := [fsBold, fsItalic];\n"
+        "if fsBold in Button1.Font.Style then WriteLn('bold');\n"
+        "WriteLn(Button1.Align = alNone, ' ', Button1.Visible, ' ', Form.Button1.Name);\n"
+        "Memo1.Lines.Text := 'a' + #10 + 'b';\n"
+        "Memo1.Lines.Add('c');\n"
+        "Memo1.Lines[0] := 'A';\n"
+        "WriteLn(Memo1.Lines.Count, ' ', Memo1.Lines[0], Memo1.Lines.Strings[2]);\n"
+        "with Button1 do begin Hint := 'tip'; Tag := Width + 1; end;\n"
+        "WriteLn(Button1.Hint, ' ', Button1.Tag, ' ', Button1.ClassName, ' ', Button1 is TButton);\n"
+        "WriteLn(Form.ComponentCount, ' ', Form.Components[0].Name, ' ', Form.FindComponent('memo1').Name);\n"
+        "Button1.Align := alTop;\n"));
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(button->Caption(), QStringLiteral("Go"));
+    EXPECT_EQ(button->Align(), TControl::alTop);
+    EXPECT_EQ(button->Font()->Name(), QStringLiteral("Serif"));
+    EXPECT_EQ(button->Font()->Style(), TFont::TFontStyles(TFont::fsBold | TFont::fsItalic));
+    EXPECT_EQ(memo->Lines()->Text(), QStringLiteral("A\nb\nc\n"));
+    EXPECT_EQ(output, QStringLiteral("bold\nTrue True Button1\n3 Ac\ntip 121 TButton True\n3 Button1 Memo1\n"));
+}
+
+TEST_F(FormScript, ErrorsNameTheLine)
+{
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"Button1.Nothing := 1;", "1:1: 'TButton' has no property 'Nothing' that can be assigned"},
+        {"WriteLn(Button1.Nothing);", "1:9: 'TButton' has no member 'Nothing'"},
+        {"\nButton1.Left := 'wide';", "2:1: Could not convert 'wide' to Integer"},
+        {"Button1.Align := 'alSideways';", "1:1: 'alSideways' is not a value of TAlign"},
+        {"var b; begin b := nil; b.Caption := 'x'; end.", "1:24: Access violation: 'Caption' of a nil object"},
+        {"begin\n  Buton1.Caption := 'x';\nend.", "2:3: Undeclared identifier: 'Buton1'"},
+        {"Form.Free;", "1:1: The report form cannot be freed by its script"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(QString::fromLatin1(c.source)), QString::fromLatin1(c.error)) << c.source;
+}
+
+// A native exception (a bad component name) reaches the script's except part with its class.
+TEST_F(FormScript, NativeExceptionsReachTryExcept)
+{
+    ASSERT_EQ(run(QStringLiteral(
+                  "try\n"
+                  "  Button1.Name := '1bad';\n"
+                  "except\n"
+                  "  on E: EComponentError do WriteLn('caught ', E.ClassName);\n"
+                  "end;")),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("caught EComponentError\n"));
+}
+
+TEST_F(FormScript, ScriptsCreateAndFreeObjects)
+{
+    ASSERT_EQ(run(QStringLiteral(
+                  "var List, Extra;\n"
+                  "List := TStringList.Create;\n"
+                  "try\n"
+                  "  List.Add('b'); List.Add('a'); List.Sort;\n"
+                  "  WriteLn(List.CommaText, ' ', List.IndexOf('b'));\n"
+                  "finally\n"
+                  "  List.Free;\n"
+                  "end;\n"
+                  "Extra := TEdit.Create(Form);\n"
+                  "Extra.Name := 'Edit9';\n"
+                  "WriteLn(Form.FindComponent('Edit9') <> nil);")),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("a,b 1\nTrue\n"));
+    EXPECT_TRUE(form.FindComponent(QStringLiteral("Edit9")));
+}
+
+// Dialogs go through procedure variables that tests answer.
+TEST_F(FormScript, DialogsAreAnsweredThroughTheirServices)
+{
+    QStringList shown;
+    const auto savedShow = ShowMessageProc;
+    const auto savedDlg = MessageDlgProc;
+    const auto savedInput = InputQueryProc;
+    ShowMessageProc = [&](const QString& text) { shown << text; };
+    MessageDlgProc = [&](const QString& text, int kind, quint32 buttons) {
+        shown << QStringLiteral("%1/%2/%3").arg(text).arg(kind).arg(buttons);
+        return 6; // Yes
+    };
+    InputQueryProc = [](const QString&, const QString& prompt, QString& value) {
+        value = prompt + QStringLiteral("!");
+        return true;
+    };
+    const QString error = run(QStringLiteral(
+        "var s;\n"
+        "ShowMessage('hello');\n"
+        "if MessageDlg('sure?', mtConfirmation, [mbYes, mbNo], 0) = mrYes then ShowMessage('yes');\n"
+        "ShowMessage(InputBox('T', 'name', 'x'));\n"
+        "s := 'old'; if InputQuery('T', 'p', s) then ShowMessage(s);"));
+    ShowMessageProc = savedShow;
+    MessageDlgProc = savedDlg;
+    InputQueryProc = savedInput;
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("hello"), QStringLiteral("sure?/3/3"), QStringLiteral("yes"),
+                                  QStringLiteral("name!"), QStringLiteral("p!")}));
+}
+
+// Libraries: the default ones load without a uses clause; a library registered for explicit
+// loading only comes with uses, named in any case; a unit of the list with no implementation
+// loads empty.
+TEST_F(FormScript, LibrariesLoadByDefaultAndByUses)
+{
+    registerStandardScriptLibraries();
+    Script::registerLibrary(QStringLiteral("UTest"), [](Script::Library& l) {
+        l.addRoutine(QStringLiteral("TestAnswer"), 0, 0, [](Script::CallContext&) { return Script::Value(qint64(42)); });
+    });
+    clearScriptLibraries();
+    appendScriptLibrary(QStringLiteral("SysUtils"));
+    appendScriptLibrary(QStringLiteral("Windows"));
+    appendScriptLibrary(QStringLiteral("UTest"), true);
+    EXPECT_EQ(run(QStringLiteral("WriteLn(TestAnswer);")), QStringLiteral("1:9: Undeclared identifier: 'TestAnswer'"));
+    EXPECT_EQ(run(QStringLiteral("uses utest, windows;\nWriteLn(TestAnswer, ' ', IntToStr(1));")), QString());
+    EXPECT_EQ(output, QStringLiteral("42 1\n"));
+    EXPECT_EQ(run(QStringLiteral("uses Nowhere;")), QStringLiteral("1:6: Unit not found: 'Nowhere'"));
+    clearScriptLibraries();
+}
+
+TEST_F(FormScript, IniFilesAndLocaleTexts)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.ini"));
+    ASSERT_EQ(run(QStringLiteral(
+                  "var Ini;\n"
+                  "Ini := TIniFile.Create('%1');\n"
+                  "Ini.WriteInteger('S', 'N', 7);\n"
+                  "WriteLn(Ini.ReadInteger('S', 'N', 0) + 1, ' ', Ini.ReadString('S', 'X', 'none'));\n"
+                  "WriteLn(FormatFloat('#,##0.00', 1234.5), ' ', FormatDateTime('dd/mm/yyyy', EncodeDate(2024, 3, 9)));\n"
+                  "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);")
+                      .arg(file)),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n"));
+}
+
+}
