@@ -2,13 +2,17 @@
 
 #include "designer/designerhub.h"
 #include "platform/controls/form.h"
+#include "platform/db/datasource.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class ComponentPalette;
+class DesignCommands;
 class TClientDataSet;
+class TDataSource;
 class TMainMenu;
 class TMenuItem;
 class TPageControl;
@@ -46,8 +50,10 @@ public:
     TComponent* RelatorioExecucao = nullptr; // the first report component of the report being run
     QString UsuarioAtual;      // the logged-on user, upper case
     QString UsuarioCadastrado; // "S" when UsuarioAtual is in the users file, else "N"
+    // The field chosen in the property editor's field list and its data source: the next data
+    // text or data memo placed from the palette is bound to them.
     QString CampoPendente;
-    QString FontePendente;
+    QPointer<TDataSource> FontePendente;
     QString SelecaoInvisivel;
 
     // --- Interface texts, set by language when the window is shown -----------------------------
@@ -98,6 +104,11 @@ public:
     TMenuItem *MCopiarComponentes = nullptr, *MColarComponentes = nullptr, *MRemoverComponentes = nullptr;
     // The design surface; the designer hub edits the open report through it.
     TRTDesigner* RTDesigner = nullptr;
+    // The component palette on TelaComponentes and the surface's handlers and design commands.
+    ComponentPalette* Palette = nullptr;
+    DesignCommands* Design = nullptr;
+    // Points the icon of a renamed non-visual component at its new name; false when none has it.
+    bool RenomeiaIcone(const QString& oldName, const QString& newName);
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);
@@ -172,10 +183,11 @@ public:
     void designReportClosed() override;
     void commandLineReportClosed() override;
 
-    // Closes the report-file browser at an eight-argument start; empty when no browser exists.
+    // Closes the report-file browser at an eight-argument start (userServices().browserClose); does
+    // nothing while no browser exists.
     static std::function<void()>& browserCloseProc();
-    // The folder selected in the report-file browser, proposed by a first save; empty when no
-    // browser exists.
+    // The folder selected in the report-file browser, proposed by a first save
+    // (userServices().browserFolder); empty when no browser exists.
     static std::function<QString()>& browserFolderProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
@@ -194,7 +206,7 @@ public:
         std::function<void(const QString& user)> append;
     };
     static UsersFile& usersFile();
-    // The network user name of the logged-on user; replaceable for tests.
+    // The network user name of the logged-on user (userServices().userName); replaceable for tests.
     static std::function<QString()>& userNameProc();
 
 private:

@@ -25,6 +25,12 @@ public:
     }
     void showEditor() override { calls << QStringLiteral("show"); }
     void closeEditor() override { calls << QStringLiteral("close"); }
+    void AdicionaComponente(const QString& name, const QString& classText) override
+    {
+        calls << QStringLiteral("add %1: %2").arg(name, classText);
+    }
+    void RemoveComponente(const QString& name, bool) override { calls << QStringLiteral("remove ") + name; }
+    QString chosenComponentName() const override { return QString(); }
 };
 
 // The hub with a surface of the test's own, and nothing else attached.

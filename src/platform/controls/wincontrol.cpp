@@ -203,7 +203,7 @@ bool TWinControl::CanFocus() const
 void TWinControl::KeyDown(quint16& key, TShiftState shift)
 {
     if (OnKeyDown().isAssigned())
-        fire(OnKeyDown(), Q_ARG(quint16&, key), Q_ARG(TShiftState, shift));
+        fire(OnKeyDown(), byRef(key), shift);
 }
 
 bool TWinControl::widgetEvent(QEvent* event)

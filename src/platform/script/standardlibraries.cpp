@@ -1,18 +1,17 @@
 #include "platform/script/standardlibraries.h"
 
 #include "platform/base/classregistry.h"
+#include "platform/base/formatsettings.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
-#include "platform/db/formatsettings.h"
+#include "platform/controls/userservices.h"
 #include "platform/script/lang/datetime.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptdialogs.h"
-
-#include <QInputDialog>
-#include <QMessageBox>
 
 using Script::CallContext;
 using Script::ClassInfo;
@@ -144,8 +143,66 @@ void declareDialogs(Library& l)
     l.addConstant(QStringLiteral("mbAbortRetryIgnore"), set({4, 5, 6}));
 }
 
+template <class T> T* selfAs(Ctx& c)
+{
+    auto* object = qobject_cast<T*>(c.self.toQObject());
+    if (!object)
+        Script::Interpreter::raise(QStringLiteral("EAccessViolation"),
+                                   QStringLiteral("Access violation: not a %1").arg(QLatin1String(T::staticMetaObject.className())));
+    return object;
+}
+
+// Declares a method of no result on a class of the component model.
+template <class T> void declareMethod(const char* name, int argc, std::function<void(Ctx&, T*)> body)
+{
+    Script::NativeRoutine r;
+    r.name = QString::fromLatin1(name);
+    r.minArgs = r.maxArgs = argc;
+    r.function = [body](Ctx& c) {
+        body(c, selfAs<T>(c));
+        return Value();
+    };
+    Script::classOf(&T::staticMetaObject)->addMethod(r);
+}
+
+void declareForms(Library& l)
+{
+    declareMethod<TCustomForm>("Show", 0, [](Ctx&, TCustomForm* f) { f->Show(); });
+    declareMethod<TCustomForm>("Hide", 0, [](Ctx&, TCustomForm* f) { f->Hide(); });
+    declareMethod<TCustomForm>("Close", 0, [](Ctx&, TCustomForm* f) { f->Close(); });
+    declareMethod<TCustomForm>("Release", 0, [](Ctx&, TCustomForm* f) { f->Release(); });
+    declareMethod<TCustomForm>("BringToFront", 0, [](Ctx&, TCustomForm* f) { f->BringToFront(); });
+    ClassInfo* form = Script::classOf(&TCustomForm::staticMetaObject);
+    Script::NativeRoutine modal;
+    modal.name = QStringLiteral("ShowModal");
+    modal.function = [](Ctx& c) { return Value(qint64(selfAs<TCustomForm>(c)->ShowModal())); };
+    form->addMethod(modal);
+    Script::NativeRoutine query;
+    query.name = QStringLiteral("CloseQuery");
+    query.function = [](Ctx& c) { return Value(selfAs<TCustomForm>(c)->CloseQuery()); };
+    form->addMethod(query);
+    l.addClass(form);
+}
+
 void declareControls(Library& l)
 {
+    // What scripts call on any control.
+    declareMethod<TControl>("Click", 0, [](Ctx&, TControl* c) { c->Click(); });
+    declareMethod<TControl>("DblClick", 0, [](Ctx&, TControl* c) { c->DblClick(); });
+    declareMethod<TControl>("BringToFront", 0, [](Ctx&, TControl* c) { c->BringToFront(); });
+    declareMethod<TControl>("SendToBack", 0, [](Ctx&, TControl* c) { c->SendToBack(); });
+    declareMethod<TControl>("Repaint", 0, [](Ctx&, TControl* c) { c->Repaint(); });
+    declareMethod<TControl>("Invalidate", 0, [](Ctx&, TControl* c) { c->Invalidate(); });
+    declareMethod<TControl>("Refresh", 0, [](Ctx&, TControl* c) { c->Repaint(); });
+    declareMethod<TControl>("Show", 0, [](Ctx&, TControl* c) { c->SetVisible(true); });
+    declareMethod<TControl>("Hide", 0, [](Ctx&, TControl* c) { c->SetVisible(false); });
+    declareMethod<TControl>("SetBounds", 4, [](Ctx& x, TControl* c) {
+        c->SetBounds(int(x.arg(0).toInteger()), int(x.arg(1).toInteger()), int(x.arg(2).toInteger()),
+                     int(x.arg(3).toInteger()));
+    });
+    declareMethod<TCustomEdit>("SelectAll", 0, [](Ctx&, TCustomEdit* e) { e->SelectAll(); });
+    declareMethod<TCustomEdit>("Clear", 0, [](Ctx&, TCustomEdit* e) { e->SetText(QString()); });
+    l.addClass(Script::classOf(&TControl::staticMetaObject));
     int result = 0;
     for (const char* name : {"mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo",
                              "mrAll", "mrNoToAll", "mrYesToAll"})
@@ -218,6 +275,10 @@ void declareSysUtils(Library& l)
     l.addRoutine(QStringLiteral("FormatDateTime"), 2, 2, [moment](Ctx& c) {
         return Value(FormatDateTime(str(c, 0), moment(c.arg(1))));
     });
+    l.addRoutine(QStringLiteral("Format"), 2, 2, [](Ctx& c) {
+        return Value(Script::formatText(str(c, 0), Script::formatArguments(c.arg(1)), FormatSettings().decimalSeparator,
+                                        FormatSettings().thousandSeparator));
+    });
     l.addRoutine(QStringLiteral("FloatToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
     l.addRoutine(QStringLiteral("CurrToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
     l.addRoutine(QStringLiteral("DateToStr"), 1, 1, [](Ctx& c) { return Value(DateToStr(Script::dateOf(c.arg(0).toFloat()))); });
@@ -246,44 +307,10 @@ void declareSysUtils(Library& l)
         return Value::dateTime(Script::toScriptDateTime(*d));
     });
 }
+} // namespace
 
-int defaultMessageDlg(const QString& message, int kind, quint32 buttons)
-{
-    static const QMessageBox::StandardButton map[] = {
-        QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
-        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::YesToAll, QMessageBox::NoToAll,
-        QMessageBox::YesToAll, QMessageBox::Help};
-    static const int results[] = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
-    QMessageBox::StandardButtons shown;
-    for (int i = 0; i < 11; ++i) {
-        if (buttons & (1u << i))
-            shown |= map[i];
-    }
-    if (!shown)
-        shown = QMessageBox::Ok;
-    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
-                                              QMessageBox::Question, QMessageBox::NoIcon};
-    QMessageBox box(icons[qBound(0, kind, 4)], QString(), message, shown);
-    const int answer = box.exec();
-    for (int i = 0; i < 11; ++i) {
-        if (answer == map[i])
-            return results[i];
-    }
-    return 2;
-}
-
-bool defaultInputQuery(const QString& caption, const QString& prompt, QString& value)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
-}
-}
-
-std::function<int(const QString&, int, quint32)> MessageDlgProc = defaultMessageDlg;
-std::function<bool(const QString&, const QString&, QString&)> InputQueryProc = defaultInputQuery;
+std::function<int(const QString&, int, quint32)>& MessageDlgProc = userServices().messageDialog;
+std::function<bool(const QString&, const QString&, QString&)>& InputQueryProc = userServices().inputQuery;
 
 void registerStandardScriptLibraries()
 {
@@ -293,10 +320,11 @@ void registerStandardScriptLibraries()
         Script::registerLibrary(QStringLiteral("Classes"), declareClasses);
         Script::registerLibrary(QStringLiteral("Dialogs"), declareDialogs);
         Script::registerLibrary(QStringLiteral("Controls"), declareControls);
+        Script::registerLibrary(QStringLiteral("Forms"), declareForms);
         Script::registerLibrary(QStringLiteral("IniFiles"), declareIniFiles);
         // Classes, properties and enumeration values of these units reach scripts through the
         // component model itself (every registered class is a name); the units add nothing else.
-        for (const char* name : {"Forms", "Graphics", "DB", "DBClient", "ExtCtrls", "StdCtrls", "DBCtrls",
+        for (const char* name : {"Graphics", "DB", "DBClient", "ExtCtrls", "StdCtrls", "DBCtrls",
                                  "Grids", "DBGrids", "Buttons", "RLReport", "RLTypes", "RLParser", "RLUtils",
                                  "RLFilters", "RLPreview", "RLPreviewForm", "RLPrintDialog", "RLPrinters",
                                  "RLSaveDialog", "RLFeedBack", "RLFindDialog", "RLMetaFile",

@@ -7,6 +7,7 @@
 #include "platform/base/classregistry.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
+#include "platform/base/eventdispatch.h"
 #include "platform/base/reader.h"
 #include "platform/base/writer.h"
 
@@ -299,6 +300,29 @@ TEST_F(StreamTest, EventsBoundElsewhereAreNotStored)
     form.SetOnShow(TMethod{&script, QStringLiteral("FormShow")});
     form.SetOnClose(TMethod{&form, QStringLiteral("FormClose")});
     EXPECT_EQ(writeRoot(&form), kSignature + ss("TTestForm") + ss("F") + ss("OnClose") + vIdent("FormClose") + kEnd + kEnd);
+}
+
+// Stands for the script engine: the form's script holds one routine.
+class OneRoutineInvoker : public TEventInvoker
+{
+public:
+    bool hasHandler(QObject*, const QString& name) const override { return name == QLatin1String("ScriptShow"); }
+    void invoke(QObject*, const QString&, QObject*, std::span<const TEventArg>) override {}
+};
+
+TEST_F(StreamTest, EventsBoundToScriptRoutinesReadAndWriteByName)
+{
+    const QByteArray stored = kSignature + ss("TTestForm") + ss("F") + ss("OnShow") + vIdent("ScriptShow") + kEnd + kEnd;
+    TTestForm without;
+    EXPECT_THROW(readRoot(stored, &without), EReadError);
+
+    OneRoutineInvoker script;
+    TEventInvoker* previous = setEventInvoker(&script);
+    TTestForm form;
+    EXPECT_NO_THROW(readRoot(stored, &form));
+    setEventInvoker(previous);
+    EXPECT_EQ(form.OnShow(), (TMethod{&form, QStringLiteral("ScriptShow")}));
+    EXPECT_EQ(writeRoot(&form), stored);
 }
 
 TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)

@@ -1,0 +1,104 @@
+#include "platform/controls/userservices.h"
+
+#include "platform/controls/application.h"
+#include "platform/controls/menus.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+int plainMessageDialog(const QString& message, int kind, quint32 buttons)
+{
+    static const QMessageBox::StandardButton map[] = {
+        QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::YesToAll, QMessageBox::NoToAll,
+        QMessageBox::YesToAll, QMessageBox::Help};
+    static const int results[] = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
+    QMessageBox::StandardButtons shown;
+    for (int i = 0; i < 11; ++i) {
+        if (buttons & (1u << i))
+            shown |= map[i];
+    }
+    if (!shown)
+        shown = QMessageBox::Ok;
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
+                                              QMessageBox::Question, QMessageBox::NoIcon};
+    QMessageBox box(icons[qBound(0, kind, 4)], QString(), message, shown);
+    const int answer = box.exec();
+    for (int i = 0; i < 11; ++i) {
+        if (answer == map[i])
+            return results[i];
+    }
+    return 2;
+}
+
+bool plainInputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = text;
+    return ok;
+}
+
+QString boxTitle(const QString& caption)
+{
+    return caption.isEmpty() ? Application()->Title() : caption;
+}
+
+TUserServices plainServices()
+{
+    TUserServices s;
+    s.showException = [](const QString& message) { QMessageBox::critical(nullptr, Application()->Title(), message); };
+    s.showMessage = [](const QString& message) { QMessageBox::information(nullptr, Application()->Title(), message); };
+    s.errorBox = [](const QString& caption, const QString& message, bool beep) {
+        if (beep)
+            userServices().beep(0);
+        QMessageBox::critical(nullptr, boxTitle(caption), message);
+    };
+    s.informationBox = [](const QString& caption, const QString& message, bool beep) {
+        if (beep)
+            userServices().beep(0);
+        QMessageBox::information(nullptr, boxTitle(caption), message);
+    };
+    s.questionBox = [](const QString& caption, const QString& message, bool beep) -> quint16 {
+        if (beep)
+            userServices().beep(0);
+        return QMessageBox::question(nullptr, boxTitle(caption), message) == QMessageBox::Yes ? 6 : 7;
+    };
+    s.beep = [](unsigned) { QApplication::beep(); };
+    s.messageDialog = plainMessageDialog;
+    s.inputQuery = plainInputQuery;
+    s.popupMenu = [](TPopupMenu* menu, const QPoint& at) { menu->Popup(at.x(), at.y()); };
+    s.confirmDelete = [](const QString& question) {
+        return QMessageBox::question(nullptr, QApplication::applicationName(), question) == QMessageBox::Yes;
+    };
+    // The login name of the account running the program (the classic network user of the session).
+    s.userName = [] {
+        if (const passwd* pw = getpwuid(geteuid()))
+            return QString::fromLocal8Bit(pw->pw_name);
+        return qEnvironmentVariable("USER");
+    };
+    // Login, mail, the browser and the amount in words have no plain form: they do nothing until
+    // the layer that has them installs them.
+    s.login = [] {};
+    s.sendByMail = [](QObject*) {};
+    s.browserClose = [] {};
+    s.browserFolder = [] { return QString(); };
+    s.amountInWords = [](double) { return QString(); };
+    return s;
+}
+
+} // namespace
+
+TUserServices& userServices()
+{
+    static TUserServices services = plainServices();
+    return services;
+}
