@@ -111,6 +111,7 @@ int mutate(QObject* object, int depth)
             case PropertyKind::Bool: after = !before.toBool(); break;
             case PropertyKind::Integer: after = before.toLongLong() + 1; break;
             case PropertyKind::Float: after = before.toDouble() + 1.5; break;
+            case PropertyKind::Char: after = before.toString() == QStringLiteral("*") ? QStringLiteral("#") : QStringLiteral("*"); break;
             case PropertyKind::String: after = before.toString().isEmpty() ? QStringLiteral("x") : before.toString() + QStringLiteral("x"); break;
             case PropertyKind::StringList: after = QStringList{QStringLiteral("a"), QStringLiteral("b")}; break;
             case PropertyKind::Enum: {
