@@ -3,7 +3,25 @@
 #include "platform/base/errors.h"
 #include "platform/base/eventdispatch.h"
 
-TRLPreviewSetup::TRLPreviewSetup(TComponent* AOwner) : TComponent(AOwner) {}
+#include <QPointer>
+
+namespace {
+QPointer<TRLPreviewSetup>& currentSetup()
+{
+    static QPointer<TRLPreviewSetup> setup;
+    return setup;
+}
+} // namespace
+
+TRLPreviewSetup::TRLPreviewSetup(TComponent* AOwner) : TComponent(AOwner)
+{
+    currentSetup() = this;
+}
+
+TRLPreviewSetup* TRLPreviewSetup::current()
+{
+    return currentSetup().data();
+}
 
 void TRLPreviewSetup::SetZoomFactor(qint32 percent)
 {

@@ -45,6 +45,9 @@ public:
     // handler is bound. A bound handler that cannot be called raises EEventError.
     bool Send(QObject* previewWindow);
 
+    // The program's preview setup: the one made last that still exists; nullptr when none.
+    static TRLPreviewSetup* current();
+
 private:
     QString m_caption;
     bool m_showModal = false;

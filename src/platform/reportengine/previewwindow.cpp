@@ -1,0 +1,500 @@
+#include "platform/reportengine/previewwindow.h"
+
+#include "platform/base/errors.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/userservices.h"
+#include "platform/pages/graphicstorage.h"
+#include "platform/pages/pagepainter.h"
+#include "platform/report/rlfilter.h"
+#include "platform/report/rlpreviewsetup.h"
+#include "platform/report/rlreport.h"
+#include "platform/reportengine/reporterror.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kViewMargin = 16; // grey border around the page, in screen pixels
+constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600, 800};
+
+const QString kPreparedReportFilter = QStringLiteral("Relatório preparado (*.rpf)");
+
+} // namespace
+
+// The widget the page is painted on; its size follows the page at the window's zoom.
+class PreviewPageView : public QWidget
+{
+public:
+    explicit PreviewPageView(PreviewWindow& window) : m_window(window) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(128, 128, 128));
+        m_window.paintPage(painter);
+    }
+
+private:
+    PreviewWindow& m_window;
+};
+
+PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
+    : QDialog(parent), m_pages(pages), m_painter(std::make_unique<PagePainter>(pages))
+{
+    setWindowTitle(pages.Title());
+    auto* toolBar = new QToolBar(this);
+    auto add = [&](const QString& text, const QKeySequence& key, auto slot) {
+        QAction* action = toolBar->addAction(text, this, slot);
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        return action;
+    };
+    add(QStringLiteral("Primeira"), QKeySequence(), [this] { firstPage(); });
+    add(QStringLiteral("Anterior"), QKeySequence(), [this] { previousPage(); });
+    m_pageBox = new QSpinBox(toolBar);
+    m_pageBox->setKeyboardTracking(false);
+    toolBar->addWidget(m_pageBox);
+    m_pageCountLabel = new QLabel(toolBar);
+    toolBar->addWidget(m_pageCountLabel);
+    add(QStringLiteral("Próxima"), QKeySequence(), [this] { nextPage(); });
+    add(QStringLiteral("Última"), QKeySequence(), [this] { lastPage(); });
+    toolBar->addSeparator();
+    add(QStringLiteral("Reduzir"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
+    add(QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
+    add(QStringLiteral("100%"), QKeySequence(), [this] { setZoomPercent(100); });
+    add(QStringLiteral("Largura"), QKeySequence(), [this] { fitWidth(); });
+    add(QStringLiteral("Página inteira"), QKeySequence(), [this] { wholePage(); });
+    m_zoomLabel = new QLabel(toolBar);
+    toolBar->addWidget(m_zoomLabel);
+    toolBar->addSeparator();
+    add(QStringLiteral("Salvar"), QKeySequence::Save, [this] { save(); });
+    add(QStringLiteral("Imprimir"), QKeySequence::Print, [this] { print(); });
+    m_sendAction = add(QStringLiteral("Enviar"), QKeySequence(), [this] { send(); });
+    m_sendAction->setVisible(false);
+    add(QStringLiteral("Fechar"), QKeySequence(), [this] { reject(); });
+
+    m_view = new PreviewPageView(*this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_scroll, 1);
+    resize(900, 700);
+
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page != m_current)
+            goToPage(page);
+    });
+    m_scroll->setFocus();
+    goToPage(1);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+int PreviewWindow::pageCount() const
+{
+    return m_pages.pageCount();
+}
+
+void PreviewWindow::goToPage(int page)
+{
+    const int count = pageCount();
+    const int target = count == 0 ? 0 : std::clamp(page, 1, count);
+    if (target != m_current || (!m_page && target > 0)) {
+        m_current = target;
+        loadCurrent();
+    }
+    updateView();
+}
+
+void PreviewWindow::loadCurrent()
+{
+    m_page.reset();
+    if (m_current > 0)
+        m_page = std::make_unique<Pages::Page>(m_pages.page(m_current - 1));
+}
+
+double PreviewWindow::scale() const
+{
+    if (!m_page || m_page->size.isEmpty())
+        return m_zoom / 100.0;
+    const QSize area = m_scroll->viewport()->size() - QSize(2 * kViewMargin, 2 * kViewMargin);
+    const double byWidth = std::max(1, area.width()) / m_page->size.width();
+    switch (m_zoomMode) {
+    case ZoomMode::FitWidth:
+        return byWidth;
+    case ZoomMode::WholePage:
+        return std::min(byWidth, std::max(1, area.height()) / m_page->size.height());
+    case ZoomMode::Percent:
+        break;
+    }
+    return m_zoom / 100.0;
+}
+
+int PreviewWindow::zoomPercent() const
+{
+    return int(std::lround(scale() * 100));
+}
+
+void PreviewWindow::setZoomPercent(int percent)
+{
+    m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
+    m_zoomMode = ZoomMode::Percent;
+    updateView();
+}
+
+void PreviewWindow::zoomIn()
+{
+    const int now = zoomPercent();
+    for (int step : kZoomSteps)
+        if (step > now)
+            return setZoomPercent(step);
+    setZoomPercent(kMaxZoom);
+}
+
+void PreviewWindow::zoomOut()
+{
+    const int now = zoomPercent();
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < now)
+            return setZoomPercent(*it);
+    setZoomPercent(kMinZoom);
+}
+
+void PreviewWindow::fitWidth()
+{
+    m_zoomMode = ZoomMode::FitWidth;
+    updateView();
+}
+
+void PreviewWindow::wholePage()
+{
+    m_zoomMode = ZoomMode::WholePage;
+    updateView();
+}
+
+void PreviewWindow::updateView()
+{
+    const int count = pageCount();
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(count == 0 ? 0 : 1, count);
+        m_pageBox->setValue(m_current);
+    }
+    m_pageCountLabel->setText(QStringLiteral(" de %1 ").arg(count));
+    m_zoomLabel->setText(QStringLiteral(" %1% ").arg(zoomPercent()));
+    QSize size(2 * kViewMargin, 2 * kViewMargin);
+    if (m_page)
+        size += (m_page->size * scale()).toSize();
+    m_view->resize(size);
+    m_view->update();
+}
+
+void PreviewWindow::paintPage(QPainter& painter)
+{
+    if (!m_page)
+        return;
+    const double s = scale();
+    const QRectF sheet(kViewMargin, kViewMargin, m_page->size.width() * s, m_page->size.height() * s);
+    painter.fillRect(sheet.translated(3, 3), QColor(64, 64, 64));
+    painter.fillRect(sheet, Qt::white);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(sheet.topLeft());
+    painter.scale(s, s);
+    painter.setClipRect(QRectF(QPointF(0, 0), m_page->size));
+    m_painter->paintPage(painter, *m_page, pageCount());
+    painter.restore();
+    ++m_pagesDrawn;
+}
+
+QImage PreviewWindow::renderCurrentPage() const
+{
+    QImage image(m_view->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(128, 128, 128));
+    const_cast<PreviewWindow*>(this)->paintPage(painter);
+    return image;
+}
+
+bool PreviewWindow::handleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_PageDown:
+        nextPage();
+        return true;
+    case Qt::Key_PageUp:
+        previousPage();
+        return true;
+    case Qt::Key_Home:
+        firstPage();
+        return true;
+    case Qt::Key_End:
+        lastPage();
+        return true;
+    case Qt::Key_Plus:
+        zoomIn();
+        return true;
+    case Qt::Key_Minus:
+        zoomOut();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (handleKey(event->key()))
+            return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll area would take PgUp/PgDn/Home/End to scroll; in the preview they turn pages.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) && handleKey(key->key()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoomMode != ZoomMode::Percent)
+        updateView();
+}
+
+QString PreviewWindow::saveDialogFilter() const
+{
+    QStringList parts{kPreparedReportFilter, QStringLiteral("*.rpf")};
+    for (TComponent* candidate : m_filterCandidates) {
+        auto* filter = qobject_cast<TRLCustomFilter*>(candidate);
+        if (!filter || filter->defaultExtension().isEmpty())
+            continue;
+        const QString pattern = QLatin1Char('*') + filter->defaultExtension();
+        if (parts.contains(pattern))
+            continue;
+        parts << QStringLiteral("%1 (%2)").arg(filter->DisplayName(), pattern) << pattern;
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+void PreviewWindow::saveAs(const QString& fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".rpf"), Qt::CaseInsensitive)) {
+        m_pages.SaveToFile(fileName);
+        return;
+    }
+    TRLCustomFilter* filter = saveFilterByExtension(m_filterCandidates, QFileInfo(fileName).suffix());
+    if (!filter)
+        throw EReportError(QStringLiteral("No export filter writes \"%1\" files").arg(QFileInfo(fileName).suffix()));
+    exportPages(*filter, m_pages, fileName);
+}
+
+bool PreviewWindow::save()
+{
+    TSaveDialog dialog;
+    dialog.SetFilter(saveDialogFilter());
+    dialog.SetDefaultExt(QStringLiteral("rpf"));
+    dialog.SetOptions(Controls::TOpenOptions(Controls::ofOverwritePrompt | Controls::ofHideReadOnly));
+    if (!dialog.Execute() || dialog.FileName().isEmpty())
+        return false;
+    QString fileName = dialog.withDefaultExt(dialog.FileName());
+    // A name without an extension takes the one of the file kind chosen in the dialog.
+    if (QFileInfo(dialog.FileName()).suffix().isEmpty()) {
+        const QStringList parts = saveDialogFilter().split(QLatin1Char('|'));
+        const int pattern = 2 * (dialog.FilterIndex() - 1) + 1;
+        if (pattern > 0 && pattern < parts.size())
+            fileName = dialog.FileName() + parts[pattern].mid(1);
+    }
+    try {
+        saveAs(fileName);
+        return true;
+    } catch (const std::exception& error) {
+        if (userServices().showException)
+            userServices().showException(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+std::function<void(QPrinter&)>& PreviewWindow::printerSetup()
+{
+    static std::function<void(QPrinter&)> setup;
+    return setup;
+}
+
+bool PreviewWindow::print()
+{
+    if (pageCount() == 0)
+        return false;
+    TPrintDialog dialog;
+    dialog.SetMinPage(1);
+    dialog.SetMaxPage(pageCount());
+    dialog.SetFromPage(1);
+    dialog.SetToPage(pageCount());
+    dialog.SetCopies(1);
+    if (!dialog.Execute())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(std::max(1, dialog.Copies()));
+    if (printerSetup())
+        printerSetup()(printer);
+    try {
+        printTo(printer, PageRange{dialog.FromPage() > 0 ? dialog.FromPage() : 1, dialog.ToPage() > 0 ? dialog.ToPage() : pageCount()});
+        return true;
+    } catch (const std::exception& error) {
+        if (userServices().showException)
+            userServices().showException(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void PreviewWindow::printTo(QPrinter& printer, PageRange range)
+{
+    const int first = std::max(1, range.first);
+    const int last = std::min(pageCount(), range.last);
+    if (first > last)
+        return;
+    auto layoutFor = [&](const Pages::Page& page) {
+        // Page pixels are 96 to the inch; a page size is given in points (72 to the inch).
+        const QSizeF points = page.size * (72.0 / 96.0);
+        printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                          points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                          QMarginsF()));
+    };
+    Pages::Page page = m_pages.page(first - 1);
+    layoutFor(page);
+    printer.setFullPage(true);
+    printer.setDocName(m_pages.Title());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EReportError(QStringLiteral("The printer \"%1\" cannot print").arg(printer.printerName()));
+    for (int index = first; index <= last; ++index) {
+        if (index > first) {
+            page = m_pages.page(index - 1);
+            printer.setPageSize(QPageSize(page.size * (72.0 / 96.0), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            printer.newPage();
+        }
+        painter.save();
+        const double s = printer.resolution() / 96.0;
+        painter.scale(s, s);
+        m_painter->paintPage(painter, page, pageCount());
+        painter.restore();
+    }
+    painter.end();
+}
+
+void PreviewWindow::setSendHandler(std::function<void(PreviewWindow&)> handler)
+{
+    m_send = std::move(handler);
+    m_sendAction->setVisible(bool(m_send));
+}
+
+void PreviewWindow::send()
+{
+    if (!m_send)
+        return;
+    try {
+        m_send(*this);
+    } catch (const std::exception& error) {
+        if (userServices().showException)
+            userServices().showException(QString::fromUtf8(error.what()));
+    }
+}
+
+PreviewRunner& previewRunner()
+{
+    static PreviewRunner runner;
+    return runner;
+}
+
+namespace {
+
+// Shows the window as the program's preview setup says (caption, centred, window state, zoom,
+// send action) and runs it modally.
+void runPreview(PreviewWindow& window, const QString& caption)
+{
+    TRLPreviewSetup* setup = TRLPreviewSetup::current();
+    if (!caption.isEmpty())
+        window.setWindowTitle(caption);
+    else if (setup && !setup->Caption().isEmpty())
+        window.setWindowTitle(setup->Caption());
+    if (setup && setup->ZoomFactor() != 100)
+        window.setZoomPercent(setup->ZoomFactor());
+    if (setup && setup->canSend()) {
+        QPointer<TRLPreviewSetup> guarded(setup);
+        window.setSendHandler([guarded](PreviewWindow& w) {
+            if (guarded)
+                guarded->Send(&w);
+        });
+    } else if (userServices().sendByMail) {
+        window.setSendHandler([](PreviewWindow& w) { userServices().sendByMail(&w); });
+    }
+    window.setModal(true);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    if (setup && setup->WindowState() == TCustomForm::wsMaximized)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    if (previewRunner())
+        previewRunner()(window);
+    else
+        window.exec();
+}
+
+} // namespace
+
+void previewModal(TRLReport& report)
+{
+    if (report.ForcePrepare() || report.Pages()->pageCount() == 0)
+        report.Prepare();
+    PreviewWindow window(*report.Pages(), QApplication::activeWindow());
+    QList<TComponent*> candidates;
+    if (report.DefaultFilter())
+        candidates << report.DefaultFilter();
+    if (report.Owner())
+        candidates << report.Owner()->components();
+    if (TRLPreviewSetup* setup = TRLPreviewSetup::current(); setup && setup->Owner())
+        candidates << setup->Owner()->components();
+    window.setFilterCandidates(candidates);
+    runPreview(window, QString());
+}
+
+void previewFromFile(const QString& fileName, const QString& caption)
+{
+    TRLGraphicStorage pages;
+    pages.LoadFromFile(fileName);
+    PreviewWindow window(pages, QApplication::activeWindow());
+    if (TRLPreviewSetup* setup = TRLPreviewSetup::current(); setup && setup->Owner())
+        window.setFilterCandidates(setup->Owner()->components());
+    runPreview(window, caption);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/reportengine/exportfilters.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class PagePainter;
+class PreviewPageView;
+class QAction;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class TComponent;
+class TRLGraphicStorage;
+class TRLPreviewSetup;
+class TRLReport;
+
+namespace Pages {
+struct Page;
+}
+
+// The window that shows prepared pages: one page at a time, read from the storage and drawn only
+// when it is shown, so a report of thousands of pages opens on page 1 at once and holds one
+// decoded page. Navigation (first, previous, next, last, go to page, PgUp/PgDn/Home/End), zoom
+// (in, out, 100%, fit width, whole page), save as prepared report or through an export filter,
+// print, and the send action when there is somewhere to send to.
+class PreviewWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class ZoomMode { Percent, FitWidth, WholePage };
+    static constexpr int kMinZoom = 10;
+    static constexpr int kMaxZoom = 800;
+
+    explicit PreviewWindow(TRLGraphicStorage& pages, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    TRLGraphicStorage& pages() const { return m_pages; }
+    int pageCount() const;
+    // 1-based; 0 when there are no pages.
+    int currentPage() const { return m_current; }
+    // Shows page `page`, clipped to the pages there are.
+    void goToPage(int page);
+    void firstPage() { goToPage(1); }
+    void previousPage() { goToPage(m_current - 1); }
+    void nextPage() { goToPage(m_current + 1); }
+    void lastPage() { goToPage(pageCount()); }
+
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    // The zoom the page is drawn at, in per cent of its size on paper (fit modes included).
+    int zoomPercent() const;
+    void setZoomPercent(int percent);
+    void zoomIn();
+    void zoomOut();
+    void fitWidth();
+    void wholePage();
+
+    // The components among which save looks for export filters (the report's form, the data
+    // module); the prepared-report format is always offered.
+    void setFilterCandidates(const QList<TComponent*>& candidates) { m_filterCandidates = candidates; }
+    // The file-dialog filter text save offers, prepared report first.
+    QString saveDialogFilter() const;
+    // Asks for a file name through the save dialog and writes the pages there; false when the
+    // user cancelled. Errors go to the error box and answer false.
+    bool save();
+    // Writes the pages to `fileName`: ".rpf" as prepared report, any other extension through the
+    // filter that writes it. Raises EReportError when no filter does.
+    void saveAs(const QString& fileName);
+
+    // Asks for pages and copies through the print dialog, then prints; false when cancelled.
+    bool print();
+    // Prints `range` of the pages on `printer` as they are, one sheet per page.
+    void printTo(QPrinter& printer, PageRange range = {});
+    // What print prepares its printer with before printing (tests send it to a PDF file).
+    static std::function<void(QPrinter&)>& printerSetup();
+
+    // The send action: shown only when set.
+    void setSendHandler(std::function<void(PreviewWindow&)> handler);
+    bool canSend() const { return bool(m_send); }
+    void send();
+
+    // Pages read and drawn since the window opened (each page shown once per paint).
+    int pagesDrawn() const { return m_pagesDrawn; }
+    // The page shown, drawn at the current zoom (what the view paints).
+    QImage renderCurrentPage() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class PreviewPageView;
+    bool handleKey(int key);
+    void loadCurrent();
+    void updateView();
+    void paintPage(QPainter& painter);
+    double scale() const;
+
+    TRLGraphicStorage& m_pages;
+    std::unique_ptr<PagePainter> m_painter;
+    std::unique_ptr<Pages::Page> m_page; // the one decoded page: the current one
+    int m_current = 0;
+    ZoomMode m_zoomMode = ZoomMode::WholePage;
+    int m_zoom = 100;
+    int m_pagesDrawn = 0;
+    QList<TComponent*> m_filterCandidates;
+    std::function<void(PreviewWindow&)> m_send;
+
+    QScrollArea* m_scroll = nullptr;
+    PreviewPageView* m_view = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCountLabel = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QAction* m_sendAction = nullptr;
+};
+
+// Prepares `report` when its ForcePrepare is set (or it has no pages yet) and shows its pages in
+// a modal preview window set up by the program's preview setup.
+void previewModal(TRLReport& report);
+// Reads a prepared-report file and shows it in the modal preview window under `caption` (the
+// preview setup's caption when empty). Raises EReadError for a file that is not one.
+void previewFromFile(const QString& fileName, const QString& caption = QString());
+
+// Runs a preview window modally; tests replace it to look at the window instead of waiting on it.
+using PreviewRunner = std::function<void(PreviewWindow& window)>;
+PreviewRunner& previewRunner();

@@ -1,0 +1,303 @@
+#include "reportfixture.h"
+
+#include "platform/base/errors.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/userservices.h"
+#include "platform/report/rldraftfilter.h"
+#include "platform/report/rlhtmlfilter.h"
+#include "platform/report/rlpdffilter.h"
+#include "platform/report/rlpreviewsetup.h"
+#include "platform/report/rlrichfilter.h"
+#include "platform/report/rlxlsfilter.h"
+#include "platform/reportengine/previewwindow.h"
+
+#include <poppler-qt6.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+int pdfPages(const QString& file)
+{
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
+    return pdf ? pdf->numPages() : -1;
+}
+
+// Whether the part of `image` inside `box` holds anything but white and the grey around the page.
+bool hasInk(const QImage& image, const QRect& box)
+{
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qGray(pixel) < 100)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// A grouped report of four pages: a title on page 1 only, one line per sale, "Página N".
+class Preview : public ReportFixture
+{
+public:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        insertNumberedSales(80, QStringLiteral("Norte"));
+        insertNumberedSales(130, QStringLiteral("Sul"));
+        report->SetDataSource(source);
+        addLabel(addBand(report, RL::btTitle, 60), QStringLiteral("Vendas por região"));
+        TRLGroup* group = addGroup(report, QStringLiteral("REGIAO"));
+        addText(addBand(group, RL::btHeader, 24), QStringLiteral("REGIAO"));
+        addText(addBand(group, RL::btDetail, 18), QStringLiteral("CLIENTE"), 0, 250);
+        addInfo(addBand(report, RL::btFooter, 20), RL::itPageNumber, QStringLiteral("Página "), 0);
+        prepare();
+        ASSERT_EQ(pages.pageCount(), 4);
+    }
+};
+
+TEST_F(Preview, OpensOnPageOneAndTurnsPagesByButtonsKeysAndPageNumber)
+{
+    PreviewWindow window(pages);
+    EXPECT_EQ(window.pageCount(), 4);
+    EXPECT_EQ(window.currentPage(), 1);
+
+    window.nextPage();
+    window.nextPage();
+    EXPECT_EQ(window.currentPage(), 3);
+    window.lastPage();
+    window.nextPage(); // stays on the last page
+    EXPECT_EQ(window.currentPage(), 4);
+    window.firstPage();
+    window.previousPage(); // stays on the first page
+    EXPECT_EQ(window.currentPage(), 1);
+
+    const struct {
+        int asked, shown;
+    } goTo[] = {{3, 3}, {0, 1}, {-5, 1}, {99, 4}};
+    for (const auto& c : goTo) {
+        window.goToPage(c.asked);
+        EXPECT_EQ(window.currentPage(), c.shown) << "go to " << c.asked;
+    }
+
+    const struct {
+        Qt::Key key;
+        int shown;
+    } keys[] = {{Qt::Key_Home, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2}, {Qt::Key_End, 4}};
+    for (const auto& k : keys) {
+        QTest::keyClick(&window, k.key);
+        EXPECT_EQ(window.currentPage(), k.shown) << "key " << k.key;
+    }
+    // The scroll area has the focus in use: the keys still turn pages there instead of scrolling.
+    QWidget* scroll = window.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QTest::keyClick(scroll, Qt::Key_Home);
+    EXPECT_EQ(window.currentPage(), 1);
+
+    auto* pageBox = window.findChild<QSpinBox*>();
+    ASSERT_TRUE(pageBox);
+    pageBox->setValue(3);
+    EXPECT_EQ(window.currentPage(), 3);
+}
+
+TEST_F(Preview, ZoomStepsClampAndFitTheWindow)
+{
+    PreviewWindow window(pages);
+    window.resize(1000, 800);
+    window.show();
+    window.setZoomPercent(100);
+    EXPECT_EQ(window.zoomMode(), PreviewWindow::ZoomMode::Percent);
+    EXPECT_EQ(window.zoomPercent(), 100);
+    window.zoomIn();
+    EXPECT_EQ(window.zoomPercent(), 125);
+    window.zoomOut();
+    window.zoomOut();
+    EXPECT_EQ(window.zoomPercent(), 75);
+    window.setZoomPercent(5);
+    EXPECT_EQ(window.zoomPercent(), PreviewWindow::kMinZoom);
+    window.zoomOut();
+    EXPECT_EQ(window.zoomPercent(), PreviewWindow::kMinZoom);
+    window.setZoomPercent(5000);
+    window.zoomIn();
+    EXPECT_EQ(window.zoomPercent(), PreviewWindow::kMaxZoom);
+
+    window.fitWidth();
+    const int fitWidth = window.zoomPercent();
+    window.wholePage();
+    const int whole = window.zoomPercent();
+    // An A4 page (794 x 1123 page pixels) in a window wider than tall: the whole page is smaller.
+    EXPECT_GT(fitWidth, 90);
+    EXPECT_LT(whole, fitWidth);
+    window.resize(500, 800);
+    EXPECT_LT(window.zoomPercent(), whole) << "whole page follows the window's size";
+    // Zooming in from a fit starts at the fitted zoom.
+    const int before = window.zoomPercent();
+    window.zoomIn();
+    EXPECT_GT(window.zoomPercent(), before);
+}
+
+TEST_F(Preview, DrawsOnlyThePageShownAtTheZoomShown)
+{
+    PreviewWindow window(pages);
+    window.setZoomPercent(100);
+    const QImage first = window.renderCurrentPage();
+    // The page at 100% in page pixels, with the grey border around it.
+    EXPECT_NEAR(first.width(), 794 + 32, 2);
+    EXPECT_NEAR(first.height(), 1123 + 32, 2);
+    // The title is at the top of page 1 only.
+    const QRect titleArea(16, 16 + 38, 300, 60);
+    EXPECT_TRUE(hasInk(first, titleArea));
+    window.lastPage();
+    const QImage last = window.renderCurrentPage();
+    EXPECT_NE(first, last);
+
+    window.setZoomPercent(50);
+    EXPECT_NEAR(window.renderCurrentPage().width(), 397 + 32, 2);
+    EXPECT_EQ(window.pagesDrawn(), 3);
+}
+
+TEST_F(Preview, SavesThroughTheDialogAsPreparedReportOrEveryExportFilter)
+{
+    new TRLPDFFilter(form.get());
+    new TRLHTMLFilter(form.get());
+    new TRLRichFilter(form.get());
+    new TRLXLSFilter(form.get());
+    new TRLDraftFilter(form.get()); // prints; no file kind of its own to offer
+    PreviewWindow window(pages);
+    window.setFilterCandidates(form->components());
+    const QString dialogFilter = window.saveDialogFilter();
+    EXPECT_TRUE(dialogFilter.startsWith(QStringLiteral("Relatório preparado (*.rpf)|*.rpf|")));
+    for (const char* pattern : {"*.pdf", "*.htm", "*.rtf", "*.xlsx"})
+        EXPECT_TRUE(dialogFilter.contains(QLatin1String(pattern))) << pattern;
+
+    TScopedUserServices services;
+    QString answer;
+    QString error;
+    services->commonDialog = [&](TCommonDialog& dialog) {
+        auto* save = qobject_cast<TSaveDialog*>(&dialog);
+        if (!save || answer.isEmpty())
+            return false;
+        save->SetFileName(answer);
+        return true;
+    };
+    services->showException = [&](const QString& message) { error = message; };
+
+    for (const char* name : {"vendas.rpf", "vendas.pdf", "vendas.htm", "vendas.rtf", "vendas.xlsx"}) {
+        answer = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(window.save()) << name << ": " << error.toStdString();
+        EXPECT_GT(QFileInfo(answer).size(), 100) << name;
+    }
+    TRLGraphicStorage read;
+    read.LoadFromFile(dir.filePath(QStringLiteral("vendas.rpf")));
+    EXPECT_EQ(dumpPages(read), dumpPages(pages));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("vendas.pdf"))), 4);
+
+    // A name without an extension takes the prepared-report one (the first file kind).
+    answer = dir.filePath(QStringLiteral("semextensao"));
+    EXPECT_TRUE(window.save());
+    EXPECT_TRUE(QFile::exists(answer + QStringLiteral(".rpf")));
+
+    // No filter writes the kind asked: an error, and no file.
+    answer = dir.filePath(QStringLiteral("vendas.odt"));
+    EXPECT_FALSE(window.save());
+    EXPECT_TRUE(error.contains(QStringLiteral("odt")));
+    EXPECT_FALSE(QFile::exists(answer));
+
+    answer.clear(); // the user cancels
+    EXPECT_FALSE(window.save());
+}
+
+TEST_F(Preview, PrintsThePagesAskedToAPdfFile)
+{
+    PreviewWindow window(pages);
+    const QString all = dir.filePath(QStringLiteral("all.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(all);
+    window.printTo(printer);
+    ASSERT_EQ(pdfPages(all), 4);
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(all);
+    EXPECT_NEAR(pdf->page(0)->pageSizeF().width(), 595.3, 1);
+    EXPECT_TRUE(pdf->page(3)->text(QRectF()).contains(QStringLiteral("Página 4")));
+
+    TScopedUserServices services;
+    int from = 2, to = 3;
+    services->commonDialog = [&](TCommonDialog& dialog) {
+        auto* print = qobject_cast<TPrintDialog*>(&dialog);
+        if (!print || from == 0)
+            return false;
+        EXPECT_EQ(print->MaxPage(), 4);
+        print->SetFromPage(from);
+        print->SetToPage(to);
+        return true;
+    };
+    const QString some = dir.filePath(QStringLiteral("some.pdf"));
+    PreviewWindow::printerSetup() = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(some);
+    };
+    EXPECT_TRUE(window.print());
+    PreviewWindow::printerSetup() = nullptr;
+    ASSERT_EQ(pdfPages(some), 2);
+    EXPECT_TRUE(Poppler::Document::load(some)->page(0)->text(QRectF()).contains(QStringLiteral("Página 2")));
+
+    from = 0; // cancelled
+    EXPECT_FALSE(window.print());
+}
+
+TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
+{
+    registerReportEngine();
+    auto* setup = new TRLPreviewSetup(form.get());
+    setup->SetCaption(QStringLiteral("Tessary Report Tool - www"));
+    TScopedUserServices services;
+    QObject* sentFrom = nullptr;
+    int sentPages = 0;
+    services->sendByMail = [&](QObject* previewWindow) {
+        sentFrom = previewWindow;
+        sentPages = qobject_cast<PreviewWindow*>(previewWindow)->pages().pageCount();
+    };
+    QString caption;
+    int shownPages = 0;
+    bool modal = false;
+    previewRunner() = [&](PreviewWindow& window) {
+        caption = window.windowTitle();
+        shownPages = window.pageCount();
+        modal = window.isModal();
+        ASSERT_TRUE(window.canSend());
+        window.send();
+        EXPECT_EQ(sentFrom, &window);
+    };
+    previewModal(*report);
+    EXPECT_EQ(caption, QStringLiteral("Tessary Report Tool - www"));
+    EXPECT_EQ(shownPages, 4);
+    EXPECT_EQ(sentPages, 4);
+    EXPECT_TRUE(modal);
+
+    const QString rpf = dir.filePath(QStringLiteral("tessary.rpf"));
+    report->SaveToFile(rpf);
+    previewFromFile(rpf, QStringLiteral("Previsão de Relatório Gerado # www"));
+    EXPECT_EQ(caption, QStringLiteral("Previsão de Relatório Gerado # www"));
+    EXPECT_EQ(shownPages, 4);
+
+    // A file that is not a prepared report: an error naming it, and no window.
+    const QString bad = dir.filePath(QStringLiteral("ruim.rpf"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("nao e um relatorio");
+    file.close();
+    shownPages = 0;
+    EXPECT_THROW(previewFromFile(bad), EReadError);
+    EXPECT_EQ(shownPages, 0);
+
+    // Without a setup handler or a mail service, there is no send action.
+    services->sendByMail = nullptr;
+    previewRunner() = [&](PreviewWindow& window) { EXPECT_FALSE(window.canSend()); };
+    previewFromFile(rpf);
+    previewRunner() = nullptr;
+}
