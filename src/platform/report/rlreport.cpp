@@ -120,6 +120,32 @@ void TRLReport::Prepare()
     PrepareProc()(*this);
 }
 
+TRLReport::PrepareHandler& TRLReport::PreviewProc()
+{
+    static PrepareHandler handler;
+    return handler;
+}
+
+TRLReport::PrepareHandler& TRLReport::PrintProc()
+{
+    static PrepareHandler handler;
+    return handler;
+}
+
+void TRLReport::PreviewModal()
+{
+    if (!PreviewProc())
+        throw EInvalidOperation(QStringLiteral("%1: no report engine is registered").arg(Name()));
+    PreviewProc()(*this);
+}
+
+void TRLReport::Print()
+{
+    if (!PrintProc())
+        throw EInvalidOperation(QStringLiteral("%1: no report engine is registered").arg(Name()));
+    PrintProc()(*this);
+}
+
 void TRLReport::SaveToFile(const QString& fileName)
 {
     if (!m_pages || m_pages->pageCount() == 0)

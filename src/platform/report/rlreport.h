@@ -95,6 +95,11 @@ public:
     // Writes the prepared pages, preparing them first when there are none: a ".rpf" name gets
     // the prepared-report file, any other extension goes through the export filter for it.
     Q_INVOKABLE void SaveToFile(const QString& fileName);
+    // Prepares the pages when ForcePrepare is set or there are none, then shows them in the
+    // program's modal preview window.
+    Q_INVOKABLE void PreviewModal();
+    // Prepares the pages as PreviewModal does and prints them through the print dialog.
+    Q_INVOKABLE void Print();
     // The prepared pages; empty until Prepare.
     TRLGraphicStorage* Pages() const { return m_pages.get(); }
 
@@ -103,6 +108,9 @@ public:
     using SaveHandler = std::function<void(TRLReport&, const QString&)>;
     static PrepareHandler& PrepareProc();
     static SaveHandler& SaveProc();
+    // What PreviewModal and Print run; set by the report engine as well.
+    static PrepareHandler& PreviewProc();
+    static PrepareHandler& PrintProc();
 
     // The page inside the margins, where the bands go.
     QRect contentRect() const override;

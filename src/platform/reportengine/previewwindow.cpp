@@ -355,23 +355,8 @@ std::function<void(QPrinter&)>& PreviewWindow::printerSetup()
 
 bool PreviewWindow::print()
 {
-    if (pageCount() == 0)
-        return false;
-    TPrintDialog dialog;
-    dialog.SetMinPage(1);
-    dialog.SetMaxPage(pageCount());
-    dialog.SetFromPage(1);
-    dialog.SetToPage(pageCount());
-    dialog.SetCopies(1);
-    if (!dialog.Execute())
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setCopyCount(std::max(1, dialog.Copies()));
-    if (printerSetup())
-        printerSetup()(printer);
     try {
-        printTo(printer, PageRange{dialog.FromPage() > 0 ? dialog.FromPage() : 1, dialog.ToPage() > 0 ? dialog.ToPage() : pageCount()});
-        return true;
+        return printPagesAsked(m_pages);
     } catch (const std::exception& error) {
         if (userServices().showException)
             userServices().showException(QString::fromUtf8(error.what()));
@@ -381,37 +366,63 @@ bool PreviewWindow::print()
 
 void PreviewWindow::printTo(QPrinter& printer, PageRange range)
 {
+    printPages(m_pages, printer, range);
+}
+
+bool printPagesAsked(const TRLGraphicStorage& pages)
+{
+    const int count = pages.pageCount();
+    if (count == 0)
+        return false;
+    TPrintDialog dialog;
+    dialog.SetMinPage(1);
+    dialog.SetMaxPage(count);
+    dialog.SetFromPage(1);
+    dialog.SetToPage(count);
+    dialog.SetCopies(1);
+    if (!dialog.Execute())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(std::max(1, dialog.Copies()));
+    if (PreviewWindow::printerSetup())
+        PreviewWindow::printerSetup()(printer);
+    printPages(pages, printer, PageRange{dialog.FromPage() > 0 ? dialog.FromPage() : 1, dialog.ToPage() > 0 ? dialog.ToPage() : count});
+    return true;
+}
+
+void printPages(const TRLGraphicStorage& pages, QPrinter& printer, PageRange range)
+{
     const int first = std::max(1, range.first);
-    const int last = std::min(pageCount(), range.last);
+    const int last = std::min(pages.pageCount(), range.last);
     if (first > last)
         return;
-    auto layoutFor = [&](const Pages::Page& page) {
-        // Page pixels are 96 to the inch; a page size is given in points (72 to the inch).
-        const QSizeF points = page.size * (72.0 / 96.0);
-        printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                          points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                          QMarginsF()));
+    // Page pixels are 96 to the inch; a page size is given in points (72 to the inch).
+    auto pageSize = [](const Pages::Page& page) {
+        return QPageSize(page.size * (72.0 / 96.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
     };
-    Pages::Page page = m_pages.page(first - 1);
-    layoutFor(page);
+    Pages::Page page = pages.page(first - 1);
+    printer.setPageLayout(QPageLayout(pageSize(page),
+                                      page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF()));
     printer.setFullPage(true);
-    printer.setDocName(m_pages.Title());
-    QPainter painter;
-    if (!painter.begin(&printer))
+    printer.setDocName(pages.Title());
+    const PagePainter painter(pages);
+    QPainter device;
+    if (!device.begin(&printer))
         throw EReportError(QStringLiteral("The printer \"%1\" cannot print").arg(printer.printerName()));
     for (int index = first; index <= last; ++index) {
         if (index > first) {
-            page = m_pages.page(index - 1);
-            printer.setPageSize(QPageSize(page.size * (72.0 / 96.0), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            page = pages.page(index - 1);
+            printer.setPageSize(pageSize(page));
             printer.newPage();
         }
-        painter.save();
+        device.save();
         const double s = printer.resolution() / 96.0;
-        painter.scale(s, s);
-        m_painter->paintPage(painter, page, pageCount());
-        painter.restore();
+        device.scale(s, s);
+        painter.paintPage(device, page, pages.pageCount());
+        device.restore();
     }
-    painter.end();
+    device.end();
 }
 
 void PreviewWindow::setSendHandler(std::function<void(PreviewWindow&)> handler)
@@ -475,7 +486,7 @@ void runPreview(PreviewWindow& window, const QString& caption)
 
 void previewModal(TRLReport& report)
 {
-    if (report.ForcePrepare() || report.Pages()->pageCount() == 0)
+    if (report.ForcePrepare() || !report.Pages() || report.Pages()->pageCount() == 0)
         report.Prepare();
     PreviewWindow window(*report.Pages(), QApplication::activeWindow());
     QList<TComponent*> candidates;
@@ -487,6 +498,13 @@ void previewModal(TRLReport& report)
         candidates << setup->Owner()->components();
     window.setFilterCandidates(candidates);
     runPreview(window, QString());
+}
+
+void printReport(TRLReport& report)
+{
+    if (report.ForcePrepare() || !report.Pages() || report.Pages()->pageCount() == 0)
+        report.Prepare();
+    printPagesAsked(*report.Pages());
 }
 
 void previewFromFile(const QString& fileName, const QString& caption)

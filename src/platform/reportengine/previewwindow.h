@@ -121,6 +121,16 @@ private:
     QAction* m_sendAction = nullptr;
 };
 
+// Prints `range` of `pages` on `printer` as they are, one sheet per page; raises EReportError
+// when the printer cannot start.
+void printPages(const TRLGraphicStorage& pages, QPrinter& printer, PageRange range = {});
+// Asks for pages and copies through the print dialog and prints them on the printer that
+// PreviewWindow::printerSetup prepares; false when cancelled or there is nothing to print.
+bool printPagesAsked(const TRLGraphicStorage& pages);
+// Prepares `report` when its ForcePrepare is set (or it has no pages yet) and prints it through
+// the print dialog.
+void printReport(TRLReport& report);
+
 // Prepares `report` when its ForcePrepare is set (or it has no pages yet) and shows its pages in
 // a modal preview window set up by the program's preview setup.
 void previewModal(TRLReport& report);

@@ -11,6 +11,7 @@
 #include "platform/report/rlgroup.h"
 #include "platform/report/rlreport.h"
 #include "platform/report/rlsubdetail.h"
+#include "platform/reportengine/previewwindow.h"
 #include "platform/reportengine/datacursor.h"
 #include "platform/reportengine/exportfilters.h"
 #include "platform/report/rlexpression.h"
@@ -748,4 +749,6 @@ void registerReportEngine()
                                    .arg(nameOf(&report), QFileInfo(fileName).suffix()));
         exportPages(*filter, *report.Pages(), fileName);
     };
+    TRLReport::PreviewProc() = [](TRLReport& report) { previewModal(report); };
+    TRLReport::PrintProc() = [](TRLReport& report) { printReport(report); };
 }

@@ -273,7 +273,7 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
         window.send();
         EXPECT_EQ(sentFrom, &window);
     };
-    previewModal(*report);
+    report->PreviewModal();
     EXPECT_EQ(caption, QStringLiteral("Tessary Report Tool - www"));
     EXPECT_EQ(shownPages, 4);
     EXPECT_EQ(sentPages, 4);
@@ -300,4 +300,36 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
     previewRunner() = [&](PreviewWindow& window) { EXPECT_FALSE(window.canSend()); };
     previewFromFile(rpf);
     previewRunner() = nullptr;
+
+    // Print prepares and prints through the print dialog without a window.
+    services->commonDialog = [](TCommonDialog& dialog) { return qobject_cast<TPrintDialog*>(&dialog) != nullptr; };
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    PreviewWindow::printerSetup() = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(printed);
+    };
+    report->Print();
+    PreviewWindow::printerSetup() = nullptr;
+    EXPECT_EQ(pdfPages(printed), 4);
+}
+
+// Pictures of the preview on page 1 and on the last page, to look at: run with
+// TESSARY_SCREENSHOT=<folder> (and QT_QPA_PLATFORM=xcb under a display for the real window system).
+TEST_F(Preview, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("TESSARY_SCREENSHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TESSARY_SCREENSHOT not set";
+    PreviewWindow window(pages);
+    window.setWindowTitle(QStringLiteral("Tessary Report Tool - preview"));
+    window.resize(1200, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.fitWidth();
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/preview-first.png")));
+    QTest::keyClick(&window, Qt::Key_End);
+    window.wholePage();
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/preview-last.png")));
 }
