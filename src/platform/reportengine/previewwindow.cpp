@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -93,7 +94,12 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
+    // The same grey around the page inside the view and in the rest of the scroll area.
+    QPalette around = m_scroll->palette();
+    around.setColor(QPalette::Window, QColor(128, 128, 128));
+    m_scroll->setPalette(around);
+    m_scroll->setBackgroundRole(QPalette::Window);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_scroll->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
 
@@ -141,7 +147,11 @@ double PreviewWindow::scale() const
 {
     if (!m_page || m_page->size.isEmpty())
         return m_zoom / 100.0;
-    const QSize area = m_scroll->viewport()->size() - QSize(2 * kViewMargin, 2 * kViewMargin);
+    QSize area = m_scroll->viewport()->size() - QSize(2 * kViewMargin, 2 * kViewMargin);
+    // A page fitted to the width is taller than the window: leave room for the vertical scroll bar
+    // it brings, or a horizontal one would follow.
+    if (m_zoomMode == ZoomMode::FitWidth && !m_scroll->verticalScrollBar()->isVisible())
+        area.rwidth() -= m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double byWidth = std::max(1, area.width()) / m_page->size.width();
     switch (m_zoomMode) {
     case ZoomMode::FitWidth:
