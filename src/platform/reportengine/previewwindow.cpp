@@ -35,6 +35,13 @@ constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600,
 
 const QString kPreparedReportFilter = QStringLiteral("Relatório preparado (*.rpf)");
 
+// Errors of the window's actions go to the error box; the window stays open.
+void showError(const std::exception& error)
+{
+    if (userServices().showException)
+        userServices().showException(QString::fromUtf8(error.what()));
+}
+
 } // namespace
 
 // The widget the page is painted on; its size follows the page at the window's zoom.
@@ -251,9 +258,11 @@ QImage PreviewWindow::renderCurrentPage() const
     return image;
 }
 
-bool PreviewWindow::handleKey(int key)
+bool PreviewWindow::handleKey(const QKeyEvent& event)
 {
-    switch (key) {
+    if (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (event.key()) {
     case Qt::Key_PageDown:
         nextPage();
         return true;
@@ -279,21 +288,15 @@ bool PreviewWindow::handleKey(int key)
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        if (handleKey(event->key()))
-            return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!handleKey(*event))
+        QDialog::keyPressEvent(event);
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The scroll area would take PgUp/PgDn/Home/End to scroll; in the preview they turn pages.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) && handleKey(key->key()))
-            return true;
-    }
+    if (event->type() == QEvent::KeyPress && handleKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -351,8 +354,7 @@ bool PreviewWindow::save()
         saveAs(fileName);
         return true;
     } catch (const std::exception& error) {
-        if (userServices().showException)
-            userServices().showException(QString::fromUtf8(error.what()));
+        showError(error);
         return false;
     }
 }
@@ -368,8 +370,7 @@ bool PreviewWindow::print()
     try {
         return printPagesAsked(m_pages);
     } catch (const std::exception& error) {
-        if (userServices().showException)
-            userServices().showException(QString::fromUtf8(error.what()));
+        showError(error);
         return false;
     }
 }
@@ -448,8 +449,7 @@ void PreviewWindow::send()
     try {
         m_send(*this);
     } catch (const std::exception& error) {
-        if (userServices().showException)
-            userServices().showException(QString::fromUtf8(error.what()));
+        showError(error);
     }
 }
 

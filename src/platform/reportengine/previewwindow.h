@@ -97,7 +97,8 @@ protected:
 
 private:
     friend class PreviewPageView;
-    bool handleKey(int key);
+    // Turns pages or zooms for an unmodified navigation key; false for any other key.
+    bool handleKey(const QKeyEvent& event);
     void loadCurrent();
     void updateView();
     void paintPage(QPainter& painter);
