@@ -115,6 +115,36 @@ void DesignerHub::closePropertyEditor()
         editor->closeEditor();
 }
 
+void DesignerHub::AdicionaComponente(const QString& name, const QString& className)
+{
+    if (PropertyEditorPort* editor = propertyEditor())
+        editor->AdicionaComponente(name, className);
+}
+
+void DesignerHub::RemoveComponente(const QString& name, bool prefix)
+{
+    if (PropertyEditorPort* editor = propertyEditor())
+        editor->RemoveComponente(name, prefix);
+}
+
+int DesignerHub::IndiceComponente(const QString& name) const
+{
+    PropertyEditorPort* editor = propertyEditor();
+    return editor ? editor->IndiceComponente(name) : -1;
+}
+
+TComponent* DesignerHub::ComponenteSelecionado() const
+{
+    PropertyEditorPort* editor = propertyEditor();
+    return editor ? editor->ComponenteSelecionado() : nullptr;
+}
+
+bool DesignerHub::SelecionaComponente(const QString& name, bool force)
+{
+    PropertyEditorPort* editor = propertyEditor();
+    return editor && editor->SelecionaComponente(name, force);
+}
+
 QAction* DesignerHub::action(DesignerCommand command) const
 {
     return m_actions[size_t(command)];

@@ -9,6 +9,7 @@
 class QAction;
 class TFormForma;
 class TRTDesigner;
+class TComponent;
 class TWinControl;
 
 // The commands a report form hands to the designer instead of reaching into the main window.
@@ -19,15 +20,26 @@ enum class DesignerCommand {
     Undo,   // restore the last removed components
 };
 
-// What the designer asks of the property editor window (it implements this when it is built).
+// What the designer asks of the property editor window and its component list (entries
+// "Name: Class", names compared case-sensitively).
 class PropertyEditorPort
 {
 public:
     virtual ~PropertyEditorPort() = default;
     // Rebuilds the list of the report form's components.
     virtual void AtualizaComponentes() = 0;
+    // Adds the entry "name: className" unless the list has an entry of that name.
+    virtual void AdicionaComponente(const QString& name, const QString& className) = 0;
+    // Removes every entry of that name; with `prefix`, every entry that begins with it (a
+    // dataset's fields go with it).
+    virtual void RemoveComponente(const QString& name, bool prefix) = 0;
+    // The position of the entry of that name, or -1.
+    virtual int IndiceComponente(const QString& name) const = 0;
+    // The chosen component; the report form when no entry is chosen, null without a report.
+    virtual TComponent* ComponenteSelecionado() const = 0;
     // Chooses the component of that name; `force` chooses it again when it is already chosen.
-    virtual void SelecionaComponente(const QString& name, bool force) = 0;
+    // True only when it was chosen already (and `force` was off).
+    virtual bool SelecionaComponente(const QString& name, bool force) = 0;
     virtual void showEditor() = 0;
     virtual void closeEditor() = 0;
 };
@@ -89,6 +101,14 @@ public:
     void refreshPropertyEditor();
     void showPropertyEditor();
     void closePropertyEditor();
+    // The component list's operations; without a property editor they do nothing (and the
+    // chosen component is the report form's absence: null).
+    void AtualizaComponentes() { refreshPropertyEditor(); }
+    void AdicionaComponente(const QString& name, const QString& className);
+    void RemoveComponente(const QString& name, bool prefix);
+    int IndiceComponente(const QString& name) const;
+    TComponent* ComponenteSelecionado() const;
+    bool SelecionaComponente(const QString& name, bool force);
 
     // --- Commands ------------------------------------------------------------------------------
     // The action of a command: menus, keys and the report form all trigger it; whoever carries

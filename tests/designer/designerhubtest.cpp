@@ -19,10 +19,15 @@ class RecordingEditor : public QObject, public PropertyEditorPort
 public:
     QStringList calls;
     void AtualizaComponentes() override { calls << QStringLiteral("refresh"); }
-    void SelecionaComponente(const QString& name, bool force) override
+    bool SelecionaComponente(const QString& name, bool force) override
     {
         calls << QStringLiteral("select %1%2").arg(name, force ? QStringLiteral(" force") : QString());
+        return false;
     }
+    void AdicionaComponente(const QString&, const QString&) override {}
+    void RemoveComponente(const QString&, bool) override {}
+    int IndiceComponente(const QString&) const override { return -1; }
+    TComponent* ComponenteSelecionado() const override { return nullptr; }
     void showEditor() override { calls << QStringLiteral("show"); }
     void closeEditor() override { calls << QStringLiteral("close"); }
 };

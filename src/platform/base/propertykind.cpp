@@ -19,31 +19,32 @@
 namespace {
 using S = StreamKinds;
 namespace T = KindText;
+using E = PropertyEditorKind;
 
 // One row per kind, in the order of PropertyKind.
 const std::array<PropertyKindInfo, 17> kKinds = {{
     {PropertyKind::Unsupported, "a value of an unsupported type", S::readUnsupported, S::writeUnsupported,
-     T::unknownText, T::setNothing},
-    {PropertyKind::Bool, "a Boolean", S::readBool, S::writeBool, T::boolText, T::setBool},
-    {PropertyKind::Integer, "an integer", S::readInteger, S::writeInteger, T::integerText, T::setInteger},
-    {PropertyKind::Char, "a character", S::readString, S::writeString, T::charText, T::setChar},
-    {PropertyKind::Float, "a number", S::readFloat, S::writeFloat, T::floatText, T::setFloat},
-    {PropertyKind::DateTime, "a date", S::readDate, S::writeDate, T::dateTimeText, T::setDateTime},
-    {PropertyKind::Date, "a date", S::readDate, S::writeDate, T::dateText, T::setDate},
-    {PropertyKind::String, "a string", S::readString, S::writeString, T::stringText, T::setString},
+     T::unknownText, T::setNothing, E::ReadOnly},
+    {PropertyKind::Bool, "a Boolean", S::readBool, S::writeBool, T::boolText, T::setBool, E::Values},
+    {PropertyKind::Integer, "an integer", S::readInteger, S::writeInteger, T::integerText, T::setInteger, E::Integer},
+    {PropertyKind::Char, "a character", S::readString, S::writeString, T::charText, T::setChar, E::Text},
+    {PropertyKind::Float, "a number", S::readFloat, S::writeFloat, T::floatText, T::setFloat, E::Text},
+    {PropertyKind::DateTime, "a date", S::readDate, S::writeDate, T::dateTimeText, T::setDateTime, E::Text},
+    {PropertyKind::Date, "a date", S::readDate, S::writeDate, T::dateText, T::setDate, E::Text},
+    {PropertyKind::String, "a string", S::readString, S::writeString, T::stringText, T::setString, E::Text},
     {PropertyKind::StringList, "a list of strings", S::readStringList, S::writeStringList, T::stringListText,
-     T::setNothing},
-    {PropertyKind::Bytes, "binary data", S::readBytes, S::writeBytes, T::unknownText, T::setNothing},
-    {PropertyKind::Enum, "an identifier", S::readEnum, S::writeEnum, T::enumText, T::setEnum},
-    {PropertyKind::Set, "a set", S::readSet, S::writeSet, T::setText, T::setSet},
+     T::setNothing, E::Dialog},
+    {PropertyKind::Bytes, "binary data", S::readBytes, S::writeBytes, T::unknownText, T::setNothing, E::ReadOnly},
+    {PropertyKind::Enum, "an identifier", S::readEnum, S::writeEnum, T::enumText, T::setEnum, E::Values},
+    {PropertyKind::Set, "a set", S::readSet, S::writeSet, T::setText, T::setSet, E::Set},
     {PropertyKind::IntegerConst, "an identifier or an integer", S::readIntegerConst, S::writeIntegerConst,
-     T::integerText, T::setInteger},
-    {PropertyKind::Method, "a method name", S::readMethod, S::writeMethod, T::methodText, T::setNothing},
+     T::integerText, T::setInteger, E::Text},
+    {PropertyKind::Method, "a method name", S::readMethod, S::writeMethod, T::methodText, T::setNothing, E::Values},
     {PropertyKind::ComponentRef, "a component reference", S::readReference, S::writeReference, T::referenceText,
-     T::setReference},
-    {PropertyKind::Collection, "a collection", S::readCollection, S::writeCollection, T::classText, T::setNothing},
+     T::setReference, E::Values},
+    {PropertyKind::Collection, "a collection", S::readCollection, S::writeCollection, T::classText, T::setNothing, E::ReadOnly},
     {PropertyKind::Persistent, "nested properties", S::readPersistent, S::writePersistent, T::classText,
-     T::setNothing},
+     T::setNothing, E::Nested},
 }};
 
 // Whether the class declaring `property` lists it among its character properties.

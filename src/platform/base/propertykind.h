@@ -44,6 +44,17 @@ enum class PropertyKind {
 // The entry is inherited, so a base class may name properties that its subclasses publish.
 inline constexpr char kCharPropertiesInfo[] = "CharProperties";
 
+// The in-place editor the object inspector offers for a kind of property.
+enum class PropertyEditorKind {
+    ReadOnly, // shown, never edited in place (binary data, unsupported types, collections)
+    Text,     // a line edit taking the kind's text form
+    Integer,  // a spin box over the property type's range
+    Values,   // a drop-down list of the values the kind allows (names, components, True/False)
+    Set,      // expandable: one True/False row per member
+    Nested,   // expandable: the nested object's own properties
+    Dialog,   // edited only by an external editor behind the row's button (string lists)
+};
+
 // What the stream and the property text do with one kind of property: one row per kind, so that
 // a new consumer of properties (an editor of the object inspector) is one more column, never
 // another switch over the kinds.
@@ -63,6 +74,7 @@ struct PropertyKindInfo {
     // An empty text clears strings and references and leaves every other kind as it is; kinds
     // without a written form (nested objects, events) are left as they are.
     void (*fromText)(QObject* instance, const QMetaProperty& property, const QString& text);
+    PropertyEditorKind editor;
 };
 
 const PropertyKindInfo& propertyKindInfo(PropertyKind kind);
