@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kComponents = 2000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 std::unique_ptr<TTestForm> makeReport()
 {
@@ -137,6 +137,20 @@ template <class F> double best(F f)
     return result;
 }
 
+// Best time of several rounds of `f` on a fresh form each, freed outside the timing.
+template <class F> double bestWithFresh(F f)
+{
+    double result = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        TTestForm form;
+        QElapsedTimer timer;
+        timer.start();
+        f(form);
+        result = std::min(result, double(timer.nsecsElapsed()) / 1e9);
+    }
+    return result;
+}
+
 void report(const char* direction, double seconds, double baselineSeconds)
 {
     std::printf("%-5s %10.0f components/s   baseline %10.0f components/s   %.1fx the baseline's time\n",
@@ -168,14 +182,9 @@ int main(int argc, char** argv)
 
     const double write = best([&] { writeStream(report1.get()); });
     const double writeBase = best([&] { writeBaseline(report1.get()); });
-    const double read = best([&] {
-        TTestForm form;
-        readStream(stream, &form);
-    });
-    const double readBase = best([&] {
-        TTestForm form;
-        readBaseline(baseline, &form);
-    });
+    // Reading is timed without freeing the report afterwards, in both runs.
+    const double read = bestWithFresh([&](TTestForm& form) { readStream(stream, &form); });
+    const double readBase = bestWithFresh([&](TTestForm& form) { readBaseline(baseline, &form); });
 
     std::printf("stream_bench: a report of %d components, %lld bytes (baseline %lld bytes), best of %d rounds\n",
                 kComponents, qint64(stream.size()), qint64(baseline.size()), kRounds);

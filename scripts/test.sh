@@ -13,6 +13,8 @@ jobs=${TESSARY_JOBS:-$(nproc)}
 fuzz_runs=2000
 # Seconds one fuzz input may take before libFuzzer reports it as a hang.
 fuzz_input_timeout=10
+# Seconds one test may take before ctest ends it as hung (a modal window nobody answers).
+test_timeout=300
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -37,7 +39,7 @@ failed=()
 step "tests"
 export QT_QPA_PLATFORM=offscreen
 ctest_status=0
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee build/ctest.log \
+ctest --test-dir build --output-on-failure --no-tests=error --timeout "$test_timeout" -j "$jobs" 2>&1 | tee build/ctest.log \
   || ctest_status=$?
 [ "$ctest_status" -eq 0 ] || failed+=("ctest")
 summary=$(grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1 || true)

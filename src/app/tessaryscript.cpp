@@ -11,12 +11,12 @@
 
 #include "designer/classregistration.h"
 #include "designer/formforma.h"
+#include "platform/base/wholefile.h"
 #include "platform/controls/showexception.h"
 #include "platform/script/pascalscripter.h"
 #include "platform/script/scriptdialogs.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -54,12 +54,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tessary-script FILE.pas\n");
         return kExitUsage;
     }
-    QFile file(args[1]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "tessary-script: %s: %s\n", qPrintable(args[1]), qPrintable(file.errorString()));
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(args[1], &error);
+    if (!bytes) {
+        std::fprintf(stderr, "tessary-script: %s: %s\n", qPrintable(args[1]), qPrintable(error));
         return kExitUsage;
     }
-    const QString source = QString::fromUtf8(file.readAll());
+    const QString source = QString::fromUtf8(*bytes);
 
     registerAllClasses();
     TatCustomScripter::OutputProc() = print;

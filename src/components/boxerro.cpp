@@ -1,8 +1,10 @@
 #include "components/boxerro.h"
 
+#include "platform/controls/userservices.h"
+
 #include <QPushButton>
 
-TMsgErroProc MsgErroProc = ShowBoxErro;
+TMsgErroProc& MsgErroProc = installService(userServices().errorBox, ShowBoxErro);
 
 TBoxErro::TBoxErro(TComponent* AOwner)
     : TMessageBoxForm(AOwner, Design{.formColor = QColor(187, 0, 0),

@@ -19,6 +19,6 @@ void MsgErro(const QString& Caption, const QString& Message, bool Beep);
 void ShowBoxErro(const QString& Caption, const QString& Message, bool Beep);
 
 using TMsgErroProc = std::function<void(const QString& Caption, const QString& Message, bool Beep)>;
-// Read by the dataset helpers, which must not depend on this file's box; holds ShowBoxErro from
-// program start.
-extern TMsgErroProc MsgErroProc;
+// The service userServices().errorBox, which layers that must not depend on this file's box call;
+// holds ShowBoxErro from program start.
+extern TMsgErroProc& MsgErroProc;

@@ -1,8 +1,10 @@
 #include "components/boxinformacao.h"
 
+#include "platform/controls/userservices.h"
+
 #include <QPushButton>
 
-TMsgInformacaoProc MsgInformacaoProc = ShowBoxInformacao;
+TMsgInformacaoProc& MsgInformacaoProc = installService(userServices().informationBox, ShowBoxInformacao);
 
 TBoxInformacao::TBoxInformacao(TComponent* AOwner)
     : TMessageBoxForm(AOwner, Design{.formColor = QColor(255, 255, 0),

@@ -20,6 +20,6 @@ void MsgInformacao(const QString& Caption, const QString& Message, bool Beep);
 void ShowBoxInformacao(const QString& Caption, const QString& Message, bool Beep);
 
 using TMsgInformacaoProc = std::function<void(const QString& Caption, const QString& Message, bool Beep)>;
-// Read by callers that must not depend on this file's box (the input boxes); holds
-// ShowBoxInformacao from program start.
-extern TMsgInformacaoProc MsgInformacaoProc;
+// The service userServices().informationBox, which callers that must not depend on this file's box
+// call; holds ShowBoxInformacao from program start.
+extern TMsgInformacaoProc& MsgInformacaoProc;

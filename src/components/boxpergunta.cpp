@@ -1,8 +1,10 @@
 #include "components/boxpergunta.h"
 
+#include "platform/controls/userservices.h"
+
 #include <QPushButton>
 
-TMsgPerguntaProc MsgPerguntaProc = ShowBoxPergunta;
+TMsgPerguntaProc& MsgPerguntaProc = installService(userServices().questionBox, ShowBoxPergunta);
 
 TBoxPergunta::TBoxPergunta(TComponent* AOwner)
     : TMessageBoxForm(AOwner, Design{.formColor = QColor(0, 128, 0),

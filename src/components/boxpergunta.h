@@ -30,4 +30,5 @@ quint16 MsgPergunta(const QString& Caption, const QString& Message, bool Beep);
 quint16 ShowBoxPergunta(const QString& Caption, const QString& Message, bool Beep);
 
 using TMsgPerguntaProc = std::function<quint16(const QString& Caption, const QString& Message, bool Beep)>;
-extern TMsgPerguntaProc MsgPerguntaProc;
+// The service userServices().questionBox; holds ShowBoxPergunta from program start.
+extern TMsgPerguntaProc& MsgPerguntaProc;

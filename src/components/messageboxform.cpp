@@ -1,6 +1,7 @@
 #include "components/messageboxform.h"
 
 #include "platform/controls/application.h"
+#include "platform/controls/userservices.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -14,7 +15,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-std::function<void(unsigned type)> MessageBeepProc = [](unsigned) { QApplication::beep(); };
+std::function<void(unsigned type)>& MessageBeepProc = userServices().beep;
 
 namespace {
 // Message boxes are drawn at a fixed pixel layout.

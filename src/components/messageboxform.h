@@ -14,9 +14,9 @@
 #include <QTextEdit>
 
 // The sound made before a message box is shown; MessageBeep(0) (MB_OK) on the classic system.
-// Tests replace it to count beeps; the default rings the desktop's bell.
+// The service userServices().beep: tests replace it to count beeps; it rings the desktop's bell.
 inline constexpr unsigned kMessageBeepOk = 0;
-extern std::function<void(unsigned type)> MessageBeepProc;
+extern std::function<void(unsigned type)>& MessageBeepProc;
 
 // What the information, question and error boxes share: a coloured disc with a large symbol in
 // the top left corner, a framed read-only memo with the message, and one or two buttons along the

@@ -1,16 +1,14 @@
 #include "components/vxcsv.h"
 
+#include "platform/base/eventdispatch.h"
+#include "platform/base/formatsettings.h"
+#include "platform/base/wholefile.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
-#include "platform/base/formatsettings.h"
-
-#include "platform/base/wholefile.h"
 
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -39,30 +37,6 @@ bool isIntegerType(Db::TFieldType type)
 bool isFloatType(Db::TFieldType type)
 {
     return type == Db::ftFloat || type == Db::ftCurrency || type == Db::ftExtended || type == Db::ftSingle;
-}
-
-// Calls a handler that takes the sender and three further values; callEvent stops at two.
-void callEvent3(const TMethod& event, QObject* sender, QGenericArgument a1, QGenericArgument a2,
-                QGenericArgument a3)
-{
-    if (!event.isAssigned())
-        return;
-    const QMetaObject* mo = event.Data->metaObject();
-    const QByteArray name = event.Name.toLatin1();
-    for (int i = mo->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod method = mo->method(i);
-        if (method.name().compare(name, Qt::CaseInsensitive) != 0 || method.parameterCount() != 4)
-            continue;
-        if (!(method.parameterMetaType(0).flags() & QMetaType::PointerToQObject))
-            continue;
-        QGenericArgument first(method.parameterTypeName(0).constData(), &sender);
-        if (method.invoke(event.Data, Qt::DirectConnection, first, a1, a2, a3))
-            return;
-        break;
-    }
-    const QString who = sender ? sender->objectName() : QString();
-    throw EDatabaseError(QStringLiteral("%1: the event handler %2 cannot be called")
-                             .arg(who.isEmpty() ? QStringLiteral("(unnamed)") : who, event.Name));
 }
 
 } // namespace
@@ -154,7 +128,7 @@ void TVxCSV::checkSettings() const
 
 void TVxCSV::fireProgress(const TMethod& event, int counter)
 {
-    callEvent(event, this, Q_ARG(qint32, counter), Q_ARG(bool*, &m_stopRequested));
+    fireEvent<EDatabaseError>(event, this, qint32(counter), byRef(m_stopRequested));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,7 +161,7 @@ void TVxCSV::DatasetToCSV()
     // succeeds, so a failed run (a full disk included) leaves the old file whole.
     QByteArray out;
     if (m_emptyTable) {
-        callEvent(m_beforeEmptyTable, this);
+        fireEvent<EDatabaseError>(m_beforeEmptyTable, this);
     } else {
         if (!QFileInfo::exists(m_csvFile))
             throw EInOutError(QStringLiteral("Cannot open \"%1\" to append to it: %2")
@@ -199,14 +173,14 @@ void TVxCSV::DatasetToCSV()
         out = std::move(*kept);
     }
     if (m_emptyTable)
-        callEvent(m_afterEmptyTable, this);
+        fireEvent<EDatabaseError>(m_afterEmptyTable, this);
 
     if (m_autoOpen) {
-        callEvent(m_beforeOpenTable, this);
+        fireEvent<EDatabaseError>(m_beforeOpenTable, this);
         m_dataset->Open();
-        callEvent(m_afterOpenTable, this);
+        fireEvent<EDatabaseError>(m_afterOpenTable, this);
     }
-    callEvent(m_beforeImport, this);
+    fireEvent<EDatabaseError>(m_beforeImport, this);
     int counter = 0;
     m_dataset->First();
     if (m_csvMap.trimmed().isEmpty())
@@ -233,12 +207,12 @@ void TVxCSV::DatasetToCSV()
         ++counter;
     }
     guard.enableControls();
-    callEvent(m_afterImport, this);
+    fireEvent<EDatabaseError>(m_afterImport, this);
 
     if (m_autoOpen) {
-        callEvent(m_beforeCloseTable, this);
+        fireEvent<EDatabaseError>(m_beforeCloseTable, this);
         m_dataset->Close();
-        callEvent(m_afterCloseTable, this);
+        fireEvent<EDatabaseError>(m_afterCloseTable, this);
     }
     QString error;
     if (!writeWholeFile(m_csvFile, out, &error))
@@ -392,16 +366,16 @@ void TVxCSV::CSVToDataset()
     QList<CsvLine> lines = readLines();
 
     if (m_autoOpen) {
-        callEvent(m_beforeOpenTable, this);
+        fireEvent<EDatabaseError>(m_beforeOpenTable, this);
         m_dataset->Open();
-        callEvent(m_afterOpenTable, this);
+        fireEvent<EDatabaseError>(m_afterOpenTable, this);
     }
     // An empty map reads the columns in field order, as an export with an empty map writes them.
     m_mapItems = (m_csvMap.trimmed().isEmpty() ? BuildDefaultMap() : m_csvMap).split(m_seprator);
     // A malformed file is refused before any record is added.
     checkLines(lines);
 
-    callEvent(m_beforeExport, this);
+    fireEvent<EDatabaseError>(m_beforeExport, this);
     int counter = 0;
     guard.setDateFormat(m_dateFormat);
     guard.disableControls();
@@ -415,22 +389,21 @@ void TVxCSV::CSVToDataset()
             if (!m_silentExport)
                 throw;
             if (m_exportError.isAssigned()) {
-                callEvent3(m_exportError, this, Q_ARG(QString, QString::fromUtf8(e.what())), Q_ARG(qint32, counter),
-                           Q_ARG(TVxCSV::TVxCSVErrorResponse*, &response));
+                fireEvent<EDatabaseError>(m_exportError, this, QString::fromUtf8(e.what()), qint32(counter), byRef(response));
                 if (response == vxcsvAbort)
                     break;
             }
         }
-        callEvent(m_onAddRecord, this);
+        fireEvent<EDatabaseError>(m_onAddRecord, this);
         fireProgress(m_exportProgress, counter);
         ++counter;
     }
     guard.enableControls();
-    callEvent(m_afterExport, this);
+    fireEvent<EDatabaseError>(m_afterExport, this);
 
     if (m_autoOpen) {
-        callEvent(m_beforeCloseTable, this);
+        fireEvent<EDatabaseError>(m_beforeCloseTable, this);
         m_dataset->Close();
-        callEvent(m_afterCloseTable, this);
+        fireEvent<EDatabaseError>(m_afterCloseTable, this);
     }
 }

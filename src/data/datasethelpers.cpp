@@ -1,10 +1,10 @@
 #include "data/datasethelpers.h"
 
-#include "components/boxerro.h"
 #include "data/formdados.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/form.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -45,10 +45,11 @@ QString messageOf(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// The error box (MsgErroProc), which the components layer draws.
 void showError(const QString& caption, const QString& message)
 {
-    if (MsgErroProc)
-        MsgErroProc(caption, message, true);
+    if (const auto& box = userServices().errorBox)
+        box(caption, message, true);
 }
 
 // The connection's database name; a dataset without a connection reads as an empty one.
@@ -423,10 +424,9 @@ bool AplicaFiltroMestre(TDataSet* DataSet)
         DataSet->SetFilter(filter);
         return true;
     } catch (const std::exception& e) {
-        MsgErro(QStringLiteral("ERRO"),
-                QStringLiteral("Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ") +
-                    quoted(DataSet->Name()) + QStringLiteral(" !") + crlf + quoted(messageOf(e)),
-                true);
+        showError(QStringLiteral("ERRO"),
+                  QStringLiteral("Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ") +
+                      quoted(DataSet->Name()) + QStringLiteral(" !") + crlf + quoted(messageOf(e)));
         return false;
     }
 }

@@ -19,10 +19,10 @@ class TZTable;
 // A dataset's Tag decides its part in a run: 0 is opened before and closed after it; -1 marks a query
 // run once as an action statement before the datasets open; any other value is left alone.
 //
-// Dataset errors never reach the caller: each is shown in the error box (through MsgErroProc) and
-// reported by the Boolean results. The expected order around a run is GuardaFiltros,
-// ExecutaQueriesMarcadas, then AbreArquivos when that succeeded, RestauraFiltros when either fails;
-// after the run FechaArquivos, then RestauraFiltros. Main thread only.
+// Dataset errors never reach the caller: each is shown in the error box (userServices().errorBox,
+// which MsgErroProc names) and reported by the Boolean results. The expected order around a run is
+// GuardaFiltros, ExecutaQueriesMarcadas, then AbreArquivos when that succeeded, RestauraFiltros when
+// either fails; after the run FechaArquivos, then RestauraFiltros. Main thread only.
 
 // One dataset as the filter memory records it.
 struct TPropriedadesArquivo {

@@ -4,6 +4,7 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/imagelist.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/zconnection.h"
 #include "platform/report/rldraftfilter.h"
 #include "platform/report/rlhtmlfilter.h"
@@ -15,8 +16,8 @@
 #include <QCoreApplication>
 
 QPointer<TFormDados> FormDados;
-std::function<void()> TFormDados::ShowLoginProc;
-std::function<void(QObject*)> TFormDados::SendByMailProc;
+std::function<void()>& TFormDados::ShowLoginProc = userServices().login;
+std::function<void(QObject*)>& TFormDados::SendByMailProc = userServices().sendByMail;
 
 namespace {
 const QString designProtocol = QStringLiteral("firebirdd-2.5");

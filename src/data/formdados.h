@@ -58,15 +58,16 @@ public:
     // the executable's folder.
     QString dataFile(const QString& name) const;
 
-    // The login form, shown when the program starts without arguments. Its unit fills it in; until
-    // then a start without arguments leaves the connection closed.
-    static std::function<void()> ShowLoginProc;
+    // The login form, shown when the program starts without arguments (userServices().login). Its
+    // unit fills it in; until then a start without arguments leaves the connection closed.
+    static std::function<void()>& ShowLoginProc;
 
     // The preview's send action (OnSend of RLPreviewSetup1): hands the preview window, whose report
     // pages are to be sent, to SendByMailProc.
     Q_INVOKABLE void RLPreviewSetup1Send(QObject* sender);
-    // The e-mail sender. Its unit fills it in; until then the send action does nothing.
-    static std::function<void(QObject* previewWindow)> SendByMailProc;
+    // The e-mail sender (userServices().sendByMail). Its unit fills it in; until then the send
+    // action does nothing.
+    static std::function<void(QObject* previewWindow)>& SendByMailProc;
 
     // The settings the connection is built from, and writing them back.
     ConnectionSettings connectionSettings() const;

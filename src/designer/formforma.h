@@ -53,11 +53,10 @@ public:
     // Closes the datasets and puts the recorded filters back.
     void FechaDados();
 
-    // The bounds the report stores: those of its design or of the stream it was read from. The
-    // form is always shown maximized inside the main window, so its window's geometry there says
-    // nothing about the report and must not change what a save writes.
-    QRect storedBounds() const { return m_storedBounds; }
-    // Gives the form its stored bounds (done by the writers once the form is a normal window).
+    // Gives the form the bounds the report stores: those of its design or of the stream it was
+    // read from (the writers do, once the form is a normal window). The form is always shown
+    // maximized inside the main window, so its geometry there says nothing about the report and
+    // must not change what a save writes.
     void applyStoredBounds() { SetBounds(m_storedBounds.x(), m_storedBounds.y(), m_storedBounds.width(), m_storedBounds.height()); }
 
     // The non-client hit-test result of the caption bar.

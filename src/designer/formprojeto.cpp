@@ -23,6 +23,7 @@
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 
 #include "platform/base/abort.h"
 #include "platform/base/inifile.h"
@@ -36,9 +37,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
-
-#include <pwd.h>
-#include <unistd.h>
 
 QPointer<TFormProjeto> FormProjeto;
 
@@ -61,13 +59,7 @@ QString UsuarioRede()
 
 std::function<QString()>& TFormProjeto::userNameProc()
 {
-    // The login name of the user running the program (the classic network user of the session).
-    static std::function<QString()> proc = [] {
-        if (const passwd* pw = getpwuid(geteuid()))
-            return QString::fromLocal8Bit(pw->pw_name);
-        return qEnvironmentVariable("USER");
-    };
-    return proc;
+    return userServices().userName;
 }
 
 TFormProjeto::UsersFile& TFormProjeto::usersFile()
@@ -540,14 +532,12 @@ void TFormProjeto::MSobreClick(QObject*)
 
 std::function<void()>& TFormProjeto::browserCloseProc()
 {
-    static std::function<void()> proc;
-    return proc;
+    return userServices().browserClose;
 }
 
 std::function<QString()>& TFormProjeto::browserFolderProc()
 {
-    static std::function<QString()> proc;
-    return proc;
+    return userServices().browserFolder;
 }
 
 QString PastaTrabalho()

@@ -172,10 +172,11 @@ public:
     void designReportClosed() override;
     void commandLineReportClosed() override;
 
-    // Closes the report-file browser at an eight-argument start; empty when no browser exists.
+    // Closes the report-file browser at an eight-argument start (userServices().browserClose); does
+    // nothing while no browser exists.
     static std::function<void()>& browserCloseProc();
-    // The folder selected in the report-file browser, proposed by a first save; empty when no
-    // browser exists.
+    // The folder selected in the report-file browser, proposed by a first save
+    // (userServices().browserFolder); empty when no browser exists.
     static std::function<QString()>& browserFolderProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
@@ -194,7 +195,7 @@ public:
         std::function<void(const QString& user)> append;
     };
     static UsersFile& usersFile();
-    // The network user name of the logged-on user; replaceable for tests.
+    // The network user name of the logged-on user (userServices().userName); replaceable for tests.
     static std::function<QString()>& userNameProc();
 
 private:

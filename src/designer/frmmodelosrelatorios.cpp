@@ -30,9 +30,24 @@ TFrmModelosRelatorios::TFrmModelosRelatorios(TComponent* AOwner) : TForm(AOwner)
 
 TFrmModelosRelatorios::~TFrmModelosRelatorios() = default;
 
+namespace {
+QString& modelsFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+}
+
 QString TFrmModelosRelatorios::modelsFolder()
 {
+    if (!modelsFolderOverride().isEmpty())
+        return modelsFolderOverride();
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Modelos");
+}
+
+void TFrmModelosRelatorios::setModelsFolder(const QString& folder)
+{
+    modelsFolderOverride() = folder;
 }
 
 void TFrmModelosRelatorios::FormShow(QObject*)

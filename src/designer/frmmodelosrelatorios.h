@@ -24,8 +24,10 @@ public:
     // use, so closing the window otherwise leaves it empty.
     QString ArquivoModelo;
 
-    // The folder the list shows: "Modelos" beside the program.
+    // The folder the list shows, and where the default model is looked for: "Modelos" beside the
+    // program, or the folder given to setModelsFolder (tests give each their own).
     static QString modelsFolder();
+    static void setModelsFolder(const QString& folder);
 
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void FileModelosDblClick(QObject* Sender);

@@ -4,7 +4,6 @@
 #include "designer/formforma.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
-
 #include "platform/base/reader.h"
 #include "platform/base/wholefile.h"
 

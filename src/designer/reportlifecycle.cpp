@@ -11,6 +11,7 @@
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
+#include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
@@ -32,12 +33,15 @@ QString errorText(const std::exception& e)
     return modelError ? modelError->message() : QString::fromLocal8Bit(e.what());
 }
 
-QByteArray readWholeFile(const QString& path)
+// A report or model read whole, regular files only: a named pipe or a device named as a report
+// would block the start or never end.
+QByteArray readReportFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    return file.readAll();
+    QString error;
+    std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes)
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
+    return std::move(*bytes);
 }
 }
 
@@ -85,7 +89,7 @@ void TFormProjeto::AbreModelo()
         const QString model = ArquivoModelo;
         ArquivoModelo.clear();
         try {
-            LeRelatorioOuRestaura(*FormForma, readWholeFile(model));
+            LeRelatorioOuRestaura(*FormForma, readReportFile(model));
         } catch (...) {
             // A model that cannot be read leaves no half-read report open.
             if (created)
@@ -149,8 +153,10 @@ bool TFormProjeto::FormaAbre2(const QString& path)
         ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
         return false;
     }
+    // The controls of the report that is replaced leave the selection before they go.
+    designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma, readWholeFile(path));
+        LeRelatorioOuRestaura(*FormForma, readReportFile(path));
     } catch (const std::exception& e) {
         // The report form holds what it held before, with its own file name.
         ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));
@@ -165,6 +171,7 @@ bool TFormProjeto::FormaAbre2(const QString& path)
 
 void TFormProjeto::AbreDeStream(QIODevice& stream)
 {
+    designerHub()->clearSelection();
     try {
         LeRelatorioOuRestaura(*FormForma, stream.readAll());
     } catch (const std::exception& e) {

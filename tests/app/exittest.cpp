@@ -18,6 +18,11 @@ protected:
         program = dir.filePath(QStringLiteral("tessary"));
         // A copy, not a link: the program finds its folder from the file that runs.
         ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_EXE), program));
+        // The shipped models beside it, so a seven-argument start opens the default model.
+        const QDir models(QStringLiteral(TESSARY_MODELS_DIR));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Modelos")));
+        for (const QString& model : models.entryList({QStringLiteral("*.rqz")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(models.filePath(model), dir.filePath(QStringLiteral("Modelos/")) + model));
         for (const char* name : {"tessary.dat", "tessary.cds", "parametros.cds"}) {
             const QString file = QString::fromLatin1(name);
             ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/") + file, dir.filePath(file))) << name;

@@ -1,6 +1,11 @@
 // tessary-script as a user runs it: output on standard output, errors as "line:column: message"
 // on standard error with a non-zero status.
 
+#include "designer/classregistration.h"
+#include "platform/script/componentbridge.h"
+#include "platform/script/lang/interpreter.h"
+#include "platform/script/scriptlibraries.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -64,4 +69,24 @@ TEST(ScriptRunner, ErrorsGiveLineColumnAndStatus)
 
     r = runScript(dir.filePath(QStringLiteral("missing.pas")));
     EXPECT_NE(r.status, 0);
+}
+
+// With the program's registrations, every library of the list loads into a form script's engine
+// (most by default; the rest by uses), whether it has routines or means nothing here.
+TEST(ScriptLibraries, EveryListedLibraryLoads)
+{
+    registerAllClasses();
+    ComponentBridge bridge;
+    Script::Interpreter in(&bridge);
+    bridge.loadDefaultLibraries(in);
+    QStringList names;
+    for (const ScriptLibraryEntry& e : scriptLibraries()) {
+        if (!names.contains(e.libraryName, Qt::CaseInsensitive))
+            names << e.libraryName;
+    }
+    ASSERT_FALSE(names.isEmpty());
+    ASSERT_TRUE(in.compile(QStringLiteral("uses %1;\nWriteLn(IntToStr(1) + FormatFloat('0', 2));").arg(names.join(u','))))
+        << in.diagnostics().value(0).text().toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(in.isLoaded(name)) << name.toStdString();
 }

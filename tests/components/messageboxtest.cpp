@@ -3,6 +3,7 @@
 #include "components/boxpergunta.h"
 #include "platform/controls/application.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -25,15 +26,25 @@ TMessageBoxForm* openBox()
     return newest;
 }
 
-// Acts on the next message box once its modal loop runs (a box other than `shown`).
+// Acts on the next message box once its modal loop runs (a box other than `shown`). When no box
+// opens within five seconds the test fails and the polling stops, so it cannot outlive the test.
 void whenBoxShows(std::function<void(TMessageBoxForm*)> action, TMessageBoxForm* shown = nullptr)
 {
+    constexpr qint64 kDeadlineMs = 5000;
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll, shown] {
-        if (TMessageBoxForm* box = openBox(); box && box != shown)
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    *poll = [action, poll, shown, started] {
+        // Each run is a copy the timer holds, so clearing *poll ends the closure's hold on itself.
+        if (TMessageBoxForm* box = openBox(); box && box != shown) {
+            *poll = nullptr;
             action(box);
-        else
+        } else if (started->elapsed() > kDeadlineMs) {
+            *poll = nullptr;
+            ADD_FAILURE() << "no message box opened";
+        } else {
             QTimer::singleShot(5, *poll);
+        }
     };
     QTimer::singleShot(0, *poll);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ConnectionArgumentsTest : public ::testing::Test
@@ -131,6 +133,23 @@ TEST_F(ConnectionArgumentsTest, FailuresStopTheLaterSteps)
     EXPECT_THROW(apply(args({"db", "u", "p", "h", "/rel", "1", "sqlite-3"})), EFilerError);
     EXPECT_EQ(connection.password, QStringLiteral("p"));
     EXPECT_EQ(reports, QStringLiteral("/ini/relatorios"));
+
+    // A properties file that is no regular file fails at once with the reason, where reading it
+    // would block the start for ever (a named pipe) or fill the memory (a link to /dev/zero).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(datFile).constData(), 0600), 0);
+    for (const bool fifo : {true, false}) {
+        if (!fifo) {
+            QFile::remove(datFile);
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), datFile));
+        }
+        try {
+            apply(args({"db", "u", "p", "h", "/rel", "1", "sqlite-3"}));
+            ADD_FAILURE() << "read";
+        } catch (const EFilerError& e) {
+            EXPECT_TRUE(e.message().contains(datFile) && e.message().endsWith(QStringLiteral("it is not a regular file")))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(ConnectionArguments, AreGivenOnlyWithTheFirstTwo)

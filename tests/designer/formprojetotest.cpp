@@ -6,6 +6,7 @@
 #include "designer/product.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
+#include "designer/frmmodelosrelatorios.h"
 #include "designer/reportfile.h"
 #include "platform/surface/rtdesigner.h"
 #include "platform/base/classregistry.h"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,6 +155,13 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
 
     EXPECT_FALSE(w->FormaAbre2(dir.filePath(QStringLiteral("nada.qvx"))));
     EXPECT_EQ(messages.last(), QStringLiteral("Não Foi Possivel Localizar ") + dir.filePath(QStringLiteral("nada.qvx")));
+
+    // A named pipe given as the report is refused at once instead of blocking the program.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.qvx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(w->FormaAbre2(fifo));
+    EXPECT_TRUE(messages.last().endsWith(QStringLiteral("it is not a regular file"))) << messages.last().toStdString();
+    EXPECT_EQ(w->ArquivoRelatorio, good);
 }
 
 TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
@@ -293,7 +303,7 @@ TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
 TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)
 {
     TFormProjeto* w = createMainWindow();
-    const QString models = programFolder() + QStringLiteral("Modelos");
+    const QString models = TFrmModelosRelatorios::modelsFolder();
     QDir().mkpath(models);
     const QString model = models + QStringLiteral("/Relatorio Com query.rqz");
     QFile f(model);
@@ -305,8 +315,6 @@ TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)
     ShowExceptionProc = [&](const QString& m) { errors << m; };
     w->RelatrioSimples2Click(w);
     ShowExceptionProc = saved;
-    QFile::remove(model);
-    QDir().rmdir(models);
     EXPECT_EQ(errors.size(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "components/boxinformacao.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
+#include "designer/frmmodelosrelatorios.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
@@ -11,6 +12,7 @@
 #include "platform/report/rlreport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +23,9 @@ protected:
     void SetUp() override
     {
         RegisterClasses({&TRLReport::staticMetaObject, &TRLBand::staticMetaObject});
-        // No models beside the program unless a test puts them there.
-        QDir(programFolder() + QStringLiteral("Modelos")).removeRecursively();
+        // A models folder of the test's own, empty unless the test puts models there: tests run
+        // side by side and must not share the one beside the program.
+        TFrmModelosRelatorios::setModelsFolder(modelsDir.filePath(QStringLiteral("Modelos")));
         savedUsersFile = TFormProjeto::usersFile();
         savedUserName = TFormProjeto::userNameProc();
         savedInformacao = MsgInformacaoProc;
@@ -52,6 +55,7 @@ protected:
         TFormProjeto::userNameProc() = savedUserName;
         MsgInformacaoProc = savedInformacao;
         ShowMessageProc = savedShowMessage;
+        TFrmModelosRelatorios::setModelsFolder(QString());
     }
 
     TFormProjeto* createMainWindow()
@@ -62,6 +66,7 @@ protected:
         return FormProjeto;
     }
 
+    QTemporaryDir modelsDir;
     QStringList users;
     bool usersMissing = false;
     QStringList opened;

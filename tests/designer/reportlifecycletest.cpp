@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -75,7 +76,6 @@ protected:
         TCommonDialog::setRunner({});
         delete FormForma.data();
         delete FrmModelosRelatorios.data();
-        QDir(TFrmModelosRelatorios::modelsFolder()).removeRecursively();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
@@ -151,8 +151,14 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
     QTimer::singleShot(0, [&listed] {
         TFileListBox* list = FrmModelosRelatorios->FileModelos;
         listed = list->Items()->toStringList();
-        list->SetFileName(QStringLiteral("Relatorio Agrupado.rqz"));
-        list->DblClick();
+        // A double click on the line reaches the list as its signal.
+        QListWidget* view = list->listWidget();
+        if (QListWidgetItem* line = view->item(int(listed.indexOf(QStringLiteral("Relatorio Agrupado.rqz"))))) {
+            view->setCurrentItem(line);
+            Q_EMIT view->itemDoubleClicked(line);
+        }
+        if (FrmModelosRelatorios->Visible())
+            FrmModelosRelatorios->Close();
     });
     FormProjeto->RelatrioAgrupado1Click(FormProjeto);
     EXPECT_EQ(listed, shippedModels());

@@ -5,6 +5,7 @@
 #include "platform/base/cursor.h"
 #include "platform/base/errors.h"
 #include "platform/base/method.h"
+#include "platform/base/namekey.h"
 #include "platform/base/persistent.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 
 namespace {
 struct Registry {
-    QHash<QString, const QMetaObject*> byName; // lower-cased class name
+    QHash<NameKey, const QMetaObject*> byName;
     QList<const QMetaObject*> ordered;
 };
 
@@ -24,9 +25,9 @@ Registry& registry()
     return r;
 }
 
-QString key(const char* className)
+NameKey key(const char* className)
 {
-    return QString::fromLatin1(className).toLower();
+    return NameKey{QString::fromLatin1(className)};
 }
 }
 
@@ -51,7 +52,7 @@ void RegisterClass(const QMetaObject* metaClass)
     registerBaseTypes();
     Registry& r = registry();
     for (const QMetaObject* mo = metaClass; mo; mo = mo->superClass()) {
-        const QString k = key(mo->className());
+        const NameKey k = key(mo->className());
         if (r.byName.contains(k))
             break; // its ancestors were registered with it
         r.byName.insert(k, mo);
@@ -76,7 +77,7 @@ void UnRegisterClass(const QMetaObject* metaClass)
 
 const QMetaObject* GetClass(const QString& className)
 {
-    return registry().byName.value(className.toLower(), nullptr);
+    return registry().byName.value(NameKey{className}, nullptr);
 }
 
 const QMetaObject* FindClass(const QString& className)
@@ -97,7 +98,19 @@ TComponent* CreateComponent(const QMetaObject* metaClass, TComponent* owner)
     const QString name = QString::fromLatin1(metaClass->className());
     if (!metaClass->inherits(&TComponent::staticMetaObject))
         throw EInvalidOperation(QStringLiteral("Class %1 is not a component class").arg(name));
-    QObject* created = metaClass->newInstance(Q_ARG(TComponent*, owner));
+    // The (TComponent* owner) constructor's index, found once per class: finding it by its
+    // signature on every call costs more than the rest of creating a small component.
+    static QHash<const QMetaObject*, int> constructors;
+    auto it = constructors.constFind(metaClass);
+    if (it == constructors.cend()) {
+        const QByteArray signature = QByteArray(metaClass->className()) + "(TComponent*)";
+        it = constructors.insert(metaClass, metaClass->indexOfConstructor(signature.constData()));
+    }
+    QObject* created = nullptr;
+    if (*it >= 0) {
+        void* args[] = {&created, &owner};
+        metaClass->static_metacall(QMetaObject::CreateInstance, *it, args);
+    }
     auto* component = qobject_cast<TComponent*>(created);
     if (!component) {
         delete created;

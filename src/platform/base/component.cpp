@@ -80,10 +80,10 @@ void TComponent::SetName(const QString& newName)
     else
         ValidateRename(nullptr, m_name, newName);
     if (m_owner) {
-        if (!m_name.isEmpty() && m_owner->m_nameIndex.value(m_name.toLower()) == this)
-            m_owner->m_nameIndex.remove(m_name.toLower());
+        if (!m_name.isEmpty() && m_owner->m_nameIndex.value(NameKey{m_name}) == this)
+            m_owner->m_nameIndex.remove(NameKey{m_name});
         if (!newName.isEmpty())
-            m_owner->m_nameIndex.insert(newName.toLower(), this);
+            m_owner->m_nameIndex.insert(NameKey{newName}, this);
     }
     m_name = newName;
     setObjectName(newName);
@@ -102,7 +102,7 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    return m_nameIndex.value(name.toLower(), nullptr);
+    return m_nameIndex.value(NameKey{name}, nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -114,7 +114,7 @@ void TComponent::InsertComponent(TComponent* component)
         component->m_owner->RemoveComponent(component);
     m_components.append(component);
     if (!component->m_name.isEmpty())
-        m_nameIndex.insert(component->m_name.toLower(), component);
+        m_nameIndex.insert(NameKey{component->m_name}, component);
     component->m_owner = this;
     component->setParent(this);
     if (isDesigning())
@@ -129,8 +129,8 @@ void TComponent::RemoveComponent(TComponent* component)
     if (!isDestroying())
         Notification(component, Operation::Remove);
     m_components.removeOne(component);
-    if (!component->m_name.isEmpty() && m_nameIndex.value(component->m_name.toLower()) == component)
-        m_nameIndex.remove(component->m_name.toLower());
+    if (!component->m_name.isEmpty() && m_nameIndex.value(NameKey{component->m_name}) == component)
+        m_nameIndex.remove(NameKey{component->m_name});
     component->m_owner = nullptr;
     if (component->parent() == this)
         component->setParent(nullptr);
@@ -140,8 +140,8 @@ void TComponent::DestroyComponents()
 {
     while (!m_components.isEmpty()) {
         TComponent* last = m_components.takeLast();
-        if (!last->m_name.isEmpty() && m_nameIndex.value(last->m_name.toLower()) == last)
-            m_nameIndex.remove(last->m_name.toLower());
+        if (!last->m_name.isEmpty() && m_nameIndex.value(NameKey{last->m_name}) == last)
+            m_nameIndex.remove(NameKey{last->m_name});
         last->m_owner = nullptr;
         delete last;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/namekey.h"
 #include "platform/base/persistent.h"
 
 #include <QFlags>
@@ -110,7 +111,7 @@ private:
     qint64 m_tag = 0;
     TComponent* m_owner = nullptr;
     QList<TComponent*> m_components; // in creation order
-    QHash<QString, TComponent*> m_nameIndex; // owned components by lower-cased name
+    QHash<NameKey, TComponent*> m_nameIndex; // owned components by name, without regard to case
     QList<QPointer<TComponent>> m_freeNotifies;
     State m_state;
 };

@@ -78,6 +78,22 @@ ResourceHeader ReadResourceHeader(QIODevice& device)
 
 void WriteComponentResource(QIODevice& device, TComponent* root)
 {
+    // On a device that can go back, the stream goes straight after the header and the header's
+    // size is filled in afterwards; elsewhere the stream is collected first.
+    if (!device.isSequential() && !device.openMode().testFlag(QIODevice::Append)) {
+        const qint64 start = device.pos();
+        WriteResourceHeader(device, root->Name(), 0);
+        const qint64 streamStart = device.pos();
+        TWriter writer(device);
+        writer.WriteRootComponent(root);
+        const qint64 end = device.pos();
+        if (!device.seek(start))
+            throw EWriteError(QStringLiteral("Stream write error: %1").arg(device.errorString()));
+        WriteResourceHeader(device, root->Name(), quint32(end - streamStart));
+        if (!device.seek(end))
+            throw EWriteError(QStringLiteral("Stream write error: %1").arg(device.errorString()));
+        return;
+    }
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
     {

@@ -23,27 +23,27 @@ using E = PropertyEditorKind;
 
 // One row per kind, in the order of PropertyKind.
 const std::array<PropertyKindInfo, 17> kKinds = {{
-    {PropertyKind::Unsupported, "a value of an unsupported type", S::readUnsupported, S::writeUnsupported,
+    {PropertyKind::Unsupported, "a value of an unsupported type", S::loadUnsupported, S::saveUnsupported,
      T::unknownText, T::setNothing, E::ReadOnly},
-    {PropertyKind::Bool, "a Boolean", S::readBool, S::writeBool, T::boolText, T::setBool, E::Values},
-    {PropertyKind::Integer, "an integer", S::readInteger, S::writeInteger, T::integerText, T::setInteger, E::Integer},
-    {PropertyKind::Char, "a character", S::readString, S::writeString, T::charText, T::setChar, E::Text},
-    {PropertyKind::Float, "a number", S::readFloat, S::writeFloat, T::floatText, T::setFloat, E::Text},
-    {PropertyKind::DateTime, "a date", S::readDate, S::writeDate, T::dateTimeText, T::setDateTime, E::Text},
-    {PropertyKind::Date, "a date", S::readDate, S::writeDate, T::dateText, T::setDate, E::Text},
-    {PropertyKind::String, "a string", S::readString, S::writeString, T::stringText, T::setString, E::Text},
-    {PropertyKind::StringList, "a list of strings", S::readStringList, S::writeStringList, T::stringListText,
+    {PropertyKind::Bool, "a Boolean", S::loadBool, S::saveBool, T::boolText, T::setBool, E::Values},
+    {PropertyKind::Integer, "an integer", S::loadInteger, S::saveInteger, T::integerText, T::setInteger, E::Integer},
+    {PropertyKind::Char, "a character", S::loadString, S::saveString, T::charText, T::setChar, E::Text},
+    {PropertyKind::Float, "a number", S::loadFloat, S::saveFloat, T::floatText, T::setFloat, E::Text},
+    {PropertyKind::DateTime, "a date", S::loadDate, S::saveDate, T::dateTimeText, T::setDateTime, E::Text},
+    {PropertyKind::Date, "a date", S::loadDate, S::saveDate, T::dateText, T::setDate, E::Text},
+    {PropertyKind::String, "a string", S::loadString, S::saveString, T::stringText, T::setString, E::Text},
+    {PropertyKind::StringList, "a list of strings", S::loadStringList, S::saveStringList, T::stringListText,
      T::setNothing, E::Dialog},
-    {PropertyKind::Bytes, "binary data", S::readBytes, S::writeBytes, T::unknownText, T::setNothing, E::ReadOnly},
-    {PropertyKind::Enum, "an identifier", S::readEnum, S::writeEnum, T::enumText, T::setEnum, E::Values},
-    {PropertyKind::Set, "a set", S::readSet, S::writeSet, T::setText, T::setSet, E::Set},
-    {PropertyKind::IntegerConst, "an identifier or an integer", S::readIntegerConst, S::writeIntegerConst,
+    {PropertyKind::Bytes, "binary data", S::loadBytes, S::saveBytes, T::unknownText, T::setNothing, E::ReadOnly},
+    {PropertyKind::Enum, "an identifier", S::loadEnum, S::saveEnum, T::enumText, T::setEnum, E::Values},
+    {PropertyKind::Set, "a set", S::loadSet, S::saveSet, T::membersText, T::setMembers, E::Set},
+    {PropertyKind::IntegerConst, "an identifier or an integer", S::loadIntegerConst, S::saveIntegerConst,
      T::integerText, T::setInteger, E::Text},
-    {PropertyKind::Method, "a method name", S::readMethod, S::writeMethod, T::methodText, T::setNothing, E::Values},
-    {PropertyKind::ComponentRef, "a component reference", S::readReference, S::writeReference, T::referenceText,
+    {PropertyKind::Method, "a method name", S::loadMethod, S::saveMethod, T::methodText, T::setNothing, E::Values},
+    {PropertyKind::ComponentRef, "a component reference", S::loadReference, S::saveReference, T::referenceText,
      T::setReference, E::Values},
-    {PropertyKind::Collection, "a collection", S::readCollection, S::writeCollection, T::classText, T::setNothing, E::ReadOnly},
-    {PropertyKind::Persistent, "nested properties", S::readPersistent, S::writePersistent, T::classText,
+    {PropertyKind::Collection, "a collection", S::loadCollection, S::saveCollection, T::classText, T::setNothing, E::ReadOnly},
+    {PropertyKind::Persistent, "nested properties", S::loadPersistent, S::savePersistent, T::classText,
      T::setNothing, E::Nested},
 }};
 
@@ -129,9 +129,28 @@ StreamClass::StreamClass(const QMetaObject* metaObject)
 {
     for (int i = firstStreamProperty(); i < metaObject->propertyCount(); ++i) {
         const QMetaProperty p = metaObject->property(i);
-        m_properties.push_back({p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()),
-                                p.isReadable() && p.isStored()});
+        StreamProperty sp{p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()), QByteArray(p.name()) + '.', p.metaType(), i,
+                          p.isReadable() && p.isStored(), p.isWritable()};
+        // moc puts the property accessors of every class in its static dispatch function; a
+        // property typed QVariant is left to QMetaProperty, which handles it specially.
+        if (const QMetaObject* declaring = p.enclosingMetaObject();
+            declaring && p.isReadable() && p.metaType() != QMetaType::fromType<QVariant>()) {
+            sp.readProperty = declaring->d.static_metacall;
+            sp.relativeIndex = p.relativePropertyIndex();
+        }
+        m_properties.push_back(sp);
     }
+}
+
+QVariant StreamProperty::read(const QObject* instance) const
+{
+    if (!readProperty)
+        return property.read(instance);
+    QVariant value(type, nullptr);
+    int status = -1;
+    void* argv[] = {value.data(), &value, &status};
+    readProperty(const_cast<QObject*>(instance), QMetaObject::ReadProperty, relativeIndex, argv);
+    return value;
 }
 
 const StreamProperty* StreamClass::find(QByteArrayView name) const
@@ -243,4 +262,26 @@ qint64 enumValue(const QVariant& value)
         return v;
     }
     }
+}
+
+qint64 integerValue(const QVariant& value)
+{
+    const void* data = value.constData();
+    switch (value.metaType().id()) {
+    case QMetaType::Int: return *static_cast<const qint32*>(data);
+    case QMetaType::UInt: return *static_cast<const quint32*>(data);
+    case QMetaType::Short: return *static_cast<const qint16*>(data);
+    case QMetaType::UShort: return *static_cast<const quint16*>(data);
+    case QMetaType::Char:
+    case QMetaType::SChar: return *static_cast<const qint8*>(data);
+    case QMetaType::UChar: return *static_cast<const quint8*>(data);
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return *static_cast<const qint64*>(data);
+    default: break;
+    }
+    if (value.metaType().flags() & QMetaType::IsEnumeration)
+        return enumValue(value);
+    return 0;
 }

@@ -87,8 +87,31 @@ struct StreamProperty {
     QMetaProperty property;
     const PropertyKindInfo* kind;
     QByteArray name;
+    QByteArray prefix; // "Font.": the name in front of a nested object's properties
+    QMetaType type;
+    int index; // among the properties of the class
     // Readable and stored (the STORED flag; an instance may still refuse it, IsPropertyStored).
     bool stored;
+    bool writable;
+    // The declaring class's own property dispatch and the property's index in it: reading
+    // through them skips the walk up the class chain that QMetaProperty::read takes for every
+    // value, which is most of the cost of writing a stream.
+    void (*readProperty)(QObject*, QMetaObject::Call, int, void**) = nullptr;
+    int relativeIndex = -1;
+
+    // The property's value on `instance` (an instance of a class that has this property).
+    QVariant read(const QObject* instance) const;
+    // The same into a T, which must be the property's type.
+    template <class T> T readAs(const QObject* instance) const
+    {
+        if (!readProperty)
+            return property.read(instance).template value<T>();
+        T value{};
+        int status = -1;
+        void* argv[] = {&value, nullptr, &status};
+        readProperty(const_cast<QObject*>(instance), QMetaObject::ReadProperty, relativeIndex, argv);
+        return value;
+    }
 };
 
 // The published properties of one class in declaration order, made once per class and kept for
@@ -122,3 +145,5 @@ QVariant pointerVariant(QMetaType type, QObject* object);
 
 // The integer held by an enumeration or flags value of any size.
 qint64 enumValue(const QVariant& value);
+// The integer held by a value of an integer type (or an enumeration); 0 for any other type.
+qint64 integerValue(const QVariant& value);

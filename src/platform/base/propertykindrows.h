@@ -12,39 +12,42 @@
 // A friend of TReader and TWriter, so the per-kind functions reach their helpers.
 struct StreamKinds {
     [[noreturn]] static void wrongType(TReader& reader, const StreamProperty& property, TValueType found);
-    static void readBool(TReader&, TPersistent*, const StreamProperty&);
-    static void readInteger(TReader&, TPersistent*, const StreamProperty&);
-    static void readFloat(TReader&, TPersistent*, const StreamProperty&);
-    static void readDate(TReader&, TPersistent*, const StreamProperty&);
-    static void readString(TReader&, TPersistent*, const StreamProperty&);
-    static void readStringList(TReader&, TPersistent*, const StreamProperty&);
-    static void readBytes(TReader&, TPersistent*, const StreamProperty&);
-    static void readEnum(TReader&, TPersistent*, const StreamProperty&);
-    static void readSet(TReader&, TPersistent*, const StreamProperty&);
-    static void readIntegerConst(TReader&, TPersistent*, const StreamProperty&);
-    static void readMethod(TReader&, TPersistent*, const StreamProperty&);
-    static void readReference(TReader&, TPersistent*, const StreamProperty&);
-    static void readCollection(TReader&, TPersistent*, const StreamProperty&);
-    static void readPersistent(TReader&, TPersistent*, const StreamProperty&);
-    static void readUnsupported(TReader&, TPersistent*, const StreamProperty&);
+    static void loadBool(TReader&, TPersistent*, const StreamProperty&);
+    static void loadInteger(TReader&, TPersistent*, const StreamProperty&);
+    static void loadFloat(TReader&, TPersistent*, const StreamProperty&);
+    static void loadDate(TReader&, TPersistent*, const StreamProperty&);
+    static void loadString(TReader&, TPersistent*, const StreamProperty&);
+    static void loadStringList(TReader&, TPersistent*, const StreamProperty&);
+    static void loadBytes(TReader&, TPersistent*, const StreamProperty&);
+    static void loadEnum(TReader&, TPersistent*, const StreamProperty&);
+    static void loadSet(TReader&, TPersistent*, const StreamProperty&);
+    static void loadIntegerConst(TReader&, TPersistent*, const StreamProperty&);
+    static void loadMethod(TReader&, TPersistent*, const StreamProperty&);
+    static void loadReference(TReader&, TPersistent*, const StreamProperty&);
+    static void loadCollection(TReader&, TPersistent*, const StreamProperty&);
+    static void loadPersistent(TReader&, TPersistent*, const StreamProperty&);
+    static void loadUnsupported(TReader&, TPersistent*, const StreamProperty&);
 
     static std::optional<QVariant> changedValue(TWriter& writer, TPersistent* instance,
                                                 const StreamProperty& property, const TPersistent* ancestor);
-    static void writeBool(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeInteger(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeFloat(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeDate(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeString(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeStringList(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeBytes(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeEnum(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeSet(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeIntegerConst(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeMethod(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeReference(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeCollection(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writePersistent(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
-    static void writeUnsupported(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    template <class T>
+    static std::optional<T> changedTyped(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                                         const TPersistent* ancestor);
+    static void saveBool(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveInteger(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveFloat(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveDate(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveString(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveStringList(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveBytes(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveEnum(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveSet(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveIntegerConst(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveMethod(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveReference(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveCollection(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void savePersistent(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
+    static void saveUnsupported(TWriter&, TPersistent*, const StreamProperty&, const TPersistent*);
 };
 
 namespace KindText {
@@ -56,7 +59,7 @@ QString dateTimeText(QObject*, const QMetaProperty&);
 QString dateText(QObject*, const QMetaProperty&);
 QString stringText(QObject*, const QMetaProperty&);
 QString enumText(QObject*, const QMetaProperty&);
-QString setText(QObject*, const QMetaProperty&);
+QString membersText(QObject*, const QMetaProperty&);
 QString referenceText(QObject*, const QMetaProperty&);
 QString classText(QObject*, const QMetaProperty&);
 QString stringListText(QObject*, const QMetaProperty&);
@@ -71,7 +74,7 @@ void setDateTime(QObject*, const QMetaProperty&, const QString&);
 void setDate(QObject*, const QMetaProperty&, const QString&);
 void setString(QObject*, const QMetaProperty&, const QString&);
 void setEnum(QObject*, const QMetaProperty&, const QString&);
-void setSet(QObject*, const QMetaProperty&, const QString&);
+void setMembers(QObject*, const QMetaProperty&, const QString&);
 void setReference(QObject*, const QMetaProperty&, const QString&);
 void setNothing(QObject*, const QMetaProperty&, const QString&);
 }

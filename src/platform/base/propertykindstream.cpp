@@ -58,7 +58,7 @@ bool isSingleBit(qint64 v)
                      .arg(valueTypeName(found), nameOf(property), QString::fromLatin1(property.kind->description)));
 }
 
-void StreamKinds::readBool(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadBool(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (next != vaFalse && next != vaTrue)
@@ -66,7 +66,7 @@ void StreamKinds::readBool(TReader& reader, TPersistent* instance, const StreamP
     reader.assignProperty(instance, property.property, QVariant(reader.ReadBoolean()));
 }
 
-void StreamKinds::readInteger(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadInteger(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (!isIntegerValue(next))
@@ -83,7 +83,7 @@ void StreamKinds::readInteger(TReader& reader, TPersistent* instance, const Stre
     reader.assignProperty(instance, property.property, value);
 }
 
-void StreamKinds::readFloat(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadFloat(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (!isIntegerValue(next) && next != vaExtended && next != vaSingle && next != vaDate && next != vaCurrency)
@@ -93,7 +93,7 @@ void StreamKinds::readFloat(TReader& reader, TPersistent* instance, const Stream
     reader.assignProperty(instance, property.property, value);
 }
 
-void StreamKinds::readDate(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadDate(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     QDateTime dt;
@@ -111,7 +111,7 @@ void StreamKinds::readDate(TReader& reader, TPersistent* instance, const StreamP
     reader.assignProperty(instance, property.property, dateOnly ? QVariant(dt.date()) : QVariant(dt));
 }
 
-void StreamKinds::readString(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadString(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (!isStringValue(next))
@@ -119,7 +119,7 @@ void StreamKinds::readString(TReader& reader, TPersistent* instance, const Strea
     reader.assignProperty(instance, property.property, QVariant(reader.ReadString()));
 }
 
-void StreamKinds::readStringList(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadStringList(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (next != vaList)
@@ -132,7 +132,7 @@ void StreamKinds::readStringList(TReader& reader, TPersistent* instance, const S
     reader.assignProperty(instance, property.property, QVariant(lines));
 }
 
-void StreamKinds::readBytes(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadBytes(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (next != vaBinary)
@@ -140,7 +140,7 @@ void StreamKinds::readBytes(TReader& reader, TPersistent* instance, const Stream
     reader.assignProperty(instance, property.property, QVariant(reader.ReadBinary()));
 }
 
-void StreamKinds::readEnum(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadEnum(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     const QMetaEnum e = property.property.enumerator();
@@ -163,7 +163,7 @@ void StreamKinds::readEnum(TReader& reader, TPersistent* instance, const StreamP
     reader.assignProperty(instance, property.property, QVariant(value));
 }
 
-void StreamKinds::readSet(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadSet(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (next != vaSet)
@@ -179,7 +179,7 @@ void StreamKinds::readSet(TReader& reader, TPersistent* instance, const StreamPr
     reader.assignProperty(instance, property.property, QVariant(value));
 }
 
-void StreamKinds::readIntegerConst(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadIntegerConst(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     const QMetaType type = property.property.metaType();
@@ -202,34 +202,34 @@ void StreamKinds::readIntegerConst(TReader& reader, TPersistent* instance, const
     reader.assignProperty(instance, property.property, makeIntegerConst(type, value));
 }
 
-void StreamKinds::readMethod(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadMethod(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     reader.readMethod(instance, property.property);
 }
 
-void StreamKinds::readReference(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadReference(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     reader.readReference(instance, property.property);
 }
 
-void StreamKinds::readCollection(TReader& reader, TPersistent* instance, const StreamProperty& property)
+void StreamKinds::loadCollection(TReader& reader, TPersistent* instance, const StreamProperty& property)
 {
     const TValueType next = reader.NextValue();
     if (next != vaCollection)
         wrongType(reader, property, next);
-    auto* collection = qobject_cast<TCollection*>(property.property.read(instance).value<QObject*>());
+    auto* collection = qobject_cast<TCollection*>(property.read(instance).value<QObject*>());
     if (!collection)
         reader.Error(QStringLiteral("Property %1 holds no collection").arg(nameOf(property)));
     reader.ReadValue();
     reader.readCollectionInto(collection);
 }
 
-void StreamKinds::readPersistent(TReader& reader, TPersistent*, const StreamProperty& property)
+void StreamKinds::loadPersistent(TReader& reader, TPersistent*, const StreamProperty& property)
 {
     reader.Error(QStringLiteral("Property %1 is an object; its properties are stored under %1.<name>").arg(nameOf(property)));
 }
 
-void StreamKinds::readUnsupported(TReader& reader, TPersistent*, const StreamProperty& property)
+void StreamKinds::loadUnsupported(TReader& reader, TPersistent*, const StreamProperty& property)
 {
     reader.Error(QStringLiteral("Property %1 has a type that streams cannot hold (%2)")
                      .arg(nameOf(property), QString::fromLatin1(property.property.metaType().name())));
@@ -242,46 +242,63 @@ void StreamKinds::readUnsupported(TReader& reader, TPersistent*, const StreamPro
 std::optional<QVariant> StreamKinds::changedValue(TWriter& writer, TPersistent* instance,
                                                   const StreamProperty& property, const TPersistent* ancestor)
 {
-    if (!property.property.isWritable())
+    if (!property.writable)
         return std::nullopt;
-    QVariant value = property.property.read(instance);
+    QVariant value = property.read(instance);
     const QVariant& ancestorValue = writer.ancestorValue(ancestor, instance, property);
-    if (ancestorValue.isValid() ? value == ancestorValue : value == QVariant(property.property.metaType()))
+    if (ancestorValue.isValid() ? value == ancestorValue : value == QVariant(property.type))
         return std::nullopt;
     writer.writePropName(property);
     return value;
 }
 
-void StreamKinds::writeBool(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                            const TPersistent* ancestor)
+// changedValue for a property whose type is T, without a variant for the value: most of what a
+// stream holds is integers, Booleans and strings.
+template <class T>
+std::optional<T> StreamKinds::changedTyped(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                                           const TPersistent* ancestor)
 {
-    if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
-        writer.WriteBoolean(value->toBool());
+    Q_ASSERT(property.type == QMetaType::fromType<T>());
+    if (!property.writable)
+        return std::nullopt;
+    T value = property.readAs<T>(instance);
+    const QVariant& ancestorValue = writer.ancestorValue(ancestor, instance, property);
+    if (ancestorValue.isValid() ? value == *static_cast<const T*>(ancestorValue.constData()) : value == T{})
+        return std::nullopt;
+    writer.writePropName(property);
+    return value;
 }
 
-void StreamKinds::writeInteger(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveBool(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                            const TPersistent* ancestor)
+{
+    if (const std::optional<bool> value = changedTyped<bool>(writer, instance, property, ancestor))
+        writer.WriteBoolean(*value);
+}
+
+void StreamKinds::saveInteger(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                const TPersistent* ancestor)
 {
+    if (property.type.id() == QMetaType::Int) {
+        if (const std::optional<qint32> value = changedTyped<qint32>(writer, instance, property, ancestor))
+            writer.WriteInteger(*value);
+        return;
+    }
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
         return;
-    const QMetaType type = property.property.metaType();
-    if (type.flags() & QMetaType::IsEnumeration)
-        writer.WriteInteger(enumValue(*value));
-    else if (type.id() == QMetaType::ULongLong || type.id() == QMetaType::ULong)
-        writer.WriteInteger(qint64(value->toULongLong()));
-    else
-        writer.WriteInteger(value->toLongLong());
+    // Unsigned 64-bit values travel as their bit pattern.
+    writer.WriteInteger(integerValue(*value));
 }
 
-void StreamKinds::writeFloat(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveFloat(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                              const TPersistent* ancestor)
 {
     if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
         writer.WriteFloat(value->toDouble());
 }
 
-void StreamKinds::writeDate(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveDate(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                             const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
@@ -295,14 +312,14 @@ void StreamKinds::writeDate(TWriter& writer, TPersistent* instance, const Stream
         writer.WriteValue(vaNil);
 }
 
-void StreamKinds::writeString(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveString(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                               const TPersistent* ancestor)
 {
-    if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
-        writer.WriteString(value->toString());
+    if (const std::optional<QString> value = changedTyped<QString>(writer, instance, property, ancestor))
+        writer.WriteString(*value);
 }
 
-void StreamKinds::writeStringList(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveStringList(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                   const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
@@ -314,14 +331,14 @@ void StreamKinds::writeStringList(TWriter& writer, TPersistent* instance, const 
     writer.WriteListEnd();
 }
 
-void StreamKinds::writeBytes(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveBytes(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                              const TPersistent* ancestor)
 {
     if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
         writer.WriteBinary(value->toByteArray());
 }
 
-void StreamKinds::writeEnum(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveEnum(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                             const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
@@ -334,7 +351,7 @@ void StreamKinds::writeEnum(TWriter& writer, TPersistent* instance, const Stream
         writer.WriteInteger(v);
 }
 
-void StreamKinds::writeSet(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveSet(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                            const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
@@ -352,7 +369,7 @@ void StreamKinds::writeSet(TWriter& writer, TPersistent* instance, const StreamP
     writer.WriteSet(elements);
 }
 
-void StreamKinds::writeIntegerConst(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveIntegerConst(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                     const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
@@ -365,20 +382,20 @@ void StreamKinds::writeIntegerConst(TWriter& writer, TPersistent* instance, cons
         writer.WriteInteger(v);
 }
 
-void StreamKinds::writeMethod(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveMethod(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                               const TPersistent*)
 {
-    const TMethod method = property.property.read(instance).value<TMethod>();
+    const TMethod method = property.readAs<TMethod>(instance);
     if (method.Data && method.Data == writer.LookupRoot() && !method.Name.isEmpty()) {
         writer.writePropName(property);
         writer.WriteIdent(method.Name);
     }
 }
 
-void StreamKinds::writeReference(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveReference(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                  const TPersistent* ancestor)
 {
-    auto* target = qobject_cast<TComponent*>(property.property.read(instance).value<QObject*>());
+    auto* target = qobject_cast<TComponent*>(property.readAs<QObject*>(instance));
     QObject* ancestorTarget = writer.ancestorValue(ancestor, instance, property).value<QObject*>();
     if (target == ancestorTarget)
         return;
@@ -395,10 +412,10 @@ void StreamKinds::writeReference(TWriter& writer, TPersistent* instance, const S
     writer.WriteIdent(reference);
 }
 
-void StreamKinds::writeCollection(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveCollection(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                   const TPersistent* ancestor)
 {
-    auto* collection = qobject_cast<TCollection*>(property.property.read(instance).value<QObject*>());
+    auto* collection = qobject_cast<TCollection*>(property.read(instance).value<QObject*>());
     auto* ancestorCollection = qobject_cast<TCollection*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
     if (collection && !writer.collectionsEqual(collection, ancestorCollection)) {
         writer.writePropName(property);
@@ -406,17 +423,18 @@ void StreamKinds::writeCollection(TWriter& writer, TPersistent* instance, const 
     }
 }
 
-void StreamKinds::writePersistent(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::savePersistent(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                   const TPersistent* ancestor)
 {
-    auto* object = qobject_cast<TPersistent*>(property.property.read(instance).value<QObject*>());
+    auto* object = qobject_cast<TPersistent*>(property.readAs<QObject*>(instance));
     if (!object)
         return;
     auto* ancestorObject = qobject_cast<const TPersistent*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
-    writer.storeProperties(object, ancestorObject, writer.m_propPath + property.name + '.');
+    writer.storeProperties(object, ancestorObject,
+                           writer.m_propPath.isEmpty() ? property.prefix : writer.m_propPath + property.prefix);
 }
 
-void StreamKinds::writeUnsupported(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+void StreamKinds::saveUnsupported(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                    const TPersistent*)
 {
     throw EWriteError(QStringLiteral("Cannot write %1.%2: its type %3 cannot be stored")

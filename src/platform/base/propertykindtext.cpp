@@ -45,7 +45,7 @@ int bitIndex(qint64 v)
 }
 
 // Set members in ordinal order: single-bit keys only, combined keys are shorthands.
-std::vector<std::pair<int, QString>> setMembers(const QMetaEnum& e)
+std::vector<std::pair<int, QString>> memberNames(const QMetaEnum& e)
 {
     std::vector<std::pair<int, QString>> members;
     for (int i = 0; i < e.keyCount(); ++i) {
@@ -175,11 +175,11 @@ QString enumText(QObject* instance, const QMetaProperty& property)
     return key ? QString::fromLatin1(key) : QString::number(value);
 }
 
-QString setText(QObject* instance, const QMetaProperty& property)
+QString membersText(QObject* instance, const QMetaProperty& property)
 {
     const qint64 set = enumValue(property.read(instance));
     QStringList names;
-    for (const auto& [ordinal, name] : setMembers(property.enumerator())) {
+    for (const auto& [ordinal, name] : memberNames(property.enumerator())) {
         if (ordinal <= kLastSetMember && (set & (qint64(1) << ordinal)))
             names.append(name);
     }
@@ -308,7 +308,7 @@ void setEnum(QObject* instance, const QMetaProperty& property, const QString& te
 }
 
 // Words between blanks, commas and brackets name the members; unknown words are skipped.
-void setSet(QObject* instance, const QMetaProperty& property, const QString& text)
+void setMembers(QObject* instance, const QMetaProperty& property, const QString& text)
 {
     if (text.isEmpty())
         return;

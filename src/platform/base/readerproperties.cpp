@@ -6,6 +6,7 @@
 #include "platform/base/collection.h"
 #include "platform/base/component.h"
 #include "platform/base/errors.h"
+#include "platform/base/eventdispatch.h"
 #include "platform/base/integerconsts.h"
 #include "platform/base/method.h"
 #include "platform/base/propertykind.h"
@@ -137,6 +138,11 @@ void TReader::readMethod(TPersistent* instance, const QMetaProperty& property)
                 assignProperty(instance, property, QVariant::fromValue(method));
                 return;
             }
+        }
+        // A routine of the root's script, which the installed event invoker runs.
+        if (TEventInvoker* invoker = eventInvoker(); invoker && invoker->hasHandler(root, name)) {
+            assignProperty(instance, property, QVariant::fromValue(TMethod{root, name}));
+            return;
         }
     }
     Error(QStringLiteral("Method %1 of property %2 does not exist in %3")

@@ -27,7 +27,7 @@ void TStrings::SetStrings(int index, const QString& value)
 {
     checkIndex(index, Count());
     m_lines[index] = value;
-    changed();
+    notifyChanged();
 }
 
 QObject* TStrings::Objects(int index) const
@@ -70,7 +70,7 @@ void TStrings::Insert(int index, const QString& line)
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     m_lines.insert(index, line);
     m_objects.insert(index, nullptr);
-    changed();
+    notifyChanged();
 }
 
 void TStrings::InsertObject(int index, const QString& line, QObject* object)
@@ -84,7 +84,7 @@ void TStrings::Delete(int index)
     checkIndex(index, Count());
     m_lines.removeAt(index);
     m_objects.removeAt(index);
-    changed();
+    notifyChanged();
 }
 
 void TStrings::Clear()
@@ -93,7 +93,7 @@ void TStrings::Clear()
         return;
     m_lines.clear();
     m_objects.clear();
-    changed();
+    notifyChanged();
 }
 
 void TStrings::Move(int from, int to)
@@ -102,7 +102,7 @@ void TStrings::Move(int from, int to)
     checkIndex(to, Count());
     m_lines.move(from, to);
     m_objects.move(from, to);
-    changed();
+    notifyChanged();
 }
 
 void TStrings::Exchange(int a, int b)
@@ -111,7 +111,7 @@ void TStrings::Exchange(int a, int b)
     checkIndex(b, Count());
     m_lines.swapItemsAt(a, b);
     m_objects.swapItemsAt(a, b);
-    changed();
+    notifyChanged();
 }
 
 int TStrings::IndexOf(const QString& line) const
@@ -283,7 +283,7 @@ void TStrings::EndUpdate()
     }
 }
 
-void TStrings::changed()
+void TStrings::notifyChanged()
 {
     if (m_updateCount > 0)
         m_changedWhileUpdating = true;
@@ -369,7 +369,7 @@ void TStringList::Sort()
     }
     m_lines = lines;
     m_objects = objects;
-    changed();
+    notifyChanged();
 }
 
 bool TStringList::Find(const QString& line, int& index) const

@@ -71,7 +71,8 @@ Q_SIGNALS:
     void Changed();
 
 protected:
-    void changed();
+    // Emits Changed, or remembers to once the outermost EndUpdate comes.
+    void notifyChanged();
     Qt::CaseSensitivity sensitivity() const { return m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive; }
     void checkIndex(int index, int size) const;
 

@@ -62,14 +62,22 @@ private:
     {
         m_parser.CheckToken(TParser::toSymbol);
         QString className = m_parser.TokenString();
+        int classLine = m_parser.SourceLine();
         QString objectName;
         if (m_parser.NextToken() == ':') {
             m_parser.NextToken();
             m_parser.CheckToken(TParser::toSymbol);
             objectName = className;
             className = m_parser.TokenString();
+            classLine = m_parser.SourceLine();
             m_parser.NextToken();
         }
+        // A longer class name's length byte would read back as a record prefix.
+        if (className.size() > kMaxClassName)
+            throw EParserError(QStringLiteral("Class name longer than %1 characters on line %2 at '%3...'")
+                                   .arg(kMaxClassName)
+                                   .arg(classLine)
+                                   .arg(className.left(40)));
         TFilerFlags flags;
         const int position = convertOrderModifier();
         if (isInherited)

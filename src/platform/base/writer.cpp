@@ -374,16 +374,18 @@ const QVariant& TWriter::ancestorValue(const TPersistent* ancestor, const TPersi
     const StreamProperty* own = &property;
     if (amo != instance->metaObject()) {
         own = streamClass(amo).find(property.name);
-        if (!own || own->property.metaType() != property.property.metaType())
+        if (!own || own->type != property.type)
             return none;
     }
-    std::vector<QVariant>& values = m_ancestorValues[ancestor];
-    const int index = own->property.propertyIndex();
-    if (values.empty())
-        values.resize(size_t(amo->propertyCount()));
-    QVariant& value = values[size_t(index)];
+    if (ancestor != m_valuesOf) {
+        m_values = &m_ancestorValues[ancestor];
+        m_valuesOf = ancestor;
+        if (m_values->empty())
+            m_values->resize(size_t(amo->propertyCount()));
+    }
+    QVariant& value = (*m_values)[size_t(own->index)];
     if (!value.isValid())
-        value = own->property.read(ancestor);
+        value = own->read(ancestor);
     return value;
 }
 

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -131,6 +132,9 @@ private:
     TComponent* m_lookupRoot = nullptr;
     const TPersistent* m_ancestor = nullptr;
     QByteArray m_propPath; // "Font." while a nested object's properties are written
-    QHash<const TPersistent*, std::vector<QVariant>> m_ancestorValues;
+    std::unordered_map<const TPersistent*, std::vector<QVariant>> m_ancestorValues;
+    // The values of the ancestor whose properties are being compared, found once per object.
+    const TPersistent* m_valuesOf = nullptr;
+    std::vector<QVariant>* m_values = nullptr;
     int m_uncaught = 0;
 };

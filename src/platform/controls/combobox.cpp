@@ -31,10 +31,10 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new D
     comboBox()->setInsertPolicy(QComboBox::NoInsert);
     SetStyle(csDropDown);
     SetBounds(0, 0, 145, 21);
-    static_cast<DropDownComboBox*>(comboBox())->aboutToShow = [this] {
+    static_cast<DropDownComboBox*>(comboBox())->aboutToShow = guarded([this] {
         if (!isDesigning())
             fire(m_onDropDown);
-    };
+    });
     connect(m_items, &TStrings::Changed, this, &TCustomComboBox::rebuild);
     connect(comboBox(), &QComboBox::activated, this, [this](int) { runGuarded([this] { Select(); }); });
     connect(comboBox(), &QComboBox::editTextChanged, this, [this](const QString& text) {

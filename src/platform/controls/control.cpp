@@ -387,7 +387,8 @@ bool TControl::eventFilter(QObject* watched, QEvent* event)
             const QRect g = m_widget->isWindow() ? QRect(m_widget->pos(), m_widget->size()) : m_widget->geometry();
             if (g != m_bounds) {
                 m_bounds = g;
-                boundsChanged();
+                // A resize by the window system runs OnResize from the event loop.
+                runGuarded([this] { boundsChanged(); });
             }
         }
         return false;

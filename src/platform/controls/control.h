@@ -3,6 +3,7 @@
 #include "platform/base/color.h"
 #include "platform/base/component.h"
 #include "platform/base/cursor.h"
+#include "platform/base/eventdispatch.h"
 #include "platform/base/font.h"
 #include "platform/base/method.h"
 
@@ -133,13 +134,11 @@ public:
     void SetParentComponent(TComponent* parent) override;
     void SetName(const QString& newName) override;
 
-    // Calls the handler bound to an event property with the sender and further arguments.
-    template <typename... Args> bool fire(const TMethod& handler, Args... args)
+    // Calls the handler bound to an event property with this control as the sender and further
+    // arguments (byRef(x) for one the handler may change); false when none is bound.
+    template <typename... Args> bool fire(const TMethod& handler, const Args&... args)
     {
-        if (!handler.isAssigned())
-            return false;
-        return QMetaObject::invokeMethod(handler.Data, handler.Name.toLatin1().constData(), Qt::DirectConnection,
-                                         Q_ARG(QObject*, this), args...);
+        return fireEvent(handler, this, args...);
     }
 
 protected:

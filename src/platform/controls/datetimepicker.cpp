@@ -1,5 +1,7 @@
 #include "platform/controls/datetimepicker.h"
 
+#include "platform/controls/showexception.h"
+
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLocale>
@@ -24,13 +26,13 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner, new Q
     dateTimeEdit()->setCalendarPopup(true);
     SetBounds(0, 0, 186, 21);
     apply();
-    connect(dateTimeEdit(), &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+    connect(dateTimeEdit(), &QDateTimeEdit::dateTimeChanged, this, guarded([this](const QDateTime& value) {
         if (m_pushing)
             return;
         m_dateTime = toDateTimeValue(value);
         if (!isLoading() && !isDesigning())
             fire(m_onChange);
-    });
+    }));
 }
 
 QDateTimeEdit* TDateTimePicker::dateTimeEdit() const
@@ -121,12 +123,12 @@ TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner, new QCa
     calendar()->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar()->setSelectedDate(fromDateTimeValue(m_date).date());
     SetBounds(0, 0, 225, 160);
-    connect(calendar(), &QCalendarWidget::clicked, this, [this](QDate date) {
+    connect(calendar(), &QCalendarWidget::clicked, this, guarded([this](QDate date) {
         if (m_pushing || isDesigning())
             return;
         m_date = std::trunc(toDateTimeValue(QDateTime(date, QTime(0, 0))));
         Click();
-    });
+    }));
 }
 
 QCalendarWidget* TMonthCalendar::calendar() const

@@ -1,6 +1,7 @@
 #include "platform/controls/dialogs.h"
 
-#include "platform/controls/eventfire.h"
+#include "platform/base/eventdispatch.h"
+#include "platform/controls/userservices.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -10,25 +11,18 @@
 
 using namespace Controls;
 
-namespace {
-TCommonDialog::Runner& runner()
-{
-    static TCommonDialog::Runner r;
-    return r;
-}
-}
-
 TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 void TCommonDialog::setRunner(Runner r)
 {
-    runner() = std::move(r);
+    userServices().commonDialog = std::move(r);
 }
 
 bool TCommonDialog::Execute()
 {
     fireEvent(m_onShow, this);
-    const bool accepted = runner() ? runner()(*this) : runModal();
+    const auto& runner = userServices().commonDialog;
+    const bool accepted = runner ? runner(*this) : runModal();
     fireEvent(m_onClose, this);
     return accepted;
 }

@@ -38,7 +38,8 @@ public:
     // Shows the real Qt dialog; what the default runner calls.
     virtual bool runModal();
 
-    // The runner every Execute goes through; an empty function restores the real dialogs.
+    // The runner every Execute goes through (userServices().commonDialog); an empty function
+    // restores the real dialogs.
     using Runner = std::function<bool(TCommonDialog& dialog)>;
     static void setRunner(Runner runner);
 

@@ -249,7 +249,7 @@ int TCustomForm::ShowModal()
 bool TCustomForm::CloseQuery()
 {
     bool canClose = true;
-    fire(m_onCloseQuery, Q_ARG(bool&, canClose));
+    fire(m_onCloseQuery, byRef(canClose));
     return canClose;
 }
 
@@ -330,7 +330,7 @@ void TCustomForm::DoHide()
 
 void TCustomForm::DoClose(TCloseAction& action)
 {
-    fire(m_onClose, Q_ARG(TCloseAction&, action));
+    fire(m_onClose, byRef(action));
 }
 
 void TCustomForm::captionChanged()

@@ -1,5 +1,7 @@
 #include "platform/controls/grids.h"
 
+#include "platform/controls/showexception.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -19,14 +21,24 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableWid
     table()->verticalHeader()->hide();
     SetBounds(0, 0, 320, 120);
     apply();
-    connect(table(), &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    connect(table(), &QTableWidget::itemChanged, this, guarded([this](QTableWidgetItem* item) {
         if (!m_applying && !isLoading())
             cellEdited(item->column(), item->row(), item->text());
-    });
-    connect(table(), &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
-        if (!m_applying && !isDesigning() && row >= 0 && col >= 0) {
-            bool canSelect = true;
-            fire(m_onSelectCell, Q_ARG(qint32, col), Q_ARG(qint32, row), Q_ARG(bool&, canSelect));
+    }));
+    connect(table(), &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
+        if (m_applying || isDesigning() || row < 0 || col < 0)
+            return;
+        // A handler that answers "no", or fails, keeps the current cell where it was.
+        bool canSelect = false;
+        runGuarded([&] {
+            bool allow = true;
+            fire(m_onSelectCell, qint32(col), qint32(row), byRef(allow));
+            canSelect = allow;
+        });
+        if (!canSelect) {
+            m_applying = true;
+            table()->setCurrentCell(oldRow, oldCol);
+            m_applying = false;
         }
     });
 }
@@ -208,5 +220,5 @@ void TStringGrid::SetCells(int col, int row, const QString& text)
 void TStringGrid::cellEdited(int col, int row, const QString& text)
 {
     if (!isDesigning())
-        fire(m_onSetEditText, Q_ARG(qint32, col), Q_ARG(qint32, row), Q_ARG(QString, text));
+        fire(m_onSetEditText, qint32(col), qint32(row), text);
 }

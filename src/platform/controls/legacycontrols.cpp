@@ -1,6 +1,7 @@
 #include "platform/controls/legacycontrols.h"
 
 #include "platform/controls/dialogs.h"
+#include "platform/controls/showexception.h"
 #include "platform/controls/shape.h"
 
 #include <QComboBox>
@@ -21,12 +22,12 @@ TTabSet::TTabSet(TComponent* AOwner) : TCustomControl(AOwner)
     m_bar->show();
     SetBounds(0, 0, 185, 21);
     connect(m_tabs, &TStrings::Changed, this, &TTabSet::rebuild);
-    connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_bar, &QTabBar::currentChanged, this, guarded([this](int index) {
         if (m_pushing || isDesigning())
             return;
         m_tabIndex = index;
         fire(m_onChange);
-    });
+    }));
 }
 
 void TTabSet::rebuild()

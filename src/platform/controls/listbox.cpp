@@ -18,6 +18,12 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner, new QLi
         if (!m_rebuilding)
             runGuarded([this] { selectionChanged(); });
     });
+    // The mouse reaches the list's viewport, never the widget the control filters, so a double
+    // click on a line comes through the list's own signal.
+    connect(listWidget(), &QListWidget::itemDoubleClicked, this, [this] {
+        if (ControlStyle().testFlag(csDoubleClicks))
+            runGuarded([this] { DblClick(); });
+    });
 }
 
 QListWidget* TCustomListBox::listWidget() const
@@ -139,7 +145,7 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
-    connect(listWidget(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connect(listWidget(), &QListWidget::itemChanged, this, guarded([this](QListWidgetItem* item) {
         if (m_rebuilding)
             return;
         const int row = listWidget()->row(item);
@@ -149,7 +155,7 @@ TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner)
         m_states[row] = cs == Qt::Checked ? cbChecked : cs == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
         if (!isLoading() && !isDesigning())
             fire(m_onClickCheck);
-    });
+    }));
 }
 
 void TCheckListBox::rebuildRows()

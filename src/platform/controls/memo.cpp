@@ -1,5 +1,7 @@
 #include "platform/controls/memo.h"
 
+#include "platform/controls/showexception.h"
+
 #include <QTextEdit>
 
 using namespace Controls;
@@ -15,7 +17,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TWinControl(AOwner, new QTextEdit
     SetScrollBars(ssNone);
     SetBounds(0, 0, 185, 89);
     connect(m_lines, &TStrings::Changed, this, &TCustomMemo::linesChanged);
-    connect(textEdit(), &QTextEdit::textChanged, this, &TCustomMemo::widgetTextChanged);
+    connect(textEdit(), &QTextEdit::textChanged, this, guarded([this] { widgetTextChanged(); }));
 }
 
 QTextEdit* TCustomMemo::textEdit() const

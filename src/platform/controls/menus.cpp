@@ -69,8 +69,10 @@ QAction* TMenuItem::action() const
 
 void TMenuItem::applyState()
 {
+    // A separator keeps no text: Qt draws a separator with text as a titled section, "-" and all.
+    const QString text = isSeparator() ? QString() : m_caption;
     for (QAction* a : {m_action.data(), m_menu->menuAction()}) {
-        a->setText(m_caption);
+        a->setText(text);
         a->setSeparator(isSeparator());
         a->setEnabled(m_enabled);
         a->setVisible(m_visible);
@@ -78,7 +80,7 @@ void TMenuItem::applyState()
         a->setCheckable(m_checked);
         a->setChecked(m_checked);
     }
-    m_menu->setTitle(m_caption);
+    m_menu->setTitle(text);
     m_action->setShortcut(m_shortCut ? QKeySequence(m_shortCut) : QKeySequence());
 }
 
@@ -132,9 +134,7 @@ void TMenuItem::Click()
 {
     if (!m_enabled)
         return;
-    if (m_onClick.isAssigned())
-        QMetaObject::invokeMethod(m_onClick.Data, m_onClick.Name.toLatin1().constData(), Qt::DirectConnection,
-                                  Q_ARG(QObject*, this));
+    fireEvent(m_onClick, this);
 }
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), m_items(new TMenuItem(nullptr))

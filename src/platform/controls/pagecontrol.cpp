@@ -287,7 +287,7 @@ void TPageControl::tabChosen(int tabIndex)
     if (!isDesigning()) {
         bool allowChange = true;
         if (m_onChanging.isAssigned())
-            fire(m_onChanging, Q_ARG(bool&, allowChange));
+            fire(m_onChanging, byRef(allowChange));
         if (!allowChange) {
             m_rebuilding = true;
             m_tabBar->setCurrentIndex(ActivePageIndex());

@@ -1,5 +1,7 @@
 #include "platform/controls/scrollbar.h"
 
+#include "platform/controls/showexception.h"
+
 #include <QScrollBar>
 
 using namespace Controls;
@@ -10,10 +12,10 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner, new QScrollBar(
     SetTabStop(true);
     SetBounds(0, 0, 121, 17);
     apply();
-    connect(scrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    connect(scrollBar(), &QScrollBar::valueChanged, this, guarded([this](int v) {
         if (!m_pushing)
             SetPosition(v);
-    });
+    }));
 }
 
 QScrollBar* TScrollBar::scrollBar() const

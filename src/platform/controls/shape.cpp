@@ -71,8 +71,7 @@ bool TShape::widgetEvent(QEvent* event)
         const TShiftState shift = Input::shiftStateOf(me->modifiers(), me->buttons());
         const QPoint at = me->position().toPoint();
         runGuarded([&] {
-            fire(m_onMouseDown, Q_ARG(Input::TMouseButton, button), Q_ARG(TShiftState, shift), Q_ARG(qint32, at.x()),
-                 Q_ARG(qint32, at.y()));
+            fire(m_onMouseDown, button, shift, qint32(at.x()), qint32(at.y()));
         });
     }
     return TGraphicControl::widgetEvent(event);

@@ -2,17 +2,10 @@
 
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
-#include "platform/controls/application.h"
+#include "platform/controls/userservices.h"
 
-#include <QMessageBox>
-
-std::function<void(const QString& message)> ShowExceptionProc = [](const QString& message) {
-    QMessageBox::critical(nullptr, Application()->Title(), message);
-};
-
-std::function<void(const QString& message)> ShowMessageProc = [](const QString& message) {
-    QMessageBox::information(nullptr, Application()->Title(), message);
-};
+std::function<void(const QString& message)>& ShowExceptionProc = userServices().showException;
+std::function<void(const QString& message)>& ShowMessageProc = userServices().showMessage;
 
 void ShowMessage(const QString& message)
 {

@@ -1,7 +1,8 @@
 #include "platform/controls/systemcontrols.h"
 
-#include "platform/controls/eventfire.h"
+#include "platform/base/eventdispatch.h"
 #include "platform/controls/shape.h"
+#include "platform/controls/showexception.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -14,7 +15,15 @@
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
 {
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, [this] { fireEvent(m_onTimer, this); });
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        // Ticks that come while the handler, or the error box it raised, still runs are dropped,
+        // so a failing handler shows one box and not a box per tick.
+        if (m_ticking)
+            return;
+        m_ticking = true;
+        runGuarded([this] { fireEvent(m_onTimer, this); });
+        m_ticking = false;
+    });
     apply();
 }
 
@@ -74,8 +83,19 @@ void TPaintBox::paint(QWidget* w)
         p.drawRect(w->rect().adjusted(0, 0, -1, -1));
         return;
     }
+    // An error box shown from a paint makes the box repaint again; while one is open the handler
+    // is not run once more.
+    if (m_failing)
+        return;
     m_painter = &p;
-    fire(m_onPaint);
+    try {
+        fire(m_onPaint);
+    } catch (...) {
+        m_painter = nullptr;
+        m_failing = true;
+        HandleException(std::current_exception());
+        m_failing = false;
+    }
     m_painter = nullptr;
 }
 
@@ -94,10 +114,10 @@ TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TCustomControl(AOwner)
         b->setIcon(style->standardIcon(icons[i]));
         b->setFocusPolicy(Qt::NoFocus);
         b->show();
-        connect(b, &QToolButton::clicked, this, [this, i] {
+        connect(b, &QToolButton::clicked, this, guarded([this, i] {
             if (!isDesigning())
-                fire(m_onButton, Q_ARG(TMediaPlayer::TMPBtnType, TMPBtnType(i)));
-        });
+                fire(m_onButton, TMPBtnType(i));
+        }));
         m_buttons.append(b);
     }
     SetBounds(0, 0, 253, 30);

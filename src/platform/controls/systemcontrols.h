@@ -35,6 +35,7 @@ private:
     bool m_enabled = true;
     qint32 m_interval = 1000;
     TMethod m_onTimer;
+    bool m_ticking = false;
 };
 
 // An empty area the program paints from OnPaint (the handler receives the painter through
@@ -64,6 +65,7 @@ private:
 
     TMethod m_onPaint;
     QPainter* m_painter = nullptr;
+    bool m_failing = false;
 };
 
 // The buttons of a media player (play, pause, stop, ...). No media framework is linked: the

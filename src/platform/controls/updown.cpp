@@ -1,5 +1,7 @@
 #include "platform/controls/updown.h"
 
+#include "platform/controls/showexception.h"
+
 #include <QLocale>
 #include <QToolButton>
 
@@ -15,14 +17,14 @@ TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner)
         b->setFocusPolicy(Qt::NoFocus);
         b->show();
     }
-    connect(m_up, &QToolButton::clicked, this, [this] {
+    connect(m_up, &QToolButton::clicked, this, guarded([this] {
         if (!isDesigning())
             Step(btNext);
-    });
-    connect(m_down, &QToolButton::clicked, this, [this] {
+    }));
+    connect(m_down, &QToolButton::clicked, this, guarded([this] {
         if (!isDesigning())
             Step(btPrev);
-    });
+    }));
     SetBounds(0, 0, 17, 25);
     SetOrientation(udVertical);
 }
@@ -127,9 +129,9 @@ void TUpDown::Step(TUDBtnType button)
         next = m_wrap ? hi : lo;
     bool allowChange = true;
     if (m_onChanging.isAssigned())
-        fire(m_onChanging, Q_ARG(bool&, allowChange));
+        fire(m_onChanging, byRef(allowChange));
     if (!allowChange)
         return;
     SetPosition(next);
-    fire(m_onClickButton, Q_ARG(Controls::TUDBtnType, button));
+    fire(m_onClickButton, button);
 }

@@ -48,7 +48,28 @@ void TWinControl::insertControl(TControl* child)
 {
     (child->isWindowed() ? m_windowedChildren : m_graphicChildren).append(child);
     insertChildWidget(child);
-    restack();
+    stackOnTop(child);
+}
+
+// A child just added is last in its group, so only its own widget moves: windowed controls go
+// above everything, graphic ones just below the windowed ones. Raising every sibling instead
+// made reading a form of n controls cost n^2 raises of n steps each.
+void TWinControl::stackOnTop(TControl* child)
+{
+    QWidget* w = child->widget();
+    QWidget* holder = w ? w->parentWidget() : nullptr;
+    if (!holder)
+        return;
+    if (holder->children().constLast() != w)
+        w->raise();
+    if (child->isWindowed())
+        return;
+    for (TControl* c : std::as_const(m_windowedChildren)) {
+        if (c->widget() && c->widget()->parentWidget() == holder) {
+            w->stackUnder(c->widget());
+            return;
+        }
+    }
 }
 
 void TWinControl::removeControl(TControl* child)
@@ -182,7 +203,7 @@ bool TWinControl::CanFocus() const
 void TWinControl::KeyDown(quint16& key, TShiftState shift)
 {
     if (OnKeyDown().isAssigned())
-        fire(OnKeyDown(), Q_ARG(quint16&, key), Q_ARG(TShiftState, shift));
+        fire(OnKeyDown(), byRef(key), shift);
 }
 
 bool TWinControl::widgetEvent(QEvent* event)

@@ -72,6 +72,7 @@ private:
     void insertControl(TControl* child);
     void removeControl(TControl* child);
     void restack();
+    void stackOnTop(TControl* child);
 
     QList<TControl*> m_graphicChildren;
     QList<TControl*> m_windowedChildren;

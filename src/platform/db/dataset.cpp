@@ -1,12 +1,12 @@
 #include "platform/db/dataset.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/base/stringlist.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/field.h"
-#include "platform/db/fieldfactory.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/fieldfactory.h"
 #include "platform/db/fields.h"
 #include "platform/db/filterexpression.h"
 
@@ -61,7 +61,7 @@ void TDataSet::checkInactive() const
 
 void TDataSet::fire(const TMethod& event)
 {
-    callEvent(event, this);
+    fireEvent<EDatabaseError>(event, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,7 +378,7 @@ void TDataSet::setFieldValue(TField* field, const QVariant& value)
     const QVariant old = m_buffer.values.at(column);
     m_buffer.values[column] = value;
     try {
-        callEvent(field->m_onValidate, field);
+        fireEvent<EDatabaseError>(field->m_onValidate, field);
     } catch (...) {
         m_buffer.values[column] = old;
         throw;
@@ -538,7 +538,7 @@ bool TDataSet::passes(TRecord& record)
             });
         }
         if (accept && m_onFilterRecord.isAssigned())
-            callEvent(m_onFilterRecord, this, Q_ARG(bool*, &accept));
+            fireEvent<EDatabaseError>(m_onFilterRecord, this, byRef(accept));
     } catch (...) {
         m_state = savedState;
         m_calcRecord = savedRecord;

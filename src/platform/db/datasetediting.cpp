@@ -2,8 +2,8 @@
 // fields, filter, notices) is in dataset.cpp.
 #include "platform/db/dataset.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"

@@ -1,7 +1,8 @@
 #include "platform/db/datasource.h"
 
+#include "platform/base/eventdispatch.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/field.h"
 
 TDataLink::~TDataLink()
@@ -91,7 +92,7 @@ void TDataSource::notifyDataChange(TField* field)
             link->dataChanged(field);
     }
     Q_EMIT DataChange(field);
-    callEvent(m_onDataChange, this, Q_ARG(TField*, field));
+    fireEvent<EDatabaseError>(m_onDataChange, this, field);
 }
 
 void TDataSource::notifyStateChange()
@@ -101,7 +102,7 @@ void TDataSource::notifyStateChange()
             link->stateChanged();
     }
     Q_EMIT StateChange();
-    callEvent(m_onStateChange, this);
+    fireEvent<EDatabaseError>(m_onStateChange, this);
 }
 
 void TDataSource::notifyUpdateData()
@@ -109,7 +110,7 @@ void TDataSource::notifyUpdateData()
     if (!m_enabled)
         return;
     Q_EMIT UpdateData();
-    callEvent(m_onUpdateData, this);
+    fireEvent<EDatabaseError>(m_onUpdateData, this);
 }
 
 void TDataSource::Notification(TComponent* component, Operation operation)

@@ -1,8 +1,8 @@
 #include "platform/db/field.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/fields.h"
 #include "platform/base/formatsettings.h"
 
@@ -178,7 +178,7 @@ void TField::SetValue(const QVariant& value)
 
 void TField::changed()
 {
-    callEvent(m_onChange, this);
+    fireEvent<EDatabaseError>(m_onChange, this);
 }
 
 QVariant TField::convertValue(const QVariant& value) const

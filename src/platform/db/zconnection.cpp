@@ -1,10 +1,10 @@
 #include "platform/db/zconnection.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/base/stringlist.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/zabstractrodataset.h"
-#include "platform/db/eventcall.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -165,7 +165,7 @@ void TZConnection::Connect()
 {
     if (m_connected)
         return;
-    callEvent(m_beforeConnect, this);
+    fireEvent<EDatabaseError>(m_beforeConnect, this);
     const DriverChoice choice = driverFor(m_protocol);
     if (choice.driver.isEmpty())
         throw EDatabaseError(QStringLiteral("Unknown protocol '%1'").arg(m_protocol));
@@ -183,7 +183,7 @@ void TZConnection::Connect()
         throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), error));
     m_connected = true;
     m_inTransaction = false;
-    callEvent(m_afterConnect, this);
+    fireEvent<EDatabaseError>(m_afterConnect, this);
 }
 
 QString TZConnection::openQtConnection(const QString& name)
@@ -260,9 +260,9 @@ void TZConnection::Disconnect()
 {
     if (!m_connected)
         return;
-    callEvent(m_beforeDisconnect, this);
+    fireEvent<EDatabaseError>(m_beforeDisconnect, this);
     close(true);
-    callEvent(m_afterDisconnect, this);
+    fireEvent<EDatabaseError>(m_afterDisconnect, this);
 }
 
 void TZConnection::close(bool withEvents)

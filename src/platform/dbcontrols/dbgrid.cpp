@@ -252,14 +252,14 @@ TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
                 if (ds && ds->Active() && ds->RecNo() != current.row() + 1)
                     runGuarded([ds, &current] { ds->SetRecNo(current.row() + 1); });
             });
-    connect(tableView(), &QTableView::clicked, this, [this] {
+    connect(tableView(), &QTableView::clicked, this, guarded([this] {
         if (!isDesigning())
             fire(m_onCellClick);
-    });
-    connect(tableView()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+    }));
+    connect(tableView()->horizontalHeader(), &QHeaderView::sectionClicked, this, guarded([this] {
         if (!isDesigning())
             fire(m_onTitleClick);
-    });
+    }));
     rebuild();
 }
 

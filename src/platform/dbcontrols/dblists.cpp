@@ -9,6 +9,24 @@
 #include <QEvent>
 #include <QListWidget>
 
+namespace {
+// The user chose a line of a list bound to a field: the field takes it when its dataset can edit;
+// a field that cannot change gets its own line shown again.
+void writeChosenLine(TFieldDataLink* link, const std::function<void()>& showField)
+{
+    if (!link->field())
+        return;
+    runGuarded([&] {
+        if (link->edit()) {
+            link->setModified();
+            link->updateRecord();
+        } else {
+            showField();
+        }
+    });
+}
+} // namespace
+
 // ---- TDBListBox --------------------------------------------------------------------------
 
 TDBListBox::TDBListBox(TComponent* AOwner) : TCustomListBox(AOwner)
@@ -32,16 +50,8 @@ void TDBListBox::showField()
 
 void TDBListBox::selectionChanged()
 {
-    if (!m_showing && !m_readOnly && m_link->field()) {
-        runGuarded([this] {
-            if (m_link->edit()) {
-                m_link->setModified();
-                m_link->updateRecord();
-            } else {
-                showField(); // a field that cannot change keeps its line
-            }
-        });
-    }
+    if (!m_showing && !m_readOnly)
+        writeChosenLine(m_link, [this] { showField(); });
     TCustomListBox::selectionChanged();
 }
 
@@ -136,115 +146,77 @@ int TLookupList::indexOfValue(const TField* field) const
     return -1;
 }
 
-TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TCustomListBox(AOwner)
+// ---- What the lookup controls share ----------------------------------------------------
+
+TLookupControl::TLookupControl(TComponent* control, TStrings* items, std::function<int()> itemIndex,
+                               std::function<void(int)> setItemIndex)
+    : QObject(control), m_link(new TFieldDataLink(control)), m_list(new TLookupList(this)), m_items(items),
+      m_itemIndex(std::move(itemIndex)), m_setItemIndex(std::move(setItemIndex))
 {
-    m_link = new TFieldDataLink(this);
-    m_list = new TLookupList(this);
     m_link->onDataChange = [this] { showField(); };
     m_link->onUpdateData = [this] {
-        if (TField* f = m_link->field(); f && ItemIndex() >= 0)
-            f->SetValue(m_list->keys.value(ItemIndex()));
+        if (TField* f = m_link->field(); f && m_itemIndex() >= 0)
+            f->SetValue(m_list->keys.value(m_itemIndex()));
     };
     m_list->onChanged = [this] {
         m_showing = true;
-        Items()->setStringList(m_list->texts);
+        m_items->setStringList(m_list->texts);
         m_showing = false;
         showField();
     };
 }
 
-void TDBLookupListBox::SetKeyField(const QString& f)
+void TLookupControl::setKeyField(const QString& f)
 {
     m_list->keyField = f;
     m_list->reload();
 }
 
-void TDBLookupListBox::SetListField(const QString& f)
+void TLookupControl::setListField(const QString& f)
 {
     m_list->listField = f;
     m_list->reload();
 }
 
-QVariant TDBLookupListBox::KeyValue() const
+QVariant TLookupControl::keyValue() const
 {
-    return m_list->keys.value(ItemIndex());
+    return m_list->keys.value(m_itemIndex());
 }
 
-void TDBLookupListBox::showField()
+void TLookupControl::showField()
 {
     m_showing = true;
-    SetItemIndex(m_list->indexOfValue(m_link->field()));
+    m_setItemIndex(m_list->indexOfValue(m_link->field()));
     m_showing = false;
+}
+
+void TLookupControl::lineChosen()
+{
+    if (!m_showing && !readOnly)
+        writeChosenLine(m_link, [this] { showField(); });
+}
+
+// ---- TDBLookupListBox, TDBLookupComboBox ---------------------------------------------------
+
+TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TCustomListBox(AOwner)
+{
+    m_lookup = new TLookupControl(this, Items(), [this] { return ItemIndex(); }, [this](int i) { SetItemIndex(i); });
 }
 
 void TDBLookupListBox::selectionChanged()
 {
-    if (!m_showing && !m_readOnly && m_link->field()) {
-        runGuarded([this] {
-            if (m_link->edit()) {
-                m_link->setModified();
-                m_link->updateRecord();
-            } else {
-                showField();
-            }
-        });
-    }
+    m_lookup->lineChosen();
     TCustomListBox::selectionChanged();
 }
 
 TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner) : TCustomComboBox(AOwner)
 {
-    m_link = new TFieldDataLink(this);
-    m_list = new TLookupList(this);
     SetStyle(Controls::csDropDownList);
-    m_link->onDataChange = [this] { showField(); };
-    m_link->onUpdateData = [this] {
-        if (TField* f = m_link->field(); f && ItemIndex() >= 0)
-            f->SetValue(m_list->keys.value(ItemIndex()));
-    };
-    m_list->onChanged = [this] {
-        m_showing = true;
-        Items()->setStringList(m_list->texts);
-        m_showing = false;
-        showField();
-    };
-}
-
-void TDBLookupComboBox::SetKeyField(const QString& f)
-{
-    m_list->keyField = f;
-    m_list->reload();
-}
-
-void TDBLookupComboBox::SetListField(const QString& f)
-{
-    m_list->listField = f;
-    m_list->reload();
-}
-
-QVariant TDBLookupComboBox::KeyValue() const
-{
-    return m_list->keys.value(ItemIndex());
-}
-
-void TDBLookupComboBox::showField()
-{
-    m_showing = true;
-    SetItemIndex(m_list->indexOfValue(m_link->field()));
-    m_showing = false;
+    m_lookup = new TLookupControl(this, Items(), [this] { return ItemIndex(); }, [this](int i) { SetItemIndex(i); });
 }
 
 void TDBLookupComboBox::Select()
 {
-    if (!m_showing && !m_readOnly && m_link->field()) {
-        runGuarded([this] {
-            if (m_link->edit()) {
-                m_link->setModified();
-                m_link->updateRecord();
-            } else {
-                showField();
-            }
-        });
-    }
+    m_lookup->lineChosen();
     TCustomComboBox::Select();
 }

@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include <functional>
+
 class TDataSource;
 
 // A list box of fixed choices (Items) for a field: the line equal to the field's text is chosen,
@@ -133,6 +135,40 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
+// What the lookup list box and the lookup combo box share: the field they edit, their choices, and
+// keeping the control's chosen line in step with both. The control hands over how to read and set
+// its line and its items.
+class TLookupControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    TLookupControl(TComponent* control, TStrings* items, std::function<int()> itemIndex,
+                   std::function<void(int)> setItemIndex);
+
+    TFieldDataLink* link() const { return m_link; }
+    TLookupList* list() const { return m_list; }
+    void setKeyField(const QString& f);
+    void setListField(const QString& f);
+    // The key of the chosen line.
+    QVariant keyValue() const;
+    bool readOnly = false;
+
+    // The user chose a line: its key goes to the field, or the field's line comes back when the
+    // field cannot change.
+    void lineChosen();
+
+private:
+    void showField();
+
+    TFieldDataLink* m_link;
+    TLookupList* m_list;
+    TStrings* m_items;
+    std::function<int()> m_itemIndex;
+    std::function<void(int)> m_setItemIndex;
+    bool m_showing = false;
+};
+
 // A list box whose lines are the records of another dataset (ListSource); the line whose
 // KeyField equals the field's value is chosen, and choosing a line writes its key to the field.
 class TDBLookupListBox : public TCustomListBox
@@ -162,31 +198,26 @@ class TDBLookupListBox : public TCustomListBox
 public:
     Q_INVOKABLE explicit TDBLookupListBox(TComponent* AOwner = nullptr);
 
-    QString DataField() const { return m_link->fieldName(); }
-    void SetDataField(const QString& name) { m_link->setFieldName(name); }
-    TDataSource* DataSource() const { return m_link->dataSource(); }
-    void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
-    QString KeyField() const { return m_list->keyField; }
-    void SetKeyField(const QString& f);
-    QString ListField() const { return m_list->listField; }
-    void SetListField(const QString& f);
-    TDataSource* ListSource() const { return m_list->listSource(); }
-    void SetListSource(TDataSource* source) { m_list->setListSource(source); }
-    bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool on) { m_readOnly = on; }
+    QString DataField() const { return m_lookup->link()->fieldName(); }
+    void SetDataField(const QString& name) { m_lookup->link()->setFieldName(name); }
+    TDataSource* DataSource() const { return m_lookup->link()->dataSource(); }
+    void SetDataSource(TDataSource* source) { m_lookup->link()->setDataSource(source); }
+    QString KeyField() const { return m_lookup->list()->keyField; }
+    void SetKeyField(const QString& f) { m_lookup->setKeyField(f); }
+    QString ListField() const { return m_lookup->list()->listField; }
+    void SetListField(const QString& f) { m_lookup->setListField(f); }
+    TDataSource* ListSource() const { return m_lookup->list()->listSource(); }
+    void SetListSource(TDataSource* source) { m_lookup->list()->setListSource(source); }
+    bool ReadOnly() const { return m_lookup->readOnly; }
+    void SetReadOnly(bool on) { m_lookup->readOnly = on; }
     // The key of the chosen line.
-    QVariant KeyValue() const;
+    QVariant KeyValue() const { return m_lookup->keyValue(); }
 
 protected:
     void selectionChanged() override;
 
 private:
-    void showField();
-
-    TFieldDataLink* m_link;
-    TLookupList* m_list;
-    bool m_readOnly = false;
-    bool m_showing = false;
+    TLookupControl* m_lookup;
 };
 
 // A drop-down list of the records of another dataset; works like TDBLookupListBox.
@@ -218,28 +249,23 @@ class TDBLookupComboBox : public TCustomComboBox
 public:
     Q_INVOKABLE explicit TDBLookupComboBox(TComponent* AOwner = nullptr);
 
-    QString DataField() const { return m_link->fieldName(); }
-    void SetDataField(const QString& name) { m_link->setFieldName(name); }
-    TDataSource* DataSource() const { return m_link->dataSource(); }
-    void SetDataSource(TDataSource* source) { m_link->setDataSource(source); }
-    QString KeyField() const { return m_list->keyField; }
-    void SetKeyField(const QString& f);
-    QString ListField() const { return m_list->listField; }
-    void SetListField(const QString& f);
-    TDataSource* ListSource() const { return m_list->listSource(); }
-    void SetListSource(TDataSource* source) { m_list->setListSource(source); }
-    bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool on) { m_readOnly = on; }
-    QVariant KeyValue() const;
+    QString DataField() const { return m_lookup->link()->fieldName(); }
+    void SetDataField(const QString& name) { m_lookup->link()->setFieldName(name); }
+    TDataSource* DataSource() const { return m_lookup->link()->dataSource(); }
+    void SetDataSource(TDataSource* source) { m_lookup->link()->setDataSource(source); }
+    QString KeyField() const { return m_lookup->list()->keyField; }
+    void SetKeyField(const QString& f) { m_lookup->setKeyField(f); }
+    QString ListField() const { return m_lookup->list()->listField; }
+    void SetListField(const QString& f) { m_lookup->setListField(f); }
+    TDataSource* ListSource() const { return m_lookup->list()->listSource(); }
+    void SetListSource(TDataSource* source) { m_lookup->list()->setListSource(source); }
+    bool ReadOnly() const { return m_lookup->readOnly; }
+    void SetReadOnly(bool on) { m_lookup->readOnly = on; }
+    QVariant KeyValue() const { return m_lookup->keyValue(); }
 
 protected:
     void Select() override;
 
 private:
-    void showField();
-
-    TFieldDataLink* m_link;
-    TLookupList* m_list;
-    bool m_readOnly = false;
-    bool m_showing = false;
+    TLookupControl* m_lookup;
 };

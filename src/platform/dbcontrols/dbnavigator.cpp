@@ -1,18 +1,16 @@
 #include "platform/dbcontrols/dbnavigator.h"
 
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
 
-std::function<bool(const QString&)> TDBNavigator::ConfirmDeleteProc = [](const QString& question) {
-    return QMessageBox::question(nullptr, QApplication::applicationName(), question) == QMessageBox::Yes;
-};
+std::function<bool(const QString&)>& TDBNavigator::ConfirmDeleteProc = userServices().confirmDelete;
 
 namespace {
 const char* const kDefaultHints[TDBNavigator::kButtonCount] = {
@@ -143,7 +141,7 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
 {
     TDataSet* ds = m_dataSource ? m_dataSource->DataSet() : nullptr;
     if (ds && ds->Active()) {
-        fire(m_beforeAction, Q_ARG(TDBNavigator::TNavigateBtn, button));
+        fire(m_beforeAction, button);
         switch (button) {
         case nbFirst: ds->First(); break;
         case nbPrior: ds->Prior(); break;
@@ -160,6 +158,6 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
         case nbRefresh: ds->Refresh(); break;
         }
     }
-    fire(m_onNavClick, Q_ARG(TDBNavigator::TNavigateBtn, button));
+    fire(m_onNavClick, button);
     updateButtons();
 }

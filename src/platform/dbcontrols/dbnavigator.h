@@ -65,7 +65,7 @@ public:
     QToolButton* button(TNavigateBtn button) const { return m_buttons[button]; }
 
     // Asks whether to delete the current record; tests replace it. The default asks the user.
-    static std::function<bool(const QString& question)> ConfirmDeleteProc;
+    static std::function<bool(const QString& question)>& ConfirmDeleteProc;
 
 protected:
     void boundsChanged() override;

@@ -1,13 +1,14 @@
 #include "platform/pages/graphicstorage.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/wholefile.h"
 #include "platform/pages/bytecodec.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 using namespace Pages;
@@ -182,15 +183,14 @@ void TRLGraphicStorage::saveTo(QIODevice& device) const
 
 void TRLGraphicStorage::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
     try {
-        if (!file.open(QIODevice::WriteOnly))
-            throw EWriteError(file.errorString());
-        saveTo(file);
-        if (!file.flush() || !file.commit())
-            throw EWriteError(file.errorString());
+        saveTo(buffer);
+        if (!writeWholeFile(fileName, buffer.data(), &error))
+            throw EWriteError(error);
     } catch (const EComponentModelError& e) {
-        file.cancelWriting();
         throw EWriteError(QStringLiteral("Cannot write the prepared report %1: %2").arg(fileName, e.message()));
     }
 }

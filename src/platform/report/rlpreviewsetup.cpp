@@ -1,7 +1,7 @@
 #include "platform/report/rlpreviewsetup.h"
 
 #include "platform/base/errors.h"
-#include "platform/controls/eventfire.h"
+#include "platform/base/eventdispatch.h"
 
 TRLPreviewSetup::TRLPreviewSetup(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -42,7 +42,7 @@ public:
     // Whether the preview shows a send action: only when a handler is bound.
     bool canSend() const { return m_onSend.isAssigned(); }
     // The preview's send action: calls OnSend with the preview window as sender; false when no
-    // handler is bound or it cannot be called.
+    // handler is bound. A bound handler that cannot be called raises EEventError.
     bool Send(QObject* previewWindow);
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/reportengine/exportfilters.h"
 
+#include "platform/base/wholefile.h"
 #include "platform/pages/graphicstorage.h"
 #include "platform/report/rldraftfilter.h"
 #include "platform/report/rlhtmlfilter.h"
@@ -8,28 +9,26 @@
 #include "platform/report/rlxlsfilter.h"
 #include "platform/reportengine/reporterror.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write)
 {
     if (fileName.isEmpty())
         throw EReportError(QStringLiteral("No file name to export to"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    // The document is made in memory, then written in one safe write: a failed or cancelled
+    // export, or a full disk, leaves the old file as it was.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     try {
-        write(file);
+        write(buffer);
     } catch (const EComponentModelError& e) {
-        file.cancelWriting();
         if (dynamic_cast<const EReportCancelled*>(&e))
             throw;
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, e.message()));
-    } catch (...) {
-        file.cancelWriting();
-        throw;
     }
-    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit())
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    QString error;
+    if (!writeWholeFile(fileName, buffer.data(), &error))
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, error));
 }
 
 void exportPages(const TRLCustomFilter& filter, const TRLGraphicStorage& pages, const QString& fileName,

@@ -1,7 +1,7 @@
 #include "platform/reportengine/printitems.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/base/font.h"
-#include "platform/db/eventcall.h"
 #include "platform/report/rlbarcode.h"
 #include "platform/report/rldbtext.h"
 #include "platform/report/rldraw.h"
@@ -46,7 +46,7 @@ public:
         bool printIt = true;
         const TMethod handler = control().BeforePrint();
         if (handler.isAssigned())
-            callEvent(handler, &control(), Q_ARG(QString*, &m_text), Q_ARG(bool*, &printIt));
+            fireEvent(handler, &control(), byRef(m_text), byRef(printIt));
         return printIt;
     }
 
@@ -307,7 +307,7 @@ public:
         bool printIt = true;
         const TMethod handler = control().BeforePrint();
         if (handler.isAssigned())
-            callEvent(handler, &control(), Q_ARG(bool*, &printIt));
+            fireEvent(handler, &control(), byRef(printIt));
         return printIt;
     }
 
@@ -354,7 +354,7 @@ public:
         bool printIt = true;
         const TMethod handler = control().BeforePrint();
         if (handler.isAssigned())
-            callEvent(handler, &control(), Q_ARG(bool*, &printIt));
+            fireEvent(handler, &control(), byRef(printIt));
         return printIt;
     }
 
@@ -436,7 +436,7 @@ public:
         bool printIt = true;
         const TMethod handler = control().BeforePrint();
         if (handler.isAssigned())
-            callEvent(handler, &control(), Q_ARG(bool*, &printIt));
+            fireEvent(handler, &control(), byRef(printIt));
         return printIt;
     }
 
@@ -486,7 +486,7 @@ public:
         bool printIt = true;
         const TMethod handler = control().BeforePrint();
         if (handler.isAssigned())
-            callEvent(handler, &control(), Q_ARG(bool*, &printIt));
+            fireEvent(handler, &control(), byRef(printIt));
         if (!printIt)
             return false;
         m_printing.clear();
@@ -596,7 +596,7 @@ void PrintItem::printed()
 {
     const TMethod handler = m_control.AfterPrint();
     if (handler.isAssigned())
-        callEvent(handler, &m_control);
+        fireEvent(handler, &m_control);
 }
 
 std::unique_ptr<PrintItem> makePrintItem(TRLCustomControl& control)

@@ -1,9 +1,9 @@
 #include "platform/reportengine/reportengine.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/formatsettings.h"
 #include "platform/pages/graphicstorage.h"
 #include "platform/report/rlband.h"
@@ -360,14 +360,14 @@ struct ReportEngine::Run : PrintContext {
     void fire(const TMethod& event, QObject* sender)
     {
         if (event.isAssigned())
-            callEvent(event, sender);
+            fireEvent(event, sender);
     }
 
     bool askPrint(const TMethod& event, QObject* sender)
     {
         bool printIt = true;
         if (event.isAssigned())
-            callEvent(event, sender, Q_ARG(bool*, &printIt));
+            fireEvent(event, sender, byRef(printIt));
         return printIt;
     }
 

@@ -313,6 +313,26 @@ bool ComponentBridge::setIndexed(const Value& object, const QString& name, const
     return false;
 }
 
+bool ComponentBridge::hasMethod(const Value& object, const QString& name)
+{
+    QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
+    if (!target)
+        return object.type() == ValueType::Class && name.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0;
+    for (const char* own : {"Free", "Destroy", "FindComponent"}) {
+        if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    const QByteArray wanted = name.toLatin1();
+    const QMetaObject* meta = target->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if ((m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot)
+            && m.access() == QMetaMethod::Public && m.name().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool ComponentBridge::callMethod(const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result)
 {
     if (object.type() == ValueType::Class) {

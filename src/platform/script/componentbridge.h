@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/component.h"
 #include "platform/script/lang/host.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class TComponent;
 namespace Script {
 class Interpreter;
 }
@@ -50,6 +50,7 @@ public:
                     const Script::Value& value) override;
     bool callMethod(const Script::Value& object, const QString& name, Script::ArgList& args, quint64& byRef,
                     Script::Value& result) override;
+    bool hasMethod(const Script::Value& object, const QString& name) override;
     bool loadUnit(const QString& name) override;
     void write(const QString& text) override;
     void reportError(const Script::ScriptError& error) override;

@@ -6,6 +6,8 @@
 #include "platform/script/scripteventsink.h"
 #include "platform/script/standardlibraries.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 TatCustomScripter::TatCustomScripter(TComponent* AOwner)
@@ -40,13 +42,26 @@ void TatCustomScripter::reportError(const QString& text)
 bool TatCustomScripter::Compile()
 {
     registerStandardScriptLibraries();
+    if (m_interpreter && m_interpreter->isRunning()) {
+        // The running program must not be replaced under its own feet.
+        reportError(QStringLiteral("The script cannot be compiled while it runs"));
+        return false;
+    }
     m_lastError.clear();
+    if (languageName() == QLatin1String("Basic")) {
+        // Only Pascal is interpreted; a report's Basic engine keeps its source and runs nothing.
+        m_compiled = false;
+        reportError(QStringLiteral("Basic scripts cannot be run; only Pascal scripts can"));
+        return false;
+    }
     m_bridge = std::make_unique<ComponentBridge>(Owner());
     m_bridge->writer = [](const QString& text) { OutputProc()(text); };
     m_bridge->eventBinder = [this](QObject* object, const QMetaProperty& property, const QString& handler) {
         return bindEvent(object, property, handler);
     };
     m_interpreter = std::make_unique<Script::Interpreter>(m_bridge.get());
+    // A long script keeps the windows answering, so the user can stop it (Stop).
+    m_interpreter->setPollHook([] { QCoreApplication::processEvents(); });
     m_bridge->loadDefaultLibraries(*m_interpreter);
     m_compiled = m_interpreter->compile(m_sourceCode->Text());
     m_diagnostics = m_interpreter->diagnostics();
@@ -61,6 +76,11 @@ bool TatCustomScripter::Compile()
 bool TatCustomScripter::Execute()
 {
     ++m_executeCount;
+    if (m_running) {
+        // Asked again while its main block runs (from an event handled meanwhile).
+        reportError(QStringLiteral("The script is already running"));
+        return false;
+    }
     if (!m_compiled && !Compile())
         return false;
     m_lastError.clear();

@@ -1,5 +1,6 @@
 #include "platform/script/scripteventsink.h"
 
+#include "platform/base/eventdispatch.h"
 #include "platform/script/customscripter.h"
 
 ScriptEventSink::ScriptEventSink(TatCustomScripter* scripter, QObject* target, const QMetaProperty& property,
@@ -34,12 +35,10 @@ void ScriptEventSink::callPrevious(QObject* sender, bool* value)
 {
     if (m_order == Order::ScriptOnly || !m_previous.isAssigned())
         return;
-    const QByteArray name = m_previous.Name.toLatin1();
     if (value)
-        QMetaObject::invokeMethod(m_previous.Data, name.constData(), Qt::DirectConnection, Q_ARG(QObject*, sender),
-                                  Q_ARG(bool&, *value));
+        fireEvent(m_previous, sender, byRef(*value));
     else
-        QMetaObject::invokeMethod(m_previous.Data, name.constData(), Qt::DirectConnection, Q_ARG(QObject*, sender));
+        fireEvent(m_previous, sender);
 }
 
 void ScriptEventSink::dispatch(QObject* sender)

@@ -3,9 +3,10 @@
 #include "platform/base/classregistry.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
-#include "platform/db/formatsettings.h"
+#include "platform/base/formatsettings.h"
 #include "platform/script/lang/datetime.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/library.h"
@@ -144,8 +145,66 @@ void declareDialogs(Library& l)
     l.addConstant(QStringLiteral("mbAbortRetryIgnore"), set({4, 5, 6}));
 }
 
+template <class T> T* selfAs(Ctx& c)
+{
+    auto* object = qobject_cast<T*>(c.self.toQObject());
+    if (!object)
+        Script::Interpreter::raise(QStringLiteral("EAccessViolation"),
+                                   QStringLiteral("Access violation: not a %1").arg(QLatin1String(T::staticMetaObject.className())));
+    return object;
+}
+
+// Declares a method of no result on a class of the component model.
+template <class T> void declareMethod(const char* name, int argc, std::function<void(Ctx&, T*)> body)
+{
+    Script::NativeRoutine r;
+    r.name = QString::fromLatin1(name);
+    r.minArgs = r.maxArgs = argc;
+    r.function = [body](Ctx& c) {
+        body(c, selfAs<T>(c));
+        return Value();
+    };
+    Script::classOf(&T::staticMetaObject)->addMethod(r);
+}
+
+void declareForms(Library& l)
+{
+    declareMethod<TCustomForm>("Show", 0, [](Ctx&, TCustomForm* f) { f->Show(); });
+    declareMethod<TCustomForm>("Hide", 0, [](Ctx&, TCustomForm* f) { f->Hide(); });
+    declareMethod<TCustomForm>("Close", 0, [](Ctx&, TCustomForm* f) { f->Close(); });
+    declareMethod<TCustomForm>("Release", 0, [](Ctx&, TCustomForm* f) { f->Release(); });
+    declareMethod<TCustomForm>("BringToFront", 0, [](Ctx&, TCustomForm* f) { f->BringToFront(); });
+    ClassInfo* form = Script::classOf(&TCustomForm::staticMetaObject);
+    Script::NativeRoutine modal;
+    modal.name = QStringLiteral("ShowModal");
+    modal.function = [](Ctx& c) { return Value(qint64(selfAs<TCustomForm>(c)->ShowModal())); };
+    form->addMethod(modal);
+    Script::NativeRoutine query;
+    query.name = QStringLiteral("CloseQuery");
+    query.function = [](Ctx& c) { return Value(selfAs<TCustomForm>(c)->CloseQuery()); };
+    form->addMethod(query);
+    l.addClass(form);
+}
+
 void declareControls(Library& l)
 {
+    // What scripts call on any control.
+    declareMethod<TControl>("Click", 0, [](Ctx&, TControl* c) { c->Click(); });
+    declareMethod<TControl>("DblClick", 0, [](Ctx&, TControl* c) { c->DblClick(); });
+    declareMethod<TControl>("BringToFront", 0, [](Ctx&, TControl* c) { c->BringToFront(); });
+    declareMethod<TControl>("SendToBack", 0, [](Ctx&, TControl* c) { c->SendToBack(); });
+    declareMethod<TControl>("Repaint", 0, [](Ctx&, TControl* c) { c->Repaint(); });
+    declareMethod<TControl>("Invalidate", 0, [](Ctx&, TControl* c) { c->Invalidate(); });
+    declareMethod<TControl>("Refresh", 0, [](Ctx&, TControl* c) { c->Repaint(); });
+    declareMethod<TControl>("Show", 0, [](Ctx&, TControl* c) { c->SetVisible(true); });
+    declareMethod<TControl>("Hide", 0, [](Ctx&, TControl* c) { c->SetVisible(false); });
+    declareMethod<TControl>("SetBounds", 4, [](Ctx& x, TControl* c) {
+        c->SetBounds(int(x.arg(0).toInteger()), int(x.arg(1).toInteger()), int(x.arg(2).toInteger()),
+                     int(x.arg(3).toInteger()));
+    });
+    declareMethod<TCustomEdit>("SelectAll", 0, [](Ctx&, TCustomEdit* e) { e->SelectAll(); });
+    declareMethod<TCustomEdit>("Clear", 0, [](Ctx&, TCustomEdit* e) { e->SetText(QString()); });
+    l.addClass(Script::classOf(&TControl::staticMetaObject));
     int result = 0;
     for (const char* name : {"mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo",
                              "mrAll", "mrNoToAll", "mrYesToAll"})
@@ -217,6 +276,10 @@ void declareSysUtils(Library& l)
     l.addRoutine(QStringLiteral("FormatFloat"), 2, 2, [](Ctx& c) { return Value(FormatFloat(str(c, 0), c.arg(1).toFloat())); });
     l.addRoutine(QStringLiteral("FormatDateTime"), 2, 2, [moment](Ctx& c) {
         return Value(FormatDateTime(str(c, 0), moment(c.arg(1))));
+    });
+    l.addRoutine(QStringLiteral("Format"), 2, 2, [](Ctx& c) {
+        return Value(Script::formatText(str(c, 0), Script::formatArguments(c.arg(1)), FormatSettings().decimalSeparator,
+                                        FormatSettings().thousandSeparator));
     });
     l.addRoutine(QStringLiteral("FloatToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
     l.addRoutine(QStringLiteral("CurrToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
@@ -293,10 +356,11 @@ void registerStandardScriptLibraries()
         Script::registerLibrary(QStringLiteral("Classes"), declareClasses);
         Script::registerLibrary(QStringLiteral("Dialogs"), declareDialogs);
         Script::registerLibrary(QStringLiteral("Controls"), declareControls);
+        Script::registerLibrary(QStringLiteral("Forms"), declareForms);
         Script::registerLibrary(QStringLiteral("IniFiles"), declareIniFiles);
         // Classes, properties and enumeration values of these units reach scripts through the
         // component model itself (every registered class is a name); the units add nothing else.
-        for (const char* name : {"Forms", "Graphics", "DB", "DBClient", "ExtCtrls", "StdCtrls", "DBCtrls",
+        for (const char* name : {"Graphics", "DB", "DBClient", "ExtCtrls", "StdCtrls", "DBCtrls",
                                  "Grids", "DBGrids", "Buttons", "RLReport", "RLTypes", "RLParser", "RLUtils",
                                  "RLFilters", "RLPreview", "RLPreviewForm", "RLPrintDialog", "RLPrinters",
                                  "RLSaveDialog", "RLFeedBack", "RLFindDialog", "RLMetaFile",

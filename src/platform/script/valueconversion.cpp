@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QMetaEnum>
+#include <QRegularExpression>
 
 using Script::Value;
 using Script::ValueType;
@@ -152,10 +153,28 @@ QVariant qtValue(const Value& v, QMetaType type)
     cannot(v, QString::fromLatin1(type.name()));
 }
 
+namespace {
+std::bitset<256> setBits(const Value& value)
+{
+    std::bitset<256> bits;
+    if (const Script::SetData* s = value.setData())
+        return s->bits;
+    if (const Script::ArrayData* a = value.arrayData()) {
+        for (const Value& item : a->items) {
+            const qint64 n = item.toOrdinal();
+            if (n >= 0 && n < 256)
+                bits.set(size_t(n));
+        }
+    }
+    return bits;
+}
+}
+
 Value readProperty(QObject* object, const QMetaProperty& property)
 {
     const QVariant v = property.read(object);
-    if (property.isFlagType()) {
+    switch (propertyKind(property)) {
+    case PropertyKind::Set: {
         const QMetaEnum e = property.enumerator();
         const qint64 mask = enumValue(v);
         std::bitset<256> bits;
@@ -166,79 +185,106 @@ Value readProperty(QObject* object, const QMetaProperty& property)
         }
         return Value::set(bits);
     }
-    if (property.isEnumType())
+    case PropertyKind::Enum:
         return Value(enumValue(v));
-    return scriptValue(v);
+    default:
+        return scriptValue(v);
+    }
 }
 
 void writeProperty(QObject* object, const QMetaProperty& property, const Value& value)
 {
     if (!property.isWritable())
         throw Script::ConversionError{QStringLiteral("Property '%1' is read-only").arg(QLatin1String(property.name()))};
+    const PropertyKind kind = propertyKind(property);
     const QMetaType type = property.metaType();
-    QVariant v;
-    if (property.isFlagType()) {
-        const QMetaEnum e = property.enumerator();
-        qint64 mask = 0;
-        if (value.type() == ValueType::Set || value.type() == ValueType::Array) {
-            std::bitset<256> bits;
-            if (const Script::SetData* s = value.setData())
-                bits = s->bits;
-            else
-                for (const Value& item : value.arrayData()->items)
-                    bits.set(size_t(qBound<qint64>(qint64(0), item.toOrdinal(), qint64(255))));
-            for (int i = 0; i < e.keyCount(); ++i) {
-                const int bit = bitOf(e.value(i));
-                if (bit >= 0 && bits.test(size_t(bit)))
-                    mask |= e.value(i);
+    // Names of values (alClient as text, 'clRed', '[fsBold]', a component's name) are read by the
+    // property's own text form.
+    auto fromText = [&](const QString& text) {
+        // The property text skips names it does not know (the property grid keeps the old value);
+        // a script that names a value that does not exist gets an error instead.
+        if (kind == PropertyKind::Enum || kind == PropertyKind::Set) {
+            const QMetaEnum e = property.enumerator();
+            static const QRegularExpression separators(QStringLiteral("[ ,\\[\\]]+"));
+            for (const QString& word : text.split(separators, Qt::SkipEmptyParts)) {
+                bool known = false;
+                for (int i = 0; i < e.keyCount() && !known; ++i)
+                    known = word.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0;
+                if (!known)
+                    throw Script::ConversionError{QStringLiteral("'%1' is not a value of %2").arg(word, QLatin1String(e.name()))};
             }
-        } else if (value.isString()) {
-            bool ok = false;
-            mask = e.keysToValue(QString(value.rawString()).remove(u'[').remove(u']').remove(u' ').toLatin1().replace(',', '|'), &ok);
-            if (!ok)
-                throw Script::ConversionError{QStringLiteral("'%1' is not a value of %2").arg(value.rawString(), QLatin1String(e.name()))};
-        } else {
-            mask = value.toInteger();
+        }
+        try {
+            propertyKindInfo(kind).fromText(object, property, text);
+        } catch (const EConvertError& e) {
+            throw Script::ConversionError{e.message()};
+        }
+    };
+    QVariant v;
+    switch (kind) {
+    case PropertyKind::Set: {
+        if (value.isString()) {
+            fromText(value.rawString());
+            return;
+        }
+        if (value.type() != ValueType::Set && value.type() != ValueType::Array) {
+            v = qtValue(Value(value.toInteger()), type);
+            break;
+        }
+        const QMetaEnum e = property.enumerator();
+        const std::bitset<256> bits = setBits(value);
+        qint64 mask = 0;
+        for (int i = 0; i < e.keyCount(); ++i) {
+            const int bit = bitOf(e.value(i));
+            if (bit >= 0 && bits.test(size_t(bit)))
+                mask |= e.value(i);
         }
         v = qtValue(Value(mask), type);
-    } else if (property.isEnumType() && value.isString()) {
-        const QMetaEnum e = property.enumerator();
-        bool ok = false;
-        const int n = e.keyToValue(value.rawString().toLatin1(), &ok);
-        if (!ok)
-            throw Script::ConversionError{QStringLiteral("'%1' is not a value of %2").arg(value.rawString(), QLatin1String(e.name()))};
-        v = qtValue(Value(qint64(n)), type);
-    } else if (type.flags() & QMetaType::PointerToQObject && type.metaObject()
-               && type.metaObject()->inherits(&TStrings::staticMetaObject)) {
+        break;
+    }
+    case PropertyKind::Enum:
+    case PropertyKind::IntegerConst:
+    case PropertyKind::Char:
+    case PropertyKind::ComponentRef:
+        if (value.isString()) {
+            fromText(value.rawString());
+            return;
+        }
+        v = qtValue(value, type);
+        break;
+    case PropertyKind::StringList: {
         // A string list takes text, another list's lines or an array.
         auto* list = qobject_cast<TStrings*>(property.read(object).value<QObject*>());
         if (!list)
             throw Script::ConversionError{QStringLiteral("Property '%1' holds no list").arg(QLatin1String(property.name()))};
-        if (auto* other = qobject_cast<TStrings*>(value.isObject() ? value.toQObject() : nullptr))
+        if (auto* other = qobject_cast<TStrings*>(value.isObject() ? value.toQObject() : nullptr)) {
             list->Assign(other);
-        else if (const Script::ArrayData* a = value.arrayData()) {
+        } else if (const Script::ArrayData* a = value.arrayData()) {
             QStringList lines;
             for (const Value& item : a->items)
                 lines.append(item.toString());
             list->setStringList(lines);
-        } else
+        } else {
             list->SetText(value.toString());
+        }
         return;
-    } else if (type.flags() & QMetaType::PointerToQObject && type.metaObject()
-               && type.metaObject()->inherits(&TPersistent::staticMetaObject)
-               && !type.metaObject()->inherits(&TComponent::staticMetaObject)) {
+    }
+    case PropertyKind::Persistent:
+    case PropertyKind::Collection: {
         // A nested object (Font): assigning copies the other object's state.
         auto* own = qobject_cast<TPersistent*>(property.read(object).value<QObject*>());
         auto* other = qobject_cast<TPersistent*>(value.toQObject());
-        if (own && other) {
-            own->Assign(other);
-            return;
-        }
-        v = qtValue(value, type);
-    } else if (type == QMetaType::fromType<TMethod>()) {
+        if (!own || !other)
+            throw Script::ConversionError{QStringLiteral("Could not assign %1 to property '%2'")
+                                              .arg(value.typeName(), QLatin1String(property.name()))};
+        own->Assign(other);
+        return;
+    }
+    case PropertyKind::Method:
         throw Script::ConversionError{QStringLiteral("Events are bound by the form's script")};
-    } else {
+    default:
         v = qtValue(value, type);
+        break;
     }
     if (!property.write(object, v))
         throw Script::ConversionError{QStringLiteral("Could not assign %1 to property '%2'")

@@ -7,6 +7,7 @@
 #include "platform/base/classregistry.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
+#include "platform/base/eventdispatch.h"
 #include "platform/base/reader.h"
 #include "platform/base/writer.h"
 
@@ -301,6 +302,29 @@ TEST_F(StreamTest, EventsBoundElsewhereAreNotStored)
     EXPECT_EQ(writeRoot(&form), kSignature + ss("TTestForm") + ss("F") + ss("OnClose") + vIdent("FormClose") + kEnd + kEnd);
 }
 
+// Stands for the script engine: the form's script holds one routine.
+class OneRoutineInvoker : public TEventInvoker
+{
+public:
+    bool hasHandler(QObject*, const QString& name) const override { return name == QLatin1String("ScriptShow"); }
+    void invoke(QObject*, const QString&, QObject*, std::span<const TEventArg>) override {}
+};
+
+TEST_F(StreamTest, EventsBoundToScriptRoutinesReadAndWriteByName)
+{
+    const QByteArray stored = kSignature + ss("TTestForm") + ss("F") + ss("OnShow") + vIdent("ScriptShow") + kEnd + kEnd;
+    TTestForm without;
+    EXPECT_THROW(readRoot(stored, &without), EReadError);
+
+    OneRoutineInvoker script;
+    TEventInvoker* previous = setEventInvoker(&script);
+    TTestForm form;
+    EXPECT_NO_THROW(readRoot(stored, &form));
+    setEventInvoker(previous);
+    EXPECT_EQ(form.OnShow(), (TMethod{&form, QStringLiteral("ScriptShow")}));
+    EXPECT_EQ(writeRoot(&form), stored);
+}
+
 TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)
 {
     struct Case {
@@ -569,6 +593,10 @@ TEST_F(StreamTest, ErrorsNameTheClassPropertyMethodAndOffset)
          QStringLiteral("Invalid value type vaInt8 for property Visible, which holds a Boolean")},
         {"unknown enum key", head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vIdent("taNowhere") + kEnd + kEnd + kEnd,
          QStringLiteral("Invalid property value taNowhere for property Alignment")},
+        {"enumeration ordinal past its values", head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vInt8(7) + kEnd + kEnd + kEnd,
+         QStringLiteral("Error reading Form1.L.Alignment (TTestLabel) at offset 46: Value 7 is out of range for property Alignment")},
+        {"negative enumeration ordinal", head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vInt8(-1) + kEnd + kEnd + kEnd,
+         QStringLiteral("Value -1 is out of range for property Alignment")},
         {"unknown set element", head + ss("Font.Style") + bytes({11}) + ss("fsHuge") + ss("") + kEnd + kEnd,
          QStringLiteral("Invalid set element fsHuge for property Style")},
         {"unresolved reference", head + kEnd + ss("TTestLabel") + ss("L") + ss("FocusControl") + vIdent("Nobody") + kEnd + kEnd + kEnd,

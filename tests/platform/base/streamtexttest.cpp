@@ -347,12 +347,27 @@ TEST(StreamText, ParserErrorsNameLineAndToken)
         {"object A: TA\n  P = -\nend", QStringLiteral("Invalid integer on line 2 at '-'")},
         {"object A: TA\n  " + QByteArray(300, 'p') + " = 1\nend", QStringLiteral("Identifier longer than 255 characters on line 2")},
         {deep, QStringLiteral("Nested more than 200 levels deep on line 2 at '('")},
+        // A class name's length byte stands where a record prefix (0xF0 and up) may.
+        {"object A: TA\n  object B: T" + QByteArray(239, 'x') + "\n  end\nend",
+         QStringLiteral("Class name longer than 239 characters on line 2")},
+        {"object A: TA\n\n  inline T" + QByteArray(250, 'x') + " [1]\n  end\nend",
+         QStringLiteral("Class name longer than 239 characters on line 3")},
+        {"object A: TA\n  " + QByteArray(200, 'p') + "." + QByteArray(100, 'q') + " = 1\nend",
+         QStringLiteral("Name longer than 255 characters on line 2")},
         {"", QStringLiteral("object expected on line 1 at the end of the text")},
     };
     for (const Case& c : cases) {
         const QString message = parserError(c.text);
         EXPECT_TRUE(message.contains(c.expected)) << c.text.left(60).toStdString() << " -> " << message.toStdString();
     }
+}
+
+TEST(StreamText, TheLongestClassNameRoundTrips)
+{
+    const QByteArray text = "object A: TA\r\n  object B: T" + QByteArray(238, 'x') + "\r\n  end\r\nend\r\n";
+    const QByteArray binary = toBinary(text);
+    EXPECT_EQ(toText(binary), text);
+    EXPECT_EQ(toBinary(toText(binary)), binary);
 }
 
 TEST(StreamText, CorruptBinaryGivesReadErrors)

@@ -91,6 +91,26 @@ TEST(Controls, ChildrenListGraphicBeforeWindowedAndFollowZOrder)
     EXPECT_EQ(box1->widget()->parentWidget(), form.widget());
 }
 
+// The widgets' stacking follows the lists: graphic controls below windowed ones, each group in
+// the order the controls joined it, however they were added.
+TEST(Controls, WidgetsStackGraphicBelowWindowedInTheOrderTheyCame)
+{
+    TForm form;
+    auto* box1 = new Box(&form);
+    auto* mark1 = new Mark(&form);
+    auto* box2 = new Box(&form);
+    auto* mark2 = new Mark(&form);
+    for (TControl* c : std::initializer_list<TControl*>{box1, mark1, box2, mark2})
+        c->SetParent(&form);
+    QList<QWidget*> stacking;
+    for (QObject* child : form.widget()->children()) {
+        if (auto* w = qobject_cast<QWidget*>(child);
+            w && (w == box1->widget() || w == box2->widget() || w == mark1->widget() || w == mark2->widget()))
+            stacking.append(w);
+    }
+    EXPECT_EQ(stacking, (QList<QWidget*>{mark1->widget(), mark2->widget(), box1->widget(), box2->widget()}));
+}
+
 TEST(Controls, OwnerAndParentAreIndependentAndFreeingAParentFreesItsChildren)
 {
     TForm form;

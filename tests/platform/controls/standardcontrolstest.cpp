@@ -19,9 +19,12 @@
 #include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/updown.h"
+#include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 
 #include <gtest/gtest.h>
+
+#include "streamhelpers.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -264,6 +267,30 @@ TEST_F(StandardControlsTest, PageControlSwitchesPagesByTabAndByActivePage)
     delete first;
     EXPECT_EQ(pages->PageCount(), 1);
     EXPECT_EQ(pages->ActivePage(), second);
+}
+
+// A stored ordinal past the enumeration's values is refused by name before any setter sees it
+// (tab positions index a table).
+TEST(StandardControlsStream, AnEnumerationOrdinalOutsideItsValuesIsRefused)
+{
+    RegisterClasses({&TForm::staticMetaObject, &TPageControl::staticMetaObject});
+    for (const char* ordinal : {"4", "-1", "255"}) {
+        SCOPED_TRACE(ordinal);
+        const QString stream = QStringLiteral("object Form1: TForm\r\n"
+                                              "  object PageControl1: TPageControl\r\n"
+                                              "    TabPosition = %1\r\n"
+                                              "  end\r\n"
+                                              "end\r\n").arg(QLatin1String(ordinal));
+        TForm form;
+        QString message;
+        try {
+            readRoot(toBinary(stream), &form);
+        } catch (const EReadError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("PageControl1.TabPosition"))) << message.toStdString();
+        EXPECT_EQ(form.FindComponent(QStringLiteral("PageControl1")), nullptr);
+    }
 }
 
 TEST_F(StandardControlsTest, SpeedButtonGroupKeepsOneButtonDown)

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -171,6 +172,36 @@ TEST_F(DBControlsTest, LookupComboShowsTheListAndWritesTheKey)
     lookup->comboBox()->setCurrentIndex(1);
     Q_EMIT lookup->comboBox()->activated(1);
     EXPECT_EQ(query->FieldByName(QStringLiteral("REGIAO"))->AsInteger(), 20);
+}
+
+TEST_F(DBControlsTest, LookupListShowsTheFieldsLineWritesTheKeyAndKeepsAReadOnlyField)
+{
+    auto* regions = new TZQuery(&owner);
+    regions->SetConnection(connection);
+    regions->SQL()->SetText(QStringLiteral("SELECT * FROM REGIOES ORDER BY COD"));
+    auto* regionSource = new TDataSource(&owner);
+    regionSource->SetDataSet(regions);
+    regions->Open();
+
+    auto* lookup = place<TDBLookupListBox>(QStringLiteral("REGIAO"));
+    lookup->SetListSource(regionSource);
+    lookup->SetKeyField(QStringLiteral("COD"));
+    lookup->SetListField(QStringLiteral("NOME"));
+    query->Open();
+    EXPECT_EQ(lookup->Items()->toStringList(), QStringList({"Norte", "Sul"}));
+    EXPECT_EQ(lookup->ItemIndex(), 0);
+    query->Next(); // Bruno lives in region 20
+    EXPECT_EQ(lookup->ItemIndex(), 1);
+    EXPECT_EQ(lookup->KeyValue().toInt(), 20);
+
+    auto* list = static_cast<QListWidget*>(lookup->widget());
+    list->setCurrentRow(0);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("REGIAO"))->AsInteger(), 10);
+    query->Post();
+
+    lookup->SetReadOnly(true);
+    list->setCurrentRow(1);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("REGIAO"))->AsInteger(), 10);
 }
 
 } // namespace

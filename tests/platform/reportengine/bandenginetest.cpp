@@ -1,7 +1,6 @@
 #include "reportfixture.h"
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/eventcall.h"
 #include "platform/db/field.h"
 #include "platform/report/rlimage.h"
 #include "platform/report/rlmemo.h"

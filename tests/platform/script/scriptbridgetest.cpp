@@ -16,6 +16,7 @@
 #include "platform/script/standardlibraries.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,27 @@ TEST_F(FormScript, ButtonClickRunsItsHandler)
     EXPECT_FALSE(button->OnClick().isAssigned());
 }
 
+// The report run's sequence, twice: clear the bindings, add at the bottom, not running, execute.
+// Each run binds once, so a click runs the handler once, and globals start afresh.
+TEST_F(FormScript, EachRunBindsItsEventsOnce)
+{
+    scripter->SourceCode()->SetText(QStringLiteral(
+        "var Clicks;\n"
+        "procedure Button1Click(Sender); begin Clicks := Clicks + 1; WriteLn('click ', Clicks); end;\n"
+        "Clicks := 0;\n"
+        "Button1.OnClick := 'Button1Click';"));
+    for (int run = 0; run < 2; ++run) {
+        scripter->clearEventBindings();
+        scripter->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
+        scripter->SetRunning(false);
+        ASSERT_TRUE(scripter->Execute()) << scripter->lastErrorText().toStdString();
+        button->Click();
+    }
+    EXPECT_EQ(output, QStringLiteral("click 1\nclick 1\n"));
+    EXPECT_EQ(scripter->eventBindingCount(), 1);
+    EXPECT_EQ(scripter->executeCount(), 2);
+}
+
 // With esAddEventOnBottom the event's own handler runs first, then the script's; a var argument
 // set by the script (CanClose) reaches the form.
 TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
@@ -111,6 +133,41 @@ TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
     // Binding a routine that does not exist is an error at the binding line.
     EXPECT_EQ(run(QStringLiteral("procedure A(Sender); begin end;\n\nButton1.OnClick := 'Missing';")),
               QStringLiteral("3:1: Routine not found: 'Missing'"));
+}
+
+// Methods the Controls and Forms libraries declare; a handler that clicks its own button recurses
+// through native code and ends in a stack overflow error, not a crash.
+TEST_F(FormScript, DeclaredMethodsAndRecursionThroughEvents)
+{
+    ASSERT_EQ(run(QStringLiteral(
+                  "var n;\n"
+                  "procedure Button1Click(Sender); begin n := n + 1; end;\n"
+                  "n := 0;\n"
+                  "Button1.OnClick := 'Button1Click';\n"
+                  "Button1.Click; Button1.Click;\n"
+                  "Button1.Hide; Button1.SetBounds(1, 2, 30, 40);\n"
+                  "WriteLn(n, ' ', Button1.Visible, ' ', Button1.Width, ' ', Form.CloseQuery);")),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("2 False 30 True\n"));
+
+    output.clear();
+    scripter->clearEventBindings();
+    ASSERT_EQ(run(QStringLiteral(
+                  "procedure Button1Click(Sender); begin Button1.Click; end;\n"
+                  "Button1.OnClick := 'Button1Click';\n"
+                  "try Button1.Click; except on E: EStackOverflow do WriteLn('deep'); end;")),
+              QString());
+    EXPECT_EQ(output, QStringLiteral("deep\n"));
+}
+
+// A runaway script keeps the window's events going, so a stop asked from the window (a timer
+// here, the stop button in the designer) ends it at its line.
+TEST_F(FormScript, TheUserStopsARunawayScript)
+{
+    QTimer::singleShot(50, scripter, [this] { scripter->Stop(); });
+    EXPECT_EQ(run(QStringLiteral("var n: Integer;\nwhile True do\n  n := n + 1;")),
+              QStringLiteral("2:1: Script stopped by the user"));
+    EXPECT_FALSE(scripter->Running());
 }
 
 TEST_F(FormScript, PropertiesOfEveryKind)
@@ -249,10 +306,11 @@ TEST_F(FormScript, IniFilesAndLocaleTexts)
                   "Ini.WriteInteger('S', 'N', 7);\n"
                   "WriteLn(Ini.ReadInteger('S', 'N', 0) + 1, ' ', Ini.ReadString('S', 'X', 'none'));\n"
                   "WriteLn(FormatFloat('#,##0.00', 1234.5), ' ', FormatDateTime('dd/mm/yyyy', EncodeDate(2024, 3, 9)));\n"
-                  "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);")
+                  "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);\n"
+                  "WriteLn(Format('%.2n|%.1f|%d', [1234567.5, 3.14159, -7]));")
                       .arg(file)),
               QString());
-    EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n"));
+    EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n1.234.567,50|3,1|-7\n"));
 }
 
 }

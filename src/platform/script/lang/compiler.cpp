@@ -822,7 +822,9 @@ ExprPtr Compiler::compileName(const QString& name, SourcePos pos, std::vector<No
 ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<Node*>* args, bool mustResolve)
 {
     const QString lower = name.toLower();
-    if (!m_withSlots.empty()) {
+    const bool bypassWith = m_bypassWith;
+    m_bypassWith = false;
+    if (!m_withSlots.empty() && !bypassWith) {
         auto w = std::make_unique<WithNameExpr>();
         w->pos = pos;
         w->name = name;
@@ -831,15 +833,9 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
         if (w->isCall) {
             compileArgs(*args, w->args, nullptr, name);
         }
-        const std::vector<int> saved = m_withSlots;
-        m_withSlots.clear();
-        try {
-            w->outer = compileName(name, pos, args, false);
-        } catch (...) {
-            m_withSlots = saved;
-            throw;
-        }
-        m_withSlots = saved;
+        // What the name means outside the with-objects; its arguments still see them.
+        m_bypassWith = true;
+        w->outer = compileName(name, pos, args, false);
         return w;
     }
     auto noArgs = [&](const char* what) {

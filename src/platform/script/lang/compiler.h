@@ -66,6 +66,7 @@ private:
     QHash<QString, int> m_globalSlots;
     QHash<QString, Value> m_globalConsts;
     std::vector<int> m_withSlots; // innermost last
+    bool m_bypassWith = false;    // the next name is resolved as if outside every with
     int m_loopDepth = 0;
 };
 

@@ -42,8 +42,21 @@ qint64 checkedLength(qint64 n)
 Value dt(double days) { return Value::dateTime(days); }
 Value dt(const QDateTime& d) { return Value::dateTime(toScriptDateTime(d)); }
 
+// Digits of a fixed-point text grouped by thousands ("1234567.5" -> "1,234,567.5").
+QString groupThousands(const QString& fixed, QChar separator)
+{
+    const int point = fixed.indexOf(u'.');
+    const int end = point < 0 ? int(fixed.size()) : point;
+    const int start = fixed.startsWith(u'-') ? 1 : 0;
+    QString out = fixed;
+    for (int i = end - 3; i > start; i -= 3)
+        out.insert(i, separator);
+    return out;
+}
+}
+
 // ---- Format, the classic way: %[index:][-][width][.precision]type
-QString formatText(const QString& format, const QList<Value>& args)
+QString formatText(const QString& format, const QList<Value>& args, QChar decimalSeparator, QChar thousandSeparator)
 {
     QString out;
     int next = 0;
@@ -114,20 +127,19 @@ QString formatText(const QString& format, const QList<Value>& args)
                 text = text.left(precision);
             break;
         case 'f':
-            text = QString::number(v.toFloat(), 'f', precision < 0 ? 2 : precision);
+        case 'm':
+            text = QString::number(v.toFloat(), 'f', precision < 0 ? 2 : precision).replace(u'.', decimalSeparator);
             break;
-        case 'n': {
-            text = QLocale(QLocale::C).toString(v.toFloat(), 'f', precision < 0 ? 2 : precision);
+        case 'n':
+            text = groupThousands(QString::number(v.toFloat(), 'f', precision < 0 ? 2 : precision), u'\x1')
+                       .replace(u'.', decimalSeparator)
+                       .replace(u'\x1', thousandSeparator);
             break;
-        }
         case 'e':
-            text = QString::number(v.toFloat(), 'E', precision < 0 ? 14 : precision - 1);
+            text = QString::number(v.toFloat(), 'E', precision < 0 ? 14 : precision - 1).replace(u'.', decimalSeparator);
             break;
         case 'g':
-            text = QString::number(v.toFloat(), 'g', precision < 0 ? 15 : precision);
-            break;
-        case 'm':
-            text = QString::number(v.toFloat(), 'f', precision < 0 ? 2 : precision);
+            text = QString::number(v.toFloat(), 'g', precision < 0 ? 15 : precision).replace(u'.', decimalSeparator);
             break;
         case 'x':
             text = QString::number(quint64(v.toInteger()), 16).toUpper();
@@ -144,6 +156,7 @@ QString formatText(const QString& format, const QList<Value>& args)
     return out;
 }
 
+namespace {
 QList<Value> arrayItems(const Value& v)
 {
     if (const ArrayData* a = v.arrayData())
@@ -409,7 +422,7 @@ void declareSysUtils(Library& l)
     });
     l.addConstant("rfReplaceAll", Value(qint64(0)));
     l.addConstant("rfIgnoreCase", Value(qint64(1)));
-    l.addRoutine("Format", 2, 2, [](Ctx& c) { return Value(formatText(str(c, 0), arrayItems(c.arg(1)))); });
+    l.addRoutine("Format", 2, 2, [](Ctx& c) { return Value(formatText(str(c, 0), formatArguments(c.arg(1)))); });
     l.addRoutine("BoolToStr", 1, 2, [](Ctx& c) {
         const bool b = c.arg(0).toBoolean();
         if (c.count() > 1 && c.arg(1).toBoolean())
@@ -679,6 +692,11 @@ void declareStrUtils(Library& l)
         return c.arg(0).toBoolean() ? Value(str(c, 1)) : Value(c.count() > 2 ? str(c, 2) : QString());
     });
 }
+}
+
+QList<Value> formatArguments(const Value& v)
+{
+    return arrayItems(v);
 }
 
 void declareLanguageSysUtils(Library& library)

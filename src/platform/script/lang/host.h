@@ -34,6 +34,9 @@ public:
     // A method of an object, or a class method of a class reference (TVxCSV.Create(Form)).
     // Arguments the method changes are written into `args` with their bit set in `byRef`.
     virtual bool callMethod(const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result) { return false; }
+    // Whether callMethod would find a method of that name (any number of arguments), asked
+    // before the arguments are evaluated.
+    virtual bool hasMethod(const Value& object, const QString& name) { return false; }
 
     // A unit named by `uses` that no registered library implements: true when the host knows
     // it (a library that is declared but empty), false for an unknown unit.

@@ -3,6 +3,8 @@
 #include "platform/script/lang/compiler.h"
 #include "platform/script/lang/parser.h"
 
+#include <QElapsedTimer>
+
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -102,22 +104,36 @@ template <typename F> bool Interpreter::guarded(F&& body)
 {
     char marker = 0;
     const bool outermost = m_depth == 0;
+    // A routine run by an event that the running script itself caused (Button1.Click in a
+    // script) lets its errors go on through the native code back into that script, where
+    // try/except sees them, as in one call chain. One run by an event the window handled while
+    // the script let it poll (a click meanwhile) must not throw through the event loop: its
+    // errors are reported here, like those of a run that nothing else called.
+    const bool reportsErrors = outermost || m_polling;
     if (outermost) {
         m_stackBase = &marker;
         m_stop.store(false, std::memory_order_relaxed);
         m_callStack.clear();
     }
     ++m_depth;
+    const bool polling = m_polling;
+    m_polling = false;
     struct Leave {
         Interpreter& in;
         bool outermost;
+        bool polling;
         ~Leave()
         {
             --in.m_depth;
+            in.m_polling = polling;
             if (outermost)
                 in.m_stackBase = nullptr;
         }
-    } leave{*this, outermost};
+    } leave{*this, outermost, polling};
+    if (!reportsErrors) {
+        body();
+        return true;
+    }
     const size_t callDepth = m_callStack.size();
     try {
         body();
@@ -210,6 +226,32 @@ QStringList Interpreter::routineNames() const
             names.append(r->name);
     }
     return names;
+}
+
+void Interpreter::setPollHook(std::function<void()> hook, int intervalMs)
+{
+    m_pollHook = std::move(hook);
+    m_pollIntervalMs = intervalMs;
+}
+
+void Interpreter::poll()
+{
+    m_pollCountdown = kPollTurns;
+    if (!m_pollHook)
+        return;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (now - m_lastPollMs < m_pollIntervalMs)
+        return;
+    m_lastPollMs = now;
+    m_polling = true;
+    struct Done {
+        bool& polling;
+        ~Done() { polling = false; }
+    } done{m_polling};
+    m_pollHook();
 }
 
 void Interpreter::write(const QString& text)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +65,9 @@ public:
 
     // Asks a running script to stop at its next loop turn or call. Safe from any thread.
     void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
+    // Called now and then (at most every `intervalMs`) while a script runs, from its loops and
+    // calls: a window can handle its events there, so the user can ask a runaway script to stop.
+    void setPollHook(std::function<void()> hook, int intervalMs = 100);
     bool isRunning() const { return m_depth > 0; }
 
     // Output of Write and WriteLn (goes to the host).
@@ -77,6 +81,14 @@ public:
     const QHash<QString, Value>& libraryConstants() const { return m_constants; }
     const QHash<QString, const ClassInfo*>& libraryClasses() const { return m_classes; }
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    // At every loop turn and call: polls now and then, and stops when asked.
+    void checkpoint(SourcePos pos)
+    {
+        if (--m_pollCountdown <= 0)
+            poll();
+        if (m_stop.load(std::memory_order_relaxed))
+            throwHalt(pos);
+    }
     [[noreturn]] void throwError(SourcePos pos, const QString& className, const QString& message);
     [[noreturn]] void throwHalt(SourcePos pos);
     // Turns whatever a native call threw into a ScriptError at `pos` (rethrows ScriptError,
@@ -90,6 +102,7 @@ public:
 
 private:
     void reportCaught(const ScriptError& error);
+    void poll();
     template <typename F> bool guarded(F&& body);
 
     Host* m_host;
@@ -110,6 +123,14 @@ private:
     std::vector<CallRecord> m_callStack;
     const char* m_stackBase = nullptr;
     std::vector<ScriptError> m_handling; // exceptions being handled, for a bare `raise`
+    // Turns between looks at the clock: cheap enough for tight loops, often enough to keep a
+    // window answering.
+    static constexpr int kPollTurns = 4096;
+    int m_pollCountdown = kPollTurns;
+    std::function<void()> m_pollHook;
+    int m_pollIntervalMs = 100;
+    qint64 m_lastPollMs = 0;
+    bool m_polling = false; // the poll hook is running (events handled meanwhile)
 
     friend struct Compiler;
 };

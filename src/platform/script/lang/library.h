@@ -52,4 +52,11 @@ void registerCoreLibraries();
 // texts on top.
 void declareLanguageSysUtils(Library& library);
 
+// The classic Format: %[index:][-][width][.precision]type with d, u, s, f, n, m, e, g, x; the
+// separators are those of the number texts. Raises EConvertError for a bad format or argument.
+QString formatText(const QString& format, const QList<Value>& args, QChar decimalSeparator = u'.',
+                   QChar thousandSeparator = u',');
+// The arguments of Format as a list (an array literal, or a single value).
+QList<Value> formatArguments(const Value& argument);
+
 } // namespace Script

@@ -132,10 +132,32 @@ struct GlobalExpr : Expr {
     void assign(Frame& f, const Value& v) override { f.globals[slot] = type == SType::Any ? v : coerce(v, type); }
 };
 
+// An operand of integer arithmetic: a typed variable or a constant is read in place, anything
+// else through its node.
+struct IntOperand {
+    enum class Kind : unsigned char { Local, Global, Constant, Node } kind = Kind::Node;
+    int slot = 0;
+    qint64 constant = 0;
+    Expr* node = nullptr;
+
+    explicit IntOperand(Expr* e);
+    qint64 get(Frame& f) const
+    {
+        switch (kind) {
+        case Kind::Local: return f.locals[slot].rawInt();
+        case Kind::Global: return f.globals[slot].rawInt();
+        case Kind::Constant: return constant;
+        case Kind::Node: break;
+        }
+        return node->evalInt(f);
+    }
+};
+
 // Integer arithmetic and comparisons over integer operands.
 struct IntBinaryExpr : Expr {
     Tok op;
     ExprPtr left, right;
+    IntOperand l, r;
     IntBinaryExpr(Tok o, ExprPtr l, ExprPtr r);
     Value eval(Frame& f) override;
     qint64 evalInt(Frame& f) override;

@@ -1,6 +1,7 @@
 #include "platform/script/lang/value.h"
 
 #include "platform/script/lang/classinfo.h"
+#include "platform/script/lang/datetime.h"
 
 #include <QDate>
 #include <QObject>
@@ -165,12 +166,9 @@ QString Value::toString() const
     case ValueType::Unassigned:
     case ValueType::Null: return QString();
     case ValueType::DateTime: {
-        const double days = std::floor(m_u.f);
-        const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
-        const qint64 ms = qint64(std::llround((m_u.f - days) * 86400000.0));
-        const QTime time = QTime(0, 0).addMSecs(int(ms % 86400000));
-        QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
-        if (ms != 0)
+        QString text = dateOf(m_u.f).toString(QStringLiteral("dd/MM/yyyy"));
+        const QTime time = timeOf(m_u.f);
+        if (time.msecsSinceStartOfDay() != 0)
             text += u' ' + time.toString(QStringLiteral("hh:mm:ss"));
         return text;
     }
@@ -249,12 +247,6 @@ QString Value::typeName() const
     case ValueType::Set: return QStringLiteral("Set");
     }
     return QString();
-}
-
-double dateTimeFromParts(int year, int month, int day, int hour, int minute, int second, int msec)
-{
-    const qint64 days = QDate(1899, 12, 30).daysTo(QDate(year, month, day));
-    return double(days) + (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
 }
 
 } // namespace Script

@@ -127,7 +127,4 @@ struct ConversionError {
     QString message;
 };
 
-// Date-time values as days since 1899-12-30.
-double dateTimeFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
-
 } // namespace Script

@@ -1,6 +1,13 @@
 // try/except with classes, try/finally with exit and break, raise again, native errors caught.
 var i, n: Integer;
     log: string;
+    err, calls;
+
+function Next: Integer;
+begin
+  calls := calls + 1;
+  Result := calls;
+end;
 
 procedure Risky(kind: Integer);
 begin
@@ -62,6 +69,18 @@ begin
   except
     on E: EAbort do WriteLn('aborted');
   end;
+
+  // exception objects are objects: with, is and as
+  err := EConvertError.Create('m');
+  with err do WriteLn(ClassName, ' ', Message);
+  calls := 0;
+  with err do WriteLn(Next, ' ', calls);   // the arguments of a call inside with run once
+  WriteLn(err is Exception, ' ', err is EDivByZero, ' ', (err as Exception).Message);
+  try
+    WriteLn((err as EDivByZero).Message);
+  except
+    on E: Exception do WriteLn(E.ClassName, ': ', E.Message);
+  end;
 end.
 // expect: other: plain
 // expect: div: Division by zero
@@ -73,3 +92,7 @@ end.
 // expect: start
 // expect: bff
 // expect: aborted
+// expect: EConvertError m
+// expect: 1 1
+// expect: True False m
+// expect: EInvalidCast: Invalid class typecast: EConvertError is not a EDivByZero

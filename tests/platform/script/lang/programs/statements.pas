@@ -3,7 +3,7 @@ program Statements;
 
 var
   i, total: Integer;
-  s: Variant;
+  s, c: Variant;
 
 procedure Show(const Text: string);
 begin
@@ -53,6 +53,11 @@ begin
   // a for loop whose bounds are crossed runs no time; the variable keeps its value
   for i := 3 to 1 do Show('never');
   Show(IntToStr(i));
+
+  // a variant loop variable runs over characters too
+  s := '';
+  for c := 'e' downto 'a' do s := s + c;
+  Show(s);
 end.
 
 Show('text after end. is not read');
@@ -66,3 +71,4 @@ Show('text after end. is not read');
 // expect: 25
 // expect: 7
 // expect: 7
+// expect: edcba

@@ -1,0 +1,97 @@
+// Reads reports of 1,000 to 10,000 labels on a form and prints the time per control for each
+// size, next to a baseline measured in the same run: the same labels made and placed directly on
+// a form in the loading state a reader puts it in (outside it, every new component is announced
+// to all its siblings, which no reader does).
+// Reading must stay linear in the number of controls: the time per control may not grow with it.
+
+#include "platform/base/classregistry.h"
+#include "platform/base/reader.h"
+#include "platform/base/writer.h"
+#include "platform/controls/form.h"
+#include "platform/controls/label.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kSizes[] = {1000, 2000, 5000, 10000};
+constexpr int kRounds = 3;
+
+void place(TForm* form, int i)
+{
+    auto* label = new TLabel(form);
+    label->SetName(QStringLiteral("Label%1").arg(i));
+    label->SetParent(form);
+    label->SetBounds(8 + 40 * (i % 20), 4 + 16 * (i / 20), 36, 13);
+    label->SetCaption(QStringLiteral("Field %1").arg(i));
+}
+
+QByteArray writeReport(int count)
+{
+    TForm form;
+    form.SetName(QStringLiteral("FormForma"));
+    for (int i = 0; i < count; ++i)
+        place(&form, i);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(buffer);
+    writer.WriteRootComponent(&form);
+    return buffer.data();
+}
+
+// Best time of several rounds of `f` on a fresh form each, freed outside the timing.
+template <class F> double best(F f)
+{
+    double result = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        auto form = std::make_unique<TForm>();
+        QElapsedTimer timer;
+        timer.start();
+        f(form.get());
+        result = std::min(result, double(timer.nsecsElapsed()) / 1e9);
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterClasses({&TForm::staticMetaObject, &TLabel::staticMetaObject});
+
+    std::printf("report_read_bench: labels on a form, read from a stream against made directly, best of %d\n",
+                kRounds);
+    double firstPerControl = 0;
+    for (const int count : kSizes) {
+        const QByteArray stream = writeReport(count);
+        const double read = best([&](TForm* form) {
+            QBuffer buffer;
+            buffer.setData(stream);
+            buffer.open(QIODevice::ReadOnly);
+            TReader reader(buffer);
+            reader.ReadRootComponent(form);
+        });
+        const double direct = best([&](TForm* form) {
+            form->setStateFlag(TComponent::Loading);
+            for (int i = 0; i < count; ++i)
+                place(form, i);
+            form->Loaded();
+        });
+        const double perControl = read / count;
+        if (firstPerControl == 0)
+            firstPerControl = perControl;
+        std::printf("%6d controls: read %8.1f ms (%5.2f us a control, %.2fx the first size's)   "
+                    "baseline %8.1f ms   %.2fx the baseline's time\n",
+                    count, read * 1e3, perControl * 1e6, perControl / firstPerControl, direct * 1e3, read / direct);
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class QObject;
+class TCommonDialog;
+
+// Every place where the program speaks to the user or reaches the desktop: boxes, the beep, the
+// questions of the data controls, the login, mail and save dialogs, the user's name. Code calls
+// these services instead of opening a window itself, so a test answers them (TScopedUserServices)
+// and a lower layer reaches a box that an upper layer draws.
+//
+// The controls layer fills each service it can serve with plain Qt dialogs; a layer that draws the
+// real thing installs it when the program starts (installService): the components layer its
+// message boxes and the amount in words. The procedure variables the
+// program has always used (MsgErroProc, ShowExceptionProc, ExtensoValorProc, ...) are references
+// to these members, so assigning one of them replaces the service.
+struct TUserServices {
+    // The error box of an error no handler caught (HandleException).
+    std::function<void(const QString& message)> showException;
+    // The plain box of ShowMessage.
+    std::function<void(const QString& message)> showMessage;
+    // The program's own boxes: caption, message, beep first when asked.
+    std::function<void(const QString& caption, const QString& message, bool beep)> errorBox;
+    std::function<void(const QString& caption, const QString& message, bool beep)> informationBox;
+    // The yes/no question: 6 for yes, 7 for every other answer.
+    std::function<quint16(const QString& caption, const QString& message, bool beep)> questionBox;
+    // The sound before a box (0: the usual one).
+    std::function<void(unsigned type)> beep;
+    // The data navigator's question before it deletes a record; true to delete.
+    std::function<bool(const QString& question)> confirmDelete;
+    // The login window the data module shows when it starts without connection arguments.
+    std::function<void()> login;
+    // Sends the pages of a preview window by mail.
+    std::function<void(QObject* previewWindow)> sendByMail;
+    // Runs a common dialog (open, save, font, colour, print ...) modally; true when accepted.
+    // Empty: the dialog's own Qt window (TCommonDialog::runModal).
+    std::function<bool(TCommonDialog& dialog)> commonDialog;
+    // The name of the user running the program.
+    std::function<QString()> userName;
+    // The report-file browser of a start with eight arguments: closing it, and the folder selected
+    // in it (empty when there is none).
+    std::function<void()> browserClose;
+    std::function<QString()> browserFolder;
+    // An amount in words, with its currency.
+    std::function<QString(double value)> amountInWords;
+};
+
+// The services of the process, made on first use.
+TUserServices& userServices();
+
+// Puts `value` into the service `slot` and answers the slot. Procedure variables of the upper
+// layers are defined with it, so the real service is in place from program start:
+//     TMsgErroProc& MsgErroProc = installService(userServices().errorBox, ShowBoxErro);
+template <class Slot, class Value> Slot& installService(Slot& slot, Value&& value)
+{
+    slot = std::forward<Value>(value);
+    return slot;
+}
+
+// Replaces services for the life of a scope (a test) and puts every service back on leaving it:
+//     TScopedUserServices services;
+//     services->questionBox = [](auto&...) -> quint16 { return 6; };
+class TScopedUserServices
+{
+public:
+    TScopedUserServices() : m_saved(userServices()) {}
+    ~TScopedUserServices() { userServices() = m_saved; }
+    TScopedUserServices(const TScopedUserServices&) = delete;
+    TScopedUserServices& operator=(const TScopedUserServices&) = delete;
+
+    TUserServices* operator->() const { return &userServices(); }
+    TUserServices& operator*() const { return userServices(); }
+
+private:
+    TUserServices m_saved;
+};

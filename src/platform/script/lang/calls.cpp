@@ -1,0 +1,471 @@
+// Names the host knows, members of objects, indexing and calls.
+
+#include "platform/script/lang/nodes.h"
+
+namespace Script {
+
+Value DynamicGlobalExpr::eval(Frame& f)
+{
+    Value out;
+    bool constant = false;
+    if (f.in->host() && f.in->host()->resolveGlobal(name, out, constant))
+        return out;
+    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Undeclared identifier: '%1'").arg(name));
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Members
+
+namespace {
+[[noreturn]] void nilObject(Frame& f, SourcePos pos, const QString& name)
+{
+    f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+                     QStringLiteral("Access violation: '%1' of a nil object").arg(name));
+}
+
+bool isDeadObject(const Value& v)
+{
+    // An object value whose QObject has been freed.
+    const ObjectData* data = v.objectData();
+    return data && !data->classInfo();
+}
+
+Value callNative(Frame& f, const NativeRoutine& routine, const Value& self, ArgList& args, SourcePos pos)
+{
+    QList<Value> list(args.begin(), args.end());
+    CallContext ctx{*f.in, self, list};
+    Value result;
+    try {
+        result = routine.function(ctx);
+    } catch (...) {
+        f.in->rethrowAsScriptError(pos);
+    }
+    for (qsizetype i = 0; i < args.size() && i < list.size(); ++i) {
+        if (routine.byRef & (quint64(1) << i))
+            args[i] = list[i];
+    }
+    return result;
+}
+
+void checkArgCount(Frame& f, const NativeRoutine& routine, int count, SourcePos pos)
+{
+    if (count < routine.minArgs)
+        f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Not enough actual parameters for '%1'").arg(routine.name));
+    if (routine.maxArgs >= 0 && count > routine.maxArgs)
+        f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Too many actual parameters for '%1'").arg(routine.name));
+}
+}
+
+bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out, SourcePos pos)
+{
+    if (object.isNil() || object.isUnassigned())
+        nilObject(f, pos, name);
+    if (isDeadObject(object))
+        f.in->throwError(pos, QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: '%1' of a freed object").arg(name));
+    const QString lower = name.toLower();
+    if (object.type() == ValueType::Object || object.type() == ValueType::Class) {
+        const ClassInfo* cls = object.classInfo();
+        if (lower == QLatin1String("classname") && cls) {
+            out = Value(cls->name());
+            return true;
+        }
+        if (object.type() == ValueType::Object && !object.toQObject()) {
+            if (auto* e = dynamic_cast<const ExceptionData*>(object.objectData())) {
+                if (lower == QLatin1String("message")) {
+                    out = Value(e->message);
+                    return true;
+                }
+            }
+        }
+        if (cls) {
+            if (const ClassInfo::Property* property = cls->findProperty(lower)) {
+                QList<Value> none;
+                CallContext ctx{*f.in, object, none};
+                try {
+                    out = property->getter(ctx);
+                } catch (...) {
+                    f.in->rethrowAsScriptError(pos);
+                }
+                return true;
+            }
+        }
+    }
+    if (Host* host = f.in->host()) {
+        try {
+            if (host->getMember(object, name, out))
+                return true;
+        } catch (...) {
+            f.in->rethrowAsScriptError(pos);
+        }
+    }
+    // A method without parentheses.
+    ArgList none;
+    quint64 byRef = 0;
+    return tryCallMember(f, object, name, none, byRef, out, pos);
+}
+
+Value getMember(Frame& f, const Value& object, const QString& name, SourcePos pos)
+{
+    Value out;
+    if (tryGetMember(f, object, name, out, pos))
+        return out;
+    f.in->throwError(pos, QStringLiteral("EScriptError"),
+                     QStringLiteral("'%1' has no member '%2'").arg(object.typeName(), name));
+}
+
+bool trySetMember(Frame& f, const Value& object, const QString& name, const Value& value, SourcePos pos)
+{
+    if (object.isNil() || object.isUnassigned())
+        nilObject(f, pos, name);
+    if (isDeadObject(object))
+        f.in->throwError(pos, QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: '%1' of a freed object").arg(name));
+    if (auto* e = dynamic_cast<const ExceptionData*>(object.objectData())) {
+        if (name.compare(QLatin1String("message"), Qt::CaseInsensitive) == 0) {
+            const_cast<ExceptionData*>(e)->message = value.toString();
+            return true;
+        }
+    }
+    if (const ClassInfo* cls = object.classInfo()) {
+        if (const ClassInfo::Property* property = cls->findProperty(name.toLower())) {
+            if (!property->setter)
+                f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(name));
+            QList<Value> args{value};
+            CallContext ctx{*f.in, object, args};
+            try {
+                property->setter(ctx);
+            } catch (...) {
+                f.in->rethrowAsScriptError(pos);
+            }
+            return true;
+        }
+    }
+    if (Host* host = f.in->host()) {
+        try {
+            return host->setMember(object, name, value);
+        } catch (...) {
+            f.in->rethrowAsScriptError(pos);
+        }
+    }
+    return false;
+}
+
+bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& args, quint64& byRef,
+                   Value& result, SourcePos pos)
+{
+    if (object.isNil() || object.isUnassigned())
+        nilObject(f, pos, name);
+    const QString lower = name.toLower();
+    const ClassInfo* cls = object.classInfo();
+    if (lower == QLatin1String("classname") && cls && args.isEmpty()) {
+        result = Value(cls->name());
+        return true;
+    }
+    if (cls) {
+        if (const NativeRoutine* m = cls->findMethod(lower)) {
+            if (m->isClassMethod == (object.type() == ValueType::Class) || !m->isClassMethod) {
+                checkArgCount(f, *m, int(args.size()), pos);
+                result = callNative(f, *m, object, args, pos);
+                byRef = m->byRef;
+                return true;
+            }
+        }
+        // Exceptions are made by the language itself.
+        if (object.type() == ValueType::Class && cls->inheritsFrom(exceptionClass())
+            && (lower == QLatin1String("create") || lower == QLatin1String("createfmt"))) {
+            QString message = args.isEmpty() ? QString() : args[0].toString();
+            if (lower == QLatin1String("createfmt") && args.size() > 1) {
+                // The format routine lives in a library; use it when loaded.
+                const auto it = f.in->libraryRoutines().constFind(QStringLiteral("format"));
+                if (it != f.in->libraryRoutines().constEnd()) {
+                    ArgList fmtArgs{args[0], args[1]};
+                    message = callNative(f, it.value(), Value(), fmtArgs, pos).toString();
+                }
+            }
+            result = Value::object(std::make_shared<ExceptionData>(cls, message));
+            return true;
+        }
+        if (object.type() == ValueType::Object && !object.toQObject()
+            && (lower == QLatin1String("free") || lower == QLatin1String("destroy"))) {
+            result = Value();
+            return true; // language objects go with their last reference
+        }
+    }
+    if (Host* host = f.in->host()) {
+        try {
+            if (host->callMethod(object, name, args, byRef, result))
+                return true;
+        } catch (...) {
+            f.in->rethrowAsScriptError(pos);
+        }
+    }
+    return false;
+}
+
+void MemberExpr::assign(Frame& f, const Value& v)
+{
+    const Value target = object->eval(f);
+    if (!trySetMember(f, target, name, v, pos))
+        f.in->throwError(pos, QStringLiteral("EScriptError"),
+                         QStringLiteral("'%1' has no property '%2' that can be assigned").arg(target.typeName(), name));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Indexing
+
+namespace {
+// The host's indexed property of an object (Items[i]; an empty name is the default one), read
+// into `out` or, with `value`, written; false when the object has no such property.
+bool hostIndexed(Frame& f, SourcePos pos, const Value& object, const QString& name, const ArgList& idx, Value& out,
+                 const Value* value)
+{
+    if (!object.isObject() || object.isNil() || !f.in->host())
+        return false;
+    try {
+        return value ? f.in->host()->setIndexed(object, name, idx, *value)
+                     : f.in->host()->getIndexed(object, name, idx, out);
+    } catch (...) {
+        f.in->rethrowAsScriptError(pos);
+    }
+}
+
+// The 0-based place of a 1-based string index.
+qsizetype stringIndex(Frame& f, SourcePos pos, const ArgList& idx, const QString& s)
+{
+    const qint64 i = idx[0].toInteger();
+    if (i < 1 || i > s.size())
+        f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
+    return qsizetype(i - 1);
+}
+
+// The element an index list names in an array (of arrays).
+Value& arrayElement(Frame& f, SourcePos pos, const Value& array, const ArgList& idx)
+{
+    Value* cur = nullptr;
+    ArrayData* arr = array.arrayData();
+    for (const Value& iv : idx) {
+        if (cur)
+            arr = cur->arrayData();
+        if (!arr)
+            f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
+        const qint64 i = iv.toInteger() - arr->low;
+        if (i < 0 || i >= arr->items.size())
+            f.in->throwError(pos, QStringLiteral("ERangeError"),
+                             QStringLiteral("Array index %1 out of range %2..%3")
+                                 .arg(iv.toInteger()).arg(arr->low).arg(arr->low + arr->items.size() - 1));
+        cur = &arr->items[i];
+    }
+    return *cur;
+}
+}
+
+Value IndexExpr::eval(Frame& f)
+{
+    ArgList idx;
+    for (const ExprPtr& e : index)
+        idx.append(e->eval(f));
+    Value out;
+    // An indexed property of an object: Items[i] is tried before reading Items.
+    if (auto* member = dynamic_cast<MemberExpr*>(base.get());
+        member && hostIndexed(f, pos, member->object->eval(f), member->name, idx, out, nullptr))
+        return out;
+    const Value b = base->eval(f);
+    if (b.isString())
+        return Value(QString(b.rawString().at(stringIndex(f, pos, idx, b.rawString()))));
+    if (b.arrayData())
+        return arrayElement(f, pos, b, idx);
+    if (hostIndexed(f, pos, b, QString(), idx, out, nullptr))
+        return out;
+    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
+}
+
+void IndexExpr::assign(Frame& f, const Value& v)
+{
+    ArgList idx;
+    for (const ExprPtr& e : index)
+        idx.append(e->eval(f));
+    Value none;
+    if (auto* member = dynamic_cast<MemberExpr*>(base.get());
+        member && hostIndexed(f, pos, member->object->eval(f), member->name, idx, none, &v))
+        return;
+    const Value b = base->eval(f);
+    if (b.isString()) {
+        // Strings are values: the changed text is stored back where it came from.
+        QString s = b.rawString();
+        const qsizetype at = stringIndex(f, pos, idx, s);
+        const QString c = v.toString();
+        if (c.size() != 1)
+            f.in->throwError(pos, QStringLiteral("EConvertError"), QStringLiteral("A character expected"));
+        if (!base->isLValue())
+            f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Left side cannot be assigned to"));
+        s[at] = c.at(0);
+        base->assign(f, Value(std::move(s)));
+        return;
+    }
+    if (b.arrayData()) {
+        arrayElement(f, pos, b, idx) = v;
+        return;
+    }
+    if (hostIndexed(f, pos, b, QString(), idx, none, &v))
+        return;
+    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls
+
+void CallArgs::evaluate(Frame& f, ArgList& out) const
+{
+    out.reserve(qsizetype(exprs.size()));
+    for (const ExprPtr& e : exprs)
+        out.append(e->eval(f));
+}
+
+void CallArgs::writeBack(Frame& f, const ArgList& values, quint64 byRef) const
+{
+    if (!byRef)
+        return;
+    for (size_t i = 0; i < exprs.size() && i < size_t(values.size()) && i < 64; ++i) {
+        if ((byRef & (quint64(1) << i)) && exprs[i]->isLValue())
+            exprs[i]->assign(f, values[qsizetype(i)]);
+    }
+}
+
+Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos)
+{
+    Interpreter& in = *caller.in;
+    in.checkpoint(pos);
+    in.enterCall(&routine, pos);
+    struct Leave {
+        Interpreter& in;
+        ~Leave() { in.leaveCall(); }
+    } leave{in};
+    QVarLengthArray<Value, 16> slots(qsizetype(routine.slots.size()));
+    for (size_t i = 0; i < routine.slots.size(); ++i) {
+        const VarInit& init = routine.slots[i];
+        if (int(i) < routine.paramCount) {
+            if (qsizetype(i) < args.size())
+                slots[qsizetype(i)] = init.type == SType::Any ? args[qsizetype(i)] : coerce(args[qsizetype(i)], init.type);
+            else if (routine.defaults[i]) {
+                Frame df{slots.data(), caller.globals, &in};
+                slots[qsizetype(i)] = routine.defaults[i]->eval(df);
+            }
+        } else if (init.type != SType::Any || init.isArray || init.isDateTime) {
+            slots[qsizetype(i)] = initialValue(init);
+        }
+    }
+    Frame frame{slots.data(), caller.globals, &in};
+    execStatement(routine.body.get(), frame);
+    for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
+        if (routine.byRef[size_t(i)])
+            args[i] = slots[i];
+    }
+    return routine.resultSlot >= 0 ? slots[routine.resultSlot] : Value();
+}
+
+Value ScriptCallExpr::eval(Frame& f)
+{
+    ArgList values;
+    args.evaluate(f, values);
+    const Value result = callRoutine(f, *routine, values, pos);
+    for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {
+        if (routine->byRef[i])
+            args.exprs[i]->assign(f, values[qsizetype(i)]);
+    }
+    return result;
+}
+
+Value NativeCallExpr::eval(Frame& f)
+{
+    ArgList values;
+    args.evaluate(f, values);
+    const Value result = callNative(f, *routine, Value(), values, pos);
+    args.writeBack(f, values, routine->byRef);
+    return result;
+}
+
+Value MethodCallExpr::eval(Frame& f)
+{
+    const Value target = object->eval(f);
+    ArgList values;
+    args.evaluate(f, values);
+    Value result;
+    quint64 byRef = 0;
+    if (isDeadObject(target))
+        f.in->throwError(pos, QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: '%1' of a freed object").arg(name));
+    if (!tryCallMember(f, target, name, values, byRef, result, pos)) {
+        // A property holding something callable is not a thing here; an indexed property
+        // read with parentheses is not either.
+        f.in->throwError(pos, QStringLiteral("EScriptError"),
+                         QStringLiteral("'%1' has no method '%2'").arg(target.typeName(), name));
+    }
+    args.writeBack(f, values, byRef);
+    return result;
+}
+
+Value WithNameExpr::eval(Frame& f)
+{
+    for (int slot : withSlots) {
+        const Value& object = f.locals[slot];
+        if (object.isNil() || object.isUnassigned() || isDeadObject(object))
+            continue;
+        Value out;
+        if (isCall) {
+            // The arguments are evaluated once, for the routine that takes them.
+            const ClassInfo* cls = object.classInfo();
+            const bool has = (cls && cls->findMethod(name.toLower()))
+                             || (f.in->host() && f.in->host()->hasMethod(object, name));
+            if (!has)
+                continue;
+            ArgList values;
+            args.evaluate(f, values);
+            quint64 byRef = 0;
+            if (tryCallMember(f, object, name, values, byRef, out, pos)) {
+                args.writeBack(f, values, byRef);
+                return out;
+            }
+        } else if (tryGetMember(f, object, name, out, pos)) {
+            return out;
+        }
+    }
+    if (outer)
+        return outer->eval(f);
+    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Unknown identifier '%1'").arg(name));
+}
+
+void WithNameExpr::assign(Frame& f, const Value& v)
+{
+    for (int slot : withSlots) {
+        const Value& object = f.locals[slot];
+        if (object.isNil() || object.isUnassigned() || isDeadObject(object))
+            continue;
+        if (trySetMember(f, object, name, v, pos))
+            return;
+    }
+    if (outer && outer->isLValue()) {
+        outer->assign(f, v);
+        return;
+    }
+    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Cannot assign to '%1'").arg(name));
+}
+
+Value CastExpr::eval(Frame& f)
+{
+    const Value v = operand->eval(f);
+    if (cls) {
+        if (v.isNil() || v.isUnassigned())
+            return Value::nil();
+        const ClassInfo* own = v.classInfo();
+        if (!v.isObject() || !own || !own->inheritsFrom(cls))
+            f.in->throwError(pos, QStringLiteral("EInvalidCast"),
+                             QStringLiteral("Invalid class typecast: %1 is not a %2").arg(v.typeName(), cls->name()));
+        return v;
+    }
+    try {
+        return coerce(v, to);
+    } catch (const ConversionError& e) {
+        f.in->throwError(pos, QStringLiteral("EConvertError"), e.message);
+    }
+}
+
+} // namespace Script
