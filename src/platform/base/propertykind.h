@@ -7,8 +7,10 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+class QMetaEnum;
 class QObject;
 class TPersistent;
 class TReader;
@@ -142,6 +144,10 @@ int findStreamProperty(const QMetaObject* metaObject, const QString& name);
 // A QVariant holding `object` as the exact pointer type of a property (null included), which is
 // what QMetaProperty::write needs.
 QVariant pointerVariant(QMetaType type, QObject* object);
+
+// The members of a set type as (ordinal, name), in ordinal order: single-bit keys only, since
+// combined keys are shorthands.
+std::vector<std::pair<int, QString>> setMemberNames(const QMetaEnum& e);
 
 // The integer held by an enumeration or flags value of any size.
 qint64 enumValue(const QVariant& value);

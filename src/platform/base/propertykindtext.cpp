@@ -44,19 +44,6 @@ int bitIndex(qint64 v)
     return i;
 }
 
-// Set members in ordinal order: single-bit keys only, combined keys are shorthands.
-std::vector<std::pair<int, QString>> memberNames(const QMetaEnum& e)
-{
-    std::vector<std::pair<int, QString>> members;
-    for (int i = 0; i < e.keyCount(); ++i) {
-        // Unsigned: member 31's bit is the sign of the key's int.
-        const qint64 bit = quint32(e.value(i));
-        if (isSingleBit(bit))
-            members.emplace_back(bitIndex(bit), QString::fromLatin1(e.key(i)));
-    }
-    std::sort(members.begin(), members.end());
-    return members;
-}
 
 std::optional<int> enumKey(const QMetaEnum& e, const QString& name)
 {
@@ -179,7 +166,7 @@ QString membersText(QObject* instance, const QMetaProperty& property)
 {
     const qint64 set = enumValue(property.read(instance));
     QStringList names;
-    for (const auto& [ordinal, name] : memberNames(property.enumerator())) {
+    for (const auto& [ordinal, name] : setMemberNames(property.enumerator())) {
         if (ordinal <= kLastSetMember && (set & (qint64(1) << ordinal)))
             names.append(name);
     }
@@ -358,4 +345,17 @@ void setReference(QObject* instance, const QMetaProperty& property, const QStrin
     assign(instance, property, pointerVariant(type, target));
 }
 
+}
+
+std::vector<std::pair<int, QString>> setMemberNames(const QMetaEnum& e)
+{
+    std::vector<std::pair<int, QString>> members;
+    for (int i = 0; i < e.keyCount(); ++i) {
+        // Unsigned: member 31's bit is the sign of the key's int.
+        const qint64 bit = quint32(e.value(i));
+        if (isSingleBit(bit))
+            members.emplace_back(bitIndex(bit), QString::fromLatin1(e.key(i)));
+    }
+    std::sort(members.begin(), members.end());
+    return members;
 }

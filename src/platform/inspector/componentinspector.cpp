@@ -24,32 +24,15 @@ namespace {
 // themselves through a property).
 constexpr int kMaxNesting = 6;
 
-bool isSingleBit(qint64 v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
-
-int bitIndex(qint64 v)
-{
-    int i = 0;
-    while (v > 1) {
-        v >>= 1;
-        ++i;
-    }
-    return i;
-}
-
 QString setTextWith(const TProperty& member, bool on)
 {
-    const QMetaEnum e = member.MetaProperty.enumerator();
     qint64 set = enumValue(member.MetaProperty.read(member.Instance));
     const qint64 bit = qint64(1) << member.SetMember;
     set = on ? (set | bit) : (set & ~bit);
     QStringList names;
-    for (int i = 0; i < e.keyCount(); ++i) {
-        const qint64 key = quint32(e.value(i));
-        if (isSingleBit(key) && (set & key))
-            names << QString::fromLatin1(e.key(i));
+    for (const auto& [ordinal, name] : setMemberNames(member.MetaProperty.enumerator())) {
+        if (set & (qint64(1) << ordinal))
+            names << name;
     }
     return QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']');
 }
@@ -272,15 +255,7 @@ private:
 
     static void addMembers(InspectorNode& set)
     {
-        const QMetaEnum e = set.property.MetaProperty.enumerator();
-        std::vector<std::pair<int, QString>> members;
-        for (int i = 0; i < e.keyCount(); ++i) {
-            const qint64 key = quint32(e.value(i));
-            if (isSingleBit(key) && bitIndex(key) <= 31)
-                members.emplace_back(bitIndex(key), QString::fromLatin1(e.key(i)));
-        }
-        std::sort(members.begin(), members.end());
-        for (const auto& [bit, name] : members) {
+        for (const auto& [bit, name] : setMemberNames(set.property.MetaProperty.enumerator())) {
             auto n = std::make_unique<InspectorNode>();
             n->property = set.property;
             n->property.Name = name;
