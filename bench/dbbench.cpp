@@ -1,78 +1,129 @@
-// Reads 100,000 rows of six columns from a SQLite file through TZQuery and FieldByName(...)
-// .AsString, and through a bare QSqlQuery loop in the same run, and prints both times and their
-// ratio. The aim is a ratio of at most 1.5.
+// The data layer's costs by size, each against a bare baseline measured in the same run:
+//
+// - reading N rows of six columns from SQLite through TZQuery + FieldByName(...).AsString, cached
+//   and forward-only, against a bare forward-only QSqlQuery loop: time and peak memory, and the
+//   bytes a cached row takes beyond the bare loop against the raw size of its values (8 bytes a
+//   number or date, 2 a character of text);
+// - adding N records to a client dataset (Append, six fields, Post), against appending the same
+//   values to a plain list;
+// - importing an N-line CSV file into a client dataset with TVxCSV, against reading and splitting
+//   the same file.
+//
+// Every measurement runs in a child process of its own (this program started again with
+// "--case"), so its peak resident size is its own. Aims: reading within 1.5 times the bare loop;
+// forward-only memory flat (as the bare loop's); a cached row within 2 times its raw size; adding
+// and importing linear in N (the time ratio to the baseline does not grow with N).
 
+#include "components/vxcsv.h"
 #include "platform/base/stringlist.h"
+#include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kRounds = 5;
+const int kSizes[] = {10000, 100000, 1000000};
 const char* const kColumns[] = {"ID", "NOME", "CIDADE", "VALOR", "NASCIMENTO", "OBS"};
-const QString kSelect = QStringLiteral("SELECT ID, NOME, CIDADE, VALOR, NASCIMENTO, OBS FROM PESSOAS");
 
-void makeDatabase(const QString& file)
+QString selectSql(int rows)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-make"));
-    db.setDatabaseName(file);
-    db.open();
+    return QStringLiteral("SELECT ID, NOME, CIDADE, VALOR, NASCIMENTO, OBS FROM PESSOAS WHERE ID <= %1").arg(rows);
+}
+
+QString nome(int i) { return QStringLiteral("Pessoa número %1").arg(i); }
+QString cidade(int i) { return i % 3 == 0 ? QStringLiteral("Porto Alegre") : QStringLiteral("Caxias do Sul"); }
+QVariant obs(int i) { return i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("observação %1").arg(i % 97)); }
+QDate nascimento(int i) { return QDate(1950, 1, 1).addDays(i % 20000); }
+
+void makeDatabase(const QString& file, int rows)
+{
     {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-make"));
+        db.setDatabaseName(file);
+        db.open();
         QSqlQuery q(db);
         q.exec(QStringLiteral("CREATE TABLE PESSOAS (ID INTEGER PRIMARY KEY, NOME VARCHAR(40), CIDADE VARCHAR(30), "
-                              "VALOR DOUBLE PRECISION, NASCIMENTO DATE, OBS TEXT)"));
+                              "VALOR DOUBLE PRECISION, NASCIMENTO DATE, OBS VARCHAR(40))"));
         db.transaction();
         q.prepare(QStringLiteral("INSERT INTO PESSOAS VALUES (?, ?, ?, ?, ?, ?)"));
-        const QDate start(1950, 1, 1);
-        for (int i = 0; i < kRows; ++i) {
-            q.bindValue(0, i + 1);
-            q.bindValue(1, QStringLiteral("Pessoa número %1").arg(i));
-            q.bindValue(2, i % 3 == 0 ? QStringLiteral("Porto Alegre") : QStringLiteral("Caxias do Sul"));
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, nome(i));
+            q.bindValue(2, cidade(i));
             q.bindValue(3, i * 1.25);
-            q.bindValue(4, start.addDays(i % 20000));
-            q.bindValue(5, i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("observação %1").arg(i % 97)));
+            q.bindValue(4, nascimento(i));
+            q.bindValue(5, obs(i));
             q.exec();
         }
         db.commit();
     }
-    db.close();
-    db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench-make"));
 }
 
-// Total text length, so neither loop can be optimised away.
-qint64 bareLoop(const QString& file)
+void makeCsv(const QString& file, int lines)
 {
-    qint64 total = 0;
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    QTextStream text(&out);
+    for (int i = 1; i <= lines; ++i)
+        text << i << ';' << nome(i) << ';' << cidade(i) << ';' << (i % 1000) << ';'
+             << nascimento(i).toString(QStringLiteral("dd/MM/yyyy")) << ';' << obs(i).toString() << '\n';
+}
+
+// Peak resident size of this process in kilobytes.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// --- The measurements, each run in its own process; they return a checksum. ---
+
+qint64 readBare(const QString& file, int rows, qint64* rawBytes)
+{
+    qint64 total = 0, raw = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare"));
         db.setDatabaseName(file);
         db.open();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(kSelect);
+        q.exec(selectSql(rows));
         while (q.next()) {
-            for (int i = 0; i < 6; ++i)
-                total += q.value(i).toString().size();
+            for (int i = 0; i < 6; ++i) {
+                const QVariant v = q.value(i);
+                const QString text = v.toString();
+                total += text.size();
+                if (!v.isNull())
+                    raw += i == 1 || i == 2 || i == 5 ? 2 * text.size() : 8;
+            }
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-bare"));
+    *rawBytes = raw;
     return total;
 }
 
-qint64 datasetLoop(const QString& file)
+qint64 readDataSet(const QString& file, int rows, bool forwardOnly)
 {
     qint64 total = 0;
     TZConnection connection;
@@ -80,29 +131,133 @@ qint64 datasetLoop(const QString& file)
     connection.SetDatabase(file);
     TZQuery query;
     query.SetConnection(&connection);
-    query.SQL()->SetText(kSelect);
+    query.SQL()->SetText(selectSql(rows));
+    query.SetForwardOnly(forwardOnly);
     query.Open();
-    QStringList names;
+    QList<TField*> fields;
     for (const char* name : kColumns)
-        names.append(QString::fromLatin1(name));
+        fields.append(query.FieldByName(QString::fromLatin1(name)));
     while (!query.Eof()) {
-        for (const QString& name : names)
-            total += query.FieldByName(name)->AsString().size();
+        for (const TField* f : fields)
+            total += f->AsString().size();
         query.Next();
     }
     return total;
 }
 
-template <class F> double bestMilliseconds(F&& run, qint64& checksum)
+void defineFields(TClientDataSet& ds)
 {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        checksum = run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    ds.FieldDefs()->Add(QStringLiteral("ID"), Db::ftInteger);
+    ds.FieldDefs()->Add(QStringLiteral("NOME"), Db::ftString, 40);
+    ds.FieldDefs()->Add(QStringLiteral("CIDADE"), Db::ftString, 30);
+    ds.FieldDefs()->Add(QStringLiteral("VALOR"), Db::ftFloat);
+    ds.FieldDefs()->Add(QStringLiteral("NASCIMENTO"), Db::ftDate);
+    ds.FieldDefs()->Add(QStringLiteral("OBS"), Db::ftString, 40);
+    ds.CreateDataSet();
+}
+
+qint64 addBare(int rows)
+{
+    QList<QList<QVariant>> records;
+    for (int i = 1; i <= rows; ++i)
+        records.append({i, nome(i), cidade(i), i * 1.25, nascimento(i), obs(i)});
+    return records.size();
+}
+
+qint64 addDataSet(int rows)
+{
+    TClientDataSet ds;
+    defineFields(ds);
+    QList<TField*> fields;
+    for (const char* name : kColumns)
+        fields.append(ds.FieldByName(QString::fromLatin1(name)));
+    ds.DisableControls();
+    for (int i = 1; i <= rows; ++i) {
+        ds.Append();
+        fields[0]->SetValue(i);
+        fields[1]->SetValue(nome(i));
+        fields[2]->SetValue(cidade(i));
+        fields[3]->SetValue(i * 1.25);
+        fields[4]->SetValue(nascimento(i));
+        fields[5]->SetValue(obs(i));
+        ds.Post();
     }
-    return best;
+    ds.EnableControls();
+    return ds.RecordCount();
+}
+
+qint64 importBare(const QString& csv)
+{
+    QFile in(csv);
+    in.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(in.readAll());
+    qint64 columns = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        columns += line.split(QLatin1Char(';')).size();
+    return columns;
+}
+
+qint64 importCsv(const QString& csv)
+{
+    TClientDataSet ds;
+    defineFields(ds);
+    TVxCSV importer;
+    importer.SetDataset(&ds);
+    importer.setProperty("CSVFile", csv);
+    importer.SetSeprator(QStringLiteral(";"));
+    importer.setProperty("UseDelimiter", false);
+    importer.setProperty("DateFormat", QStringLiteral("dd/mm/yyyy"));
+    importer.CSVToDataset();
+    return ds.RecordCount();
+}
+
+int runCase(const QStringList& args)
+{
+    const QString name = args.value(2);
+    const int rows = args.value(3).toInt();
+    const QString file = args.value(4);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 raw = 0, sum = 0;
+    if (name == QLatin1String("read-bare"))
+        sum = readBare(file, rows, &raw);
+    else if (name == QLatin1String("read-cached"))
+        sum = readDataSet(file, rows, false);
+    else if (name == QLatin1String("read-forward"))
+        sum = readDataSet(file, rows, true);
+    else if (name == QLatin1String("add-bare"))
+        sum = addBare(rows);
+    else if (name == QLatin1String("add-dataset"))
+        sum = addDataSet(rows);
+    else if (name == QLatin1String("import-bare"))
+        sum = importBare(file);
+    else if (name == QLatin1String("import-csv"))
+        sum = importCsv(file);
+    else
+        return 2;
+    std::printf("%.1f %ld %lld %lld\n", timer.nsecsElapsed() / 1e6, peakKilobytes(), static_cast<long long>(raw),
+                static_cast<long long>(sum));
+    return 0;
+}
+
+struct Result {
+    double ms = 0;
+    long peakKb = 0;
+    qint64 raw = 0;
+};
+
+Result measure(const QString& name, int rows, const QString& file)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--case"), name, QString::number(rows), file});
+    child.waitForFinished(-1);
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || parts.size() < 3) {
+        std::fprintf(stderr, "case %s failed: %s\n", qPrintable(name), child.readAllStandardError().constData());
+        return {};
+    }
+    return {parts.at(0).toDouble(), parts.at(1).toLong(), parts.at(2).toLongLong()};
 }
 
 } // namespace
@@ -110,17 +265,48 @@ template <class F> double bestMilliseconds(F&& run, qint64& checksum)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
-    makeDatabase(file);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--case"))
+        return runCase(args);
 
-    qint64 bareSum = 0, datasetSum = 0;
-    const double bare = bestMilliseconds([&] { return bareLoop(file); }, bareSum);
-    const double dataset = bestMilliseconds([&] { return datasetLoop(file); }, datasetSum);
-    std::printf("db_bench: %d rows x 6 columns from SQLite, best of %d rounds\n", kRows, kRounds);
-    std::printf("  bare QSqlQuery loop:                 %8.1f ms  (%lld characters)\n", bare, static_cast<long long>(bareSum));
-    std::printf("  TZQuery + FieldByName(...).AsString: %8.1f ms  (%lld characters)\n", dataset,
-                static_cast<long long>(datasetSum));
-    std::printf("  ratio: %.2f (aim: at most 1.50)\n", dataset / bare);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("bench.db"));
+    const int largest = kSizes[std::size(kSizes) - 1];
+    makeDatabase(db, largest);
+
+    std::printf("db_bench: each case in a process of its own; peak = peak resident size\n\n");
+    std::printf("Reading N rows x 6 columns from SQLite (FieldByName(...).AsString per value)\n");
+    std::printf("%9s | %21s | %32s | %32s | %s\n", "N", "bare QSqlQuery", "forward-only", "cached",
+                "cached bytes/row beyond bare (raw)");
+    for (int rows : kSizes) {
+        const Result bare = measure(QStringLiteral("read-bare"), rows, db);
+        const Result forward = measure(QStringLiteral("read-forward"), rows, db);
+        const Result cached = measure(QStringLiteral("read-cached"), rows, db);
+        const double rowBytes = (cached.peakKb - bare.peakKb) * 1024.0 / rows;
+        const double rawRow = double(bare.raw) / rows;
+        std::printf("%9d | %8.1f ms %6ld MB | %8.1f ms %6ld MB x%4.2f/x%4.2f | %8.1f ms %6ld MB x%4.2f/x%5.2f | "
+                    "%6.0f (%4.0f) x%4.2f\n",
+                    rows, bare.ms, bare.peakKb / 1024, forward.ms, forward.peakKb / 1024, forward.ms / bare.ms,
+                    double(forward.peakKb) / bare.peakKb, cached.ms, cached.peakKb / 1024, cached.ms / bare.ms,
+                    double(cached.peakKb) / bare.peakKb, rowBytes, rawRow, rowBytes / rawRow);
+    }
+
+    std::printf("\nAdding N records to a client dataset (Append, six fields, Post) against a plain list\n");
+    std::printf("%9s | %12s | %12s | %s\n", "N", "plain list", "dataset", "ratio");
+    for (int rows : kSizes) {
+        const Result bare = measure(QStringLiteral("add-bare"), rows, QString());
+        const Result added = measure(QStringLiteral("add-dataset"), rows, QString());
+        std::printf("%9d | %9.1f ms | %9.1f ms | x%.2f\n", rows, bare.ms, added.ms, added.ms / bare.ms);
+    }
+
+    std::printf("\nImporting an N-line CSV file into a client dataset (TVxCSV) against reading and splitting it\n");
+    std::printf("%9s | %12s | %12s | %s\n", "N", "split lines", "import", "ratio");
+    for (int rows : kSizes) {
+        const QString csv = dir.filePath(QStringLiteral("bench-%1.csv").arg(rows));
+        makeCsv(csv, rows);
+        const Result bare = measure(QStringLiteral("import-bare"), rows, csv);
+        const Result imported = measure(QStringLiteral("import-csv"), rows, csv);
+        std::printf("%9d | %9.1f ms | %9.1f ms | x%.2f\n", rows, bare.ms, imported.ms, imported.ms / bare.ms);
+    }
     return 0;
 }

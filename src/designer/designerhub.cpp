@@ -2,8 +2,11 @@
 
 #include "platform/surface/rtdesigner.h"
 #include "platform/controls/application.h"
+#include "platform/base/component.h"
 
 #include <QAction>
+
+#include <algorithm>
 
 namespace {
 struct CommandDesign {
@@ -56,10 +59,13 @@ void DesignerHub::setReportHost(QObject* window, ReportHost* host)
 
 void DesignerHub::beginDesign(TWinControl* form)
 {
+    m_list.setRoot(form);
+    m_list.AtualizaComponentes();
     if (!m_surface)
         return;
     m_surface->SetBaseControl(form);
     m_surface->SetEditMode(true);
+    Q_EMIT componentsChanged();
 }
 
 void DesignerHub::endDesign()
@@ -93,14 +99,13 @@ void DesignerHub::clearSelection()
 
 void DesignerHub::selectInPropertyEditor(const QString& componentName)
 {
-    if (PropertyEditorPort* editor = propertyEditor())
-        editor->SelecionaComponente(componentName, true);
+    componentList()->SelecionaComponente(componentName, true);
 }
 
 void DesignerHub::refreshPropertyEditor()
 {
-    if (PropertyEditorPort* editor = propertyEditor())
-        editor->AtualizaComponentes();
+    componentList()->AtualizaComponentes();
+    Q_EMIT componentsChanged();
 }
 
 void DesignerHub::showPropertyEditor()
@@ -113,36 +118,6 @@ void DesignerHub::closePropertyEditor()
 {
     if (PropertyEditorPort* editor = propertyEditor())
         editor->closeEditor();
-}
-
-void DesignerHub::AdicionaComponente(const QString& name, const QString& className)
-{
-    if (PropertyEditorPort* editor = propertyEditor())
-        editor->AdicionaComponente(name, className);
-}
-
-void DesignerHub::RemoveComponente(const QString& name, bool prefix)
-{
-    if (PropertyEditorPort* editor = propertyEditor())
-        editor->RemoveComponente(name, prefix);
-}
-
-int DesignerHub::IndiceComponente(const QString& name) const
-{
-    PropertyEditorPort* editor = propertyEditor();
-    return editor ? editor->IndiceComponente(name) : -1;
-}
-
-TComponent* DesignerHub::ComponenteSelecionado() const
-{
-    PropertyEditorPort* editor = propertyEditor();
-    return editor ? editor->ComponenteSelecionado() : nullptr;
-}
-
-bool DesignerHub::SelecionaComponente(const QString& name, bool force)
-{
-    PropertyEditorPort* editor = propertyEditor();
-    return editor && editor->SelecionaComponente(name, force);
 }
 
 QAction* DesignerHub::action(DesignerCommand command) const
@@ -163,4 +138,44 @@ DesignerHub* designerHub()
     if (!hub)
         hub = new DesignerHub(Application());
     return hub;
+}
+
+void ComponentList::AtualizaComponentes()
+{
+    m_entries.clear();
+    m_chosen.clear();
+    if (!m_root)
+        return;
+    for (int i = 0; i < m_root->ComponentCount(); ++i) {
+        TComponent* c = m_root->Components(i);
+        // The icon buttons that stand for non-visual components are not listed.
+        if (c->Tag() != kIconTag && !c->Name().isEmpty())
+            m_entries << c->Name() + QStringLiteral(": ") + QLatin1String(c->metaObject()->className());
+    }
+}
+
+bool ComponentList::SelecionaComponente(const QString& name, bool force)
+{
+    if (!force && !m_chosen.isEmpty() && m_chosen == name)
+        return true;
+    const QString prefix = name + QStringLiteral(": ");
+    const bool listed = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                    [&](const QString& e) { return e.startsWith(prefix); });
+    // The report form itself has no entry: choosing it chooses none.
+    m_chosen = listed ? name : QString();
+    return false;
+}
+
+void ComponentList::AdicionaComponente(const QString& name, const QString& classText)
+{
+    m_entries << name + QStringLiteral(": ") + classText;
+}
+
+void ComponentList::RemoveComponente(const QString& name, bool)
+{
+    // An entry is "name: class"; matching up to the ": " keeps Label10 when Label1 goes.
+    const QString entry = name + QStringLiteral(": ");
+    m_entries.removeIf([&](const QString& e) { return e.startsWith(entry); });
+    if (m_chosen == name)
+        m_chosen.clear();
 }

@@ -3,14 +3,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 class QAction;
+class TComponent;
 class TFormForma;
 class TRTDesigner;
-class TComponent;
 class TWinControl;
+
+// The Tag of the icon buttons that stand on a report form for its non-visual components.
+inline constexpr qint64 kIconTag = 65000;
 
 // The commands a report form hands to the designer instead of reaching into the main window.
 enum class DesignerCommand {
@@ -20,28 +24,47 @@ enum class DesignerCommand {
     Undo,   // restore the last removed components
 };
 
-// What the designer asks of the property editor window and its component list (entries
-// "Name: Class", names compared case-sensitively).
+// What the designer asks of the property editor window (it implements this when it is built).
 class PropertyEditorPort
 {
 public:
     virtual ~PropertyEditorPort() = default;
     // Rebuilds the list of the report form's components.
     virtual void AtualizaComponentes() = 0;
-    // Adds the entry "name: className" unless the list has an entry of that name.
-    virtual void AdicionaComponente(const QString& name, const QString& className) = 0;
-    // Removes every entry of that name; with `prefix`, every entry that begins with it (a
-    // dataset's fields go with it).
-    virtual void RemoveComponente(const QString& name, bool prefix) = 0;
-    // The position of the entry of that name, or -1.
-    virtual int IndiceComponente(const QString& name) const = 0;
-    // The chosen component; the report form when no entry is chosen, null without a report.
-    virtual TComponent* ComponenteSelecionado() const = 0;
     // Chooses the component of that name; `force` chooses it again when it is already chosen.
     // True only when it was chosen already (and `force` was off).
     virtual bool SelecionaComponente(const QString& name, bool force) = 0;
     virtual void showEditor() = 0;
     virtual void closeEditor() = 0;
+    // Lists a component as "name: classText".
+    virtual void AdicionaComponente(const QString& name, const QString& classText) = 0;
+    // Takes out the entry of that name; `prefix` takes out every entry of that name whatever its
+    // class text.
+    virtual void RemoveComponente(const QString& name, bool prefix) = 0;
+    // The name of the chosen entry; empty when none is chosen (the report form counts as chosen).
+    virtual QString chosenComponentName() const = 0;
+};
+
+// The component list the hub keeps while no property editor window is attached, so the designer's
+// commands still know which component was chosen last.
+class ComponentList : public PropertyEditorPort
+{
+public:
+    void AtualizaComponentes() override;
+    bool SelecionaComponente(const QString& name, bool force) override;
+    void showEditor() override {}
+    void closeEditor() override {}
+    void AdicionaComponente(const QString& name, const QString& classText) override;
+    void RemoveComponente(const QString& name, bool prefix) override;
+    QString chosenComponentName() const override { return m_chosen; }
+    const QStringList& entries() const { return m_entries; }
+    // The component whose entries are rebuilt by AtualizaComponentes.
+    void setRoot(TComponent* root) { m_root = root; }
+
+private:
+    QStringList m_entries;
+    QString m_chosen;
+    QPointer<TComponent> m_root;
 };
 
 // What a report form needs of the window that holds it while it closes: the main window
@@ -83,6 +106,10 @@ public:
     // `window` is the QObject behind `port`; the port is dropped when the window is freed.
     void setPropertyEditor(QObject* window, PropertyEditorPort* port);
     PropertyEditorPort* propertyEditor() const { return m_editorWindow ? m_editor : nullptr; }
+    // The attached property editor, else the hub's own component list: every call of the
+    // designer on the list of components goes through here.
+    PropertyEditorPort* componentList() { return propertyEditor() ? propertyEditor() : &m_list; }
+    ComponentList& ownComponentList() { return m_list; }
     void setReportHost(QObject* window, ReportHost* host);
     ReportHost* reportHost() const { return m_hostWindow ? m_host : nullptr; }
 
@@ -101,14 +128,6 @@ public:
     void refreshPropertyEditor();
     void showPropertyEditor();
     void closePropertyEditor();
-    // The component list's operations; without a property editor they do nothing (and the
-    // chosen component is the report form's absence: null).
-    void AtualizaComponentes() { refreshPropertyEditor(); }
-    void AdicionaComponente(const QString& name, const QString& className);
-    void RemoveComponente(const QString& name, bool prefix);
-    int IndiceComponente(const QString& name) const;
-    TComponent* ComponenteSelecionado() const;
-    bool SelecionaComponente(const QString& name, bool force);
 
     // --- Commands ------------------------------------------------------------------------------
     // The action of a command: menus, keys and the report form all trigger it; whoever carries
@@ -117,6 +136,10 @@ public:
     // Triggers the command's action when it is enabled.
     void request(DesignerCommand command);
 
+Q_SIGNALS:
+    // The report's components were replaced or rebuilt (a report opened for design, read again).
+    void componentsChanged();
+
 private:
     QPointer<TRTDesigner> m_surface;
     QPointer<QObject> m_editorWindow;
@@ -124,6 +147,7 @@ private:
     QPointer<QObject> m_hostWindow;
     ReportHost* m_host = nullptr;
     std::array<QAction*, 4> m_actions{};
+    ComponentList m_list;
 };
 
 // The designer's hub, created on first use and owned by the application object, so it goes with

@@ -3,6 +3,8 @@
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
 #include "designer/boxentrada.h"
+#include "designer/designcommands.h"
+#include "designer/palette.h"
 #include "designer/formforma.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
@@ -258,43 +260,14 @@ void TFormProjeto::buildDesign()
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
     // The design surface keeps edit mode off until a report is opened for design.
+    // The design surface keeps edit mode off until a report is opened for design; the design
+    // commands give it its settings and handlers, the palette its components.
     RTDesigner = new TRTDesigner(this);
     RTDesigner->SetName(QStringLiteral("RTDesigner"));
-    RTDesigner->SetGrabHandleKind(RTD::gkDelphi);
-    RTDesigner->SetGridX(4);
-    RTDesigner->SetGridY(4);
-    // The designer's own Del, Ins and letter keys never act: copy, paste and delete come from the
-    // menus and the report form's keys. Esc and the Ctrl and Shift arrows stay.
-    RTDesigner->KeySupportOptions()->setAll(RTD::ksoNotActive);
     DesignerHub* hub = designerHub();
     hub->setSurface(RTDesigner);
-    // Copy, paste and remove reach the surface; the surface's errors (text that is not a
-    // report stream) end in the error box.
-    const std::pair<DesignerCommand, void (TRTDesigner::*)()> surfaceCommands[] = {
-        {DesignerCommand::Copy, &TRTDesigner::CopyToClipboard},
-        {DesignerCommand::Paste, &TRTDesigner::PasteFromClipboard},
-        {DesignerCommand::Remove, &TRTDesigner::DeleteSelectedControls},
-    };
-    // What the surface changes on the report marks it modified, so closing it asks to save.
-    const auto markModified = [] {
-        if (FormForma)
-            FormForma->Modificado = true;
-    };
-    for (const auto& [command, run] : surfaceCommands) {
-        const bool pastes = command == DesignerCommand::Paste;
-        connect(hub->action(command), &QAction::triggered, RTDesigner,
-                [designer = RTDesigner, run, pastes, markModified] {
-                    runGuarded([&] {
-                        (designer->*run)();
-                        if (pastes)
-                            markModified();
-                    });
-                });
-    }
-    RTDesigner->AfterInsert = [markModified](TRTDesigner*, TControl*) { markModified(); };
-    RTDesigner->AfterMove = [markModified](TRTDesigner*) { markModified(); };
-    RTDesigner->AfterSized = [markModified](TRTDesigner*) { markModified(); };
-    RTDesigner->OnDeleteQuery = [markModified](TRTDesigner*, bool&) { markModified(); };
+    Palette = new ComponentPalette(*this);
+    Design = new DesignCommands(*this, *Palette);
     hub->setReportHost(this, this);
 
     SetVisible(false);
@@ -546,4 +519,9 @@ QString PastaTrabalho()
     if (folder.isEmpty())
         folder = QDir::homePath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
+{
+    return Design->RenomeiaIcone(oldName, newName);
 }

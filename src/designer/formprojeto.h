@@ -2,13 +2,17 @@
 
 #include "designer/designerhub.h"
 #include "platform/controls/form.h"
+#include "platform/db/datasource.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class ComponentPalette;
+class DesignCommands;
 class TClientDataSet;
+class TDataSource;
 class TMainMenu;
 class TMenuItem;
 class TPageControl;
@@ -46,8 +50,10 @@ public:
     TComponent* RelatorioExecucao = nullptr; // the first report component of the report being run
     QString UsuarioAtual;      // the logged-on user, upper case
     QString UsuarioCadastrado; // "S" when UsuarioAtual is in the users file, else "N"
+    // The field chosen in the property editor's field list and its data source: the next data
+    // text or data memo placed from the palette is bound to them.
     QString CampoPendente;
-    QString FontePendente;
+    QPointer<TDataSource> FontePendente;
     QString SelecaoInvisivel;
 
     // --- Interface texts, set by language when the window is shown -----------------------------
@@ -98,6 +104,11 @@ public:
     TMenuItem *MCopiarComponentes = nullptr, *MColarComponentes = nullptr, *MRemoverComponentes = nullptr;
     // The design surface; the designer hub edits the open report through it.
     TRTDesigner* RTDesigner = nullptr;
+    // The component palette on TelaComponentes and the surface's handlers and design commands.
+    ComponentPalette* Palette = nullptr;
+    DesignCommands* Design = nullptr;
+    // Points the icon of a renamed non-visual component at its new name; false when none has it.
+    bool RenomeiaIcone(const QString& oldName, const QString& newName);
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);

@@ -23,8 +23,6 @@ QPointer<TFormPropriedades> FormPropriedades;
 
 namespace {
 constexpr int kEnglish = 1033;
-// The designer's icons that stand for non-visual components carry this tag.
-constexpr int kIconTag = 65000;
 const QString kScriptDebugger = QStringLiteral("atScriptDebugger1");
 const QString kDataField = QStringLiteral("DataField");
 
@@ -304,6 +302,12 @@ int TFormPropriedades::IndiceComponente(const QString& name) const
             return i;
     }
     return -1;
+}
+
+QString TFormPropriedades::chosenComponentName() const
+{
+    const int index = EComponentes->ItemIndex();
+    return index < 0 ? QString() : entryName(EComponentes->Items()->Strings(index));
 }
 
 TComponent* TFormPropriedades::ComponenteSelecionado() const

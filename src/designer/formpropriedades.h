@@ -53,8 +53,9 @@ public:
     void AtualizaComponentes() override;
     void AdicionaComponente(const QString& name, const QString& className) override;
     void RemoveComponente(const QString& name, bool prefix) override;
-    int IndiceComponente(const QString& name) const override;
-    TComponent* ComponenteSelecionado() const override;
+    int IndiceComponente(const QString& name) const;
+    TComponent* ComponenteSelecionado() const;
+    QString chosenComponentName() const override;
     bool SelecionaComponente(const QString& name, bool force) override;
     void showEditor() override;
     void closeEditor() override;

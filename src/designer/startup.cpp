@@ -1,5 +1,6 @@
 #include "designer/startup.h"
 
+#include "components/componentservices.h"
 #include "data/formdados.h"
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
@@ -145,6 +146,7 @@ int run()
 {
     // Every class a report may name, and every script library, before the first window.
     registerAllClasses();
+    installComponentServices();
     initApplication();
     createDataModule();
 

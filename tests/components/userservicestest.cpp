@@ -1,9 +1,11 @@
 #include "components/boxerro.h"
 #include "components/boxinformacao.h"
 #include "components/boxpergunta.h"
+#include "components/componentservices.h"
 #include "components/extensos.h"
 #include "components/extensovalorproc.h"
 #include "platform/base/errors.h"
+#include "platform/base/errorsink.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/userservices.h"
 
@@ -41,6 +43,27 @@ TEST(UserServicesTest, TheProgramsBoxesAreInPlaceAndAScopePutsEveryServiceBack)
     EXPECT_EQ(*MsgErroProc.target<BoxFunction>(), &ShowBoxErro);
     EXPECT_EQ(*MsgPerguntaProc.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
     EXPECT_EQ(ShowExceptionProc.target_type(), plainException) << "the plain box is back, not the test's";
+}
+
+TEST(UserServicesTest, TheProgramsStartPutsTheRealBoxesBackInPlace)
+{
+    TScopedUserServices services;
+    services->errorBox = nullptr;
+    services->questionBox = nullptr;
+    services->amountInWords = nullptr;
+    installComponentServices();
+    EXPECT_EQ(*userServices().errorBox.target<BoxFunction>(), &ShowBoxErro);
+    EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
+    EXPECT_EQ(ExtensoValorProc(1.0), ExtensoValor(1.0));
+}
+
+TEST(UserServicesTest, ErrorsNoCallerCanReceiveReachTheErrorBoxOfTheMoment)
+{
+    QStringList shown;
+    TScopedUserServices services;
+    services->showException = [&](const QString& message) { shown << message; };
+    reportError(QStringLiteral("Usuarios: the changes could not be saved"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Usuarios: the changes could not be saved")});
 }
 
 } // namespace

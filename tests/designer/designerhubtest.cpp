@@ -24,12 +24,14 @@ public:
         calls << QStringLiteral("select %1%2").arg(name, force ? QStringLiteral(" force") : QString());
         return false;
     }
-    void AdicionaComponente(const QString&, const QString&) override {}
-    void RemoveComponente(const QString&, bool) override {}
-    int IndiceComponente(const QString&) const override { return -1; }
-    TComponent* ComponenteSelecionado() const override { return nullptr; }
     void showEditor() override { calls << QStringLiteral("show"); }
     void closeEditor() override { calls << QStringLiteral("close"); }
+    void AdicionaComponente(const QString& name, const QString& classText) override
+    {
+        calls << QStringLiteral("add %1: %2").arg(name, classText);
+    }
+    void RemoveComponente(const QString& name, bool) override { calls << QStringLiteral("remove ") + name; }
+    QString chosenComponentName() const override { return QString(); }
 };
 
 // The hub with a surface of the test's own, and nothing else attached.

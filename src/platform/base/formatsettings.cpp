@@ -572,21 +572,23 @@ std::optional<QTime> StrToTime(const QString& text, const TFormatSettings& s)
     return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
-std::optional<QDateTime> StrToDateTime(const QString& text, const TFormatSettings& s)
+std::optional<std::pair<QDate, QTime>> StrToDateTimeParts(const QString& text, const TFormatSettings& s)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (iso.isValid() && t.contains(QLatin1Char('T')))
-        return iso;
+    if (t.contains(QLatin1Char('T'))) {
+        const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (iso.isValid())
+            return std::pair(iso.date(), iso.time());
+    }
     const int space = int(t.indexOf(QLatin1Char(' ')));
     if (space < 0) {
         if (const auto d = StrToDate(t, s))
-            return QDateTime(*d, QTime(0, 0));
+            return std::pair(*d, QTime(0, 0));
         if (t.contains(s.timeSeparator)) {
             if (const auto tm = StrToTime(t, s))
-                return QDateTime(QDate(1899, 12, 30), *tm);
+                return std::pair(QDate(1899, 12, 30), *tm);
         }
         return std::nullopt;
     }
@@ -594,5 +596,20 @@ std::optional<QDateTime> StrToDateTime(const QString& text, const TFormatSetting
     const auto tm = StrToTime(t.mid(space + 1), s);
     if (!d || !tm)
         return std::nullopt;
-    return QDateTime(*d, *tm);
+    return std::pair(*d, *tm);
+}
+
+std::optional<QDateTime> StrToDateTime(const QString& text, const TFormatSettings& s)
+{
+    const QString t = text.trimmed();
+    if (t.contains(QLatin1Char('T'))) {
+        // An ISO text may carry its own offset, which the parts would lose.
+        const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (iso.isValid())
+            return iso;
+    }
+    const auto parts = StrToDateTimeParts(t, s);
+    if (!parts)
+        return std::nullopt;
+    return QDateTime(parts->first, parts->second);
 }

@@ -54,3 +54,7 @@ std::optional<double> StrToFloat(const QString& text, const TFormatSettings& set
 std::optional<QDate> StrToDate(const QString& text, const TFormatSettings& settings = FormatSettings());
 std::optional<QTime> StrToTime(const QString& text, const TFormatSettings& settings = FormatSettings());
 std::optional<QDateTime> StrToDateTime(const QString& text, const TFormatSettings& settings = FormatSettings());
+// The same as a date and a time of day, without making a local QDateTime (which consults the time
+// zone on every construction): what fields that store a date or a time alone need.
+std::optional<std::pair<QDate, QTime>> StrToDateTimeParts(const QString& text,
+                                                         const TFormatSettings& settings = FormatSettings());

@@ -103,20 +103,22 @@ bool SafeFileWriter::fail(const QString& reason)
     return false;
 }
 
-bool SafeFileWriter::prepare(const QByteArray& bytes)
+bool SafeFileWriter::open(bool unbuffered)
 {
     m_error.clear();
     m_file = std::make_unique<QSaveFile>(m_path);
-    // Unbuffered: every write below reaches the system at once, so its result is the system's.
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!m_file->open(unbuffered ? QIODevice::WriteOnly | QIODevice::Unbuffered : QIODevice::WriteOnly))
         return fail(m_file->errorString());
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = m_file->write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return fail(m_file->errorString());
-        done += qsizetype(written);
-    }
+    return true;
+}
+
+QIODevice* SafeFileWriter::device() const { return m_file.get(); }
+
+bool SafeFileWriter::finish()
+{
+    if (!m_file)
+        return fail(m_error.isEmpty() ? QStringLiteral("nothing was written") : m_error);
+    // flush() reports a write the buffer could not pass on; QSaveFile::commit alone would not.
     if (!m_file->flush() || m_file->error() != QFileDevice::NoError)
         return fail(m_file->errorString());
     // A file system may accept the bytes and find no room for them only when they are written
@@ -124,6 +126,21 @@ bool SafeFileWriter::prepare(const QByteArray& bytes)
     if (::fsync(m_file->handle()) != 0)
         return fail(systemError(errno));
     return true;
+}
+
+bool SafeFileWriter::prepare(const QByteArray& bytes)
+{
+    // Unbuffered: every write below reaches the system at once, so its result is the system's.
+    if (!open(true))
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = m_file->write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return fail(m_file->errorString());
+        done += qsizetype(written);
+    }
+    return finish();
 }
 
 bool SafeFileWriter::commit()

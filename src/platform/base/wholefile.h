@@ -43,12 +43,21 @@ public:
 
     // False, with errorString() set, when the bytes could not all reach the disk.
     [[nodiscard]] bool prepare(const QByteArray& bytes);
+
+    // The same in pieces, for files too large to hold in memory (report exports): begin() opens
+    // the temporary file, the caller writes to device(), finish() flushes and syncs what was
+    // written (false when any write failed); then commit().
+    // Buffered, so many small writes stay cheap; their failures surface in finish().
+    [[nodiscard]] bool begin() { return open(false); }
+    QIODevice* device() const;
+    [[nodiscard]] bool finish();
     // False, with errorString() set, when the prepared file could not replace the target.
     [[nodiscard]] bool commit();
     // The reason of the last failure, as the system gives it ("No space left on device").
     const QString& errorString() const { return m_error; }
 
 private:
+    bool open(bool unbuffered);
     bool fail(const QString& reason);
 
     QString m_path;

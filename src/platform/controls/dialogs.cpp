@@ -47,7 +47,10 @@ QStringList TOpenDialog::toQtFilters(const QString& filter)
         const QString description = parts.at(i).trimmed();
         QString patterns = parts.at(i + 1).trimmed();
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out.append(QStringLiteral("%1 (%2)").arg(description, patterns));
+        // Qt reads the patterns from the last parentheses; a description that already ends with
+        // them ("Relatorio (*.qvx)") is shown as it is rather than with them twice.
+        const QString suffix = QStringLiteral("(%1)").arg(patterns);
+        out.append(description.endsWith(suffix) ? description : QStringLiteral("%1 %2").arg(description, suffix));
     }
     return out;
 }

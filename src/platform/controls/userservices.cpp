@@ -1,14 +1,53 @@
 #include "platform/controls/userservices.h"
 
+#include "platform/base/errorsink.h"
 #include "platform/controls/application.h"
+#include "platform/controls/menus.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QtDebug>
 
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
+
+int plainMessageDialog(const QString& message, int kind, quint32 buttons)
+{
+    static const QMessageBox::StandardButton map[] = {
+        QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::YesToAll, QMessageBox::NoToAll,
+        QMessageBox::YesToAll, QMessageBox::Help};
+    static const int results[] = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
+    QMessageBox::StandardButtons shown;
+    for (int i = 0; i < 11; ++i) {
+        if (buttons & (1u << i))
+            shown |= map[i];
+    }
+    if (!shown)
+        shown = QMessageBox::Ok;
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
+                                              QMessageBox::Question, QMessageBox::NoIcon};
+    QMessageBox box(icons[qBound(0, kind, 4)], QString(), message, shown);
+    const int answer = box.exec();
+    for (int i = 0; i < 11; ++i) {
+        if (answer == map[i])
+            return results[i];
+    }
+    return 2;
+}
+
+bool plainInputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = text;
+    return ok;
+}
 
 QString boxTitle(const QString& caption)
 {
@@ -36,6 +75,9 @@ TUserServices plainServices()
         return QMessageBox::question(nullptr, boxTitle(caption), message) == QMessageBox::Yes ? 6 : 7;
     };
     s.beep = [](unsigned) { QApplication::beep(); };
+    s.messageDialog = plainMessageDialog;
+    s.inputQuery = plainInputQuery;
+    s.popupMenu = [](TPopupMenu* menu, const QPoint& at) { menu->Popup(at.x(), at.y()); };
     s.confirmDelete = [](const QString& question) {
         return QMessageBox::question(nullptr, QApplication::applicationName(), question) == QMessageBox::Yes;
     };
@@ -62,3 +104,18 @@ TUserServices& userServices()
     static TUserServices services = plainServices();
     return services;
 }
+
+namespace {
+// Errors no caller can receive (work a destructor could not finish) reach the user as the error
+// box of uncaught errors, through the service of the moment, so a test's replacement hears them.
+// Without an application (a destructor running after it) they go to the log.
+const bool kErrorSinkFed = [] {
+    setErrorSink([](const QString& message) {
+        if (QCoreApplication::instance() && userServices().showException)
+            userServices().showException(message);
+        else
+            qWarning("%s", qPrintable(message));
+    });
+    return true;
+}();
+} // namespace

@@ -6,7 +6,9 @@
 #include <utility>
 
 class QObject;
+class QPoint;
 class TCommonDialog;
+class TPopupMenu;
 
 // Every place where the program speaks to the user or reaches the desktop: boxes, the beep, the
 // questions of the data controls, the login, mail and save dialogs, the user's name. Code calls
@@ -30,6 +32,15 @@ struct TUserServices {
     std::function<quint16(const QString& caption, const QString& message, bool beep)> questionBox;
     // The sound before a box (0: the usual one).
     std::function<void(unsigned type)> beep;
+    // The message dialog of scripts (MessageDlg): its text, its kind (0 warning, 1 error,
+    // 2 information, 3 confirmation, 4 custom) and its buttons as bits (bit 0 Yes, 1 No, 2 OK,
+    // 3 Cancel, 4 Abort, 5 Retry, 6 Ignore, 7 All, 8 NoToAll, 9 YesToAll, 10 Help). Answers the
+    // modal result of the button chosen (mrYes = 6, ...), mrCancel (2) when closed.
+    std::function<int(const QString& message, int kind, quint32 buttons)> messageDialog;
+    // Asks for a line of text (InputQuery); false when cancelled, `value` unchanged then.
+    std::function<bool(const QString& caption, const QString& prompt, QString& value)> inputQuery;
+    // Shows a popup menu at a screen point (the design surface's context menu).
+    std::function<void(TPopupMenu* menu, const QPoint& screenPos)> popupMenu;
     // The data navigator's question before it deletes a record; true to delete.
     std::function<bool(const QString& question)> confirmDelete;
     // The login window the data module shows when it starts without connection arguments.

@@ -1,7 +1,7 @@
 #include "platform/db/clientdataset.h"
 
+#include "platform/base/errorsink.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/datapacket.h"
 #include "platform/db/field.h"
 #include "platform/db/fieldfactory.h"
 #include "platform/db/fielddefs.h"
@@ -10,7 +10,6 @@
 #include "platform/base/wholefile.h"
 
 #include <QFileInfo>
-#include <QtDebug>
 
 namespace {
 
@@ -35,12 +34,12 @@ TClientDataSet::~TClientDataSet()
 {
     if (!Active() || m_fileName.isEmpty())
         return;
-    // Freed while open: the file is written as a close would, but there is nobody left to tell
-    // when that fails.
+    // Freed while open: the file is written as a close would; a failure cannot reach a caller, so
+    // it goes to the error sink rather than passing unseen.
     try {
         beforeCloseCursor();
-    } catch (const EComponentModelError& e) {
-        qWarning("%s", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        reportError(QStringLiteral("%1: the changes could not be saved: %2").arg(Name(), QString::fromUtf8(e.what())));
     }
 }
 
@@ -73,12 +72,14 @@ void TClientDataSet::usePacket(const TDataPacket& packet)
     }
     m_fieldDefs->EndUpdate();
     m_store.clear();
-    m_store.reserve(int(packet.rows.size()));
     for (const QList<QVariant>& row : packet.rows) {
-        TRecord r;
-        r.values = row;
-        r.values.resize(packet.fields.size());
-        m_store.append(std::move(r));
+        if (row.size() == packet.fields.size()) {
+            m_store.append(row);
+        } else {
+            QList<QVariant> values = row;
+            values.resize(packet.fields.size());
+            m_store.append(values);
+        }
     }
 }
 
@@ -87,6 +88,14 @@ void TClientDataSet::openCursor()
     // A waiting packet stays until the open succeeded, so a failed open loses no records.
     if (m_packet) {
         usePacket(*m_packet);
+        return;
+    }
+    if (m_kept) {
+        TDataPacket definitions;
+        definitions.fields = m_kept->fields;
+        usePacket(definitions);
+        m_store = std::move(m_kept->records);
+        m_keptLent = true;
         return;
     }
     if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
@@ -99,12 +108,23 @@ void TClientDataSet::openCursor()
 void TClientDataSet::afterOpenCursor()
 {
     m_packet.reset();
+    m_kept.reset();
+    m_keptLent = false;
+}
+
+void TClientDataSet::closeCursor()
+{
+    if (m_keptLent) {
+        m_kept->records = std::move(m_store);
+        m_keptLent = false;
+    }
 }
 
 void TClientDataSet::beforeCloseCursor()
 {
     if (m_fileName.isEmpty()) {
-        m_packet = std::make_unique<TDataPacket>(currentPacket());
+        // Kept packed as they are, not unpacked into a packet.
+        m_kept = std::make_unique<KeptRecords>(KeptRecords{fieldList(), std::move(m_store)});
         return;
     }
     if (m_changed || !QFileInfo::exists(m_fileName)) {
@@ -121,19 +141,31 @@ bool TClientDataSet::writeRecord(Db::TUpdateStatus, const TRecord*, QList<QVaria
     return false;
 }
 
-TDataPacket TClientDataSet::currentPacket() const
+QList<TDataPacket::Field> TClientDataSet::fieldList() const
 {
-    TDataPacket packet;
+    QList<TDataPacket::Field> fields;
     for (int i = 0; i < m_fieldDefs->Count(); ++i) {
         const TFieldDef* def = m_fieldDefs->Items(i);
-        packet.fields.append({def->Name(), def->DataType(), def->Size(), def->Required()});
+        fields.append({def->Name(), def->DataType(), def->Size(), def->Required()});
     }
-    packet.rows.reserve(m_store.size());
-    for (int i = 0; i < m_store.size(); ++i) {
-        if (m_store.at(i).status != Db::usDeleted)
-            packet.rows.append(m_store.at(i).values);
+    return fields;
+}
+
+TDataPacket TClientDataSet::packetOf(const QList<TDataPacket::Field>& fields, const TRecordStore& store)
+{
+    TDataPacket packet;
+    packet.fields = fields;
+    packet.rows.reserve(store.size());
+    for (int i = 0; i < store.size(); ++i) {
+        if (store.status(i) != Db::usDeleted)
+            packet.rows.append(store.values(i));
     }
     return packet;
+}
+
+TDataPacket TClientDataSet::currentPacket() const
+{
+    return packetOf(fieldList(), m_store);
 }
 
 void TClientDataSet::writeFile(const QString& fileName) const
@@ -214,7 +246,9 @@ QString TClientDataSet::XMLData() const
 {
     if (Active())
         return QString::fromUtf8(currentPacket().toXml());
-    return m_packet ? QString::fromUtf8(m_packet->toXml()) : QString();
+    if (m_packet)
+        return QString::fromUtf8(m_packet->toXml());
+    return m_kept ? QString::fromUtf8(packetOf(m_kept->fields, m_kept->records).toXml()) : QString();
 }
 
 void TClientDataSet::SetXMLData(const QString& xml)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/db/datapacket.h"
 #include "platform/db/dataset.h"
 
 #include <memory>
 
-struct TDataPacket;
 
 // An in-memory dataset kept in a data packet file. FieldDefs.Add and CreateDataSet make an empty
 // one; with FileName set, Open reads the file (a missing file: "Missing data provider or data
@@ -62,6 +62,7 @@ protected:
     void openCursor() override;
     void afterOpenCursor() override;
     void beforeCloseCursor() override;
+    void closeCursor() override;
     bool writeRecord(Db::TUpdateStatus kind, const TRecord* before, QList<QVariant>& after) override;
     bool allowsChanges() const override { return !m_readOnly; }
     QString sortFieldNames() const override { return m_indexFieldNames; }
@@ -69,6 +70,12 @@ protected:
 
 private:
     TDataPacket currentPacket() const;
+    QList<TDataPacket::Field> fieldList() const;
+    static TDataPacket packetOf(const QList<TDataPacket::Field>& fields, const TRecordStore& store);
+    struct KeptRecords {
+        QList<TDataPacket::Field> fields;
+        TRecordStore records;
+    };
     void usePacket(const TDataPacket& packet);
     void writeFile(const QString& fileName) const;
 
@@ -82,4 +89,8 @@ private:
     // Records waiting for the next open (CreateDataSet, LoadFromFile, XMLData) or kept from the
     // last close of a dataset that has no file.
     std::unique_ptr<TDataPacket> m_packet;
+    // The records of a dataset without a file, kept packed from its close to its next open; while
+    // an open is under way they are lent to the store, and taken back if the open fails.
+    std::unique_ptr<KeptRecords> m_kept;
+    bool m_keptLent = false;
 };

@@ -115,15 +115,16 @@ void TDataSet::doOpen()
         else
             rebuildView(-1);
     } catch (...) {
+        // The source goes first: it may take back records it handed over (a client dataset).
+        try {
+            closeCursor();
+        } catch (...) {
+        }
         m_store.clear();
         m_view.clear();
         m_filter.reset();
         m_readingForward = false;
         unbindFields();
-        try {
-            closeCursor();
-        } catch (...) {
-        }
         m_state = Db::dsInactive;
         throw;
     }
@@ -151,7 +152,8 @@ void TDataSet::doClose()
     m_state = Db::dsInactive;
     m_store.clear();
     m_view.clear();
-    m_fetchBuffer = TRecord();
+    m_fetchBuffer = m_forwardRecord = m_current = m_scratch = TRecord();
+    m_currentRow = -1;
     m_cursor = -1;
     m_bof = m_eof = true;
     m_filter.reset();
@@ -334,8 +336,43 @@ const TRecord* TDataSet::currentRecord() const
     default:
         if (m_cursor < 0 || m_cursor >= m_view.size())
             return nullptr;
-        return &m_store.at(m_view.at(m_cursor));
+        if (m_readingForward)
+            return &m_forwardRecord;
+        return &currentStored(m_view.at(m_cursor));
     }
+}
+
+const TRecord& TDataSet::currentStored(int storeRow) const
+{
+    if (m_currentRow != storeRow || m_currentGeneration != m_store.generation()) {
+        m_store.read(storeRow, m_current.values);
+        m_current.calcValid = false;
+        m_currentRow = storeRow;
+        m_currentGeneration = m_store.generation();
+    }
+    return m_current;
+}
+
+TRecord& TDataSet::scratchRecord(int storeRow)
+{
+    m_store.read(storeRow, m_scratch.values);
+    m_scratch.calcValid = false;
+    return m_scratch;
+}
+
+QVariant TDataSet::valueOfRow(int storeRow, const TField* field)
+{
+    const int column = field->columnIndex();
+    if (column < 0)
+        return QVariant();
+    if (field->FieldKind() == Db::fkData)
+        return m_store.value(storeRow, column);
+    return calcValue(scratchRecord(storeRow), field);
+}
+
+bool TDataSet::hasConditions() const
+{
+    return m_filtered || hasRecordConditions();
 }
 
 const QVariant& TDataSet::calcValue(const TRecord& record, const TField* field)
@@ -568,7 +605,7 @@ QList<TField*> TDataSet::sortFields() const
 bool TDataSet::viewLess(const QList<TField*>& keys, int a, int b)
 {
     for (const TField* f : keys) {
-        const int c = compareValues(valueOfRecord(m_store.at(a), f), valueOfRecord(m_store.at(b), f));
+        const int c = compareValues(valueOfRow(a, f), valueOfRow(b, f));
         if (c != 0)
             return c < 0;
     }
@@ -585,8 +622,10 @@ void TDataSet::rebuildView(int keepStoreRow)
     QList<int> view;
     view.reserve(m_store.size());
     prepareAccept();
+    // Without a filter or range every stored record shows: none is unpacked.
+    const bool conditions = hasConditions();
     for (int i = 0; i < m_store.size(); ++i) {
-        if (m_store.at(i).status != Db::usDeleted && passes(m_store.at(i)))
+        if (m_store.status(i) != Db::usDeleted && (!conditions || passes(scratchRecord(i))))
             view.append(i);
     }
     const QList<TField*> keys = sortFields();
@@ -620,7 +659,7 @@ void TDataSet::placeInView(int storeRow, bool inserted)
         shiftView(storeRow, 1);
     prepareAccept();
     int pos = -1;
-    if (passes(m_store.at(storeRow))) {
+    if (!hasConditions() || passes(scratchRecord(storeRow))) {
         const QList<TField*> keys = sortFields();
         const auto at = std::upper_bound(m_view.begin(), m_view.end(), storeRow,
                                          [this, &keys](int a, int b) { return viewLess(keys, a, b); });
@@ -715,7 +754,9 @@ QVariant TDataSet::valueAt(int row, const TField* field)
     }
     if (row < 0 || row >= m_view.size())
         return QVariant();
-    return valueOfRecord(m_store.at(m_view.at(row)), field);
+    if (m_readingForward)
+        return valueOfRecord(m_forwardRecord, field);
+    return valueOfRow(m_view.at(row), field);
 }
 
 QString TDataSet::textAt(int row, const TField* field, bool display)

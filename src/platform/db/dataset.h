@@ -210,8 +210,10 @@ protected:
     // Puts the next row's column values into `values` (reusing its storage); false at the end.
     virtual bool fetchRow(QList<QVariant>& values);
     bool readingForward() const { return m_readingForward; }
-    // Whether the record passes conditions of the subclass (a detail's master range).
+    // Whether the record passes conditions of the subclass (a detail's master range), and whether
+    // the subclass has any just now (after prepareAccept), so records need not be looked at.
     virtual bool acceptRecord(const TRecord& record) const { return true; }
+    virtual bool hasRecordConditions() const { return false; }
     // Called before acceptRecord runs over all records, to look up what it compares with.
     virtual void prepareAccept() {}
     // Records reordered by the index field names of the subclass, "" for source order.
@@ -254,10 +256,16 @@ private:
     void beginInsert(bool append);
     void computeCalc(TRecord& record);
     const TRecord* currentRecord() const;
+    // The stored record at `storeRow` unpacked: the current one stays unpacked while the cursor
+    // is on it (fields hand out references into it); any other goes into a scratch record.
+    const TRecord& currentStored(int storeRow) const;
+    TRecord& scratchRecord(int storeRow);
+    QVariant valueOfRow(int storeRow, const TField* field);
+    bool hasConditions() const;
     const QVariant& calcValue(const TRecord& record, const TField* field);
     QVariant lookupValue(const TRecord& record, const TField* field);
     QVariant valueOfRecord(const TRecord& record, const TField* field);
-    bool matchesKeys(const TRecord& record, const QList<TField*>& fields, const QVariantList& keys,
+    bool matchesKeys(int storeRow, const QList<TField*>& fields, const QVariantList& keys,
                      Db::TLocateOptions options);
     int findRecord(const QString& keyFields, const QVariant& keyValues, Db::TLocateOptions options,
                    QList<TField*>* fieldsOut = nullptr);
@@ -287,6 +295,11 @@ private:
     bool m_readingForward = false;
     int m_fetched = 0;
     TRecord m_fetchBuffer;
+    TRecord m_forwardRecord;
+    mutable TRecord m_current;
+    mutable int m_currentRow = -1;
+    mutable quint64 m_currentGeneration = 0;
+    TRecord m_scratch;
 
     QString m_filterText;
     bool m_filtered = false;

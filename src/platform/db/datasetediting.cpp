@@ -63,7 +63,7 @@ void TDataSet::Last()
     if (m_readingForward) {
         fire(m_beforeScroll);
         while (fetchPassing(m_fetchBuffer))
-            std::swap(m_store.at(0), m_fetchBuffer);
+            std::swap(m_forwardRecord, m_fetchBuffer);
         m_bof = false;
         m_eof = true;
         notify(Notice::RecordChange);
@@ -96,7 +96,7 @@ int TDataSet::MoveBy(int distance)
         int moved = 0;
         m_bof = false;
         while (moved < distance && fetchPassing(m_fetchBuffer)) {
-            std::swap(m_store.at(0), m_fetchBuffer);
+            std::swap(m_forwardRecord, m_fetchBuffer);
             ++moved;
         }
         m_eof = moved < distance;
@@ -184,8 +184,8 @@ void TDataSet::Edit()
         return;
     }
     fire(m_beforeEdit);
-    m_buffer = m_store.at(m_view.at(m_cursor));
-    m_buffer.calcValid = false;
+    m_buffer = TRecord();
+    m_store.read(m_view.at(m_cursor), m_buffer.values);
     m_state = Db::dsEdit;
     m_modified = false;
     notify(Notice::StateChange);
@@ -248,11 +248,13 @@ void TDataSet::Post()
     if (inserted) {
         const bool pending = writeRecord(Db::usInserted, nullptr, values);
         storeRow = m_insertViewPos < m_view.size() ? m_view.at(m_insertViewPos) : m_store.size();
-        m_store.insertNew(storeRow, std::move(values), pending);
+        m_store.insertNew(storeRow, values, pending);
     } else {
         storeRow = m_view.at(m_cursor);
-        const bool pending = writeRecord(Db::usModified, &m_store.at(storeRow), values);
-        m_store.modify(storeRow, std::move(values), pending);
+        TRecord before;
+        m_store.read(storeRow, before.values);
+        const bool pending = writeRecord(Db::usModified, &before, values);
+        m_store.modify(storeRow, values, pending);
         m_view.removeAt(m_cursor);
     }
     m_buffer = TRecord();
@@ -304,7 +306,9 @@ void TDataSet::Delete()
     fire(m_beforeScroll);
     const int storeRow = m_view.at(m_cursor);
     QList<QVariant> none;
-    const bool pending = writeRecord(Db::usDeleted, &m_store.at(storeRow), none);
+    TRecord before;
+    m_store.read(storeRow, before.values);
+    const bool pending = writeRecord(Db::usDeleted, &before, none);
     const int sizeBefore = m_store.size();
     m_store.remove(storeRow, pending);
     m_view.removeAt(m_cursor);
@@ -388,12 +392,12 @@ void TDataSet::requery(bool keepPosition)
 // ---------------------------------------------------------------------------------------------
 // Finding
 
-bool TDataSet::matchesKeys(const TRecord& record, const QList<TField*>& fields, const QVariantList& keys,
+bool TDataSet::matchesKeys(int storeRow, const QList<TField*>& fields, const QVariantList& keys,
                            Db::TLocateOptions options)
 {
     const bool ci = options.testFlag(Db::loCaseInsensitive);
     for (int i = 0; i < fields.size(); ++i) {
-        const QVariant value = valueOfRecord(record, fields.at(i));
+        const QVariant value = valueOfRow(storeRow, fields.at(i));
         const QVariant& key = keys.at(i);
         if (key.isNull()) {
             if (!value.isNull())
@@ -443,7 +447,7 @@ int TDataSet::findRecord(const QString& keyFields, const QVariant& keyValues, Db
     if (fieldsOut)
         *fieldsOut = fields;
     for (int pos = 0; pos < m_view.size(); ++pos) {
-        if (matchesKeys(m_store.at(m_view.at(pos)), fields, keys, options))
+        if (matchesKeys(m_view.at(pos), fields, keys, options))
             return pos;
     }
     return -1;
@@ -465,12 +469,12 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     const int pos = findRecord(keyFields, keyValues, {});
     if (pos < 0)
         return QVariant();
-    const TRecord& record = m_store.at(m_view.at(pos));
+    const int storeRow = m_view.at(pos);
     const QList<TField*> results = fieldsOf(resultFields);
     if (results.size() == 1)
-        return valueOfRecord(record, results.first());
+        return valueOfRow(storeRow, results.first());
     QVariantList out;
     for (const TField* f : results)
-        out.append(valueOfRecord(record, f));
+        out.append(valueOfRow(storeRow, f));
     return out;
 }

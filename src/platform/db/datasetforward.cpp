@@ -31,19 +31,16 @@ void TDataSet::fetchFirst()
     if (!sortFields().isEmpty()) {
         // An order needs every record: this open reads them all, as a cached dataset does.
         m_readingForward = false;
-        TRecord record;
-        while (fetchRow(record.values))
-            m_store.append(std::move(record));
+        QList<QVariant> values;
+        while (fetchRow(values))
+            m_store.append(values);
         closeCursor();
         rebuildView(-1);
         return;
     }
     prepareAccept();
-    TRecord first;
-    if (fetchPassing(first)) {
-        m_store.append(std::move(first));
+    if (fetchPassing(m_forwardRecord))
         m_view.append(0);
-    }
     m_cursor = m_view.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.isEmpty();

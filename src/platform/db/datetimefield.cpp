@@ -47,6 +47,13 @@ QVariant TDateTimeField::convertValue(const QVariant& value) const
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return QVariant();
+        if (DataType() == Db::ftDate || DataType() == Db::ftTime) {
+            // A date or a time alone: no local date and time is made on the way.
+            const auto parts = StrToDateTimeParts(text);
+            if (!parts || !parts->first.isValid() || !parts->second.isValid())
+                conversionError(text, QStringLiteral("date and time"));
+            return store(parts->first, parts->second);
+        }
         const auto parsed = StrToDateTime(text);
         if (!parsed)
             conversionError(text, QStringLiteral("date and time"));
@@ -55,7 +62,7 @@ QVariant TDateTimeField::convertValue(const QVariant& value) const
     }
     if (!dt.isValid())
         conversionError(value.toString(), QStringLiteral("date and time"));
-    return store(dt);
+    return DataType() == Db::ftDate || DataType() == Db::ftTime ? store(dt.date(), dt.time()) : QVariant(dt);
 }
 
 QString TDateTimeField::plainText(const QDate& date, const QTime& time) const

@@ -22,8 +22,8 @@ public:
 
 protected:
     int defaultDisplayWidth() const override { return 19; }
-    // The stored value for a date and time: a QDateTime here, its date or time in subclasses.
-    virtual QVariant store(const QDateTime& value) const { return value; }
+    // The stored value of a date field's or a time field's date and time: its date or its time.
+    virtual QVariant store(const QDate& date, const QTime& time) const { return QDateTime(date, time); }
     virtual QString plainText(const QDate& date, const QTime& time) const;
 
     QString m_displayFormat;
@@ -37,7 +37,7 @@ public:
     Q_INVOKABLE explicit TDateField(TComponent* AOwner = nullptr);
 
 protected:
-    QVariant store(const QDateTime& value) const override { return value.date(); }
+    QVariant store(const QDate& date, const QTime&) const override { return date; }
     QString plainText(const QDate& date, const QTime& time) const override;
     int defaultDisplayWidth() const override { return 10; }
 };
@@ -50,7 +50,7 @@ public:
     Q_INVOKABLE explicit TTimeField(TComponent* AOwner = nullptr);
 
 protected:
-    QVariant store(const QDateTime& value) const override { return value.time(); }
+    QVariant store(const QDate&, const QTime& time) const override { return time; }
     QString plainText(const QDate& date, const QTime& time) const override;
     int defaultDisplayWidth() const override { return 8; }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/base/formatsettings.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/recordstore.h"
 
 #include <QDate>
@@ -425,35 +426,13 @@ private:
     const TFilterExpression::Resolver& m_resolve;
 };
 
-// LIKE pattern: % any run, _ one character; everything else literal.
-std::unique_ptr<QRegularExpression> likePattern(const QString& pattern, bool caseInsensitive)
-{
-    QString rx;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == QLatin1Char('%')) {
-            // A run of wildcards is one: ".*.*" would only make the matcher backtrack more.
-            if (i == 0 || pattern.at(i - 1) != QLatin1Char('%'))
-                rx += QLatin1String(".*");
-        } else if (c == QLatin1Char('_')) {
-            rx += QLatin1Char('.');
-        } else {
-            rx += QRegularExpression::escape(QString(c));
-        }
-    }
-    auto out = std::make_unique<QRegularExpression>(QRegularExpression::anchoredPattern(rx),
-                                                    QRegularExpression::DotMatchesEverythingOption);
-    if (caseInsensitive)
-        out->setPatternOptions(out->patternOptions() | QRegularExpression::CaseInsensitiveOption);
-    return out;
-}
-
 void precompile(Node& node, Db::TFilterOptions options)
 {
     for (auto& arg : node.args)
         precompile(*arg, options);
     if ((node.op == Op::Like || node.op == Op::NotLike) && node.args[1]->op == Op::Literal)
-        node.pattern = likePattern(node.args[1]->value.toString(), options.testFlag(Db::foCaseInsensitive));
+        node.pattern = std::make_unique<QRegularExpression>(
+            likePattern(node.args[1]->value.toString(), options.testFlag(Db::foCaseInsensitive)));
 }
 
 bool isText(const QVariant& v)
@@ -568,7 +547,7 @@ public:
                 const QVariant p = eval(*n.args[1]);
                 if (p.isNull())
                     return false;
-                hit = likePattern(p.toString(), m_ci)->match(v.toString()).hasMatch();
+                hit = likePattern(p.toString(), m_ci).match(v.toString()).hasMatch();
             }
             return n.op == Op::Like ? hit : !hit;
         }

@@ -15,54 +15,41 @@ double TNumericField::parseNumber(const QString& text, const QString& kind) cons
     return *d;
 }
 
-TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner)
+std::optional<qint64> TNumericField::toInteger(const QVariant& value, qint64 low, qint64 high) const
 {
-    setDataType(Db::ftInteger);
-}
-
-QVariant TIntegerField::convertValue(const QVariant& value) const
-{
-    qint64 v = 0;
     switch (value.metaType().id()) {
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
-            return QVariant();
+            return std::nullopt;
         bool ok = false;
-        v = text.toLongLong(&ok);
+        const qint64 v = text.toLongLong(&ok);
         if (!ok)
             conversionError(text, QStringLiteral("integer"));
-        break;
+        return v;
     }
     case QMetaType::Double:
     case QMetaType::Float: {
+        // Beyond this a double holds no exact integer, and llround would overflow.
+        constexpr double kLargestRounded = 9.2e18;
         const double d = value.toDouble();
-        if (!std::isfinite(d) || std::abs(d) > 9.2e18)
-            rangeError(FloatToStr(d), QString::number(m_lowest), QString::number(m_highest));
-        v = std::llround(d);
-        break;
+        if (!std::isfinite(d) || std::abs(d) > kLargestRounded)
+            rangeError(FloatToStr(d), QString::number(low), QString::number(high));
+        return qint64(std::llround(d));
     }
     case QMetaType::Bool:
-        v = value.toBool() ? 1 : 0;
-        break;
+        return value.toBool() ? 1 : 0;
     default: {
         bool ok = false;
-        v = value.toLongLong(&ok);
+        const qint64 v = value.toLongLong(&ok);
         if (!ok)
             conversionError(value.toString(), QStringLiteral("integer"));
+        return v;
     }
     }
-    qint64 low = m_lowest, high = m_highest;
-    if (m_minValue != 0 || m_maxValue != 0) {
-        low = std::max<qint64>(low, m_minValue);
-        high = std::min<qint64>(high, m_maxValue);
-    }
-    if (v < low || v > high)
-        rangeError(QString::number(v), QString::number(low), QString::number(high));
-    return qint32(v);
 }
 
-QString TIntegerField::textOf(const QVariant& value, bool display) const
+QString TNumericField::integerText(const QVariant& value, bool display) const
 {
     if (value.isNull())
         return QString();
@@ -70,6 +57,31 @@ QString TIntegerField::textOf(const QVariant& value, bool display) const
     if (!format.isEmpty())
         return FormatFloat(format, value.toDouble());
     return QString::number(value.toLongLong());
+}
+
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner)
+{
+    setDataType(Db::ftInteger);
+}
+
+QVariant TIntegerField::convertValue(const QVariant& value) const
+{
+    qint64 low = m_lowest, high = m_highest;
+    if (m_minValue != 0 || m_maxValue != 0) {
+        low = std::max<qint64>(low, m_minValue);
+        high = std::min<qint64>(high, m_maxValue);
+    }
+    const std::optional<qint64> v = toInteger(value, low, high);
+    if (!v)
+        return QVariant();
+    if (*v < low || *v > high)
+        rangeError(QString::number(*v), QString::number(low), QString::number(high));
+    return qint32(*v);
+}
+
+QString TIntegerField::textOf(const QVariant& value, bool display) const
+{
+    return integerText(value, display);
 }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner)
@@ -98,33 +110,14 @@ TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner)
 
 QVariant TLargeintField::convertValue(const QVariant& value) const
 {
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return QVariant();
-        bool ok = false;
-        const qint64 v = text.toLongLong(&ok);
-        if (!ok)
-            conversionError(text, QStringLiteral("integer"));
-        return v;
-    }
-    if (value.metaType().id() == QMetaType::Double)
-        return qint64(std::llround(value.toDouble()));
-    bool ok = false;
-    const qint64 v = value.toLongLong(&ok);
-    if (!ok)
-        conversionError(value.toString(), QStringLiteral("integer"));
-    return v;
+    const std::optional<qint64> v =
+        toInteger(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    return v ? QVariant(*v) : QVariant();
 }
 
 QString TLargeintField::textOf(const QVariant& value, bool display) const
 {
-    if (value.isNull())
-        return QString();
-    const QString& format = display ? m_displayFormat : m_editFormat;
-    if (!format.isEmpty())
-        return FormatFloat(format, value.toDouble());
-    return QString::number(value.toLongLong());
+    return integerText(value, display);
 }
 
 TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner)

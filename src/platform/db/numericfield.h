@@ -2,6 +2,8 @@
 
 #include "platform/db/field.h"
 
+#include <optional>
+
 // Common part of number fields: right aligned, shown with DisplayFormat and edited with
 // EditFormat (patterns such as "#,##0.00"). Empty text assigned to a number field makes it null.
 class TNumericField : public TField
@@ -20,6 +22,12 @@ protected:
     Db::TAlignment defaultAlignment() const override { return Db::taRightJustify; }
     // Turns text into a number, or raises naming the field.
     double parseNumber(const QString& text, const QString& kind) const;
+    // For the integer classes: a value as a 64-bit integer (text parsed, a float rounded; nullopt
+    // for empty text, which makes the field null), raising for what is no integer; `low` and
+    // `high` name the field's range in the message for a float no integer can hold.
+    std::optional<qint64> toInteger(const QVariant& value, qint64 low, qint64 high) const;
+    // An integer value as text, with the display or edit format when one is set.
+    QString integerText(const QVariant& value, bool display) const;
 
     QString m_displayFormat;
     QString m_editFormat;

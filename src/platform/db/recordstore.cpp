@@ -1,36 +1,412 @@
 #include "platform/db/recordstore.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
 #include <QTime>
 
-void TRecordStore::modify(int index, QList<QVariant> values, bool pending)
+#include <atomic>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The type byte of a packed value.
+enum Tag : quint8 {
+    kInvalid,       // null without a type
+    kTypedNull,     // null of a type: u32 type id
+    kFalse,
+    kTrue,
+    kInt32,         // 4 bytes
+    kInt64,         // 8 bytes
+    kDouble,        // 8 bytes
+    kDate,          // i32 Julian day
+    kTime,          // i32 milliseconds since midnight
+    kLocalDateTime, // i32 Julian day, i32 milliseconds
+    kUtcDateTime,   // i32 Julian day, i32 milliseconds
+    kLatin1,        // u32 length, one byte a character
+    kUtf16,         // u32 length, two bytes a character
+    kBytes,         // u32 length, the bytes
+    kStreamed,      // u32 length, the value through QDataStream
+};
+
+template <class T> void put(QByteArray& out, T value)
 {
-    TRecord& r = m_records[index];
-    if (pending) {
-        if (r.status == Db::usUnmodified) {
-            r.original = r.values;
-            r.status = Db::usModified;
-        }
-    }
-    r.values = std::move(values);
-    r.calcValid = false;
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-void TRecordStore::insertNew(int index, QList<QVariant> values, bool pending)
+template <class T> T get(const char*& p)
 {
-    TRecord r;
-    r.values = std::move(values);
-    r.status = pending ? Db::usInserted : Db::usUnmodified;
-    m_records.insert(index, std::move(r));
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+bool fitsInt32(qint64 v)
+{
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+}
+
+void putLength(QByteArray& out, qsizetype n)
+{
+    put<quint32>(out, quint32(n));
+}
+
+void packStreamed(QByteArray& out, const QVariant& v)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << v;
+    out.append(char(kStreamed));
+    putLength(out, bytes.size());
+    out.append(bytes);
+}
+
+void packValue(QByteArray& out, const QVariant& v)
+{
+    if (!v.isValid()) {
+        out.append(char(kInvalid));
+        return;
+    }
+    if (v.isNull()) {
+        out.append(char(kTypedNull));
+        put<quint32>(out, quint32(v.metaType().id()));
+        return;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        out.append(char(v.toBool() ? kTrue : kFalse));
+        return;
+    case QMetaType::Int:
+        out.append(char(kInt32));
+        put<qint32>(out, *static_cast<const int*>(v.constData()));
+        return;
+    case QMetaType::LongLong:
+        out.append(char(kInt64));
+        put<qint64>(out, *static_cast<const qlonglong*>(v.constData()));
+        return;
+    case QMetaType::Double:
+        out.append(char(kDouble));
+        put<double>(out, *static_cast<const double*>(v.constData()));
+        return;
+    case QMetaType::QDate: {
+        const qint64 day = static_cast<const QDate*>(v.constData())->toJulianDay();
+        if (!fitsInt32(day))
+            break;
+        out.append(char(kDate));
+        put<qint32>(out, qint32(day));
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime& t = *static_cast<const QTime*>(v.constData());
+        if (!t.isValid())
+            break;
+        out.append(char(kTime));
+        put<qint32>(out, t.msecsSinceStartOfDay());
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        const Qt::TimeSpec spec = dt.timeSpec();
+        if (!dt.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC) || !fitsInt32(dt.date().toJulianDay()))
+            break;
+        out.append(char(spec == Qt::UTC ? kUtcDateTime : kLocalDateTime));
+        put<qint32>(out, qint32(dt.date().toJulianDay()));
+        put<qint32>(out, dt.time().msecsSinceStartOfDay());
+        return;
+    }
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        // Copied as Latin-1 while checking that it fits (one pass the compiler vectorises);
+        // text that does not fit is written again as UTF-16.
+        const qsizetype start = out.size();
+        out.append(char(kLatin1));
+        putLength(out, text.size());
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* dst = out.data() + at;
+        const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
+        char16_t high = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            high |= src[i];
+            dst[i] = char(src[i]);
+        }
+        if (high > 0xFF) {
+            out.truncate(start);
+            out.append(char(kUtf16));
+            putLength(out, text.size());
+            out.append(reinterpret_cast<const char*>(src), text.size() * qsizetype(sizeof(char16_t)));
+        }
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+        out.append(char(kBytes));
+        putLength(out, bytes.size());
+        out.append(bytes);
+        return;
+    }
+    default:
+        break;
+    }
+    packStreamed(out, v);
+}
+
+// Reads one value at `p` and moves `p` past it; with `skip` only moves.
+QVariant unpackValue(const char*& p, bool skip = false)
+{
+    const Tag tag = Tag(quint8(*p++));
+    switch (tag) {
+    case kInvalid: return QVariant();
+    case kTypedNull: {
+        const quint32 id = get<quint32>(p);
+        return skip ? QVariant() : QVariant(QMetaType(int(id)));
+    }
+    case kFalse: return QVariant(false);
+    case kTrue: return QVariant(true);
+    case kInt32: return QVariant(int(get<qint32>(p)));
+    case kInt64: return QVariant(qlonglong(get<qint64>(p)));
+    case kDouble: return QVariant(get<double>(p));
+    case kDate: return QVariant(QDate::fromJulianDay(get<qint32>(p)));
+    case kTime: return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(p)));
+    case kLocalDateTime:
+    case kUtcDateTime: {
+        const qint32 day = get<qint32>(p);
+        const qint32 ms = get<qint32>(p);
+        if (skip)
+            return QVariant();
+        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms),
+                                  tag == kUtcDateTime ? Qt::UTC : Qt::LocalTime));
+    }
+    case kLatin1: {
+        const quint32 n = get<quint32>(p);
+        const char* text = p;
+        p += n;
+        return skip ? QVariant() : QVariant(QString::fromLatin1(text, qsizetype(n)));
+    }
+    case kUtf16: {
+        const quint32 n = get<quint32>(p);
+        const char* text = p;
+        p += qsizetype(n) * qsizetype(sizeof(char16_t));
+        if (skip)
+            return QVariant();
+        QString out(qsizetype(n), Qt::Uninitialized);
+        std::memcpy(out.data(), text, size_t(n) * sizeof(char16_t));
+        return QVariant(out);
+    }
+    case kBytes: {
+        const quint32 n = get<quint32>(p);
+        const char* bytes = p;
+        p += n;
+        return skip ? QVariant() : QVariant(QByteArray(bytes, qsizetype(n)));
+    }
+    case kStreamed: {
+        const quint32 n = get<quint32>(p);
+        const char* bytes = p;
+        p += n;
+        if (skip)
+            return QVariant();
+        QVariant v;
+        QDataStream stream(QByteArray::fromRawData(bytes, qsizetype(n)));
+        stream >> v;
+        return v;
+    }
+    }
+    return QVariant();
+}
+
+} // namespace
+
+namespace {
+
+// A packed block: u32 size of the whole block, u32 count, the values.
+constexpr size_t kBlockHeader = 2 * sizeof(quint32);
+// Records are cut from chunks of this size (a larger record gets a chunk of its own).
+constexpr size_t kChunkSize = 256 * 1024;
+// Blocks left behind by changes are reclaimed when they outweigh the live ones and pass this.
+constexpr size_t kReclaimAfter = 1024 * 1024;
+
+quint32 blockSize(const char* block)
+{
+    return get<quint32>(block);
+}
+
+int blockCount(const char* block)
+{
+    const char* p = block + sizeof(quint32);
+    return block ? int(get<quint32>(p)) : 0;
+}
+
+void unpackBlock(const char* block, QList<QVariant>& out)
+{
+    const int n = blockCount(block);
+    out.resize(n);
+    const char* p = block + kBlockHeader;
+    for (int i = 0; i < n; ++i)
+        out[i] = unpackValue(p);
+}
+
+} // namespace
+
+const char* TRecordStore::pack(const QList<QVariant>& values)
+{
+    // One scratch buffer for every record packed, so packing allocates nothing but chunks.
+    thread_local QByteArray scratch;
+    scratch.clear();
+    put<quint32>(scratch, 0);
+    put<quint32>(scratch, quint32(values.size()));
+    for (const QVariant& v : values)
+        packValue(scratch, v);
+    const size_t size = size_t(scratch.size());
+    const quint32 stored = quint32(size);
+    std::memcpy(scratch.data(), &stored, sizeof stored);
+    if (size > m_left) {
+        const size_t chunk = std::max(kChunkSize, size);
+        m_chunks.push_back(std::make_unique<char[]>(chunk));
+        m_free = m_chunks.back().get();
+        m_left = chunk;
+    }
+    char* block = m_free;
+    std::memcpy(block, scratch.constData(), size);
+    m_free += size;
+    m_left -= size;
+    m_used += size;
+    return block;
+}
+
+void TRecordStore::release(const char* block)
+{
+    if (block)
+        m_released += blockSize(block);
+}
+
+void TRecordStore::reclaim()
+{
+    if (m_released < kReclaimAfter || m_released < m_used - m_released)
+        return;
+    // Repack the live blocks into fresh chunks.
+    std::vector<std::unique_ptr<char[]>> old = std::move(m_chunks);
+    m_chunks.clear();
+    m_free = nullptr;
+    m_left = m_used = m_released = 0;
+    auto copy = [this](const char* block) -> const char* {
+        if (!block)
+            return nullptr;
+        const size_t size = blockSize(block);
+        if (size > m_left) {
+            const size_t chunk = std::max(kChunkSize, size);
+            m_chunks.push_back(std::make_unique<char[]>(chunk));
+            m_free = m_chunks.back().get();
+            m_left = chunk;
+        }
+        char* to = m_free;
+        std::memcpy(to, block, size);
+        m_free += size;
+        m_left -= size;
+        m_used += size;
+        return to;
+    };
+    for (Row& r : m_rows) {
+        r.values = copy(r.values);
+        r.original = copy(r.original);
+    }
+}
+
+void TRecordStore::touch()
+{
+    // One counter for every store, so a store replaced by another never repeats a generation.
+    static std::atomic<quint64> counter{0};
+    m_generation = ++counter;
+}
+
+void TRecordStore::clear()
+{
+    m_rows.clear();
+    m_chunks.clear();
+    m_free = nullptr;
+    m_left = m_used = m_released = 0;
+    touch();
+}
+
+void TRecordStore::read(int index, QList<QVariant>& values) const
+{
+    unpackBlock(m_rows[size_t(index)].values, values);
+}
+
+QList<QVariant> TRecordStore::values(int index) const
+{
+    QList<QVariant> out;
+    read(index, out);
+    return out;
+}
+
+QVariant TRecordStore::value(int index, int column) const
+{
+    const char* block = m_rows[size_t(index)].values;
+    if (column < 0 || column >= blockCount(block))
+        return QVariant();
+    const char* p = block + kBlockHeader;
+    for (int i = 0; i < column; ++i)
+        unpackValue(p, true);
+    return unpackValue(p);
+}
+
+QList<QVariant> TRecordStore::original(int index) const
+{
+    const Row& r = m_rows[size_t(index)];
+    QList<QVariant> out;
+    unpackBlock(r.original ? r.original : r.values, out);
+    return out;
+}
+
+void TRecordStore::append(const QList<QVariant>& values)
+{
+    m_rows.push_back(Row{pack(values), nullptr, Db::usUnmodified});
+    touch();
+}
+
+void TRecordStore::setValues(int index, const QList<QVariant>& values)
+{
+    Row& r = m_rows[size_t(index)];
+    release(r.values);
+    r.values = pack(values);
+    touch();
+    reclaim();
+}
+
+void TRecordStore::modify(int index, const QList<QVariant>& values, bool pending)
+{
+    Row& r = m_rows[size_t(index)];
+    if (pending && r.status == Db::usUnmodified) {
+        r.original = r.values;
+        r.status = Db::usModified;
+    } else {
+        release(r.values);
+    }
+    r.values = pack(values);
+    touch();
+    reclaim();
+}
+
+void TRecordStore::insertNew(int index, const QList<QVariant>& values, bool pending)
+{
+    m_rows.insert(m_rows.begin() + index, Row{pack(values), nullptr, pending ? Db::usInserted : Db::usUnmodified});
+    touch();
 }
 
 void TRecordStore::remove(int index, bool pending)
 {
-    TRecord& r = m_records[index];
+    touch();
+    Row& r = m_rows[size_t(index)];
     if (!pending || r.status == Db::usInserted) {
-        m_records.removeAt(index);
+        release(r.values);
+        if (r.original != r.values)
+            release(r.original);
+        m_rows.erase(m_rows.begin() + index);
+        reclaim();
         return;
     }
     if (r.status == Db::usUnmodified)
@@ -41,8 +417,8 @@ void TRecordStore::remove(int index, bool pending)
 QList<int> TRecordStore::pendingChanges() const
 {
     QList<int> out;
-    for (int i = 0; i < m_records.size(); ++i) {
-        if (m_records.at(i).status != Db::usUnmodified)
+    for (int i = 0; i < size(); ++i) {
+        if (m_rows[size_t(i)].status != Db::usUnmodified)
             out.append(i);
     }
     return out;
@@ -50,7 +426,7 @@ QList<int> TRecordStore::pendingChanges() const
 
 bool TRecordStore::hasPendingChanges() const
 {
-    for (const TRecord& r : m_records) {
+    for (const Row& r : m_rows) {
         if (r.status != Db::usUnmodified)
             return true;
     }
@@ -59,42 +435,47 @@ bool TRecordStore::hasPendingChanges() const
 
 void TRecordStore::commitChanges()
 {
-    for (int i = int(m_records.size()) - 1; i >= 0; --i) {
-        TRecord& r = m_records[i];
+    touch();
+    for (int i = size() - 1; i >= 0; --i) {
+        Row& r = m_rows[size_t(i)];
         if (r.status == Db::usDeleted) {
-            m_records.removeAt(i);
+            release(r.values);
+            if (r.original != r.values)
+                release(r.original);
+            m_rows.erase(m_rows.begin() + i);
             continue;
         }
+        if (r.original != r.values)
+            release(r.original);
         r.status = Db::usUnmodified;
-        r.original.clear();
+        r.original = nullptr;
     }
+    reclaim();
 }
 
 void TRecordStore::cancelChanges()
 {
-    for (int i = int(m_records.size()) - 1; i >= 0; --i) {
-        TRecord& r = m_records[i];
+    touch();
+    for (int i = size() - 1; i >= 0; --i) {
+        Row& r = m_rows[size_t(i)];
         switch (r.status) {
         case Db::usInserted:
-            m_records.removeAt(i);
+            release(r.values);
+            m_rows.erase(m_rows.begin() + i);
             continue;
         case Db::usModified:
         case Db::usDeleted:
+            if (r.values != r.original)
+                release(r.values);
             r.values = r.original;
             break;
         default:
             break;
         }
         r.status = Db::usUnmodified;
-        r.original.clear();
-        r.calcValid = false;
+        r.original = nullptr;
     }
-}
-
-void TRecordStore::invalidateCalc()
-{
-    for (TRecord& r : m_records)
-        r.calcValid = false;
+    reclaim();
 }
 
 namespace {

@@ -5,40 +5,55 @@
 #include <QList>
 #include <QVariant>
 
-// One record of a dataset: the values of its data columns in column order (an invalid QVariant is
-// null), the values it had when read from the source (kept only while a change is pending), its
-// pending change, and the values of its calculated and lookup fields once computed.
+#include <deque>
+#include <memory>
+#include <vector>
+
+// One record of a dataset as the dataset works on it: the values of its data columns in column
+// order (an invalid QVariant is null), and the values of its calculated and lookup fields once
+// computed. The current record, the edit buffer and the record a filter looks at take this form.
 struct TRecord {
     QList<QVariant> values;
-    QList<QVariant> original;
-    Db::TUpdateStatus status = Db::usUnmodified;
     QList<QVariant> calc;
     bool calcValid = false;
 };
-// Moved in memory when the store grows: its members are all relocatable.
-Q_DECLARE_TYPEINFO(TRecord, Q_RELOCATABLE_TYPE);
 
 // The records a dataset holds while it is open, in source order, with the bookkeeping of cached
 // updates: a change that is still pending keeps the record's original values (for the OLD_
 // parameters of update statements and for cancelling), and a deleted record stays, marked, until
-// the change is applied or cancelled.
+// the change is applied or cancelled. generation() changes with every change of the records, so a
+// dataset knows when a record it unpacked is out of date.
+//
+// Each record's values are packed into one block: a size and a count, then per value a type
+// byte and its bytes (integers and dates in 4 or 8, text in Latin-1 when it fits, else UTF-16;
+// kinds without a packing of their own through QDataStream). The blocks are cut from large chunks,
+// so a stored record costs about the raw size of its values instead of a 32-byte QVariant and a
+// heap block per value. Blocks left behind by changes are reclaimed once they outweigh the rest.
 class TRecordStore
 {
 public:
-    int size() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.isEmpty(); }
-    TRecord& at(int index) { return m_records[index]; }
-    const TRecord& at(int index) const { return m_records.at(index); }
-    void clear() { m_records.clear(); }
-    void reserve(int n) { m_records.reserve(n); }
-    void append(TRecord&& record) { m_records.append(std::move(record)); }
-    void insert(int index, TRecord&& record) { m_records.insert(index, std::move(record)); }
-    void removeAt(int index) { m_records.removeAt(index); }
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    void clear();
+    quint64 generation() const { return m_generation; }
 
+    Db::TUpdateStatus status(int index) const { return m_rows[size_t(index)].status; }
+    // Fills `values` (reusing its storage) with the record's values.
+    void read(int index, QList<QVariant>& values) const;
+    QList<QVariant> values(int index) const;
+    // One value; a column past the end is null.
+    QVariant value(int index, int column) const;
+    // The values before the pending change (the current ones when there is none).
+    QList<QVariant> original(int index) const;
+
+    // Adds a record read from the source.
+    void append(const QList<QVariant>& values);
+    // Replaces the values without touching the pending state (a key the server generated).
+    void setValues(int index, const QList<QVariant>& values);
     // Stores new values for a record; with `pending` the change is kept as a cached update.
-    void modify(int index, QList<QVariant> values, bool pending);
+    void modify(int index, const QList<QVariant>& values, bool pending);
     // Adds a record at `index`; with `pending` it is kept as a cached insert.
-    void insertNew(int index, QList<QVariant> values, bool pending);
+    void insertNew(int index, const QList<QVariant>& values, bool pending);
     // Deletes a record; with `pending` it stays marked until applied (a pending insert just goes).
     void remove(int index, bool pending);
 
@@ -49,11 +64,27 @@ public:
     void commitChanges();
     // Every pending change is undone.
     void cancelChanges();
-    // Forgets every computed calculated value (after a change that can affect them).
-    void invalidateCalc();
 
 private:
-    QList<TRecord> m_records;
+    struct Row {
+        const char* values = nullptr;
+        const char* original = nullptr; // only while a change is pending
+        Db::TUpdateStatus status = Db::usUnmodified;
+    };
+    // Packs values into the current chunk.
+    const char* pack(const QList<QVariant>& values);
+    void release(const char* block);
+    void reclaim();
+    void touch();
+
+    // A deque grows without moving the records already stored.
+    std::deque<Row> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_free = nullptr;
+    size_t m_left = 0;
+    size_t m_used = 0;
+    size_t m_released = 0;
+    quint64 m_generation = 0;
 };
 
 // Orders two stored values: nulls first, numbers by value, dates and times by time, text by

@@ -149,7 +149,7 @@ void TSqliteColumns::typeUndeclared(TFieldDefs* defs, const TRecordStore& store)
     for (int column : m_undeclared) {
         bool sawText = false, sawReal = false, sawInteger = false, sawBytes = false, wide = false;
         for (int r = 0; r < store.size(); ++r) {
-            const QVariant& v = store.at(r).values.at(column);
+            const QVariant v = store.value(r, column);
             switch (v.metaType().id()) {
             case QMetaType::QString: sawText = true; break;
             case QMetaType::Double: sawReal = true; break;

@@ -69,10 +69,10 @@ void TZAbstractDataset::ApplyUpdates()
     QList<QPair<int, QList<QVariant>>> written;
     try {
         for (int index : m_store.pendingChanges()) {
-            const TRecord& record = m_store.at(index);
-            QList<QVariant> values = record.values;
-            const QList<QVariant> old = record.status == Db::usInserted ? QList<QVariant>() : record.original;
-            applyChange(record.status, old, values);
+            const Db::TUpdateStatus status = m_store.status(index);
+            QList<QVariant> values = m_store.values(index);
+            const QList<QVariant> old = status == Db::usInserted ? QList<QVariant>() : m_store.original(index);
+            applyChange(status, old, values);
             written.append({index, values});
         }
         if (ownTransaction)
@@ -88,7 +88,7 @@ void TZAbstractDataset::ApplyUpdates()
         throw;
     }
     for (const auto& [index, values] : written)
-        m_store.at(index).values = values;
+        m_store.setValues(index, values);
     m_store.commitChanges();
     resync();
 }

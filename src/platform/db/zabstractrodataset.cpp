@@ -328,10 +328,8 @@ void TZAbstractRODataset::readResult(TZConnection* connection)
             readFailed();
         }
         if (sqlite && m_hasReadAhead) {
-            TRecord record;
-            record.values = m_readAhead;
             TRecordStore first;
-            first.append(std::move(record));
+            first.append(m_readAhead);
             m_sqliteColumns.typeUndeclared(m_fieldDefs, first);
         }
         return;
@@ -341,15 +339,15 @@ void TZAbstractRODataset::readResult(TZConnection* connection)
     for (int column : std::as_const(m_unsizedColumns))
         measure[column] = true;
     QList<qsizetype> longest(columns, 0);
+    QList<QVariant> values;
     while (m_reader->next()) {
-        TRecord r;
-        readRow(r.values);
+        readRow(values);
         for (int i = 0; i < columns; ++i) {
-            const QVariant& v = r.values.at(i);
+            const QVariant& v = values.at(i);
             if (measure.at(i) && v.metaType().id() == QMetaType::QString)
                 longest[i] = std::max(longest.at(i), static_cast<const QString*>(v.constData())->size());
         }
-        m_store.append(std::move(r));
+        m_store.append(values);
     }
     if (m_reader->lastError().isValid())
         readFailed();

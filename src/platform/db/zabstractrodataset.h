@@ -92,6 +92,7 @@ protected:
     void initFieldDefs() override;
     bool allowsChanges() const override { return !m_readOnly; }
     bool acceptRecord(const TRecord& record) const override;
+    bool hasRecordConditions() const override { return m_rangeEmpty || !m_range.isEmpty(); }
     QString sortFieldNames() const override { return m_indexFieldNames; }
     void Notification(TComponent* component, Operation operation) override;
     // Called when SQL changes: re-reads the parameter names.

@@ -5,6 +5,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/zabstractrodataset.h"
+#include "platform/db/likepattern.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,19 +30,6 @@ bool isPlainIdentifier(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-QRegularExpression likeToRegex(const QString& pattern)
-{
-    QString rx;
-    for (QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            rx += QLatin1String(".*");
-        else if (c == QLatin1Char('_'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
-}
 } // namespace
 
 TZConnection::TZConnection(TComponent* AOwner)
@@ -461,7 +449,7 @@ void TZConnection::GetTableNames(const QString& pattern, TStrings* list)
     QSqlDatabase db = connectedDatabase();
     QStringList names = db.tables(QSql::Tables) + db.tables(QSql::Views);
     if (!pattern.isEmpty() && pattern != QLatin1String("%")) {
-        const QRegularExpression rx = likeToRegex(pattern);
+        const QRegularExpression rx = likePattern(pattern, true);
         names.erase(std::remove_if(names.begin(), names.end(), [&rx](const QString& n) { return !rx.match(n).hasMatch(); }),
                     names.end());
     }
@@ -476,7 +464,7 @@ void TZConnection::GetColumnNames(const QString& table, const QString& pattern, 
     const QSqlRecord record = db.record(table);
     QStringList names;
     const bool all = pattern.isEmpty() || pattern == QLatin1String("%");
-    const QRegularExpression rx = likeToRegex(pattern);
+    const QRegularExpression rx = likePattern(pattern, true);
     for (int i = 0; i < record.count(); ++i) {
         if (all || rx.match(record.fieldName(i)).hasMatch())
             names.append(record.fieldName(i));

@@ -183,16 +183,19 @@ void TRLGraphicStorage::saveTo(QIODevice& device) const
 
 void TRLGraphicStorage::SaveToFile(const QString& fileName) const
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QString error;
+    SafeFileWriter file(fileName);
+    auto failed = [&fileName](const QString& reason) {
+        return EWriteError(QStringLiteral("Cannot write the prepared report %1: %2").arg(fileName, reason));
+    };
+    if (!file.begin())
+        throw failed(file.errorString());
     try {
-        saveTo(buffer);
-        if (!writeWholeFile(fileName, buffer.data(), &error))
-            throw EWriteError(error);
+        saveTo(*file.device());
     } catch (const EComponentModelError& e) {
-        throw EWriteError(QStringLiteral("Cannot write the prepared report %1: %2").arg(fileName, e.message()));
+        throw failed(e.message()); // the writer's destructor drops the temporary file
     }
+    if (!file.finish() || !file.commit())
+        throw failed(file.errorString());
 }
 
 void TRLGraphicStorage::LoadFromFile(const QString& fileName)

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 using namespace Pages;
 
@@ -79,7 +82,13 @@ void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) c
                 painter.save();
                 painter.translate(item.rect.center());
                 painter.rotate(-item.angle);
-                QRectF box(QPointF(0, 0), item.rect.size());
+                // The text runs along the longer side of its box once turned: a label turned a
+                // quarter is laid out in its box's height.
+                const double radians = qDegreesToRadians(double(item.angle));
+                QSizeF size = item.rect.size();
+                if (std::abs(std::sin(radians)) > std::abs(std::cos(radians)))
+                    size.transpose();
+                QRectF box(QPointF(0, 0), size);
                 box.moveCenter(QPointF(0, 0));
                 painter.drawText(box, flags, text);
                 painter.restore();

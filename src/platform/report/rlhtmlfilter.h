@@ -3,7 +3,8 @@
 #include "platform/report/rlfilter.h"
 #include "platform/report/rltypes.h"
 
-// Writes prepared pages as HTML, one file per page, in the markup DocumentStyle names.
+// Writes prepared pages as one HTML file (every page a positioned block, so a browser shows and
+// prints them as laid out); DocumentStyle is kept for the stream.
 class TRLHTMLFilter : public TRLCustomFilter
 {
     Q_OBJECT

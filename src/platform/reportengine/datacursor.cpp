@@ -1,11 +1,48 @@
 #include "platform/reportengine/datacursor.h"
 
+#include "platform/base/errors.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/formatsettings.h"
 
-DataSetCursor::DataSetCursor(TDataSet* dataSet) : m_dataSet(dataSet) {}
+DataSetCursor::DataSetCursor(TDataSet* dataSet, bool forwardOnly) : m_dataSet(dataSet), m_forwardOnly(forwardOnly) {}
+
+DataSetCursor::~DataSetCursor()
+{
+    // The engine releases its cursors itself; this is the way out of an error on the way.
+    try {
+        release();
+    } catch (const EComponentModelError&) {
+    }
+}
+
+void DataSetCursor::release()
+{
+    if (!m_openedForward || !m_dataSet)
+        return;
+    m_openedForward = false;
+    m_fields.clear();
+    m_dataSet->Close();
+    m_dataSet->SetForwardOnly(false);
+}
+
+void DataSetCursor::open() const
+{
+    if (m_forwardOnly && !m_dataSet->ForwardOnly()) {
+        m_dataSet->SetForwardOnly(true);
+        m_openedForward = true;
+        try {
+            m_dataSet->Open();
+        } catch (...) {
+            m_openedForward = false;
+            m_dataSet->SetForwardOnly(false);
+            throw;
+        }
+        return;
+    }
+    m_dataSet->Open();
+}
 
 QString DataSetCursor::name() const { return m_dataSet ? m_dataSet->Name() : QStringLiteral("(freed dataset)"); }
 
@@ -13,8 +50,11 @@ void DataSetCursor::first()
 {
     if (!m_dataSet)
         throw EDatabaseError(QStringLiteral("The dataset was freed while the report ran"));
-    if (!m_dataSet->Active())
-        m_dataSet->Open();
+    if (!m_dataSet->Active()) {
+        open(); // already on the first record
+        m_fields.clear();
+        return;
+    }
     m_fields.clear();
     m_dataSet->First();
 }
@@ -36,7 +76,7 @@ TField* DataSetCursor::field(const QString& fieldName) const
     if (!m_dataSet)
         throw EDatabaseError(QStringLiteral("The dataset was freed while the report ran"));
     if (!m_dataSet->Active())
-        m_dataSet->Open();
+        open();
     TField* f = m_dataSet->FindField(fieldName);
     if (!f)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), fieldName));
@@ -49,7 +89,7 @@ bool DataSetCursor::hasField(const QString& fieldName) const
     if (!m_dataSet)
         return false;
     if (!m_dataSet->Active())
-        m_dataSet->Open();
+        open();
     return m_dataSet->FindField(fieldName) != nullptr;
 }
 

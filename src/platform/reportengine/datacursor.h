@@ -32,12 +32,21 @@ public:
     virtual QString name() const = 0;
 };
 
-// A cursor over a TDataSet as it is: opens it when closed and reads its current record.
-// Raises EDatabaseError for a field that does not exist.
+// A cursor over a TDataSet: reads its current record, and opens it when it is closed. A cursor
+// that only goes forward (the records of a report's data source) opens a closed dataset in its
+// forward-only mode, so only the current record is held, and closes it again when done; a
+// dataset found open is read as it is. Raises EDatabaseError for a field that does not exist.
 class DataSetCursor : public DataCursor
 {
 public:
-    explicit DataSetCursor(TDataSet* dataSet);
+    explicit DataSetCursor(TDataSet* dataSet, bool forwardOnly = false);
+    ~DataSetCursor() override;
+    DataSetCursor(const DataSetCursor&) = delete;
+    DataSetCursor& operator=(const DataSetCursor&) = delete;
+
+    // Closes a dataset this cursor opened forward-only and turns the mode off again; raises when
+    // the dataset refuses to close.
+    void release();
 
     void first() override;
     void next() override;
@@ -53,6 +62,11 @@ public:
 private:
     TField* field(const QString& name) const;
 
+    void open() const;
+
     QPointer<TDataSet> m_dataSet;
     mutable QHash<QString, TField*> m_fields;
+    bool m_forwardOnly = false;
+    // Whether this cursor opened the dataset forward-only (and so must close it).
+    mutable bool m_openedForward = false;
 };

@@ -63,11 +63,7 @@ void writeDraftText(const TRLGraphicStorage& pages, const QString& fileName, int
                 out += QByteArray(lineCount - used, '\n');
             if (file.write(out) != out.size())
                 throw EReportError(file.errorString());
-            if (progress) {
-                progress->progress(n, 0);
-                if (progress->cancelled())
-                    throw EReportCancelled(QStringLiteral("Export cancelled"));
-            }
+            exportProgress(progress, n);
         }
     });
 }

@@ -7,28 +7,26 @@
 #include "platform/report/rlpdffilter.h"
 #include "platform/report/rlrichfilter.h"
 #include "platform/report/rlxlsfilter.h"
+#include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
 
-#include <QBuffer>
 
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write)
 {
     if (fileName.isEmpty())
         throw EReportError(QStringLiteral("No file name to export to"));
-    // The document is made in memory, then written in one safe write: a failed or cancelled
-    // export, or a full disk, leaves the old file as it was.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    SafeFileWriter file(fileName);
+    if (!file.begin())
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     try {
-        write(buffer);
+        write(*file.device());
+    } catch (const EReportCancelled&) {
+        throw; // the writer's destructor drops the temporary file
     } catch (const EComponentModelError& e) {
-        if (dynamic_cast<const EReportCancelled*>(&e))
-            throw;
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, e.message()));
     }
-    QString error;
-    if (!writeWholeFile(fileName, buffer.data(), &error))
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, error));
+    if (!file.finish() || !file.commit())
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
 void exportPages(const TRLCustomFilter& filter, const TRLGraphicStorage& pages, const QString& fileName,
@@ -67,4 +65,13 @@ TRLCustomFilter* saveFilterByExtension(const QList<TComponent*>& candidates, con
             return filter;
     }
     return nullptr;
+}
+
+void exportProgress(ProgressSink* progress, int page)
+{
+    if (!progress)
+        return;
+    progress->progress(page, 0);
+    if (progress->cancelled())
+        throw EReportCancelled(QStringLiteral("Export cancelled"));
 }

@@ -47,6 +47,10 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
 void writeDraftText(const TRLGraphicStorage& pages, const QString& fileName, int columns, int eject,
                     PageRange range = {}, ProgressSink* progress = nullptr);
 
+// Tells `progress` (when there is one) that page `page` is written; raises EReportCancelled when
+// the user stopped the export.
+void exportProgress(ProgressSink* progress, int page);
+
 // Writes a file through a temporary file in the same folder renamed over `fileName` once
 // `write` returned; raises EReportError and leaves no file behind when anything fails.
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write);

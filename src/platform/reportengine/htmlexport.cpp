@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QPolygonF>
+#include <QtMath>
+
+#include <cmath>
 
 using namespace Pages;
 
@@ -15,6 +18,20 @@ QByteArray px(double v) { return QByteArray::number(v, 'f', 1) + "px"; }
 QByteArray cssColor(quint32 argb) { return QColor::fromRgba(argb).name().toLatin1(); }
 
 QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+
+// The media type browsers need in a data address, from the picture's own signature.
+QByteArray mediaType(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return "image/png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "image/jpeg";
+    if (bytes.startsWith("GIF8"))
+        return "image/gif";
+    if (bytes.startsWith("BM"))
+        return "image/bmp";
+    return "application/octet-stream";
+}
 
 QByteArray box(const QRectF& r)
 {
@@ -32,7 +49,15 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
             text.replace(QChar(kLastPageMark), QString::number(lastPage));
         const char* align = (item.flags & Qt::AlignRight) ? "right" : (item.flags & Qt::AlignHCenter) ? "center"
                           : (item.flags & Qt::AlignJustify) ? "justify" : "left";
-        out += "<div class=\"t\" style=\"" + box(item.rect) + "font-family:'" + escaped(f.family)
+        // A turned text is laid out along the longer side, as the page painter does.
+        QRectF area = item.rect;
+        const double radians = qDegreesToRadians(double(item.angle));
+        if (std::abs(std::sin(radians)) > std::abs(std::cos(radians))) {
+            const QPointF centre = area.center();
+            area.setSize(area.size().transposed());
+            area.moveCenter(centre);
+        }
+        out += "<div class=\"t\" style=\"" + box(area) + "font-family:'" + escaped(f.family)
              + "',sans-serif;font-size:" + px(f.pixelSize) + ";color:" + cssColor(f.rgb) + ";text-align:" + align + ';';
         if (f.styleBits & 1)
             out += "font-weight:bold;";
@@ -87,20 +112,21 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
         break;
     }
     case ItemKind::Image:
-        out += "<img class=\"s\" alt=\"\" style=\"" + box(item.rect) + "\" src=\"data:image;base64,"
-             + pages.images().at(item.image).toBase64() + "\">\n";
+        out += "<img class=\"s\" alt=\"\" style=\"" + box(item.rect) + "\" src=\"data:"
+             + mediaType(pages.images().at(item.image)) + ";base64," + pages.images().at(item.image).toBase64() + "\"/>\n";
         break;
     }
 }
 
 } // namespace
 
+// Void elements are closed ("<img ... />"), which HTML allows, so the file also reads as XML.
 void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRange range, ProgressSink* progress)
 {
     const int first = std::max(1, range.first);
     const int last = std::min(pages.pageCount(), range.last);
     writeFileAtomically(fileName, [&](QIODevice& file) {
-        QByteArray out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(pages.Title())
+        QByteArray out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + escaped(pages.Title())
                        + "</title>\n<style>\n"
                          "body{background:#808080;margin:0;padding:8px}\n"
                          ".page{position:relative;background:#fff;margin:0 auto 8px auto;overflow:hidden;page-break-after:always}\n"
@@ -117,11 +143,7 @@ void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRang
             if (file.write(out) != out.size())
                 throw EReportError(file.errorString());
             out.clear();
-            if (progress) {
-                progress->progress(n, 0);
-                if (progress->cancelled())
-                    throw EReportCancelled(QStringLiteral("Export cancelled"));
-            }
+            exportProgress(progress, n);
         }
         out += "</body>\n</html>\n";
         if (file.write(out) != out.size())

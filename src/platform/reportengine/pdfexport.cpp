@@ -121,11 +121,7 @@ void writePdf(const TRLGraphicStorage& pages, const QString& fileName, const Pdf
                     writer.newPage();
                 }
                 replay.paintPage(painter, page, pages.pageCount());
-                if (progress) {
-                    progress->progress(n, 0);
-                    if (progress->cancelled())
-                        throw EReportCancelled(QStringLiteral("Export cancelled"));
-                }
+                exportProgress(progress, n);
             }
             painter.end();
         }

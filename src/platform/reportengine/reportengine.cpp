@@ -13,12 +13,13 @@
 #include "platform/report/rlsubdetail.h"
 #include "platform/reportengine/datacursor.h"
 #include "platform/reportengine/exportfilters.h"
-#include "platform/reportengine/expression.h"
+#include "platform/report/rlexpression.h"
 #include "platform/report/rlfilter.h"
 #include "platform/reportengine/pagerecorder.h"
 #include "platform/reportengine/printcontext.h"
 #include "platform/reportengine/printitems.h"
 #include "platform/reportengine/progress.h"
+#include "platform/reportengine/reportresults.h"
 #include "platform/reportengine/reporterror.h"
 
 #include <QBuffer>
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -90,45 +90,19 @@ std::unique_ptr<Layout> buildLayout(TRLCustomSite& site, bool isReport)
     return layout;
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // One preparation: the page being recorded, where the next band goes, the data cursors and the
 // running results.
 struct ReportEngine::Run : PrintContext {
-    struct Result {
-        TRLDBResult* control = nullptr;
-        TDataSet* dataSet = nullptr;
-        std::optional<RLExpression> formula;
-        // The group or sub-detail whose every run starts the result afresh; none for the report.
-        TRLCustomSite* scope = nullptr;
-        int count = 0;
-        double sum = 0, min = 0, max = 0;
-        QVariant first, last, current;
-        QString firstText, lastText;
-    };
-
     TRLReport& report;
     TRLGraphicStorage& pages;
     ProgressSink* progressSink;
     QDateTime moment;
     std::unique_ptr<Layout> root;
     std::map<TDataSet*, std::unique_ptr<DataSetCursor>> cursors;
-    std::vector<Result> results;
+    ReportResults results{[this](TDataSet* set, const QString& name, const QString& field) { return fieldValue(set, name, field); },
+                          [this](TDataSet* set) -> DataCursor& { return cursorFor(set); }};
     // The data sources of the sites printing now, innermost last: a data control without a data
     // source of its own reads the innermost.
     std::vector<TDataSource*> sources;
@@ -137,6 +111,8 @@ struct ReportEngine::Run : PrintContext {
     QRectF content;
     std::unique_ptr<PageRecorder> recorder;
     int page = 0;
+    // Pages of the reports printed before this one (NextReport chains continue their numbering).
+    int pageOffset = 0;
     int records = 0;
     int details = 0;
     int copy = 1;
@@ -145,11 +121,14 @@ struct ReportEngine::Run : PrintContext {
     bool breakPending = false;
     bool titleDone = false;
     qreal reservedBottom = 0;
-    // The detail grid row being filled.
+    // The detail grid being filled on this page: in rows, the row's top and height; in columns,
+    // where the grid started, how far down the current column is and the lowest column's bottom.
     TRLDetailGrid* gridBand = nullptr;
     int gridColumn = 0;
     qreal gridRowTop = 0;
     qreal gridRowHeight = 0;
+    qreal gridColumnY = 0;
+    qreal gridBottom = 0;
 
     Run(TRLReport& r, TRLGraphicStorage& p, ProgressSink* sink, QDateTime now)
         : report(r), pages(p), progressSink(sink), moment(std::move(now))
@@ -221,139 +200,14 @@ struct ReportEngine::Run : PrintContext {
         }
     }
 
-    QString resultText(const TRLDBResult& control) override
-    {
-        for (Result& r : results) {
-            if (r.control != &control)
-                continue;
-            const QString mask = control.DisplayMask();
-            auto number = [&](double v) {
-                return mask.isEmpty() ? expressionValueText(v) : FormatFloat(mask, v);
-            };
-            switch (control.Info()) {
-            case RL::riSum: return number(r.sum);
-            case RL::riCount: return QString::number(r.count);
-            case RL::riAverage: return r.count ? number(r.sum / r.count) : QString();
-            case RL::riMin: return r.count ? number(r.min) : QString();
-            case RL::riMax: return r.count ? number(r.max) : QString();
-            case RL::riFirst: return isNumeric(r.first) && !mask.isEmpty() ? number(r.first.toDouble()) : expressionValueText(r.first);
-            case RL::riLast: return isNumeric(r.last) && !mask.isEmpty() ? number(r.last.toDouble()) : expressionValueText(r.last);
-            case RL::riFirstText: return r.firstText;
-            case RL::riLastText: return r.lastText;
-            case RL::riSimple: return isNumeric(r.current) && !mask.isEmpty() ? number(r.current.toDouble()) : expressionValueText(r.current);
-            }
-        }
-        return QString();
-    }
+    QString resultText(const TRLDBResult& control) override { return results.text(control); }
 
-    int pageNumber() const override { return page + report.FirstPageNumber() - 1; }
+    int pageNumber() const override { return pageOffset + page + report.FirstPageNumber() - 1; }
     int recordNumber() const override { return records; }
     int detailCount() const override { return details; }
     int copyNumber() const override { return copy; }
     QString title() const override { return report.Title(); }
     QDateTime now() const override { return moment; }
-
-    // ----- results -----------------------------------------------------------------------
-
-    void collectResults(TRLCustomControl& container)
-    {
-        for (int i = 0; i < container.ControlCount(); ++i) {
-            auto* child = qobject_cast<TRLCustomControl*>(container.Controls(i));
-            if (!child)
-                continue;
-            if (auto* result = qobject_cast<TRLDBResult*>(child)) {
-                Result r;
-                r.control = result;
-                TDataSource* source = result->DataSource();
-                for (QObject* p = result->Parent(); !source && p; p = qobject_cast<TRLCustomControl*>(p)->Parent()) {
-                    if (auto* sub = qobject_cast<TRLSubDetail*>(p))
-                        source = sub->DataSource();
-                    else if (auto* rep = qobject_cast<TRLReport*>(p))
-                        source = rep->DataSource();
-                    if (!qobject_cast<TRLCustomControl*>(p))
-                        break;
-                }
-                for (QObject* p = result->Parent(); p && qobject_cast<TRLCustomControl*>(p); p = qobject_cast<TRLCustomControl*>(p)->Parent()) {
-                    if (qobject_cast<TRLGroup*>(p) || qobject_cast<TRLSubDetail*>(p)) {
-                        r.scope = static_cast<TRLCustomSite*>(p);
-                        break;
-                    }
-                }
-                r.dataSet = source ? source->DataSet() : nullptr;
-                if (!r.dataSet)
-                    throw EReportError(QStringLiteral("%1: no data source to compute over").arg(nameOf(result)));
-                if (!result->DataFormula().isEmpty()) {
-                    try {
-                        r.formula.emplace(result->DataFormula());
-                    } catch (const EExpressionError& e) {
-                        throw EReportError(QStringLiteral("%1: the formula \"%2\" is wrong: %3")
-                                               .arg(nameOf(result), result->DataFormula(), e.message()));
-                    }
-                } else if (result->DataField().isEmpty()) {
-                    throw EReportError(QStringLiteral("%1: neither a field nor a formula to compute").arg(nameOf(result)));
-                }
-                results.push_back(std::move(r));
-            }
-            collectResults(*child);
-        }
-    }
-
-    void resetResult(Result& r)
-    {
-        r.count = 0;
-        r.sum = r.min = r.max = 0;
-        r.first = r.last = QVariant();
-        r.firstText.clear();
-        r.lastText.clear();
-    }
-
-    void accumulate(TDataSet* dataSet)
-    {
-        for (Result& r : results) {
-            if (r.dataSet != dataSet)
-                continue;
-            QVariant value;
-            QString text;
-            try {
-                if (r.formula) {
-                    value = r.formula->evaluate([&](const QString& set, const QString& field) {
-                        return fieldValue(dataSet, set, field);
-                    });
-                    text = expressionValueText(value);
-                } else {
-                    DataSetCursor& cursor = cursorFor(dataSet);
-                    value = cursor.value(r.control->DataField());
-                    text = cursor.text(r.control->DataField(), QString());
-                }
-            } catch (const EComponentModelError& e) {
-                throw EReportError(QStringLiteral("%1: %2").arg(nameOf(r.control), e.message()));
-            }
-            r.current = value;
-            if (value.isNull() && !r.control->ComputeNulls())
-                continue;
-            if (r.count == 0) {
-                r.first = value;
-                r.firstText = text;
-            }
-            r.last = value;
-            r.lastText = text;
-            bool ok = false;
-            const double number = value.isNull() ? 0 : value.toDouble(&ok);
-            if (ok || value.isNull()) {
-                r.sum += number;
-                r.min = r.count == 0 ? number : std::min(r.min, number);
-                r.max = r.count == 0 ? number : std::max(r.max, number);
-            }
-            ++r.count;
-        }
-    }
-
-    void resetScope(TRLCustomSite* site)
-    {
-        for (Result& r : results)
-            if (r.scope == site)
-                resetResult(r);
-    }
 
     // ----- events and progress -----------------------------------------------------------
 
@@ -375,7 +229,7 @@ struct ReportEngine::Run : PrintContext {
     {
         if (!progressSink)
             return;
-        progressSink->progress(page, records);
+        progressSink->progress(pageOffset + page, records);
         if (progressSink->cancelled())
             throw EReportCancelled(QStringLiteral("%1: preparation cancelled").arg(nameOf(&report)));
     }
@@ -525,19 +379,9 @@ struct ReportEngine::Run : PrintContext {
         }
         copy = 1;
         fire(band.AfterPrint(), &band);
-        for (Result& r : results)
-            if (r.control->ResetAfterPrint() && r.control->Parent() && isInside(r.control, &band))
-                resetResult(r);
+        results.resetAfterPrint(band);
         if (body && band.PageBreaking() == RL::pbAfterPrint)
             breakPending = true;
-    }
-
-    static bool isInside(const TRLCustomControl* control, const TRLCustomControl* container)
-    {
-        for (auto* p = control->Parent(); p; p = p->Parent())
-            if (p == container)
-                return true;
-        return false;
     }
 
     // A band taller than what is left of an empty page: what fits prints here, the rest of the
@@ -575,14 +419,30 @@ struct ReportEngine::Run : PrintContext {
 
     void flushGrid()
     {
-        if (gridBand && gridColumn > 0)
+        if (gridBand && gridBand->Organization() == RL::goInColumns)
+            y = std::max(y, gridBottom);
+        else if (gridBand && gridColumn > 0)
             y = gridRowTop + gridRowHeight;
         gridBand = nullptr;
         gridColumn = 0;
         gridRowHeight = 0;
     }
 
-    // One record of a detail grid: the next cell of the row, a new row when the row is full.
+    // Starts the grid's cells at the current place, on a new page when the first cell does not fit.
+    void startGrid(BandPrint& b, TRLDetailGrid& grid, std::vector<PrintItem*>& items, qreal& height)
+    {
+        if ((breakPending || y + height > bodyBottom()) && bodyPrinted) {
+            newPage();
+            items = fetchItems(b, height);
+        }
+        gridBand = &grid;
+        gridColumn = 0;
+        gridRowTop = gridColumnY = gridBottom = y;
+        gridRowHeight = 0;
+    }
+
+    // One record of a detail grid: the next cell across the row (goInRows), or down the column
+    // and then on to the next column (goInColumns).
     void printGridCell(BandPrint& b, TRLDetailGrid& grid)
     {
         if (!grid.Visible() || !askPrint(grid.BeforePrint(), &grid))
@@ -591,27 +451,39 @@ struct ReportEngine::Run : PrintContext {
             flushGrid();
         qreal height = 0;
         std::vector<PrintItem*> items = fetchItems(b, height);
-        if (gridColumn == 0) {
-            if ((breakPending || y + height > bodyBottom()) && bodyPrinted) {
-                newPage();
-                items = fetchItems(b, height);
-            }
-            gridBand = &grid;
-            gridRowTop = y;
-            gridRowHeight = 0;
-        }
         const int columns = std::max(1, grid.ColCount());
         const qreal spacing = RL::mmToPixels(grid.ColSpacing());
         const qreal width = grid.ColWidth() > 0 ? RL::mmToPixels(grid.ColWidth())
                                                 : (content.width() - spacing * (columns - 1)) / columns;
-        paintBand(grid, items, QRectF(content.left() + gridColumn * (width + spacing), gridRowTop, width, height));
+        qreal top = 0;
+        if (grid.Organization() == RL::goInColumns) {
+            if (!gridBand) {
+                startGrid(b, grid, items, height);
+            } else if (gridColumnY + height > bodyBottom()) {
+                if (gridColumn + 1 < columns) {
+                    ++gridColumn;
+                    gridColumnY = gridRowTop;
+                } else {
+                    newPage();
+                    items = fetchItems(b, height);
+                    startGrid(b, grid, items, height);
+                }
+            }
+            top = gridColumnY;
+            gridColumnY += height;
+            gridBottom = std::max(gridBottom, gridColumnY);
+        } else {
+            if (gridColumn == 0)
+                startGrid(b, grid, items, height);
+            top = gridRowTop;
+            gridRowHeight = std::max(gridRowHeight, height);
+        }
+        paintBand(grid, items, QRectF(content.left() + gridColumn * (width + spacing), top, width, height));
         bodyPrinted = true;
-        gridRowHeight = std::max(gridRowHeight, height);
-        if (++gridColumn >= columns) {
+        if (grid.Organization() == RL::goInRows && ++gridColumn >= columns) {
             y = gridRowTop + gridRowHeight;
             gridColumn = 0;
             gridRowHeight = 0;
-            gridBand = &grid; // the row is done; the next cell starts a new one
         }
         fire(grid.AfterPrint(), &grid);
     }
@@ -628,12 +500,17 @@ struct ReportEngine::Run : PrintContext {
 
     // ----- data --------------------------------------------------------------------------
 
-    DataSetCursor& openCursor(TRLCustomControl& site, TDataSource* source)
+    // The cursor over a site's records, on the first record. The report's own records are read
+    // once from first to last, so a closed dataset is opened forward-only for them.
+    DataSetCursor& openCursor(TRLCustomControl& site, TDataSource* source, bool forwardOnly = false)
     {
         TDataSet* dataSet = source ? source->DataSet() : nullptr;
         if (!dataSet)
             throw EReportError(QStringLiteral("%1: the data source has no dataset").arg(nameOf(&site)));
-        DataSetCursor& cursor = cursorFor(dataSet);
+        auto& slot = cursors[dataSet];
+        if (!slot)
+            slot = std::make_unique<DataSetCursor>(dataSet, forwardOnly);
+        DataSetCursor& cursor = *slot;
         try {
             cursor.first();
         } catch (const EComponentModelError& e) {
@@ -674,7 +551,7 @@ struct ReportEngine::Run : PrintContext {
         const QStringList key = groupKey(group, cursor);
         if (group.PageBreaking() == RL::pbBeforePrint && bodyPrinted)
             breakPending = true;
-        resetScope(&group);
+        results.resetScope(&group);
         fire(group.BeforePrint(), &group);
         printBands(layout.headers);
         do {
@@ -694,7 +571,7 @@ struct ReportEngine::Run : PrintContext {
     {
         ++records;
         ++details;
-        accumulate(cursor.dataSet());
+        results.accumulate(cursor.dataSet());
         fire(report.OnDataRecord(), &report);
         printBands(layout.details);
         for (auto& sub : root->subDetails)
@@ -717,11 +594,11 @@ struct ReportEngine::Run : PrintContext {
         if (cursor.eof() && !sub.PrintEmpty())
             return;
         sources.push_back(sub.DataSource());
-        resetScope(&sub);
+        results.resetScope(&sub);
         fire(sub.BeforePrint(), &sub);
         printBands(layout.headers);
         while (!cursor.eof()) {
-            accumulate(cursor.dataSet());
+            results.accumulate(cursor.dataSet());
             printBands(layout.details);
             for (auto& inner : layout.subDetails)
                 runSubDetail(*inner);
@@ -753,7 +630,7 @@ struct ReportEngine::Run : PrintContext {
             throw EReportError(QStringLiteral("%1: the margins leave no room on the page").arg(nameOf(&report)));
 
         root = buildLayout(report, true);
-        collectResults(report);
+        results.collect(report);
         reservedBottom = designHeight(root->pageFooter) + designHeight(root->columnFooter);
         if (reservedBottom >= content.height())
             throw EReportError(QStringLiteral("%1: the page footers leave no room for the other bands").arg(nameOf(&report)));
@@ -762,7 +639,7 @@ struct ReportEngine::Run : PrintContext {
             return;
         DataSetCursor* cursor = nullptr;
         if (report.DataSource()) {
-            cursor = &openCursor(report, report.DataSource());
+            cursor = &openCursor(report, report.DataSource(), true);
             if (cursor->eof() && !report.PrintEmpty())
                 return;
         }
@@ -787,6 +664,19 @@ struct ReportEngine::Run : PrintContext {
             printBands(g.headers);
             printBands(g.details);
             printBands(g.footers);
+        } else if (report.OnNeedData().isAssigned()) {
+            // Records a script supplies: the handler says whether there is one more.
+            for (;;) {
+                bool moreData = false;
+                fireEvent(report.OnNeedData(), &report, byRef(moreData));
+                if (!moreData)
+                    break;
+                ++records;
+                ++details;
+                printBands(root->details);
+                if (records % kRecordsPerProgress == 0)
+                    reportProgress();
+            }
         } else {
             ++records;
             printBands(root->details);
@@ -797,6 +687,8 @@ struct ReportEngine::Run : PrintContext {
             printBand(b, true);
         endPage();
         fire(report.AfterPrint(), &report);
+        for (auto& [dataSet, c] : cursors)
+            c->release();
     }
 };
 
@@ -809,9 +701,17 @@ void ReportEngine::prepare(TRLGraphicStorage& pages, ProgressSink* progress)
 {
     pages.Clear();
     pages.SetTitle(m_report.Title());
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
     try {
-        Run run(m_report, pages, progress, m_now.isValid() ? m_now : QDateTime::currentDateTime());
-        run.execute();
+        // The report, then the reports chained after it, each going on after the last page.
+        QList<TRLReport*> chain;
+        for (TRLReport* r = &m_report; r && !chain.contains(r); r = r->NextReport())
+            chain << r;
+        for (TRLReport* r : chain) {
+            Run run(*r, pages, progress, now);
+            run.pageOffset = pages.pageCount();
+            run.execute();
+        }
     } catch (const EReportError&) {
         pages.Clear();
         throw;

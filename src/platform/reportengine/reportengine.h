@@ -12,7 +12,9 @@ class TRLReport;
 // into a page storage. The loop reads like the report it prints: a page starts with its header
 // bands, the title comes once, each record prints the detail bands (inside the groups that break
 // on it, followed by its sub-details), a band that does not fit starts a new page, and the
-// summary closes the report; page footers sit at the bottom of every page.
+// summary closes the report; page footers sit at the bottom of every page. Reports chained through
+// NextReport follow on new pages, their page numbers going on. A report without a data source
+// prints its details once, or once per record its OnNeedData handler says there is.
 //
 // Raises EReportError naming the control at fault (a field that does not exist, a dataset that
 // cannot open or fails while the report runs, a formula that does not parse, a picture that does

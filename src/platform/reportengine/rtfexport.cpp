@@ -106,11 +106,7 @@ void writeRtf(const TRLGraphicStorage& pages, const QString& fileName, PageRange
             if (file.write(out) != out.size())
                 throw EReportError(file.errorString());
             out.clear();
-            if (progress) {
-                progress->progress(n, 0);
-                if (progress->cancelled())
-                    throw EReportCancelled(QStringLiteral("Export cancelled"));
-            }
+            exportProgress(progress, n);
         }
         out += "}\n";
         if (file.write(out) != out.size())

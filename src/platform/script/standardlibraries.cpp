@@ -1,19 +1,17 @@
 #include "platform/script/standardlibraries.h"
 
 #include "platform/base/classregistry.h"
+#include "platform/base/formatsettings.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
-#include "platform/base/formatsettings.h"
+#include "platform/controls/userservices.h"
 #include "platform/script/lang/datetime.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptdialogs.h"
-
-#include <QInputDialog>
-#include <QMessageBox>
 
 using Script::CallContext;
 using Script::ClassInfo;
@@ -309,44 +307,10 @@ void declareSysUtils(Library& l)
         return Value::dateTime(Script::toScriptDateTime(*d));
     });
 }
+} // namespace
 
-int defaultMessageDlg(const QString& message, int kind, quint32 buttons)
-{
-    static const QMessageBox::StandardButton map[] = {
-        QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
-        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::YesToAll, QMessageBox::NoToAll,
-        QMessageBox::YesToAll, QMessageBox::Help};
-    static const int results[] = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
-    QMessageBox::StandardButtons shown;
-    for (int i = 0; i < 11; ++i) {
-        if (buttons & (1u << i))
-            shown |= map[i];
-    }
-    if (!shown)
-        shown = QMessageBox::Ok;
-    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
-                                              QMessageBox::Question, QMessageBox::NoIcon};
-    QMessageBox box(icons[qBound(0, kind, 4)], QString(), message, shown);
-    const int answer = box.exec();
-    for (int i = 0; i < 11; ++i) {
-        if (answer == map[i])
-            return results[i];
-    }
-    return 2;
-}
-
-bool defaultInputQuery(const QString& caption, const QString& prompt, QString& value)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
-}
-}
-
-std::function<int(const QString&, int, quint32)> MessageDlgProc = defaultMessageDlg;
-std::function<bool(const QString&, const QString&, QString&)> InputQueryProc = defaultInputQuery;
+std::function<int(const QString&, int, quint32)>& MessageDlgProc = userServices().messageDialog;
+std::function<bool(const QString&, const QString&, QString&)>& InputQueryProc = userServices().inputQuery;
 
 void registerStandardScriptLibraries()
 {

@@ -5,16 +5,14 @@
 #include "platform/controls/form.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 #include "platform/surface/designgeometry.h"
 #include "platform/surface/designserver.h"
 #include "platform/surface/grabhandle.h"
 
 #include <QApplication>
 
-std::function<void(TPopupMenu*, const QPoint&)> TRTDesigner::PopupMenuProc = [](TPopupMenu* menu,
-                                                                                  const QPoint& at) {
-    menu->Popup(at.x(), at.y());
-};
+std::function<void(TPopupMenu*, const QPoint&)>& TRTDesigner::PopupMenuProc = userServices().popupMenu;
 
 TRTDesigner::TRTDesigner(TComponent* AOwner) : TComponent(AOwner)
 {

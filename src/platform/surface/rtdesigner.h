@@ -148,8 +148,9 @@ public:
     NotifyEvent OnSelectionChanged;
     NotifyEvent OnUndoChange;
 
-    // Shows a popup menu at a screen point; tests replace it to see the menu without a modal loop.
-    static std::function<void(TPopupMenu* menu, const QPoint& screenPos)> PopupMenuProc;
+    // Shows a popup menu at a screen point (userServices().popupMenu); tests replace it to see the
+    // menu without a modal loop.
+    static std::function<void(TPopupMenu* menu, const QPoint& screenPos)>& PopupMenuProc;
 
     // --- Selection ------------------------------------------------------------------------
 
@@ -232,6 +233,10 @@ public:
     RTD::DragState dragState() const { return m_drag; }
     QPoint dragDelta() const { return m_delta; }
     bool acceptedClick() const { return m_acceptedClick; }
+    // An OnMouseDown handler that made a control of the left click (a palette placement) calls
+    // this: the click then ends like an insert, with `made` (when given and designable) the only
+    // selected control, and starts no move of the clicked control and no selection band.
+    void ClickMadeControl(TControl* made);
 
     // --- Feedback (for painting and for tests) ----------------------------------------------
 
@@ -273,6 +278,8 @@ private:
     void keyDown(TDesignMessage& msg);
     void keyUp(TDesignMessage& msg);
     bool InsertControlAt(TControl* control, int x, int y);
+    // Ends a click an OnMouseDown handler made a control of (ClickMadeControl); true.
+    bool selectMadeControl();
     void ClipCursorTo(TControl* control);
     void clearActiveControl();
     // The designed control that has the keyboard focus in the design form, if any.
@@ -314,6 +321,8 @@ private:
     QPoint m_delta;
     QRect m_sizeRect;   // pending rectangle of a size drag, in the sized control's parent
     bool m_acceptedClick = false;
+    bool m_clickMade = false;
+    QPointer<TControl> m_madeControl;
     bool m_clipping = false;
     QRect m_clipRect;   // screen rectangle the drag point is held in
     QPointer<TControl> m_clipControl;

@@ -201,9 +201,12 @@ void TRTDesigner::leftButtonDown(TDesignMessage& msg, const Hit& hit)
         msg.handled = true;
     } else if (hit.control == m_base) {
         m_acceptedClick = true;
-        const bool inserted = InsertControlAt(m_base, local.x(), local.y());
+        bool inserted = InsertControlAt(m_base, local.x(), local.y());
+        m_clickMade = false;
         if (OnMouseDown)
             OnMouseDown(this, m_base, Input::mbLeft, msg.shift, local.x(), local.y());
+        if (m_clickMade)
+            inserted = selectMadeControl();
         if (!inserted && m_base) {
             bool clear = true, drawFrame = true;
             if (OnBaseControlClick)
@@ -227,9 +230,12 @@ void TRTDesigner::leftButtonDown(TDesignMessage& msg, const Hit& hit)
         }
         clearActiveControl();
         QPointer<TControl> guard = control;
-        const bool inserted = InsertControlAt(control, local.x(), local.y());
+        bool inserted = InsertControlAt(control, local.x(), local.y());
+        m_clickMade = false;
         if (OnMouseDown && guard)
             OnMouseDown(this, control, Input::mbLeft, msg.shift, local.x(), local.y());
+        if (m_clickMade)
+            inserted = selectMadeControl();
         msg.handled = true;
         if (inserted) {
             m_drag = RTD::DragState::None;
@@ -362,6 +368,26 @@ void TRTDesigner::ApplySizeDrag()
     RefreshSelectionMarks();
     if (AfterSized)
         AfterSized(this);
+}
+
+void TRTDesigner::ClickMadeControl(TControl* made)
+{
+    m_clickMade = true;
+    m_madeControl = made;
+}
+
+bool TRTDesigner::selectMadeControl()
+{
+    m_clickMade = false;
+    m_drag = RTD::DragState::None;
+    ClearSelection();
+    if (m_madeControl && IsDesignable(m_madeControl)) {
+        AddToSelection(m_madeControl);
+        SetGrabHandlesVisible(true);
+    }
+    m_madeControl.clear();
+    refreshFeedback();
+    return true;
 }
 
 void TRTDesigner::doubleClick(TDesignMessage& msg, const Hit& hit)

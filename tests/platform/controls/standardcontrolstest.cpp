@@ -408,6 +408,8 @@ TEST_F(StandardControlsTest, DialogsGoThroughTheReplaceableRunner)
     open.SetFilter(QStringLiteral("Text files (*.txt)|*.txt;*.log|All files|*.*"));
     EXPECT_EQ(TOpenDialog::toQtFilters(open.Filter()),
               QStringList({"Text files (*.txt) (*.txt *.log)", "All files (*.*)"}));
+    EXPECT_EQ(TOpenDialog::toQtFilters(QStringLiteral("Relatorio (*.qvx)|*.qvx|Modelos Tessary (*.rqz)|*.rqz")),
+              QStringList({"Relatorio (*.qvx)", "Modelos Tessary (*.rqz)"}));
     TCommonDialog::setRunner([](TCommonDialog& dialog) {
         static_cast<TOpenDialog&>(dialog).SetFileName(QStringLiteral("/tmp/chosen.txt"));
         return true;

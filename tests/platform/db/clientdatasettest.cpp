@@ -1,6 +1,7 @@
 // Client datasets and their data packet files: both file names round-trip every field kind, a
 // file opens and closes as the parameter dialogs use it, and bad files give clear errors without
 // touching what is on disk.
+#include "platform/base/errorsink.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
@@ -116,6 +117,14 @@ TEST_F(ClientDataSetTest, BothFileNamesRoundTripEveryFieldKind)
         }
     }
     EXPECT_EQ(readFile(path("data.xml")), readFile(path("data.cds")));
+
+    // Without a file, a close keeps every record for the next open.
+    const QString xml = source.XMLData();
+    source.Close();
+    EXPECT_EQ(source.XMLData(), xml);
+    source.Open();
+    EXPECT_EQ(source.RecordCount(), 2);
+    EXPECT_EQ(source.XMLData(), xml);
 }
 
 TEST_F(ClientDataSetTest, FileNameOpensAndClosingWritesOnlyWhatChanged)
@@ -236,6 +245,21 @@ TEST_F(ClientDataSetTest, AFailedSaveLeavesTheOldFileWhole)
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no/such/folder/x.xml"))) << e.message().toStdString();
     }
+    // Freed while open with a write that fails: nobody can catch it, so the error sink hears it.
+    QStringList reported;
+    ScopedErrorSink sink([&reported](const QString& message) { reported.append(message); });
+    {
+        TClientDataSet lost;
+        lost.SetName(QStringLiteral("Usuarios"));
+        lost.FieldDefs()->Add(QStringLiteral("A"), Db::ftInteger);
+        lost.CreateDataSet();
+        lost.SetFileName(path("no/such/folder/usuarios.cds"));
+    }
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().startsWith(QStringLiteral("Usuarios: the changes could not be saved")))
+        << reported.first().toStdString();
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("usuarios.cds"))) << reported.first().toStdString();
+    ds.SetFileName(QString()); // the test's own dataset with the bad field name is not written
 }
 
 TEST_F(ClientDataSetTest, FullDiskFailsTheCloseAndKeepsFileAndRecords)

@@ -28,7 +28,14 @@ public:
         if (dieAfter >= 0 && ++scrolls > dieAfter)
             throw EDatabaseError(QStringLiteral("connection lost"));
     }
+    // Notes how the report's dataset is being read.
+    Q_INVOKABLE void NoteMode(QObject*, bool*) { forwardOnly = dataSet->ForwardOnly(); }
+    TDataSet* dataSet = nullptr;
+    bool forwardOnly = false;
+    // Three records a script supplies.
+    Q_INVOKABLE void NeedData(QObject*, bool* moreData) { *moreData = ++supplied <= 3; }
     TField* valor = nullptr;
+    int supplied = 0;
 };
 
 class CancelAfter : public ProgressSink
@@ -180,6 +187,17 @@ TEST_F(BandEngine, DetailGridFillsItsColumnsRowByRow)
         EXPECT_NEAR(page.items[size_t(i)].rect.left(), 38 + (i % 3) * column, 1) << i;
         EXPECT_NEAR(page.items[size_t(i)].rect.top(), 38 + (i / 3) * 30, 0.5) << i;
     }
+
+    // Down the columns: cells of 300 pixels, three to a column of the 1046.5 inside the margins.
+    grid->SetOrganization(RL::goInColumns);
+    grid->SetHeight(300);
+    prepare();
+    const Pages::Page down = pages.page(0);
+    ASSERT_EQ(down.items.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(down.items[size_t(i)].rect.left(), 38 + (i / 3) * column, 1) << i;
+        EXPECT_NEAR(down.items[size_t(i)].rect.top(), 38 + (i % 3) * 300, 0.5) << i;
+    }
 }
 
 TEST_F(BandEngine, WrappedMemoTallerThanAPageContinuesOnTheNextPages)
@@ -214,6 +232,79 @@ TEST_F(BandEngine, BandBeforePrintEventCanSkipARecord)
     handlers.valor = query->FieldByName(QStringLiteral("VALOR"));
     prepare();
     EXPECT_EQ(allTexts(), QStringList({"-- page 1", "Ana", "Carla"}));
+}
+
+TEST_F(BandEngine, GroupBreaksOnAFormulaAndChainedReportsGoOnNumberingPages)
+{
+    insertSales({{"Norte", "Ana", 1}, {"Norte", "André", 2}, {"Norte", "Bruno", 3}});
+    report->SetDataSource(source);
+    TRLGroup* group = addGroup(report, QString());
+    group->SetDataFormula(QStringLiteral("Copy(CLIENTE, 1, 1)"));
+    addLabel(addBand(group, RL::btHeader, 20), QStringLiteral("Letra"));
+    addText(addBand(group, RL::btDetail, 20), QStringLiteral("CLIENTE"));
+    addInfo(addBand(report, RL::btFooter, 20), RL::itPageNumber, QStringLiteral("p"));
+
+    // A second report without data: its detail prints once per record its handler supplies.
+    auto* next = new TRLReport(form.get());
+    next->SetParent(form.get());
+    Handlers handlers;
+    next->SetOnNeedData(TMethod{&handlers, QStringLiteral("NeedData")});
+    addInfo(addBand(next, RL::btDetail, 20), RL::itRecNo, QStringLiteral("registro "));
+    TRLBand* nextFooter = addBand(next, RL::btFooter, 20);
+    addInfo(nextFooter, RL::itPageNumber, QStringLiteral("p"));
+    addInfo(nextFooter, RL::itLastPageNumber, QStringLiteral("/"), 100);
+    report->SetNextReport(next);
+    prepare();
+    EXPECT_EQ(allTexts(), QStringList({"-- page 1", "Letra", "Ana", "André", "Letra", "Bruno", "p1", "-- page 2",
+                                       "registro 1", "registro 2", "registro 3", "p2", "/2"}));
+}
+
+TEST_F(BandEngine, PaperOrientationMarginsAndBandsThatGrowWithTheirText)
+{
+    insertSales({{"Norte", "Ana", 1}, {"Norte", "Bruno da Silva Sauro Pereira Lima Nogueira Albuquerque", 2}, {"Sul", "Carla", 3}});
+    report->PageSetup()->SetPaperSize(RL::fpLetter);
+    report->PageSetup()->SetOrientation(RL::poLandscape);
+    report->Margins()->SetLeftMargin(20);
+    report->Margins()->SetTopMargin(15);
+    report->SetDataSource(source);
+    auto* memo = new TRLDBMemo(form.get());
+    memo->SetParent(addBand(report, RL::btDetail, 20));
+    memo->SetDataSource(source);
+    memo->SetDataField(QStringLiteral("CLIENTE"));
+    memo->SetWordWrap(true);
+    memo->SetBounds(0, 2, 80, 16);
+    prepare();
+    const Pages::Page page = pages.page(0);
+    EXPECT_NEAR(page.size.width(), 1054.5, 1); // 279 x 216 mm
+    EXPECT_NEAR(page.size.height(), 816.4, 1);
+    ASSERT_EQ(page.items.size(), 3u);
+    const double left = RL::mmToPixels(20), top = RL::mmToPixels(15);
+    EXPECT_EQ(page.items[0].rect.topLeft(), QPointF(left, top + 2));
+    // The long name wraps over several lines; its band grows and the next record moves down.
+    EXPECT_GT(page.items[1].rect.height(), 40);
+    EXPECT_NEAR(page.items[2].rect.top(), page.items[1].rect.bottom() + 2, 0.5);
+}
+
+TEST_F(BandEngine, AClosedDataSourceIsReadForwardOnlyAndClosedAgainAnOpenOneIsReadAsItIs)
+{
+    insertNumberedSales(5);
+    report->SetDataSource(source);
+    TRLBand* detail = addBand(report, RL::btDetail, 20);
+    addText(detail, QStringLiteral("VALOR"));
+    Handlers handlers;
+    handlers.dataSet = query;
+    detail->SetBeforePrint(TMethod{&handlers, QStringLiteral("NoteMode")});
+    prepare();
+    EXPECT_TRUE(handlers.forwardOnly);
+    EXPECT_FALSE(query->Active());
+    EXPECT_FALSE(query->ForwardOnly());
+    EXPECT_EQ(pageTexts(pages, 0), QStringList({"1", "2", "3", "4", "5"}));
+
+    query->Open();
+    prepare();
+    EXPECT_FALSE(handlers.forwardOnly);
+    EXPECT_TRUE(query->Active());
+    EXPECT_EQ(pageTexts(pages, 0), QStringList({"1", "2", "3", "4", "5"}));
 }
 
 TEST_F(BandEngine, EmptyDataPrintsTitleAndSummaryOrNothingWithoutPrintEmpty)

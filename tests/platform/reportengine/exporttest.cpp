@@ -9,11 +9,14 @@
 #include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
 
+#include "fulldisk.h"
+
 #include <poppler-qt6.h>
 #include <zip.h>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -139,6 +142,22 @@ TEST_F(Export, HtmlRtfSpreadsheetAndDraftTextHoldTheReportsTexts)
     EXPECT_EQ(htmlText.count(QStringLiteral("class=\"page\"")), 3);
     EXPECT_TRUE(htmlText.contains(QStringLiteral(">Carla &amp; Cia &lt;Ltda&gt;</div>")));
     EXPECT_TRUE(htmlText.contains(QStringLiteral(">de 3</div>")));
+    // Read as XML: every block closed, every text escaped, the texts where the pages have them.
+    QXmlStreamReader xml(htmlText);
+    int pageBlocks = 0;
+    QStringList firstPage;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"div")
+            continue;
+        const QStringView cls = xml.attributes().value(QStringLiteral("class"));
+        if (cls == u"page")
+            ++pageBlocks;
+        else if (cls == u"t" && pageBlocks == 1)
+            firstPage << xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(pageBlocks, 3);
+    EXPECT_EQ(firstPage, pageTexts(pages, 0));
 
     const QString rtf = dir.filePath(QStringLiteral("r.rtf"));
     writeRtf(pages, rtf);
@@ -213,4 +232,52 @@ TEST_F(Export, ReportSavesThroughTheFilterForTheExtension)
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->numPages(), 3);
     EXPECT_THROW(report->SaveToFile(dir.filePath(QStringLiteral("saida.doc"))), EReportError);
+
+    const QString rpf = dir.filePath(QStringLiteral("tessary.rpf"));
+    report->SaveToFile(rpf);
+    TRLGraphicStorage read;
+    read.LoadFromFile(rpf);
+    EXPECT_EQ(read.Title(), QStringLiteral("Vendas por região"));
+    EXPECT_EQ(dumpPages(read), dumpPages(*report->Pages()));
+}
+
+// Every writer on a file system without room: an error naming the file, the old file as it was,
+// no temporary file left.
+TEST_F(Export, WritersOnAFullDiskFailAndKeepTheOldFile)
+{
+    FullDisk disk;
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    struct Case {
+        const char* file;
+        std::function<void(const QString&)> write;
+    };
+    const QList<Case> cases = {
+        {"r.pdf", [&](const QString& f) { writePdf(pages, f, {}); }},
+        {"r.htm", [&](const QString& f) { writeHtml(pages, f); }},
+        {"r.rtf", [&](const QString& f) { writeRtf(pages, f); }},
+        {"r.xlsx", [&](const QString& f) { writeXlsx(pages, f, nullptr); }},
+        {"r.txt", [&](const QString& f) { writeDraftText(pages, f, 80, 1); }},
+        {"r.rpf", [&](const QString& f) { pages.SaveToFile(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString target = disk.path(QString::fromLatin1(c.file));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        disk.fill();
+        try {
+            c.write(target);
+            ADD_FAILURE() << "no error";
+        } catch (const EComponentModelError& e) {
+            EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+        }
+        disk.makeRoom();
+        EXPECT_EQ(readFile(target), QByteArray("old"));
+        EXPECT_EQ(disk.files(), QStringList({QString::fromLatin1(c.file)}));
+        QFile::remove(target);
+    }
 }

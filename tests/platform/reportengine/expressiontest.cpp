@@ -1,4 +1,4 @@
-#include "platform/reportengine/expression.h"
+#include "platform/report/rlexpression.h"
 
 #include <gtest/gtest.h>
 

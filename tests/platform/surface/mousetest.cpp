@@ -409,3 +409,29 @@ TEST_F(MouseTest, AFreedServerUnhooksTheApplication)
 } // namespace
 
 #include "mousetest.moc"
+
+TEST_F(MouseTest, AControlMadeByTheClickHandlerIsSelectedAndTheClickedPanelDoesNotMove)
+{
+    QPointer<TLabel> made;
+    int count = 0;
+    designer->OnMouseDown = [&](TRTDesigner* d, TControl* control, Input::TMouseButton, TShiftState, int x, int y) {
+        made = make<TLabel>(QStringLiteral("Made%1").arg(++count), static_cast<TWinControl*>(control), {x, y, 30, 13});
+        d->ClickMadeControl(made);
+    };
+    const QRect panelBefore = panel1->BoundsRect();
+    press(at(panel1, QPoint(100, 60)));
+    moveTo(at(panel1, QPoint(140, 80)));
+    release(at(panel1, QPoint(140, 80)));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Parent(), panel1);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Made1")});
+    EXPECT_EQ(panel1->BoundsRect(), panelBefore);
+    EXPECT_FALSE(designer->isDragging());
+
+    // On the base control the click draws no selection band either.
+    press(at(form, QPoint(300, 250)));
+    moveTo(at(form, QPoint(350, 280)));
+    EXPECT_FALSE(designer->isDragging());
+    release(at(form, QPoint(350, 280)));
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Made2")});
+}

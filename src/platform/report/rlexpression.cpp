@@ -1,4 +1,4 @@
-#include "platform/reportengine/expression.h"
+#include "platform/report/rlexpression.h"
 
 #include "platform/db/formatsettings.h"
 
@@ -336,28 +336,11 @@ private:
     Token m_tok;
 };
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return false;
-    }
-}
-
 double toNumber(const QVariant& v, int column)
 {
     if (v.isNull())
         return 0;
-    if (isNumber(v) || v.typeId() == QMetaType::Bool)
+    if (isNumberValue(v) || v.typeId() == QMetaType::Bool)
         return v.toDouble();
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
@@ -370,14 +353,14 @@ bool toBool(const QVariant& v, int column)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
-    if (isNumber(v))
+    if (isNumberValue(v))
         return v.toDouble() != 0;
     fail(column, QStringLiteral("'%1' is not true or false").arg(v.toString()));
 }
 
 int compare(const QVariant& a, const QVariant& b, int column)
 {
-    if ((isNumber(a) || a.isNull()) && (isNumber(b) || b.isNull())) {
+    if ((isNumberValue(a) || a.isNull()) && (isNumberValue(b) || b.isNull())) {
         const double x = toNumber(a, column), y = toNumber(b, column);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -449,7 +432,7 @@ QVariant eval(const Node& n, const RLExpression::FieldResolver& fields)
             return toBool(eval(*n.args[0], fields), n.column) || toBool(eval(*n.args[1], fields), n.column);
         const QVariant a = eval(*n.args[0], fields);
         const QVariant b = eval(*n.args[1], fields);
-        if (op == u"+" && !(isNumber(a) || a.isNull()) && !(isNumber(b) || b.isNull()))
+        if (op == u"+" && !(isNumberValue(a) || a.isNull()) && !(isNumberValue(b) || b.isNull()))
             return QString(a.toString() + b.toString());
         if (op == u"+" && (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)) {
             bool okA = true, okB = true;
@@ -523,13 +506,30 @@ QStringList RLExpression::fieldNames() const
     return out;
 }
 
+bool isNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString expressionValueText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (isNumber(value)) {
+    if (isNumberValue(value)) {
         const double d = value.toDouble();
         if (d == std::trunc(d) && std::fabs(d) < 1e15)
             return QString::number(qint64(d));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reportengine/reporterror.h"
+#include "platform/base/errors.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +10,9 @@
 #include <memory>
 
 // A formula that cannot be parsed or evaluated; the message gives the column.
-class EExpressionError : public EReportError
+class EExpressionError : public EComponentModelError
 {
-    using EReportError::EReportError;
+    using EComponentModelError::EComponentModelError;
 };
 
 // A report formula: numbers, texts in single quotes, field names (NAME or DataSet.NAME), the
@@ -46,6 +46,9 @@ private:
     QString m_text;
     std::unique_ptr<Node> m_root;
 };
+
+// Whether a value holds a number (of any integer or floating-point type).
+bool isNumberValue(const QVariant& value);
 
 // Text of a value as a report prints it: numbers with the fewest digits, booleans as True/False.
 QString expressionValueText(const QVariant& value);

@@ -1,0 +1,652 @@
+#include "designer/designcommands.h"
+
+#include "components/boxinformacao.h"
+#include "components/vxcsv.h"
+#include "components/xursearchdialogzeos.h"
+#include "designer/designerhub.h"
+#include "designer/editorseams.h"
+#include "designer/formforma.h"
+#include "designer/formprojeto.h"
+#include "designer/palette.h"
+#include "platform/base/abort.h"
+#include "platform/base/stringlist.h"
+#include "platform/chart/chart.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/showexception.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/zabstractrodataset.h"
+#include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zreadonlyquery.h"
+#include "platform/db/zstoredproc.h"
+#include "platform/db/ztable.h"
+#include "platform/db/zupdatesql.h"
+#include "platform/report/rlband.h"
+#include "platform/report/rldbtext.h"
+#include "platform/report/rldraw.h"
+#include "platform/report/rlexpressionparser.h"
+#include "platform/report/rlgroup.h"
+#include "platform/report/rllabel.h"
+#include "platform/report/rlpreview.h"
+#include "platform/report/rlreport.h"
+#include "platform/script/pascalscripter.h"
+#include "platform/script/scriptdebugger.h"
+#include "platform/surface/rtdesigner.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMetaEnum>
+
+namespace {
+
+template <class T> bool is(const QObject* o)
+{
+    return o && o->metaObject()->inherits(&T::staticMetaObject);
+}
+
+bool classIs(const QObject* o, const char* name)
+{
+    return o && qstrcmp(o->metaObject()->className(), name) == 0;
+}
+
+bool isQuery(const QObject* o)
+{
+    return is<TZQuery>(o) || is<TZReadOnlyQuery>(o);
+}
+
+void requireOpenReport(const TFormProjeto& window)
+{
+    if (FormForma)
+        return;
+    MsgInformacao(QStringLiteral("!!!"), window.MsgNenhumFormulario, true);
+    Abort();
+}
+
+} // namespace
+
+DesignCommands::DesignCommands(TFormProjeto& window, ComponentPalette& palette)
+    : QObject(&window), m_window(window), m_palette(palette)
+{
+    bindSurface();
+    bindMenus();
+    connect(designerHub(), &DesignerHub::componentsChanged, this, [] { raiseIcons(); });
+}
+
+void DesignCommands::bindSurface()
+{
+    TRTDesigner* d = m_window.RTDesigner;
+    d->SetDesignCursor(Cursors::crDefault);
+    d->SetEditMode(false);
+    d->SetGrabHandleKind(RTD::gkDelphi);
+    d->SetGridX(4);
+    d->SetGridY(4);
+    // The designer's own Del, Ins and letter keys never act: copy, paste and delete come from the
+    // menus and the report form's keys. Esc and the Ctrl and Shift arrows stay.
+    d->KeySupportOptions()->setAll(RTD::ksoNotActive);
+    d->SetOptions(RTD::TRTDOptions(RTD::rtdProportionalSizing | RTD::rtdSnapToGrid));
+    d->SetUndoLimit(255);
+
+    d->AfterInsert = [this](TRTDesigner*, TControl*) { markModified(); };
+    const auto moved = [this](TRTDesigner*) {
+        designerHub()->componentList()->SelecionaComponente(selectedName(), true);
+        markModified();
+    };
+    d->AfterMove = moved;
+    d->AfterSized = moved;
+    d->OnApplySize = [this](TRTDesigner* s, TControl* sized, const QRect&, const QRect&, bool& apply) {
+        RTDesignerApplySize(s, sized, apply);
+    };
+    d->OnDeleteQuery = [this](TRTDesigner* s, bool& doDelete) { RTDesignerDeleteQuery(s, doDelete); };
+    d->BeforeSelectControl = [this](TRTDesigner* s, TControl* c, bool& doSelect) {
+        RTDesignerBeforeSelectControl(s, c, doSelect);
+    };
+    d->OnDblClick = [this](TRTDesigner* s, TControl* c) { runGuarded([&] { RTDesignerDblClick(s, c); }); };
+    d->OnMouseDown = [this](TRTDesigner* s, TControl* c, Input::TMouseButton button, TShiftState, int x, int y) {
+        runGuarded([&] { RTDesignerMouseDown(s, c, x, y, button == Input::mbLeft); });
+    };
+    d->OnPopulateDesignerMenu = [this](TRTDesigner* s, TPopupMenu*& menu) { RTDesignerPopulateDesignerMenu(s, menu); };
+
+    DesignerHub* hub = designerHub();
+    const std::pair<DesignerCommand, void (DesignCommands::*)(QObject*)> commands[] = {
+        {DesignerCommand::Copy, &DesignCommands::MCopiarComponentesClick},
+        {DesignerCommand::Paste, &DesignCommands::MColarComponentesClick},
+        {DesignerCommand::Remove, &DesignCommands::MRemoverComponentesClick},
+        {DesignerCommand::Undo, &DesignCommands::Desfazer1Click},
+    };
+    for (const auto& [command, run] : commands)
+        connect(hub->action(command), &QAction::triggered, this, [this, run = run] { (this->*run)(nullptr); });
+}
+
+void DesignCommands::bindMenus()
+{
+    // Align drawing, zoom (hidden) and properties join the edit menu.
+    const auto item = [this](const char* name, const QString& caption, const char* handler) {
+        auto* i = new TMenuItem(&m_window);
+        i->SetName(QString::fromLatin1(name));
+        i->SetCaption(caption);
+        i->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
+        m_window.MEditar->Add(i);
+        return i;
+    };
+    item("AlinharDraw1", QStringLiteral("Alinhar Draw "), "AlinharDraw1Click");
+    item("Zoom1", QStringLiteral("Zoom"), "Zoom1Click")->SetVisible(false);
+    item("Propriedades1", QStringLiteral("&Propriedades"), "Propriedades1Click");
+    m_window.BEditorPropriedades->SetOnClick(TMethod{this, QStringLiteral("BEditorPropriedadesClick")});
+}
+
+void DesignCommands::markModified()
+{
+    if (FormForma)
+        FormForma->Modificado = true;
+}
+
+QString DesignCommands::selectedName() const
+{
+    TComponent* c = ComponenteSelecionado();
+    return c ? c->Name() : QString();
+}
+
+TComponent* DesignCommands::ComponenteSelecionado() const
+{
+    if (!FormForma)
+        return nullptr;
+    const QString name = designerHub()->componentList()->chosenComponentName();
+    TComponent* c = name.isEmpty() ? nullptr : FormForma->FindComponent(name);
+    return c ? c : FormForma.data();
+}
+
+TComponent* DesignCommands::componentOfIcon(const TControl* control)
+{
+    if (!control || control->Tag() != kIconTag || !FormForma)
+        return nullptr;
+    return FormForma->FindComponent(control->Hint());
+}
+
+void DesignCommands::chooseForControl(TControl* control)
+{
+    TComponent* target = control;
+    if (control->Tag() == kIconTag) {
+        target = componentOfIcon(control);
+        if (!target)
+            return;
+    }
+    designerHub()->componentList()->SelecionaComponente(target->Name(), false);
+}
+
+// ---- Surface events ------------------------------------------------------------------------
+
+void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control, int x, int y, bool leftButton)
+{
+    if (!control || !FormForma)
+        return;
+    PropertyEditorPort* list = designerHub()->componentList();
+    if (control->Name().isEmpty()) {
+        markModified();
+        control->SetName(NomeUnico(QStringLiteral("Indefinido")));
+        list->AdicionaComponente(control->Name(), QLatin1String(control->metaObject()->className()));
+        list->SelecionaComponente(control->Name(), true);
+    }
+    if (TComponent* made = m_palette.CriaComponente(x, y, control)) {
+        // The click placed a component: it does not also select or move what was clicked.
+        if (leftButton) {
+            auto* shown = qobject_cast<TControl*>(made);
+            sender->ClickMadeControl(shown && shown->Parent() ? shown : m_palette.lastIcon());
+        }
+        return;
+    }
+    m_pickedOnSurface = false;
+    chooseForControl(control);
+}
+
+void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* control, bool&)
+{
+    m_pickedOnSurface = true;
+    m_window.SelecaoInvisivel = QStringLiteral("Nao");
+    TComponent* selected = ComponenteSelecionado();
+    if (control->Parent() && classIs(control->Parent(), "TRLDraw") && is<TRLLabel>(selected))
+        return;
+    const QMetaObject* const nonVisual[] = {
+        &TZQuery::staticMetaObject,         &TZConnection::staticMetaObject,    &TZStoredProc::staticMetaObject,
+        &TZUpdateSQL::staticMetaObject,     &TZTable::staticMetaObject,         &TatPascalFormScripter::staticMetaObject,
+        &TatScriptDebugger::staticMetaObject, &TOpenDialog::staticMetaObject,   &TSaveDialog::staticMetaObject,
+        &TDataSource::staticMetaObject,     &TZReadOnlyQuery::staticMetaObject, &TClientDataSet::staticMetaObject,
+        &TVxCSV::staticMetaObject,          &TRLExpressionParser::staticMetaObject, &TRLPreview::staticMetaObject,
+    };
+    for (const QMetaObject* mo : nonVisual)
+        if (selected && selected->metaObject()->inherits(mo))
+            m_window.SelecaoInvisivel = QStringLiteral("Sim");
+    // A label that sizes itself fits its caption again.
+    if (auto* label = qobject_cast<TLabel*>(control); label && label->AutoSize()) {
+        label->SetAutoSize(false);
+        label->SetAutoSize(true);
+    }
+}
+
+void DesignCommands::RTDesignerApplySize(TRTDesigner*, TControl* sized, bool& applySize)
+{
+    markModified();
+    if (sized && sized->Tag() == kIconTag)
+        applySize = false;
+}
+
+void DesignCommands::RTDesignerDeleteQuery(TRTDesigner*, bool&)
+{
+    if (m_window.SelecaoInvisivel == QLatin1String("Sim"))
+        return;
+    // The clipboard keeps what a delete took away, for the restore command.
+    CopiaComponentes();
+    markModified();
+}
+
+void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupMenu*& menu)
+{
+    if (!menu)
+        return;
+    // A right click that selected another control works on that control.
+    if (m_pickedOnSurface && sender->SelectedCount() == 1) {
+        m_pickedOnSurface = false;
+        chooseForControl(sender->Selection().first());
+    }
+    TMenuItem* items = menu->Items();
+    const int onEntry = items->Count();
+    const auto newItem = [&](const QString& caption, const char* handler, int shortCut) {
+        auto* i = new TMenuItem(menu);
+        i->SetCaption(caption);
+        if (handler)
+            i->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
+        i->SetShortCut(shortCut);
+        return i;
+    };
+    const auto addTop = [&](const QString& caption, const char* handler, int shortCut) {
+        items->Insert(0, newItem(caption, handler, shortCut));
+        items->Insert(1, newItem(QStringLiteral("-"), nullptr, 0));
+    };
+    const TFormProjeto& w = m_window;
+    TComponent* s = ComponenteSelecionado();
+    if (is<TXurSearchDialogZeos>(s))
+        addTop(QStringLiteral("Configurar Dialogo"), "Dialogo1Click", Qt::CTRL | Qt::Key_T);
+    addTop(w.TextoPropriedades, "Propriedades1Click", Qt::CTRL | Qt::Key_P);
+    if (is<TRLDraw>(s))
+        addTop(w.TextoAlinharDraw, "AlinharDraw1Click", Qt::CTRL | Qt::Key_Q);
+    if (is<TatPascalScripter>(s))
+        addTop(w.TextoScripterStudio, "MWizardSql1Click", Qt::CTRL | Qt::Key_Q);
+    if (is<TZQuery>(s))
+        addTop(w.TextoSqlWizard, "WizardSql2Click", Qt::CTRL | Qt::Key_W);
+    if (is<TZReadOnlyQuery>(s))
+        addTop(w.TextoSqlWizard, "WizardSql2Click", Qt::CTRL | Qt::Key_W);
+    if (isQuery(s))
+        addTop(w.TextoEditarSql, "EditarSql1Click", Qt::CTRL | Qt::Key_Z);
+    if (is<TRLReport>(s))
+        addTop(QStringLiteral("Zoom"), "Zoom1Click", Qt::CTRL | Qt::Key_V);
+    if (is<TChart>(s) || is<TDBChart>(s))
+        addTop(w.TextoEditarGrafico, "MEditarGraficoClick", Qt::CTRL | Qt::Key_E);
+    else if (is<TListBox>(s))
+        addTop(w.TextoEditarParametros, "MEditarParametrosClick", Qt::CTRL | Qt::Key_U);
+    else if (is<TZTable>(s) || is<TZQuery>(s) || is<TZStoredProc>(s) || is<TZReadOnlyQuery>(s) || is<TClientDataSet>(s))
+        addTop(w.TextoEditarCampos, "MEditarCamposClick", Qt::CTRL | Qt::Key_E);
+    else if (is<TPageControl>(s))
+        addTop(w.TextoNovaPagina, "MNovaPaginaClick", Qt::CTRL | Qt::Key_N);
+    else if (is<TRLExpressionParser>(s))
+        addTop(w.TextoExpressao, "MExpressaoClick", Qt::CTRL | Qt::Key_E);
+    else if (is<TZConnection>(s))
+        addTop(w.TextoConfigurarDataBase, "MConfiguraDataBaseClick", Qt::CTRL | Qt::Key_D);
+    if (onEntry == 3) {
+        const int n = items->Count();
+        items->Items(n - 3)->SetCaption(w.TextoAlinhaGrade);
+        items->Items(n - 2)->SetCaption(w.TextoColocaFrente);
+        items->Items(n - 1)->SetCaption(w.TextoEnviaTras);
+        items->Add(newItem(QStringLiteral("-"), nullptr, 0));
+    }
+    items->Add(newItem(w.TextoCopiar, "MCopiarComponentesClick", Qt::CTRL | Qt::Key_C));
+    items->Add(newItem(w.TextoColar, "MColarComponentesClick", Qt::CTRL | Qt::Key_V));
+    items->Add(newItem(w.TextoRemover, "MRemoverComponentesClick", Qt::Key_Delete));
+}
+
+void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
+{
+    if (!FormForma || !control)
+        return;
+    struct CursorBack {
+        TFormProjeto& w;
+        ~CursorBack() { w.SetCursor(Cursors::crDefault); }
+    } cursorBack{m_window};
+    m_window.SetCursor(Cursors::crHourGlass);
+    const bool english = m_window.TextoCopiar == QLatin1String("Copy");
+    TComponent* selected = ComponenteSelecionado();
+    DesignerEditors& editors = DesignerEditors::current();
+    // The field picker once per report with data, in component order; `apply` takes each choice.
+    const auto pickPerReport = [&](const QString& caption, bool withFunction, const auto& apply) {
+        for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+            auto* report = qobject_cast<TRLReport*>(FormForma->Components(i));
+            if (!report || !report->DataSource())
+                continue;
+            QString field, function;
+            const DesignerEditors::FieldRequest request{caption, report->DataSource()->DataSet(), withFunction};
+            if (editors.fieldPicker(request, field, function) && !field.isEmpty()) {
+                apply(report, field, function);
+                markModified();
+            }
+        }
+    };
+
+    if (classIs(selected, "TRLDBResult")) {
+        pickPerReport(english ? QStringLiteral("Field Function") : QStringLiteral("Informe o Campo para Função"), true,
+                      [&](TRLReport* report, const QString& field, const QString& function) {
+                          auto* result = qobject_cast<TRLDBResult*>(FormForma->FindComponent(selected->Name()));
+                          if (!result)
+                              return;
+                          result->SetDataSource(report->DataSource());
+                          result->SetDataField(field);
+                          const QMetaEnum kinds = QMetaEnum::fromType<RL::TRLResultInfo>();
+                          for (int k = 0; k < kinds.keyCount(); ++k)
+                              if (function.compare(QLatin1String(kinds.key(k)), Qt::CaseInsensitive) == 0)
+                                  result->SetInfo(RL::TRLResultInfo(kinds.value(k)));
+                      });
+    }
+    if (classIs(selected, "TRLGroup")) {
+        pickPerReport(english ? QStringLiteral("Group Data Filed") : QStringLiteral("Informe o Campo para efetuar a Quebra"),
+                      false, [&](TRLReport*, const QString& field, const QString&) {
+                          if (auto* group = qobject_cast<TRLGroup*>(FormForma->FindComponent(selected->Name()))) {
+                              const QString fields = group->DataFields();
+                              group->SetDataFields(fields.isEmpty() ? field : fields + QLatin1Char(';') + field);
+                          }
+                      });
+    }
+    if (classIs(selected, "TZReadOnlyQuery") || classIs(selected, "TZQuery"))
+        WizardSql2Click(nullptr);
+    if (classIs(control, "TDBChart"))
+        MEditarGraficoClick(nullptr);
+    if (classIs(control, "TRLLabel") || classIs(control, "TRLAngleLabel") || classIs(control, "TLabel")) {
+        const bool textual = classIs(selected, "TRLLabel") || classIs(selected, "TRLAngleLabel") || classIs(selected, "TLabel");
+        QString value = textual ? selected->property("Caption").toString() : QString();
+        const QString old = value;
+        if (!editors.inputText(english ? QStringLiteral("Text") : QStringLiteral("Texto"),
+                               english ? QStringLiteral("It informs the text of the Control")
+                                       : QStringLiteral("Informe o texto do Controle"),
+                               value))
+            value = old;
+        if (textual && value != old) {
+            selected->setProperty("Caption", value);
+            markModified();
+        }
+    }
+    m_window.SetCursor(Cursors::crDefault);
+    if (classIs(control, "TRLReport") || classIs(control, "TRLImage") || classIs(control, "TRLDBImage"))
+        editors.pictureEditor(selected);
+}
+
+// ---- Routines ------------------------------------------------------------------------------
+
+void DesignCommands::CopiaComponentes()
+{
+    TRTDesigner* d = m_window.RTDesigner;
+    // Icons stand for components that are not controls: they are never copied.
+    for (TControl* c : QList<TControl*>(d->Selection()))
+        if (c->Tag() == kIconTag) {
+            d->RemoveFromSelection(c);
+            c->Repaint();
+        }
+    d->CopyToClipboard();
+}
+
+void DesignCommands::ColaComponentes()
+{
+    m_window.RTDesigner->PasteFromClipboard();
+    designerHub()->refreshPropertyEditor();
+    markModified();
+}
+
+void DesignCommands::RemoveComponentes()
+{
+    TRTDesigner* d = m_window.RTDesigner;
+    PropertyEditorPort* list = designerHub()->componentList();
+    QList<QPointer<TControl>> icons;
+    for (TControl* c : QList<TControl*>(d->Selection())) {
+        list->RemoveComponente(c->Name(), true);
+        if (c->Tag() == kIconTag)
+            icons << c;
+    }
+    for (const QPointer<TControl>& icon : icons) {
+        if (TComponent* stands = componentOfIcon(icon)) {
+            list->RemoveComponente(stands->Name(), false);
+            delete stands;
+        }
+    }
+    d->DeleteSelectedControls();
+    // The delete's copy takes icons out of the selection; they go with their components anyway.
+    for (const QPointer<TControl>& icon : icons)
+        delete icon.data();
+    list->SelecionaComponente(FormForma->Name(), true);
+}
+
+bool DesignCommands::RenomeiaIcone(const QString& oldName, const QString& newName)
+{
+    if (!FormForma)
+        return false;
+    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+        auto* icon = qobject_cast<TSpeedButton*>(FormForma->Components(i));
+        if (icon && icon->Tag() == kIconTag && icon->Hint() == oldName) {
+            icon->SetHint(newName);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void DesignCommands::onOpenReport(void (DesignCommands::*routine)())
+{
+    runGuarded([this, routine] {
+        requireOpenReport(m_window);
+        (this->*routine)();
+    });
+}
+
+void DesignCommands::MCopiarComponentesClick(QObject*)
+{
+    onOpenReport(&DesignCommands::CopiaComponentes);
+}
+
+void DesignCommands::MColarComponentesClick(QObject*)
+{
+    onOpenReport(&DesignCommands::ColaComponentes);
+}
+
+void DesignCommands::MRemoverComponentesClick(QObject*)
+{
+    onOpenReport(&DesignCommands::RemoveComponentes);
+}
+
+void DesignCommands::Desfazer1Click(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport(m_window);
+        TComponent* selected = ComponenteSelecionado();
+        bool restore = true;
+        for (int i = 0; i < FormForma->ComponentCount(); ++i)
+            if (auto* report = qobject_cast<TRLReport*>(FormForma->Components(i)))
+                restore = report == selected;
+        for (int i = 0; i < FormForma->ComponentCount(); ++i)
+            if (FormForma->Components(i) == selected && is<TRLBand>(selected))
+                restore = true;
+        if (!restore) {
+            MsgInformacao(QStringLiteral("!!!"), m_window.MsgSelecioneRelatorio, true);
+            Abort();
+        }
+        TRTDesigner* d = m_window.RTDesigner;
+        for (TControl* c : QList<TControl*>(d->Selection()))
+            if (c->Tag() == kIconTag) {
+                d->RemoveFromSelection(c);
+                c->Repaint();
+            }
+        // The delete copied what it took away; it comes back once.
+        const QString text = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->clear();
+        if (!text.trimmed().isEmpty()) {
+            d->pasteText(text);
+            designerHub()->refreshPropertyEditor();
+            markModified();
+        }
+    });
+}
+
+void DesignCommands::AlinharDraw1Click(QObject*)
+{
+    runGuarded([this] {
+        if (auto* draw = qobject_cast<TRLDraw*>(ComponenteSelecionado())) {
+            draw->SendToBack();
+            draw->Repaint();
+            if (draw->Parent())
+                draw->Parent()->Repaint();
+        }
+        if (FormForma)
+            for (int i = 0; i < FormForma->ComponentCount(); ++i)
+                if (auto* report = qobject_cast<TRLReport*>(FormForma->Components(i)))
+                    report->Repaint();
+        m_window.RTDesigner->UpdateGrabHandles();
+    });
+}
+
+void DesignCommands::Zoom1Click(QObject*)
+{
+    ShowMessage(QStringLiteral("Função Não Disponivel"));
+}
+
+void DesignCommands::Propriedades1Click(QObject*)
+{
+    designerHub()->showPropertyEditor();
+    designerHub()->componentList()->SelecionaComponente(selectedName(), false);
+}
+
+void DesignCommands::BEditorPropriedadesClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport(m_window);
+        if (m_window.BFormaExecuta->Enabled())
+            designerHub()->showPropertyEditor();
+    });
+}
+
+void DesignCommands::MNovaPaginaClick(QObject*)
+{
+    runGuarded([this] {
+        auto* pages = qobject_cast<TPageControl*>(ComponenteSelecionado());
+        if (!pages)
+            return;
+        auto* sheet = new TTabSheet(FormForma);
+        sheet->SetName(NomeUnico(QStringLiteral("TabSheet")));
+        sheet->SetPageControl(pages);
+        pages->SetActivePage(sheet);
+        PropertyEditorPort* list = designerHub()->componentList();
+        list->AdicionaComponente(sheet->Name(), QLatin1String(sheet->metaObject()->className()));
+        list->SelecionaComponente(sheet->Name(), true);
+        markModified();
+    });
+}
+
+void DesignCommands::MEditarGraficoClick(QObject*)
+{
+    TComponent* s = ComponenteSelecionado();
+    if (is<TChart>(s) || is<TDBChart>(s))
+        DesignerEditors::current().chartEditor(s);
+}
+
+void DesignCommands::MEditarCamposClick(QObject*)
+{
+    DesignerEditors::current().fieldsEditor(ComponenteSelecionado());
+}
+
+void DesignCommands::MEditarParametrosClick(QObject*)
+{
+    if (TComponent* s = ComponenteSelecionado(); is<TListBox>(s))
+        DesignerEditors::current().parameterEditor(s);
+}
+
+void DesignCommands::MExpressaoClick(QObject*)
+{
+    markModified();
+}
+
+void DesignCommands::MConfiguraDataBaseClick(QObject*) {}
+
+void DesignCommands::MWizardSql1Click(QObject*)
+{
+    runGuarded([this] {
+        markModified();
+        if (!is<TatPascalScripter>(ComponenteSelecionado()))
+            return;
+        QList<TatPascalFormScripter*> scripts;
+        for (int i = 0; i < FormForma->ComponentCount(); ++i)
+            if (auto* s = qobject_cast<TatPascalFormScripter*>(FormForma->Components(i)))
+                scripts << s;
+        if (scripts.isEmpty()) {
+            ShowMessage(m_window.MsgFormularioSemScript);
+            return;
+        }
+        QString source = scripts.last()->SourceCode()->Text();
+        if (DesignerEditors::current().scriptSource(source))
+            for (TatPascalFormScripter* s : scripts)
+                s->SourceCode()->SetText(source);
+    });
+}
+
+void DesignCommands::WizardSql2Click(QObject*)
+{
+    runGuarded([this] {
+        auto* query = qobject_cast<TZAbstractRODataset*>(ComponenteSelecionado());
+        if (!isQuery(query))
+            query = nullptr;
+        if (query)
+            m_window.SqlTexto = query->statementLines()->Text();
+        if (DesignerEditors::current().queryBuilder(m_window.SqlTexto) && !m_window.SqlTexto.isEmpty()) {
+            markModified();
+            if (query) {
+                query->statementLines()->Clear();
+                query->statementLines()->SetText(m_window.SqlTexto);
+            }
+        }
+        m_window.SetCursor(Cursors::crDefault);
+    });
+}
+
+void DesignCommands::EditarSql1Click(QObject*)
+{
+    runGuarded([this] {
+        auto* query = qobject_cast<TZAbstractRODataset*>(ComponenteSelecionado());
+        if (!isQuery(query))
+            return;
+        m_window.TextoStrings = query->statementLines()->Text();
+        QString text = m_window.TextoStrings;
+        if (DesignerEditors::current().stringsEditor(text)) {
+            query->statementLines()->SetText(text);
+            markModified();
+        }
+    });
+}
+
+void DesignCommands::Dialogo1Click(QObject*)
+{
+    runGuarded([this] {
+        TComponent* s = ComponenteSelecionado();
+        if (!is<TXurSearchDialogZeos>(s))
+            return;
+        QString text = s->property("SearchQuery").value<TStrings*>()->Text();
+        if (const int at = text.indexOf(QLatin1String("%WHERE%")); at >= 0)
+            text.remove(at, 7);
+        if (const int at = text.indexOf(QLatin1String("WHERE")); at >= 0)
+            text.remove(at, 5);
+        m_window.SearchQueryTexto = text;
+        if (text.isEmpty())
+            ShowMessage(QStringLiteral("Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));
+        else
+            DesignerEditors::current().searchFieldSettings(s);
+    });
+}

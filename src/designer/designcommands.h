@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+class ComponentPalette;
+class TComponent;
+class TControl;
+class TFormProjeto;
+class TPopupMenu;
+class TRTDesigner;
+class TSpeedButton;
+
+// Adapts the main window's design surface to report design: its settings, its event handlers
+// (placing palette components, keeping the property editor on the clicked component, marking the
+// report modified, the extended right-button menu, the double-click dialogs) and the commands of
+// the menus that copy, paste, remove and restore components. The handlers carry the names the
+// menus and the surface's events bind.
+class DesignCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesignCommands(TFormProjeto& window, ComponentPalette& palette);
+
+    // --- Handlers of the surface's events --------------------------------------------------
+    void RTDesignerMouseDown(TRTDesigner* sender, TControl* control, int x, int y, bool leftButton);
+    void RTDesignerBeforeSelectControl(TRTDesigner* sender, TControl* control, bool& doSelect);
+    void RTDesignerApplySize(TRTDesigner* sender, TControl* sized, bool& applySize);
+    void RTDesignerDeleteQuery(TRTDesigner* sender, bool& doDelete);
+    void RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupMenu*& menu);
+    void RTDesignerDblClick(TRTDesigner* sender, TControl* control);
+
+    // --- Routines --------------------------------------------------------------------------
+    // The component chosen in the property editor's list; the report form when none is.
+    TComponent* ComponenteSelecionado() const;
+    void CopiaComponentes();
+    void ColaComponentes();
+    void RemoveComponentes();
+    // Points the icon that stands for `oldName` at `newName`; false when there is none.
+    bool RenomeiaIcone(const QString& oldName, const QString& newName);
+    // The component an icon button stands for (named by its hint); nullptr for other controls.
+    static TComponent* componentOfIcon(const TControl* control);
+
+    // --- Commands (sender, as the menus call them) -----------------------------------------
+    Q_INVOKABLE void MCopiarComponentesClick(QObject* sender);
+    Q_INVOKABLE void MColarComponentesClick(QObject* sender);
+    Q_INVOKABLE void MRemoverComponentesClick(QObject* sender);
+    Q_INVOKABLE void Desfazer1Click(QObject* sender);
+    Q_INVOKABLE void AlinharDraw1Click(QObject* sender);
+    Q_INVOKABLE void Zoom1Click(QObject* sender);
+    Q_INVOKABLE void Propriedades1Click(QObject* sender);
+    Q_INVOKABLE void BEditorPropriedadesClick(QObject* sender);
+    Q_INVOKABLE void MNovaPaginaClick(QObject* sender);
+    Q_INVOKABLE void MEditarGraficoClick(QObject* sender);
+    Q_INVOKABLE void MEditarCamposClick(QObject* sender);
+    Q_INVOKABLE void MEditarParametrosClick(QObject* sender);
+    Q_INVOKABLE void MExpressaoClick(QObject* sender);
+    Q_INVOKABLE void MConfiguraDataBaseClick(QObject* sender);
+    Q_INVOKABLE void MWizardSql1Click(QObject* sender);
+    Q_INVOKABLE void WizardSql2Click(QObject* sender);
+    Q_INVOKABLE void EditarSql1Click(QObject* sender);
+    Q_INVOKABLE void Dialogo1Click(QObject* sender);
+
+private:
+    void bindSurface();
+    void bindMenus();
+    void markModified();
+    // Runs a routine that needs an open report; without one the user is told and it ends.
+    void onOpenReport(void (DesignCommands::*routine)());
+    // Chooses the component that a surface control stands for in the property editor.
+    void chooseForControl(TControl* control);
+    QString selectedName() const;
+
+    TFormProjeto& m_window;
+    ComponentPalette& m_palette;
+    // A control was selected on the surface since the property editor last followed a click.
+    bool m_pickedOnSurface = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TComponent;
+class TDataSet;
+
+// The windows the designer's commands open that live in other parts of the program: the query
+// builder, the chart editor, the field picker, the fields editor, the strings editor and the
+// others. Each is one replaceable call, so the window plugs in where it is built and tests answer
+// it; until a window exists its call tells the user plainly that the editor is not available.
+struct DesignerEditors {
+    // What the field picker is asked: its caption, the dataset whose fields it lists and whether
+    // it shows the function list.
+    struct FieldRequest {
+        QString caption;
+        TDataSet* dataSet = nullptr;
+        bool withFunction = false;
+    };
+
+    // The query builder on `sql`; it writes the edited SQL back (empty when nothing was built).
+    // False when no builder was shown.
+    std::function<bool(QString& sql)> queryBuilder;
+    // The chart editor on a chart.
+    std::function<void(TComponent* chart)> chartEditor;
+    // The field picker; false when it closed without a choice. `function` is the function text.
+    std::function<bool(const FieldRequest& request, QString& field, QString& function)> fieldPicker;
+    // The fields editor on a dataset (shown without waiting).
+    std::function<void(TComponent* dataSet)> fieldsEditor;
+    // The strings editor on `text`; false when cancelled.
+    std::function<bool(QString& text)> stringsEditor;
+    // A one-line input box; false when cancelled.
+    std::function<bool(const QString& caption, const QString& prompt, QString& value)> inputText;
+    // The picture editor of the property editor on a component with a picture.
+    std::function<void(TComponent* component)> pictureEditor;
+    // The script source window on the report's form script text; false when not confirmed.
+    std::function<bool(QString& source)> scriptSource;
+    // The search-field settings of a database search dialog.
+    std::function<void(TComponent* searchDialog)> searchFieldSettings;
+    // The parameter list window on a list box of parameter definitions.
+    std::function<void(TComponent* listBox)> parameterEditor;
+
+    // The calls in use; they start as the defaults.
+    static DesignerEditors& current();
+    // The defaults: every editor says it is not available; the input box is the desktop's.
+    static DesignerEditors defaults();
+};

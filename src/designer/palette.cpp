@@ -1,0 +1,421 @@
+#include "designer/palette.h"
+
+#include "components/xursearchdialogzeos.h"
+#include "data/formdados.h"
+#include "designer/designcommands.h"
+#include "designer/designerhub.h"
+#include "designer/formforma.h"
+#include "designer/formprojeto.h"
+#include "designer/paletteicons.h"
+#include "platform/base/classregistry.h"
+#include "platform/base/color.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/graphics.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/db/datasource.h"
+#include "platform/db/zabstractrodataset.h"
+#include "platform/db/zconnection.h"
+#include "platform/report/rldbtext.h"
+#include "platform/report/rlmemo.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+// Base names and hints follow the class name without its "T" unless given.
+#define ENTRY(button, cls, nonVisual) {button, cls, nullptr, nullptr, nonVisual}
+#define NAMED(button, cls, base, hint, nonVisual) {button, cls, base, hint, nonVisual}
+
+const PaletteEntry kPadrao[] = {
+    ENTRY("BPadraoTLabel", "TLabel", false),          ENTRY("BPadraoTEdit", "TEdit", false),
+    ENTRY("BPadraoTMemo", "TMemo", false),            ENTRY("BPadraoTButton", "TButton", false),
+    ENTRY("BPadraoTCheckBox", "TCheckBox", false),    ENTRY("BPadraoTRadioButton", "TRadioButton", false),
+    ENTRY("BPadraoTListBox", "TListBox", false),      ENTRY("BPadraoTComboBox", "TComboBox", false),
+    ENTRY("BPadraoTScrollBar", "TScrollBar", false),  ENTRY("BPadraoTGroupBox", "TGroupBox", false),
+    ENTRY("BPadraoTRadioGroup", "TRadioGroup", false), NAMED("BPadraoTPanel", "TPanel", "Panel", "Painel", false),
+};
+const PaletteEntry kAdicional[] = {
+    ENTRY("BAdicionalTBitBtn", "TBitBtn", false),           ENTRY("BAdicionalTSpeedButton", "TSpeedButton", false),
+    ENTRY("BAdicionalTMaskEdit", "TMaskEdit", false),       ENTRY("BAdicionalTStringGrid", "TStringGrid", false),
+    ENTRY("BAdicionalTImage", "TImage", false),             ENTRY("BAdicionalTShape", "TShape", false),
+    ENTRY("BAdicionalTBevel", "TBevel", false),             ENTRY("BAdicionalTScrollBox", "TScrollBox", false),
+    ENTRY("BAdicionalTCheckListBox", "TCheckListBox", false), ENTRY("BAdicionalTChart", "TChart", false),
+};
+const PaletteEntry kWin32[] = {
+    ENTRY("BWin32TPageControl", "TPageControl", false),
+    ENTRY("BWin32TUpDown", "TUpDown", false),
+    NAMED("BWin32TStatusBar", "TStatusBar", "StatusBar", "Status Bar", false),
+    NAMED("BWin32TDateTimePicker", "TDateTimePicker", "DateTimePicker", "DateTimerPicker", false),
+    ENTRY("BWin32TMonthCalendar", "TMonthCalendar", false),
+};
+const PaletteEntry kDadosAcesso[] = {
+    ENTRY("BDadosAcessoTDataSource", "TDataSource", true),
+    NAMED("BDadosAcessoTTable", "TZTable", "Table", "ZTable", true),
+    NAMED("BDadosAcessoTZUpDateSql", "TZUpdateSQL", "UpDateSql", "ZUpDateSql", true),
+    NAMED("BDadosAcessoTzQueryReadOnly", "TZReadOnlyQuery", "QueryReadOnly", "zReadOnlyQuery", true),
+    NAMED("BDadosAcessoTQuery", "TZQuery", "Query", "ZQuery", true),
+    ENTRY("BDadosAcessoTDBClient", "TClientDataSet", true),
+    NAMED("BDadosAcessoTParametros", "TListBox", "_Parametros", "Parametros", false),
+    NAMED("BDadosAcessoTIBOStoredProc", "TZStoredProc", "ZEOStoredProc", "ZStoredProc", true),
+    NAMED("BDadosAcessoTDataBase", "TZConnection", "DataBase", "ZConnection", true),
+};
+const PaletteEntry kDadosControle[] = {
+    ENTRY("BDadosControleTDBGrid", "TDBGrid", false),
+    ENTRY("BDadosControleTDBNavigator", "TDBNavigator", false),
+    ENTRY("BDadosControleTDBText", "TDBText", false),
+    ENTRY("BDadosControleTDBEdit", "TDBEdit", false),
+    ENTRY("BDadosControleTDBMemo", "TDBMemo", false),
+    ENTRY("BDadosControleTDBImage", "TDBImage", false),
+    ENTRY("BDadosControleTDBListBox", "TDBListBox", false),
+    ENTRY("BDadosControleTDBComboBox", "TDBComboBox", false),
+    ENTRY("BDadosControleTDBCheckBox", "TDBCheckBox", false),
+    ENTRY("BDadosControleTDBRadioGroup", "TDBRadioGroup", false),
+    ENTRY("BDadosControleTDBLookupListBox", "TDBLookupListBox", false),
+    ENTRY("BDadosControleTDBLookupComboBox", "TDBLookupComboBox", false),
+    ENTRY("BDadosControleTDBRichEdit", "TDBRichEdit", false),
+    ENTRY("BAdicionalTDBChart", "TDBChart", false),
+};
+const PaletteEntry kRulmek[] = {
+    ENTRY("BRulmekXurSearchDialogDefaults", "TXurSearchDialogDefaults", true),
+    NAMED("BRulmekXurSearchDialogIntl", "TXurSearchDialogInternational", "cXurSearchDialogIntl",
+          "XurSearchDialogIntl", true),
+    NAMED("BRulmekXurSearchDialogIBO", "TXurSearchDialogZeos", "XurSearchDialogIBO", "Dialog IBO", true),
+    ENTRY("BRulmekTBotaoActivePage", "TBotaoActivePage", false),
+    ENTRY("BRulmekTBotaoVxCSV", "TVxCSV", true),
+};
+const PaletteEntry kFortesReport[] = {
+    ENTRY("BFortesReportTRLReport", "TRLReport", false),
+    ENTRY("BFortesReportTRLBand", "TRLBand", false),
+    NAMED("BFortesReportTRLDetailGrid", "TRLDetailGrid", "RDetailGrid", "RLDetailGrid", false),
+    ENTRY("BFortesReportTRLGroup", "TRLGroup", false),
+    ENTRY("BFortesReportTRLSubDetail", "TRLSubDetail", false),
+    ENTRY("BFortesReportTRLLabel", "TRLLabel", false),
+    NAMED("BFortesReportTRLAngelLabel", "TRLAngleLabel", "RLAngleLabel", "RLAngelLabel", false),
+    NAMED("BFortesReportTRLMemo", "TRLMemo", "RLMEMO", "RLMemo", false),
+    NAMED("BFortesReportTRLDBMEMO", "TRLDBMemo", "RLDBMEMO", "RLDBMEMO", false),
+    ENTRY("BFortesReportTRLRichText", "TRLRichText", false),
+    ENTRY("BFortesReportTRLDBRichText", "TRLDBRichText", false),
+    ENTRY("BFortesReportTRLImage", "TRLImage", false),
+    ENTRY("BFortesReportTRLDBImage", "TRLDBImage", false),
+    NAMED("BFortesReportTRLSystemInfo", "TRLSystemInfo", "RLsystemInfo", "RLSystemInfo", false),
+    ENTRY("BFortesReportTRLDraw", "TRLDraw", false),
+    ENTRY("BFortesReportTRLPanel", "TRLPanel", false),
+    NAMED("BFortesReportTRLDBResult", "TRLDBResult", "RLDBResul", "RLDBResult", false),
+    ENTRY("BFortesReportTRLBarcode", "TRLBarcode", false),
+    ENTRY("BFortesReportTRLDBBarcode", "TRLDBBarcode", false),
+    ENTRY("BFortesReportTRLPreview", "TRLPreview", true),
+    ENTRY("BFortesReportTRLExpressionParser", "TRLExpressionParser", true),
+    NAMED("BFortesReportTRLDBText", "TRLDBText", "RLDBtext", "RLDBText", false),
+};
+const PaletteEntry kPython[] = {
+    NAMED("BTMSScripts", "TatPascalFormScripter", "atPascalFormScripter", "TMsScriptDataBase", true),
+    NAMED("BTMSDebuger", "TatScriptDebugger", "atScriptDebugger", "TmsDebuger", true),
+};
+const PaletteEntry kDialogos[] = {
+    ENTRY("BDialogosAbrir", "TOpenDialog", true),
+    ENTRY("BDialogosSalvar", "TSaveDialog", true),
+};
+#undef ENTRY
+#undef NAMED
+
+const char* const kCursorNames[ComponentPalette::kTabCount] = {
+    "BPadraoCursor",  "BAdicionalCursor", "BWin32Cursor",       "BDadosAcessoCursor", "BDadosControleCursor",
+    "BRulmekCursor",  "BFortesReportCursor", "BPythonCursor",  "BDialogosCursor",
+};
+
+constexpr int kButtonSize = 28;
+constexpr int kGlyphSize = 24;
+constexpr qint32 kPaletteGroup = 1;
+
+QString baseName(const PaletteEntry& e)
+{
+    return e.baseName ? QString::fromLatin1(e.baseName) : QString::fromLatin1(e.className).mid(1);
+}
+
+QString hintOf(const PaletteEntry& e)
+{
+    return e.hint ? QString::fromLatin1(e.hint) : baseName(e);
+}
+
+TSpeedButton* newPaletteButton(TFormProjeto& owner, TTabSheet* sheet, const QString& name, int index)
+{
+    auto* b = new TSpeedButton(&owner);
+    b->SetName(name);
+    b->SetParent(sheet);
+    b->SetBounds(2 + index * kButtonSize, 2, kButtonSize, kButtonSize);
+    b->SetFlat(true);
+    b->SetGroupIndex(kPaletteGroup);
+    b->SetAllowAllUp(true);
+    b->SetShowHint(true);
+    return b;
+}
+
+QImage cursorGlyph()
+{
+    QImage image = paletteGlyph(QString(), 0, kGlyphSize);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(7, 19), QPointF(11, 15), QPointF(14, 21), QPointF(16, 20),
+                             QPointF(13, 14), QPointF(18, 14)}));
+    return image;
+}
+
+// The point (x, y) of `control`'s client area in the report form's coordinates.
+QPoint inForm(TControl* control, int x, int y)
+{
+    QPoint p(x, y);
+    for (TControl* c = control; c && c != FormForma.data() && c->Parent(); c = c->Parent())
+        p += QPoint(c->Left(), c->Top());
+    return p;
+}
+
+} // namespace
+
+QList<PaletteEntry> ComponentPalette::entries(int tab)
+{
+    const auto list = [](const auto& array) { return QList<PaletteEntry>(std::begin(array), std::end(array)); };
+    switch (tab) {
+    case 0: return list(kPadrao);
+    case 1: return list(kAdicional);
+    case 2: return list(kWin32);
+    case 3: return list(kDadosAcesso);
+    case 4: return list(kDadosControle);
+    case 5: return list(kRulmek);
+    case 6: return list(kFortesReport);
+    case 7: return list(kPython);
+    case 8: return list(kDialogos);
+    default: return {};
+    }
+}
+
+ComponentPalette::ComponentPalette(TFormProjeto& window) : QObject(&window), m_window(window)
+{
+    TTabSheet* const sheets[kTabCount] = {
+        window.TelaComponentesPadrao,        window.TelaComponentesAdicional, window.TelaComponentesWin32,
+        window.TelaComponentesDadosAcesso,   window.TelaComponentesDadosControle, window.TelaComponentesRulmek,
+        window.TelaComponentesFortesReport,  window.TelaComponentesPython,   window.TelaComponentesDialogos,
+    };
+    TBitmap arrow;
+    arrow.setImage(cursorGlyph());
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        TSpeedButton* cursor = newPaletteButton(window, sheets[tab], QString::fromLatin1(kCursorNames[tab]), 0);
+        cursor->SetGlyph(&arrow);
+        cursor->SetHint(QStringLiteral("Cursor"));
+        cursor->SetDown(true);
+        m_cursors << cursor;
+        int index = 1;
+        for (const PaletteEntry& e : entries(tab)) {
+            TSpeedButton* b = newPaletteButton(window, sheets[tab], QString::fromLatin1(e.button), index++);
+            const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
+            TBitmap glyph;
+            glyph.setImage(paletteGlyph(parameters ? QStringLiteral("_Parametros") : QString::fromLatin1(e.className),
+                                        tab, kGlyphSize));
+            b->SetGlyph(&glyph);
+            b->SetHint(hintOf(e));
+            m_buttons << Button{b, e, tab};
+        }
+    }
+}
+
+TSpeedButton* ComponentPalette::button(const QString& name) const
+{
+    for (const Button& b : m_buttons)
+        if (b.button && b.button->Name() == name)
+            return b.button;
+    for (const auto& c : m_cursors)
+        if (c && c->Name() == name)
+            return c;
+    return nullptr;
+}
+
+TSpeedButton* ComponentPalette::lastIcon() const
+{
+    return m_lastIcon;
+}
+
+TSpeedButton* ComponentPalette::cursorButton(int tab) const
+{
+    return m_cursors.value(tab);
+}
+
+bool ComponentPalette::onlyCursorsDown() const
+{
+    return std::all_of(m_cursors.cbegin(), m_cursors.cend(), [](const auto& c) { return c && c->Down(); });
+}
+
+void ComponentPalette::resetToCursor()
+{
+    for (const auto& c : m_cursors)
+        if (c)
+            c->SetDown(true);
+}
+
+void ComponentPalette::press(const QString& buttonName)
+{
+    for (const Button& b : m_buttons) {
+        if (b.button && b.button->Name() == buttonName) {
+            m_window.TelaComponentes->SetActivePage(static_cast<TTabSheet*>(b.button->Parent()));
+            b.button->SetDown(true);
+            return;
+        }
+    }
+}
+
+TComponent* ComponentPalette::CriaComponente(int x, int y, TControl* parent)
+{
+    if (onlyCursorsDown() || !FormForma)
+        return nullptr;
+    TComponent* created = nullptr;
+    const int activeTab = m_window.TelaComponentes->ActivePageIndex();
+    for (const Button& b : m_buttons) {
+        if (b.tab != activeTab || !b.button || !b.button->Down())
+            continue;
+        created = create(b, x, y, parent ? parent : FormForma.data());
+        break;
+    }
+    resetToCursor();
+    return created;
+}
+
+TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TControl* clicked)
+{
+    // A control that holds no controls (a label, an edit, an icon) cannot be the parent: the
+    // component goes into that control's parent at the same spot.
+    while (clicked != FormForma.data() && (!clicked->isWindowed() || !clicked->acceptsControls()) && clicked->Parent()) {
+        x += clicked->Left();
+        y += clicked->Top();
+        clicked = clicked->Parent();
+    }
+    auto* parent = static_cast<TWinControl*>(clicked);
+    const int left = snap(x);
+    const int top = snap(y);
+    TFormForma* form = FormForma;
+    const PaletteEntry& e = chosen.entry;
+    std::unique_ptr<TComponent> component(CreateComponent(QString::fromLatin1(e.className), form));
+    const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
+    // A name that is taken ("_Parametros" a second time) fails here, and the component goes.
+    component->SetName(parameters ? QStringLiteral("_Parametros") : NomeUnico(baseName(e), form));
+    if (e.nonVisual) {
+        const QPoint at = inForm(parent, x, y);
+        m_lastIcon = CriaIconeInvisivel(component->Name(), chosen.button->Glyph(), snap(at.x()), snap(at.y()));
+    } else if (auto* control = qobject_cast<TControl*>(component.get())) {
+        control->SetParent(parent);
+        // The report engine places groups and detail grids itself.
+        const QString cls = QString::fromLatin1(e.className);
+        if (cls != QLatin1String("TRLDetailGrid") && cls != QLatin1String("TRLGroup")) {
+            control->SetLeft(left);
+            control->SetTop(top);
+        }
+    }
+    applyExtras(component.get(), form);
+    TComponent* made = component.release();
+    PropertyEditorPort* list = designerHub()->componentList();
+    list->AdicionaComponente(made->Name(), QLatin1String(made->metaObject()->className()));
+    list->SelecionaComponente(made->Name(), true);
+    form->Modificado = true;
+    if (QLatin1String(made->metaObject()->className()) == QLatin1String("TPageControl"))
+        m_window.Design->MNovaPaginaClick(&m_window);
+    return made;
+}
+
+void ComponentPalette::applyExtras(TComponent* component, TComponent* form)
+{
+    const QString cls = QLatin1String(component->metaObject()->className());
+    if (cls == QLatin1String("TLabel")) {
+        component->setProperty("AutoSize", true);
+        component->setProperty("Caption", component->Name());
+    } else if (cls == QLatin1String("TEdit")) {
+        component->setProperty("AutoSize", true);
+    } else if (cls == QLatin1String("TStatusBar")) {
+        static_cast<TControl*>(component)->SetAlign(TControl::alNone);
+    } else if (component->Name() == QLatin1String("_Parametros")) {
+        static_cast<TControl*>(component)->SetColor(Colors::clYellow);
+    } else if (cls == QLatin1String("TRLRichText") || cls == QLatin1String("TRLDBRichText")) {
+        static_cast<TControl*>(component)->SetHeight(17);
+    } else if (cls == QLatin1String("TRLDBText") || cls == QLatin1String("TRLDBMemo")) {
+        // The field chosen in the property editor binds this one placement.
+        TDataSource* source = m_window.FontePendente;
+        if (auto* text = qobject_cast<TRLDBText*>(component)) {
+            text->SetDataSource(nullptr);
+            text->SetDataSource(source);
+            text->SetDataField(m_window.CampoPendente);
+        } else if (auto* memo = qobject_cast<TRLDBMemo*>(component)) {
+            memo->SetDataSource(nullptr);
+            memo->SetDataSource(source);
+            memo->SetDataField(m_window.CampoPendente);
+        }
+        m_window.CampoPendente.clear();
+        m_window.FontePendente = nullptr;
+        static_cast<TControl*>(form)->SetCursor(Cursors::crDefault);
+    }
+    // Datasets and the database search dialog read through the program's shared connection.
+    TZConnection* shared = FormDados ? FormDados->VConnection() : nullptr;
+    if (auto* dataset = qobject_cast<TZAbstractRODataset*>(component); dataset && shared)
+        dataset->SetConnection(shared);
+    else if (auto* search = qobject_cast<TXurSearchDialogZeos*>(component); search && shared)
+        search->SetConnection(shared);
+}
+
+TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TBitmap* glyph, int left, int top)
+{
+    auto* icon = new TSpeedButton(FormForma);
+    icon->SetName(NomeUnico(QStringLiteral("IIconeInvisibel"), FormForma));
+    icon->SetParent(FormForma);
+    icon->SetTag(kIconTag);
+    icon->SetBounds(left, top, 28, 28);
+    if (glyph)
+        icon->SetGlyph(const_cast<TBitmap*>(glyph));
+    icon->SetHint(hint);
+    icon->SetShowHint(true);
+    raiseIcons();
+    return icon;
+}
+
+void raiseIcons()
+{
+    if (!FormForma)
+        return;
+    for (int i = 0; i < FormForma->ComponentCount(); ++i)
+        if (auto* icon = qobject_cast<TControl*>(FormForma->Components(i)); icon && icon->Tag() == kIconTag && icon->widget())
+            icon->widget()->raise();
+}
+
+QString NomeUnico(const QString& base, const TComponent* owner)
+{
+    if (!owner)
+        return QString();
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = base + QString::number(n);
+        if (!owner->FindComponent(name))
+            return name;
+    }
+    return QString();
+}
+
+QString NomeUnico(const QString& base)
+{
+    return NomeUnico(base, FormForma);
+}
+
+void MostraIcones(bool value)
+{
+    if (!FormForma)
+        return;
+    for (int i = FormForma->ComponentCount() - 1; i >= 0; --i) {
+        TComponent* c = FormForma->Components(i);
+        if (c->Tag() != kIconTag)
+            continue;
+        if (auto* control = qobject_cast<TControl*>(c)) {
+            control->SetVisible(value);
+            control->SetEnabled(value);
+        }
+    }
+    if (value)
+        raiseIcons();
+}

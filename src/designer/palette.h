@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QImage;
+class TBitmap;
+class TComponent;
+class TFormProjeto;
+class TPageControl;
+class TSpeedButton;
+class TTabSheet;
+class TControl;
+class TWinControl;
+
+// One button of the component palette: the class it places, the name its components start from,
+// its hint, and whether the component is non-visual (an icon button stands for it on the report).
+struct PaletteEntry {
+    const char* button;
+    const char* className;
+    const char* baseName; // "_Parametros" is a fixed name, not numbered
+    const char* hint;
+    bool nonVisual;
+};
+
+// The component palette on the main window's page control TelaComponentes: one page per family
+// with a Cursor button and one flat button per component, all in one group per page, so at most
+// one button of a page is down. Pressing a button and clicking on the report places that
+// component there (CriaComponente), after which every page is back on its Cursor button.
+class ComponentPalette : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Fills the nine pages of `window`'s palette with their buttons.
+    explicit ComponentPalette(TFormProjeto& window);
+
+    // The entries of the page with that index (0 to 8), in button order.
+    static QList<PaletteEntry> entries(int tab);
+    static constexpr int kTabCount = 9;
+
+    TSpeedButton* button(const QString& name) const;
+    TSpeedButton* cursorButton(int tab) const;
+    // True when every page's Cursor button is down: nothing is chosen.
+    bool onlyCursorsDown() const;
+    // Sets all nine Cursor buttons down.
+    void resetToCursor();
+    // Makes `tab` the active page and presses the button of that name (the pending binding).
+    void press(const QString& buttonName);
+
+    // Creates the chosen component on the report form at (x, y) of `parent` (the report form when
+    // null); nullptr when nothing is chosen, or when the component could not be named (it is then
+    // freed). The palette is back on its Cursor buttons afterwards in every case.
+    TComponent* CriaComponente(int x, int y, TControl* parent);
+    // The icon button the last placement of a non-visual component made.
+    TSpeedButton* lastIcon() const;
+    // The icon button that stands for a non-visual component on the report form.
+    TSpeedButton* CriaIconeInvisivel(const QString& hint, const TBitmap* glyph, int left, int top);
+    // The snapped placement of a click: (v - 3) div 4 * 4, truncating toward zero.
+    static int snap(int v) { return (v - 3) / 4 * 4; }
+
+private:
+    struct Button {
+        QPointer<TSpeedButton> button;
+        PaletteEntry entry;
+        int tab;
+    };
+    TComponent* create(const Button& chosen, int x, int y, TControl* parent);
+    void applyExtras(TComponent* component, TComponent* form);
+
+    TFormProjeto& m_window;
+    QList<Button> m_buttons;
+    QList<QPointer<TSpeedButton>> m_cursors;
+    QPointer<TSpeedButton> m_lastIcon;
+};
+
+// The first name Base1 .. Base1000 that no component of the report form holds; empty when all
+// are taken (or no report form exists).
+QString NomeUnico(const QString& base);
+QString NomeUnico(const QString& base, const TComponent* owner);
+// Shows (true) or hides every icon button of the report form, last to first.
+void MostraIcones(bool value);
+// Lifts the icon buttons above the report form's other controls, so that an icon placed over a
+// report stays in sight and can be clicked (a button is otherwise stacked below windowed controls).
+void raiseIcons();

@@ -1,0 +1,86 @@
+// The packed record store: every kind of value comes back as it went in (type included), and
+// records stay right while changes leave blocks behind and the store reclaims them.
+#include "platform/db/recordstore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace {
+
+TEST(RecordStore, EveryKindOfValueComesBackWithItsType)
+{
+    const QList<QVariant> values = {
+        QVariant(),                                   // null
+        QVariant(QMetaType::fromType<QString>()),     // a driver's typed null
+        true, false,
+        std::numeric_limits<int>::min(), 7,
+        qlonglong(std::numeric_limits<qint64>::max()),
+        -0.1, 1e300,
+        QDate(2024, 2, 29), QDate(),
+        QTime(23, 59, 58, 999),
+        QDateTime(QDate(1999, 12, 31), QTime(12, 0), Qt::UTC),
+        QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5, 6)),
+        QDateTime(QDate(2001, 1, 2), QTime(3, 4), QTimeZone(3600)), // kept through QDataStream
+        QStringLiteral("Ação"), QStringLiteral("€ 10 — ok"), QString(QStringLiteral("")),
+        QByteArray("\x00\xff", 2), QVariant(float(1.5)), QVariant(short(-3)),
+    };
+    TRecordStore store;
+    store.append(values);
+    store.append({});
+    QList<QVariant> back;
+    store.read(0, back);
+    ASSERT_EQ(back.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.at(i).metaType(), values.at(i).metaType());
+        EXPECT_EQ(back.at(i).isNull(), values.at(i).isNull());
+        EXPECT_EQ(back.at(i), values.at(i));
+        EXPECT_EQ(store.value(0, i), values.at(i));
+    }
+    EXPECT_EQ(store.value(0, int(values.size())), QVariant());
+    EXPECT_TRUE(store.values(1).isEmpty());
+}
+
+TEST(RecordStore, ChangesKeepEveryRecordRightWhileLeftBlocksAreReclaimed)
+{
+    TRecordStore store;
+    const QString padding(200, QLatin1Char('x'));
+    for (int i = 0; i < 2000; ++i)
+        store.append({QVariant(i), QVariant(padding + QString::number(i))});
+    // Enough rewrites to pass the reclaim threshold many times over.
+    for (int round = 0; round < 10; ++round) {
+        for (int i = 0; i < 2000; ++i)
+            store.modify(i, {QVariant(i), QVariant(QStringLiteral("r%1-%2").arg(round).arg(i) + padding)}, false);
+    }
+    // Cached changes: a modify keeps the original, a delete stays marked, an insert is new.
+    store.modify(5, {5, QStringLiteral("changed")}, true);
+    store.remove(6, true);
+    store.insertNew(0, {-1, QStringLiteral("new")}, true);
+    for (int i = 0; i < store.size(); ++i)
+        store.setValues(i, store.values(i)); // more blocks left behind, pending state untouched
+    EXPECT_EQ(store.size(), 2001);
+    EXPECT_EQ(store.value(0, 1), QVariant(QStringLiteral("new")));
+    EXPECT_EQ(store.value(6, 1), QVariant(QStringLiteral("changed")));
+    EXPECT_EQ(store.original(6).value(1), QVariant(QStringLiteral("r9-5") + padding));
+    EXPECT_EQ(store.status(7), Db::usDeleted);
+    EXPECT_EQ(store.pendingChanges(), QList<int>({0, 6, 7}));
+    EXPECT_EQ(store.value(1500, 1), QVariant(QStringLiteral("r9-1499") + padding));
+
+    store.cancelChanges();
+    EXPECT_EQ(store.size(), 2000);
+    EXPECT_FALSE(store.hasPendingChanges());
+    EXPECT_EQ(store.value(5, 1), QVariant(QStringLiteral("r9-5") + padding));
+    EXPECT_EQ(store.value(6, 1), QVariant(QStringLiteral("r9-6") + padding));
+
+    store.remove(6, true);
+    store.modify(5, {5, QStringLiteral("kept")}, true);
+    store.commitChanges();
+    EXPECT_EQ(store.size(), 1999);
+    EXPECT_EQ(store.value(5, 1), QVariant(QStringLiteral("kept")));
+    EXPECT_EQ(store.value(6, 0), QVariant(7));
+    EXPECT_EQ(store.original(5), store.values(5));
+}
+
+} // namespace
