@@ -44,6 +44,9 @@ TFrmCampo::TFrmCampo(TComponent* AOwner) : TForm(AOwner)
     for (const char* kind : {"riAverage", "riCount", "riFirst", "riFirstText", "riLast", "riLastText", "riMax", "riMin",
                              "riSimple", "riSum"})
         CmbFuncao->Items()->Add(QString::fromLatin1(kind));
+    // No function until the user picks one.
+    CmbFuncao->SetItemIndex(-1);
+    CmbFuncao->SetText(QString());
 
     LCampos = new TListBox(this);
     LCampos->SetName(QStringLiteral("LCampos"));

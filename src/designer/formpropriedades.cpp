@@ -1,6 +1,7 @@
 #include "designer/formpropriedades.h"
 
 #include "data/frmcampos.h"
+#include "designer/editorseams.h"
 #include "designer/formforma.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
@@ -442,4 +443,23 @@ bool TStringPropertyEditor::Edit()
         SetValue(chosen);
     const QString after = Value();
     return !after.isEmpty() && after != before;
+}
+
+void installFieldPicker()
+{
+    DesignerEditors::current().fieldPicker = [](const DesignerEditors::FieldRequest& request, QString& field,
+                                                QString& function) {
+        std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
+        FrmCampo = picker.get();
+        picker->SetCaption(request.caption);
+        picker->DataSource1->SetDataSet(request.dataSet);
+        picker->SetFormStyle(TForm::fsStayOnTop);
+        picker->Panel1->SetVisible(request.withFunction);
+        FrmCampoShowModalProc(*picker);
+        field = picker->CampoEscolhido;
+        function = request.withFunction ? picker->CmbFuncao->Text() : QString();
+        picker.reset();
+        FrmCampo = nullptr;
+        return !field.isEmpty();
+    };
 }

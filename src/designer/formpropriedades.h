@@ -90,3 +90,7 @@ public:
     using TPropertyEditor::TPropertyEditor;
     bool Edit() override;
 };
+
+// Makes the field picker the designer's field-picking editor (a double click on a result
+// component or a group).
+void installFieldPicker();

@@ -68,7 +68,10 @@ QList<Window> windows()
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
         // FormCampos (1) takes its line here.
-        {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] { createForm(FormPropriedades); }},
+        {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
+             createForm(FormPropriedades);
+             installFieldPicker();
+         }},
         // BoxCamposAdiciona (1), BoxCampoNovo (1),
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take

@@ -1,9 +1,11 @@
 #include "data/frmcampos.h"
 #include "designer/designerhub.h"
+#include "designer/editorseams.h"
 #include "designer/formforma.h"
 #include "designer/formpropriedades.h"
 #include "designer/reportfile.h"
 #include "platform/base/abort.h"
+#include "platform/base/language.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/objecttext.h"
@@ -266,6 +268,35 @@ TEST_F(FormPropriedadesTest, TheSharedConnectionIsNotShownAndEventsAreListed)
     editor->SelecionaComponente(QStringLiteral("Query1"), false);
     EXPECT_EQ(editor->ComponentInspector1->Property(QStringLiteral("Connection")), nullptr);
     EXPECT_NE(editor->ComponentInspector1->Property(QStringLiteral("SQL")), nullptr);
+}
+
+TEST_F(FormPropriedadesTest, TheDesignersFieldPickerAsksForTheFunctionFirstWhenShowingIt)
+{
+    const DesignerEditors saved = DesignerEditors::current();
+    const int savedLanguage = interfaceLanguage();
+    setInterfaceLanguage(1046);
+    installFieldPicker();
+    QString caption;
+    FrmCampoShowModalProc = [&](TFrmCampo& picker) {
+        caption = picker.Caption();
+        picker.FormShow(&picker);
+        picker.LCampos->SetItemIndex(1);
+        EXPECT_THROW(picker.LCamposDblClick(picker.LCampos), EAbort);
+        picker.CmbFuncao->SetText(QStringLiteral("riSum"));
+        picker.LCamposDblClick(picker.LCampos);
+    };
+    QString field;
+    QString function;
+    EXPECT_TRUE(DesignerEditors::current().fieldPicker({QStringLiteral("Field Function"), dataSet, true}, field, function));
+    EXPECT_EQ(field, QStringLiteral("NOME"));
+    EXPECT_EQ(function, QStringLiteral("riSum"));
+    EXPECT_EQ(caption, QStringLiteral("Field Function"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Escolha uma Função antes")});
+
+    FrmCampoShowModalProc = [](TFrmCampo&) {};
+    EXPECT_FALSE(DesignerEditors::current().fieldPicker({QStringLiteral("Grupo"), dataSet, false}, field, function));
+    DesignerEditors::current() = saved;
+    setInterfaceLanguage(savedLanguage);
 }
 
 }
