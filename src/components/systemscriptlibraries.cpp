@@ -22,16 +22,11 @@ QString shortString(const Value& v)
     return v.toString().left(255);
 }
 
-void declareEmptyClass(Script::Library& l, const QString& name)
-{
-    l.addClass(Script::defineClass(name, nullptr));
-}
-
 } // namespace
 
 void TatUErroLibrary::Init(Script::Library& l)
 {
-    declareEmptyClass(l, QStringLiteral("TBoxErro"));
+    l.addClass(Script::classOf(&TBoxErro::staticMetaObject));
     // Shows the error box, as the information and question boxes do theirs.
     l.addRoutine(QStringLiteral("MsgErro"), 3, 3, [](CallContext& c) {
         MsgErro(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean());
@@ -41,7 +36,7 @@ void TatUErroLibrary::Init(Script::Library& l)
 
 void TatUInformacaoLibrary::Init(Script::Library& l)
 {
-    declareEmptyClass(l, QStringLiteral("TBoxInformacao"));
+    l.addClass(Script::classOf(&TBoxInformacao::staticMetaObject));
     l.addRoutine(QStringLiteral("MsgInformacao"), 3, 3, [](CallContext& c) {
         MsgInformacao(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean());
         return Value();
@@ -50,9 +45,8 @@ void TatUInformacaoLibrary::Init(Script::Library& l)
 
 void TatUPerguntaLibrary::Init(Script::Library& l)
 {
-    // The box's own handlers belong to a box the question routine builds and frees itself; a
-    // script never holds one, so the class is a name only.
-    declareEmptyClass(l, QStringLiteral("TBoxPergunta"));
+    // FormShow, BSimClick and BNaoClick come with the class: they run the box's own handlers.
+    l.addClass(Script::classOf(&TBoxPergunta::staticMetaObject));
     l.addRoutine(QStringLiteral("MsgPergunta"), 3, 3, [](CallContext& c) {
         return Value(int(MsgPergunta(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean())));
     });

@@ -1,6 +1,7 @@
 // The program's own units as report scripts see them: each library called from a form script,
 // message boxes answered through the user services, by-reference arguments written back.
 
+#include "components/boxpergunta.h"
 #include "components/extensos.h"
 #include "components/formataextenso.h"
 #include "components/systemscriptlibraries.h"
@@ -93,6 +94,17 @@ TEST_F(SystemLibraries, MessageBoxesReachTheServicesWithShortCaptions)
     ASSERT_EQ(run(QStringLiteral("uses SysUtils, UPergunta;\nWriteLn(IntToStr(MsgPergunta('a', 'b', False)));")),
               QString());
     EXPECT_EQ(output, "7\n");
+
+    // The question box's handlers run on a box the script holds.
+    ASSERT_EQ(run(QStringLiteral("uses UPergunta;\nvar b: TBoxPergunta;\n"
+                                 "b := TBoxPergunta.Create(Form);\nb.Name := 'Caixa';\n"
+                                 "b.FormShow(b);\nb.BSimClick(b);")),
+              QString());
+    auto* box = qobject_cast<TBoxPergunta*>(form.FindComponent(QStringLiteral("Caixa")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Resposta, TBoxPergunta::kYes);
+    ASSERT_EQ(run(QStringLiteral("uses UPergunta;\nTBoxPergunta(Form.FindComponent('Caixa')).BNaoClick(nil);")), QString());
+    EXPECT_EQ(box->Resposta, TBoxPergunta::kNo);
 }
 
 TEST_F(SystemLibraries, UnitsLoadOnlyByUsesWhenMarked)
