@@ -197,6 +197,23 @@ TEST_F(SystemLibraries, CsvComponentImportsWithAScriptErrorHandler)
     output.clear();
     ASSERT_EQ(run(script.arg(QStringLiteral("vxcsvAbort"), file)), QString());
     EXPECT_EQ(output, "erro 1\n1\nregister falhou\n");
+
+    // A script's progress handler stops an export through its by-reference StopIt.
+    const QString out = dir.filePath(QStringLiteral("saida.csv"));
+    ASSERT_EQ(run(QStringLiteral("uses VxCSV;\n"
+                                 "procedure Progresso(Sender: TObject; Count: Integer; var StopIt: Boolean);\n"
+                                 "begin StopIt := True; end;\n"
+                                 "var csv: TVxCSV;\n"
+                                 "csv := TVxCSV.Create(Form);\n"
+                                 "csv.Dataset := Tabela; csv.CSVFile := '%1'; csv.CSVMap := '$CODE';\n"
+                                 "csv.AutoOpen := False; csv.EmptyTable := True;\n"
+                                 "csv.ImportProgress := 'Progresso';\n"
+                                 "csv.DatasetToCSV;\n")
+                      .arg(out)),
+              QString());
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("\"1\"\r\n"));
 }
 
 } // namespace
