@@ -8,20 +8,20 @@
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
 #include "platform/base/classregistry.h"
-#include "platform/controls/form.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/fielddefs.h"
-#include "platform/script/pascalscripter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "formscripttest.h"
+
 namespace {
 
-class SystemLibraries : public ::testing::Test
+class SystemLibraries : public FormScriptTest
 {
 protected:
     void SetUp() override
@@ -30,26 +30,8 @@ protected:
         RegisterClasses({&TForm::staticMetaObject, &TatPascalFormScripter::staticMetaObject,
                          &TClientDataSet::staticMetaObject, &TVxCSV::staticMetaObject});
         form.SetName(QStringLiteral("FormTeste"));
-        scripter = new TatPascalFormScripter(&form);
-        scripter->SetName(QStringLiteral("Script"));
-        scripter->setQuietErrors(true);
-        savedOutput = TatCustomScripter::OutputProc();
-        TatCustomScripter::OutputProc() = [this](const QString& text) { output += text; };
+        startScript();
     }
-    void TearDown() override { TatCustomScripter::OutputProc() = savedOutput; }
-
-    // Runs the lines as the form's script; the error text, or empty.
-    QString run(const QString& source)
-    {
-        scripter->SourceCode()->SetText(source);
-        scripter->Execute();
-        return scripter->lastErrorText();
-    }
-
-    TForm form;
-    TatPascalFormScripter* scripter = nullptr;
-    QString output;
-    std::function<void(const QString&)> savedOutput;
 };
 
 struct BoxCall {
