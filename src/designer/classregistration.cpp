@@ -1,6 +1,7 @@
 #include "designer/classregistration.h"
 
 #include "components/botaoactivepage.h"
+#include "components/systemscriptlibraries.h"
 #include "components/vxcsv.h"
 #include "components/xursearchdialog.h"
 #include "components/xursearchdialogdefaults.h"
@@ -212,6 +213,9 @@ void registerProjectClasses()
 
 void registerAllClasses()
 {
+    // The program's own units register their libraries first, marked for `uses`; the lists below
+    // add them again unmarked, so every engine loads them by default.
+    registerSystemScriptLibraries();
     registerDesignerControlClasses();
     registerReportClasses();
     registerPropertyEditorClasses();

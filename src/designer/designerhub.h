@@ -32,7 +32,8 @@ public:
     // Rebuilds the list of the report form's components.
     virtual void AtualizaComponentes() = 0;
     // Chooses the component of that name; `force` chooses it again when it is already chosen.
-    virtual void SelecionaComponente(const QString& name, bool force) = 0;
+    // True only when it was chosen already (and `force` was off).
+    virtual bool SelecionaComponente(const QString& name, bool force) = 0;
     virtual void showEditor() = 0;
     virtual void closeEditor() = 0;
     // Lists a component as "name: classText".
@@ -50,7 +51,7 @@ class ComponentList : public PropertyEditorPort
 {
 public:
     void AtualizaComponentes() override;
-    void SelecionaComponente(const QString& name, bool force) override;
+    bool SelecionaComponente(const QString& name, bool force) override;
     void showEditor() override {}
     void closeEditor() override {}
     void AdicionaComponente(const QString& name, const QString& classText) override;

@@ -5,6 +5,7 @@
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
+#include "designer/formpropriedades.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/reportfile.h"
 #include "designer/product.h"
@@ -66,7 +67,12 @@ QList<Window> windows()
     // window; a window that is not built yet has no line here.
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
-        // FormCampos (1), FormPropriedades (1), BoxCamposAdiciona (1), BoxCampoNovo (1),
+        // FormCampos (1) takes its line here.
+        {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
+             createForm(FormPropriedades);
+             installFieldPicker();
+         }},
+        // BoxCamposAdiciona (1), BoxCampoNovo (1),
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.

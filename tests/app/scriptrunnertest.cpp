@@ -1,7 +1,10 @@
 // tessary-script as a user runs it: output on standard output, errors as "line:column: message"
 // on standard error with a non-zero status.
 
+#include "components/extensos.h"
+#include "components/tbsys.h"
 #include "designer/classregistration.h"
+#include "platform/controls/userservices.h"
 #include "platform/script/componentbridge.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/scriptlibraries.h"
@@ -89,4 +92,27 @@ TEST(ScriptLibraries, EveryListedLibraryLoads)
         << in.diagnostics().value(0).text().toStdString();
     for (const QString& name : names)
         EXPECT_TRUE(in.isLoaded(name)) << name.toStdString();
+}
+
+// The start-up lists load the program's own libraries into every engine: a script that names
+// none of them still reaches the boxes and the system routines.
+TEST(ScriptLibraries, OwnLibrariesLoadWithoutUses)
+{
+    registerAllClasses();
+    TScopedUserServices services;
+    QString shown;
+    services->informationBox = [&](const QString& caption, const QString& message, bool) {
+        shown = caption + u'|' + message;
+    };
+    ComponentBridge bridge;
+    QString out;
+    bridge.writer = [&](const QString& text) { out += text; };
+    Script::Interpreter in(&bridge);
+    bridge.loadDefaultLibraries(in);
+    ASSERT_TRUE(in.compile(QStringLiteral("MsgInformacao('Usuario', SysUserName, False);\n"
+                                          "WriteLn(ExtensoValor(1));\n")))
+        << in.diagnostics().value(0).text().toStdString();
+    ASSERT_TRUE(in.run());
+    EXPECT_EQ(shown, QStringLiteral("Usuario|") + SysUserName());
+    EXPECT_EQ(out, ExtensoValor(1) + u'\n');
 }

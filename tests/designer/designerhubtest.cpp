@@ -19,9 +19,10 @@ class RecordingEditor : public QObject, public PropertyEditorPort
 public:
     QStringList calls;
     void AtualizaComponentes() override { calls << QStringLiteral("refresh"); }
-    void SelecionaComponente(const QString& name, bool force) override
+    bool SelecionaComponente(const QString& name, bool force) override
     {
         calls << QStringLiteral("select %1%2").arg(name, force ? QStringLiteral(" force") : QString());
+        return false;
     }
     void showEditor() override { calls << QStringLiteral("show"); }
     void closeEditor() override { calls << QStringLiteral("close"); }

@@ -19,31 +19,32 @@
 namespace {
 using S = StreamKinds;
 namespace T = KindText;
+using E = PropertyEditorKind;
 
 // One row per kind, in the order of PropertyKind.
 const std::array<PropertyKindInfo, 17> kKinds = {{
     {PropertyKind::Unsupported, "a value of an unsupported type", S::loadUnsupported, S::saveUnsupported,
-     T::unknownText, T::setNothing},
-    {PropertyKind::Bool, "a Boolean", S::loadBool, S::saveBool, T::boolText, T::setBool},
-    {PropertyKind::Integer, "an integer", S::loadInteger, S::saveInteger, T::integerText, T::setInteger},
-    {PropertyKind::Char, "a character", S::loadString, S::saveString, T::charText, T::setChar},
-    {PropertyKind::Float, "a number", S::loadFloat, S::saveFloat, T::floatText, T::setFloat},
-    {PropertyKind::DateTime, "a date", S::loadDate, S::saveDate, T::dateTimeText, T::setDateTime},
-    {PropertyKind::Date, "a date", S::loadDate, S::saveDate, T::dateText, T::setDate},
-    {PropertyKind::String, "a string", S::loadString, S::saveString, T::stringText, T::setString},
+     T::unknownText, T::setNothing, E::ReadOnly},
+    {PropertyKind::Bool, "a Boolean", S::loadBool, S::saveBool, T::boolText, T::setBool, E::Values},
+    {PropertyKind::Integer, "an integer", S::loadInteger, S::saveInteger, T::integerText, T::setInteger, E::Integer},
+    {PropertyKind::Char, "a character", S::loadString, S::saveString, T::charText, T::setChar, E::Text},
+    {PropertyKind::Float, "a number", S::loadFloat, S::saveFloat, T::floatText, T::setFloat, E::Text},
+    {PropertyKind::DateTime, "a date", S::loadDate, S::saveDate, T::dateTimeText, T::setDateTime, E::Text},
+    {PropertyKind::Date, "a date", S::loadDate, S::saveDate, T::dateText, T::setDate, E::Text},
+    {PropertyKind::String, "a string", S::loadString, S::saveString, T::stringText, T::setString, E::Text},
     {PropertyKind::StringList, "a list of strings", S::loadStringList, S::saveStringList, T::stringListText,
-     T::setNothing},
-    {PropertyKind::Bytes, "binary data", S::loadBytes, S::saveBytes, T::unknownText, T::setNothing},
-    {PropertyKind::Enum, "an identifier", S::loadEnum, S::saveEnum, T::enumText, T::setEnum},
-    {PropertyKind::Set, "a set", S::loadSet, S::saveSet, T::membersText, T::setMembers},
+     T::setNothing, E::Dialog},
+    {PropertyKind::Bytes, "binary data", S::loadBytes, S::saveBytes, T::unknownText, T::setNothing, E::ReadOnly},
+    {PropertyKind::Enum, "an identifier", S::loadEnum, S::saveEnum, T::enumText, T::setEnum, E::Values},
+    {PropertyKind::Set, "a set", S::loadSet, S::saveSet, T::membersText, T::setMembers, E::Set},
     {PropertyKind::IntegerConst, "an identifier or an integer", S::loadIntegerConst, S::saveIntegerConst,
-     T::integerText, T::setInteger},
-    {PropertyKind::Method, "a method name", S::loadMethod, S::saveMethod, T::methodText, T::setNothing},
+     T::integerText, T::setInteger, E::Text},
+    {PropertyKind::Method, "a method name", S::loadMethod, S::saveMethod, T::methodText, T::setNothing, E::Values},
     {PropertyKind::ComponentRef, "a component reference", S::loadReference, S::saveReference, T::referenceText,
-     T::setReference},
-    {PropertyKind::Collection, "a collection", S::loadCollection, S::saveCollection, T::classText, T::setNothing},
+     T::setReference, E::Values},
+    {PropertyKind::Collection, "a collection", S::loadCollection, S::saveCollection, T::classText, T::setNothing, E::ReadOnly},
     {PropertyKind::Persistent, "nested properties", S::loadPersistent, S::savePersistent, T::classText,
-     T::setNothing},
+     T::setNothing, E::Nested},
 }};
 
 // Whether the class declaring `property` lists it among its character properties.

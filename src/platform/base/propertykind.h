@@ -7,8 +7,10 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+class QMetaEnum;
 class QObject;
 class TPersistent;
 class TReader;
@@ -44,6 +46,17 @@ enum class PropertyKind {
 // The entry is inherited, so a base class may name properties that its subclasses publish.
 inline constexpr char kCharPropertiesInfo[] = "CharProperties";
 
+// The in-place editor the object inspector offers for a kind of property.
+enum class PropertyEditorKind {
+    ReadOnly, // shown, never edited in place (binary data, unsupported types, collections)
+    Text,     // a line edit taking the kind's text form
+    Integer,  // a spin box over the property type's range
+    Values,   // a drop-down list of the values the kind allows (names, components, True/False)
+    Set,      // expandable: one True/False row per member
+    Nested,   // expandable: the nested object's own properties
+    Dialog,   // edited only by an external editor behind the row's button (string lists)
+};
+
 // What the stream and the property text do with one kind of property: one row per kind, so that
 // a new consumer of properties (an editor of the object inspector) is one more column, never
 // another switch over the kinds.
@@ -63,6 +76,7 @@ struct PropertyKindInfo {
     // An empty text clears strings and references and leaves every other kind as it is; kinds
     // without a written form (nested objects, events) are left as they are.
     void (*fromText)(QObject* instance, const QMetaProperty& property, const QString& text);
+    PropertyEditorKind editor;
 };
 
 const PropertyKindInfo& propertyKindInfo(PropertyKind kind);
@@ -130,6 +144,10 @@ int findStreamProperty(const QMetaObject* metaObject, const QString& name);
 // A QVariant holding `object` as the exact pointer type of a property (null included), which is
 // what QMetaProperty::write needs.
 QVariant pointerVariant(QMetaType type, QObject* object);
+
+// The members of a set type as (ordinal, name), in ordinal order: single-bit keys only, since
+// combined keys are shorthands.
+std::vector<std::pair<int, QString>> setMemberNames(const QMetaEnum& e);
 
 // The integer held by an enumeration or flags value of any size.
 qint64 enumValue(const QVariant& value);

@@ -10,6 +10,7 @@
 #include "platform/base/integerconsts.h"
 #include "platform/base/method.h"
 #include "platform/base/persistent.h"
+#include "platform/base/reader.h"
 #include "platform/base/strtoint.h"
 
 #include <QDateTime>
@@ -22,10 +23,9 @@
 #include <vector>
 
 namespace {
-// Set members above this ordinal are not shown; a set shows as the members a small set holds.
-constexpr int kLastShownSetMember = 15;
-// Set members above this ordinal cannot be set from text.
-constexpr int kLastWritableSetMember = 31;
+// Set members above this ordinal can be neither shown nor set from text. Every member that can be
+// written reads back, so a set never holds a member its text hides.
+constexpr int kLastSetMember = 31;
 // At most this many characters after the "#" of a character's text are read.
 constexpr int kMaxCharCodeText = 256;
 
@@ -44,17 +44,6 @@ int bitIndex(qint64 v)
     return i;
 }
 
-// Set members in ordinal order: single-bit keys only, combined keys are shorthands.
-std::vector<std::pair<int, QString>> memberNames(const QMetaEnum& e)
-{
-    std::vector<std::pair<int, QString>> members;
-    for (int i = 0; i < e.keyCount(); ++i) {
-        if (isSingleBit(e.value(i)))
-            members.emplace_back(bitIndex(e.value(i)), QString::fromLatin1(e.key(i)));
-    }
-    std::sort(members.begin(), members.end());
-    return members;
-}
 
 std::optional<int> enumKey(const QMetaEnum& e, const QString& name)
 {
@@ -177,8 +166,8 @@ QString membersText(QObject* instance, const QMetaProperty& property)
 {
     const qint64 set = enumValue(property.read(instance));
     QStringList names;
-    for (const auto& [ordinal, name] : memberNames(property.enumerator())) {
-        if (ordinal <= kLastShownSetMember && (set & (qint64(1) << ordinal)))
+    for (const auto& [ordinal, name] : setMemberNames(property.enumerator())) {
+        if (ordinal <= kLastSetMember && (set & (qint64(1) << ordinal)))
             names.append(name);
     }
     return QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -315,13 +304,16 @@ void setMembers(QObject* instance, const QMetaProperty& property, const QString&
     int set = 0;
     for (const QString& word : text.split(separators, Qt::SkipEmptyParts)) {
         const std::optional<int> v = enumKey(e, word);
-        if (v && isSingleBit(*v) && bitIndex(*v) <= kLastWritableSetMember)
+        if (v && isSingleBit(quint32(*v)) && bitIndex(quint32(*v)) <= kLastSetMember)
             set |= *v;
     }
     assign(instance, property, QVariant(set));
 }
 
-// A component of the form by name; no such component (or an empty text) clears the reference.
+// A component of the form by name, or "Module.Component" for one owned by another top-level
+// component (the shared connection on the data module); no such component (or an empty text)
+// clears the reference. The name of the component referenced now keeps it, wherever it lives,
+// so a reference outside the form survives its own text being written back.
 void setReference(QObject* instance, const QMetaProperty& property, const QString& text)
 {
     const QMetaType type = property.metaType();
@@ -330,13 +322,40 @@ void setReference(QObject* instance, const QMetaProperty& property, const QStrin
         return;
     }
     TComponent* root = lookupRoot(instance);
-    TComponent* target = root ? root->FindComponent(text) : nullptr;
-    if (!target && root && root->Name().compare(text, Qt::CaseInsensitive) == 0)
-        target = root;
-    // A component of another class than the property holds is not assigned.
+    TComponent* target = nullptr;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        target = root ? root->FindComponent(text) : nullptr;
+        if (!target && root && root->Name().compare(text, Qt::CaseInsensitive) == 0)
+            target = root;
+        auto* current = qobject_cast<TComponent*>(property.read(instance).value<QObject*>());
+        if (!target && current && current->Name().compare(text, Qt::CaseInsensitive) == 0)
+            target = current;
+    } else {
+        const QString moduleName = text.left(dot);
+        TComponent* module = root && root->Name().compare(moduleName, Qt::CaseInsensitive) == 0
+                                 ? root
+                                 : TReader::FindGlobalComponent(moduleName);
+        target = module ? module->FindComponent(text.mid(dot + 1)) : nullptr;
+    }
     if (target && !target->metaObject()->inherits(type.metaObject()))
-        return;
+        throw EConvertError(QStringLiteral("%1 is a %2, not a %3")
+                                .arg(text, QString::fromLatin1(target->metaObject()->className()),
+                                     QString::fromLatin1(type.metaObject()->className())));
     assign(instance, property, pointerVariant(type, target));
 }
 
+}
+
+std::vector<std::pair<int, QString>> setMemberNames(const QMetaEnum& e)
+{
+    std::vector<std::pair<int, QString>> members;
+    for (int i = 0; i < e.keyCount(); ++i) {
+        // Unsigned: member 31's bit is the sign of the key's int.
+        const qint64 bit = quint32(e.value(i));
+        if (isSingleBit(bit))
+            members.emplace_back(bitIndex(bit), QString::fromLatin1(e.key(i)));
+    }
+    std::sort(members.begin(), members.end());
+    return members;
 }

@@ -45,6 +45,11 @@ void TReader::SetGlobalComponentFinder(GlobalFinder finder)
     globalFinder() = std::move(finder);
 }
 
+TComponent* TReader::FindGlobalComponent(const QString& name)
+{
+    return globalFinder() ? globalFinder()(name) : nullptr;
+}
+
 TComponent* TReader::LookupRoot() const
 {
     return m_lookupRoot ? m_lookupRoot : m_root;

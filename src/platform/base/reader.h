@@ -94,6 +94,8 @@ public:
     // Added to offsets in messages, for a stream that starts inside a file (after a header).
     void SetBaseOffset(qint64 offset) { m_baseOffset = offset; }
     static void SetGlobalComponentFinder(GlobalFinder finder);
+    // The top-level component of that name the finder knows; nullptr without a finder.
+    static TComponent* FindGlobalComponent(const QString& name);
 
     // --- Values ---------------------------------------------------------------------------
 

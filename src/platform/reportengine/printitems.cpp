@@ -304,11 +304,7 @@ public:
                 decoded.save(&buffer, "PNG");
             }
         }
-        bool printIt = true;
-        const TMethod handler = control().BeforePrint();
-        if (handler.isAssigned())
-            fireEvent(handler, &control(), byRef(printIt));
-        return printIt;
+        return PrintItem::fetch(context);
     }
 
 protected:
@@ -348,15 +344,6 @@ class DrawItem : public PrintItem
 {
 public:
     using PrintItem::PrintItem;
-
-    bool fetch(PrintContext&) override
-    {
-        bool printIt = true;
-        const TMethod handler = control().BeforePrint();
-        if (handler.isAssigned())
-            fireEvent(handler, &control(), byRef(printIt));
-        return printIt;
-    }
 
 protected:
     void paintContent(PageRecorder& recorder, const QRectF& rect) override
@@ -433,11 +420,7 @@ public:
         else
             m_code = barcode.Caption();
         m_bars = m_code.isEmpty() ? BarcodeBars() : encodeBarcode(barcode, m_code);
-        bool printIt = true;
-        const TMethod handler = control().BeforePrint();
-        if (handler.isAssigned())
-            fireEvent(handler, &control(), byRef(printIt));
-        return printIt;
+        return PrintItem::fetch(context);
     }
 
 protected:
@@ -483,11 +466,7 @@ public:
 
     bool fetch(PrintContext& context) override
     {
-        bool printIt = true;
-        const TMethod handler = control().BeforePrint();
-        if (handler.isAssigned())
-            fireEvent(handler, &control(), byRef(printIt));
-        if (!printIt)
+        if (!PrintItem::fetch(context))
             return false;
         m_printing.clear();
         for (auto& child : m_children)
@@ -561,7 +540,11 @@ const QList<QPair<const QMetaObject*, Factory>>& factories()
 
 bool PrintItem::fetch(PrintContext&)
 {
-    return true;
+    bool printIt = true;
+    const TMethod handler = m_control.BeforePrint();
+    if (handler.isAssigned())
+        fireEvent(handler, &m_control, byRef(printIt));
+    return printIt;
 }
 
 QRectF PrintItem::measure() const

@@ -3,11 +3,14 @@
 #include "platform/base/font.h"
 #include "platform/base/formatsettings.h"
 #include "platform/base/method.h"
+#include "platform/base/propertykind.h"
+#include "platform/base/reader.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
 #include "platform/db/datasource.h"
+#include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
 #include "platform/report/rldbtext.h"
 #include "platform/report/rllabel.h"
@@ -98,7 +101,6 @@ TEST_F(PropertyText, EveryKindIsWrittenAndReadBackAsText)
         {label, "Font.Name", QStringLiteral("Arial"), QStringLiteral("Arial")},
         {label->Font(), "Name", QStringLiteral("Courier New"), QStringLiteral("Courier New")},
         {label, "FocusControl", QStringLiteral("edit1"), QStringLiteral("Edit1")},
-        {label, "FocusControl", QStringLiteral("Label1"), QStringLiteral("Edit1")}, // wrong class: unchanged
         {dbText, "DataSource", QStringLiteral("DataSource1"), QStringLiteral("DataSource1")},
         {dbText, "DataSource", QStringLiteral("Missing"), QString()},
         {label, "Font", QStringLiteral("TOther"), QStringLiteral("TFont")},
@@ -184,6 +186,10 @@ TEST_F(PropertyText, FailuresNamePropertyValueAndComponent)
     EXPECT_EQ(errorOf(edit, "PasswordChar", QStringLiteral("#55296")),
               message("PasswordChar", "#55296", "Edit1", "55296 is not the code of a character"));
     EXPECT_EQ(edit->PasswordChar(), QStringLiteral("*"));
+    // A reference takes only a component of the property's class.
+    label->SetFocusControl(edit);
+    EXPECT_TRUE(errorOf(label, "FocusControl", QStringLiteral("Label1")).endsWith(QStringLiteral("\"Label1 is a TLabel, not a TWinControl\"")));
+    EXPECT_EQ(LePropriedade(label, QStringLiteral("FocusControl")), QStringLiteral("Edit1"));
 }
 
 TEST_F(PropertyText, CheckedWriteKeepsOnlyValuesThatReadBackExactly)
@@ -223,3 +229,55 @@ TEST_F(PropertyText, CheckedWriteKeepsOnlyValuesThatReadBackExactly)
 }
 
 }
+
+namespace {
+// A set type with more members than a small set holds.
+class WideSet : public QObject
+{
+    Q_OBJECT
+public:
+    enum TMember {
+        m0 = 1 << 0, m1 = 1 << 1, m2 = 1 << 2, m3 = 1 << 3, m4 = 1 << 4, m5 = 1 << 5, m6 = 1 << 6,
+        m7 = 1 << 7, m8 = 1 << 8, m9 = 1 << 9, m10 = 1 << 10, m11 = 1 << 11, m12 = 1 << 12,
+        m13 = 1 << 13, m14 = 1 << 14, m15 = 1 << 15, m16 = 1 << 16, m17 = 1 << 17, m31 = 1 << 31,
+    };
+    Q_DECLARE_FLAGS(TMembers, TMember)
+    Q_FLAG(TMembers)
+    Q_PROPERTY(TMembers Members READ Members WRITE SetMembers)
+    TMembers Members() const { return members; }
+    void SetMembers(TMembers m) { members = m; }
+    TMembers members;
+};
+}
+
+TEST_F(PropertyText, SetMembersAbove15ReadBackAsTheyAreWritten)
+{
+    WideSet object;
+    const QMetaProperty mp = object.metaObject()->property(object.metaObject()->indexOfProperty("Members"));
+    ASSERT_EQ(propertyKind(mp), PropertyKind::Set) << mp.isFlagType() << mp.enumerator().isValid() << mp.metaType().name();
+    GravaPropriedadeConfere(&object, QStringLiteral("Members"), QStringLiteral("[m1,m16,m31]"));
+    EXPECT_EQ(object.members, WideSet::TMembers(WideSet::m1 | WideSet::m16 | WideSet::m31));
+    EXPECT_EQ(LePropriedade(&object, QStringLiteral("Members")), QStringLiteral("[m1,m16,m31]"));
+}
+
+TEST_F(PropertyText, ReferenceToTheSharedConnectionOutsideTheFormSurvivesWriteAndReadBack)
+{
+    TComponent module;
+    module.SetName(QStringLiteral("FormDados"));
+    auto* shared = new TZConnection(&module);
+    shared->SetName(QStringLiteral("VConnection"));
+    TReader::SetGlobalComponentFinder([&module](const QString& name) -> TComponent* {
+        return name.compare(module.Name(), Qt::CaseInsensitive) == 0 ? &module : nullptr;
+    });
+    query->SetConnection(shared);
+    EXPECT_EQ(LePropriedade(query, QStringLiteral("Connection")), QStringLiteral("VConnection"));
+    GravaPropriedadeConfere(query, QStringLiteral("Connection"), QStringLiteral("VConnection"));
+    EXPECT_EQ(query->Connection(), shared);
+    GravaPropriedade(query, QStringLiteral("Connection"), QString());
+    EXPECT_EQ(query->Connection(), nullptr);
+    GravaPropriedade(query, QStringLiteral("Connection"), QStringLiteral("FormDados.VConnection"));
+    EXPECT_EQ(query->Connection(), shared);
+    TReader::SetGlobalComponentFinder(nullptr);
+}
+
+#include "propertytexttest.moc"

@@ -15,6 +15,8 @@
 #include "platform/script/scriptlibraries.h"
 #include "platform/script/standardlibraries.h"
 
+#include "formscripttest.h"
+
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,7 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-class FormScript : public ::testing::Test
+class FormScript : public FormScriptTest
 {
 protected:
     void SetUp() override
@@ -42,28 +44,11 @@ protected:
         memo = new TMemo(&form);
         memo->SetName(QStringLiteral("Memo1"));
         memo->SetParent(&form);
-        scripter = new TatPascalFormScripter(&form);
-        scripter->SetName(QStringLiteral("Script"));
-        scripter->setQuietErrors(true);
-        savedOutput = TatCustomScripter::OutputProc();
-        TatCustomScripter::OutputProc() = [this](const QString& text) { output += text; };
-    }
-    void TearDown() override { TatCustomScripter::OutputProc() = savedOutput; }
-
-    // Runs the lines as the form's script; the error text, or empty.
-    QString run(const QString& source)
-    {
-        scripter->SourceCode()->SetText(source);
-        scripter->Execute();
-        return scripter->lastErrorText();
+        startScript();
     }
 
-    TForm form;
     TButton* button = nullptr;
     TMemo* memo = nullptr;
-    TatPascalFormScripter* scripter = nullptr;
-    QString output;
-    std::function<void(const QString&)> savedOutput;
 };
 
 // The shape the designer writes: handlers first, binding lines at the end; a click runs the

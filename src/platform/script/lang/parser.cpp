@@ -626,72 +626,73 @@ NodePtr Parser::parseWith()
 // ---------------------------------------------------------------------------------------------
 // Expressions
 
-NodePtr Parser::parseExpression()
+namespace {
+
+// The three levels of binary operators, loosest first: relational, adding, multiplying.
+bool isRelationalOperator(Tok kind)
+{
+    switch (kind) {
+    case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::LessEqual: case Tok::Greater:
+    case Tok::GreaterEqual: case Tok::In: case Tok::Is:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAddingOperator(Tok kind)
+{
+    switch (kind) {
+    case Tok::Plus: case Tok::Minus: case Tok::Or: case Tok::Xor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isMultiplyingOperator(Tok kind)
+{
+    switch (kind) {
+    case Tok::Star: case Tok::Slash: case Tok::Div: case Tok::Mod: case Tok::And: case Tok::Shl:
+    case Tok::Shr: case Tok::As:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// One level of left-associative binary operators over operands of the next tighter level.
+NodePtr Parser::parseBinaryChain(bool (*isOperator)(Tok), NodePtr (Parser::*operand)())
 {
     DepthGuard guard(*this);
-    auto left = parseSimple();
-    for (;;) {
-        switch (cur().kind) {
-        case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::LessEqual: case Tok::Greater:
-        case Tok::GreaterEqual: case Tok::In: case Tok::Is: {
-            guard.step(); // a long chain of operators is as deep a tree as nested brackets
-            auto b = node(NodeKind::Binary);
-            b->op = cur().kind;
-            ++m_at;
-            b->add(std::move(left));
-            b->add(parseSimple());
-            left = std::move(b);
-            break;
-        }
-        default:
-            return left;
-        }
+    auto left = (this->*operand)();
+    while (isOperator(cur().kind)) {
+        guard.step(); // a long chain of operators is as deep a tree as nested brackets
+        auto b = node(NodeKind::Binary);
+        b->op = cur().kind;
+        ++m_at;
+        b->add(std::move(left));
+        b->add((this->*operand)());
+        left = std::move(b);
     }
+    return left;
+}
+
+NodePtr Parser::parseExpression()
+{
+    return parseBinaryChain(isRelationalOperator, &Parser::parseSimple);
 }
 
 NodePtr Parser::parseSimple()
 {
-    DepthGuard guard(*this);
-    auto left = parseTerm();
-    for (;;) {
-        switch (cur().kind) {
-        case Tok::Plus: case Tok::Minus: case Tok::Or: case Tok::Xor: {
-            guard.step(); // a long chain of operators is as deep a tree as nested brackets
-            auto b = node(NodeKind::Binary);
-            b->op = cur().kind;
-            ++m_at;
-            b->add(std::move(left));
-            b->add(parseTerm());
-            left = std::move(b);
-            break;
-        }
-        default:
-            return left;
-        }
-    }
+    return parseBinaryChain(isAddingOperator, &Parser::parseTerm);
 }
 
 NodePtr Parser::parseTerm()
 {
-    DepthGuard guard(*this);
-    auto left = parseFactor();
-    for (;;) {
-        switch (cur().kind) {
-        case Tok::Star: case Tok::Slash: case Tok::Div: case Tok::Mod: case Tok::And: case Tok::Shl:
-        case Tok::Shr: case Tok::As: {
-            guard.step(); // a long chain of operators is as deep a tree as nested brackets
-            auto b = node(NodeKind::Binary);
-            b->op = cur().kind;
-            ++m_at;
-            b->add(std::move(left));
-            b->add(parseFactor());
-            left = std::move(b);
-            break;
-        }
-        default:
-            return left;
-        }
-    }
+    return parseBinaryChain(isMultiplyingOperator, &Parser::parseFactor);
 }
 
 NodePtr Parser::parseFactor()

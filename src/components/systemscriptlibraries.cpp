@@ -1,0 +1,146 @@
+#include "components/systemscriptlibraries.h"
+
+#include "components/boxerro.h"
+#include "components/boxinformacao.h"
+#include "components/boxpergunta.h"
+#include "components/extensos.h"
+#include "components/formataextenso.h"
+#include "components/tbsys.h"
+#include "components/vxcsv.h"
+#include "platform/script/lang/classinfo.h"
+#include "platform/script/lang/library.h"
+#include "platform/script/scriptlibraries.h"
+
+using Script::CallContext;
+using Script::Value;
+
+namespace {
+
+// The boxes' captions and the digits of ExtensoCentena were short strings: at most 255 characters.
+QString shortString(const Value& v)
+{
+    return v.toString().left(255);
+}
+
+} // namespace
+
+void TatUErroLibrary::Init(Script::Library& l)
+{
+    l.addClass(Script::classOf(&TBoxErro::staticMetaObject));
+    // Shows the error box, as the information and question boxes do theirs.
+    l.addRoutine(QStringLiteral("MsgErro"), 3, 3, [](CallContext& c) {
+        MsgErro(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean());
+        return Value();
+    });
+}
+
+void TatUInformacaoLibrary::Init(Script::Library& l)
+{
+    l.addClass(Script::classOf(&TBoxInformacao::staticMetaObject));
+    l.addRoutine(QStringLiteral("MsgInformacao"), 3, 3, [](CallContext& c) {
+        MsgInformacao(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean());
+        return Value();
+    });
+}
+
+void TatUPerguntaLibrary::Init(Script::Library& l)
+{
+    // FormShow, BSimClick and BNaoClick come with the class: they run the box's own handlers.
+    l.addClass(Script::classOf(&TBoxPergunta::staticMetaObject));
+    l.addRoutine(QStringLiteral("MsgPergunta"), 3, 3, [](CallContext& c) {
+        return Value(int(MsgPergunta(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean())));
+    });
+}
+
+void TatVxCSVLibrary::Init(Script::Library& l)
+{
+    // Create, CSVToDataset, DatasetToCSV and the published properties come with the class.
+    l.addClass(Script::classOf(&TVxCSV::staticMetaObject));
+    l.addRoutine(QStringLiteral("Register"), 0, 0, [](CallContext&) {
+        TVxCSV::Register();
+        return Value();
+    });
+    l.addConstant(QStringLiteral("vxcsvAbort"), Value(int(TVxCSV::vxcsvAbort)));
+    l.addConstant(QStringLiteral("vxcsvIgnore"), Value(int(TVxCSV::vxcsvIgnore)));
+}
+
+void TatUFormataExtensoLibrary::Init(Script::Library& l)
+{
+    l.addRoutine(
+        QStringLiteral("FormataExtenso"), 8, 8,
+        [](CallContext& c) {
+            QString lines[4];
+            FormataExtenso(qint32(c.arg(0).toInteger()), c.arg(1).toFloat(), c.arg(2).toString(),
+                           c.arg(3).toBoolean(), lines[0], lines[1], lines[2], lines[3]);
+            for (int i = 0; i < 4; ++i)
+                c.arg(4 + i) = Value(lines[i]);
+            return Value();
+        },
+        0b11110000);
+    // The unit's password routine was never bound for scripts: it answers an empty value.
+    l.addRoutine(QStringLiteral("Crypt"), 2, 2, [](CallContext&) { return Value(); });
+}
+
+void TatUExtensosLibrary::Init(Script::Library& l)
+{
+    l.addRoutine(QStringLiteral("ExtensoValor"), 1, 1,
+                 [](CallContext& c) { return Value(ExtensoValor(c.arg(0).toFloat())); });
+    l.addRoutine(QStringLiteral("ExtensoCentena"), 2, 2, [](CallContext& c) {
+        return Value(ExtensoCentena(shortString(c.arg(0)), quint8(c.arg(1).toInteger())));
+    });
+    l.addConstant(QStringLiteral("cTipoExtensoValor"), Value(0));
+    l.addConstant(QStringLiteral("cTipoExtensoData"), Value(1));
+}
+
+void TattbSysLibrary::Init(Script::Library& l)
+{
+    auto text = [&l](const char* name, QString (*routine)()) {
+        l.addRoutine(QString::fromLatin1(name), 0, 0, [routine](CallContext&) { return Value(routine()); });
+    };
+    l.addRoutine(QStringLiteral("NetIsPresent"), 0, 0, [](CallContext&) { return Value(NetIsPresent()); });
+    text("SysComputerName", SysComputerName);
+    text("SysWinDir", SysWinDir);
+    l.addRoutine(QStringLiteral("SysPlatform"), 0, 0, [](CallContext&) { return Value(int(SysPlatform())); });
+    l.addRoutine(QStringLiteral("SysSetComputerName"), 1, 1,
+                 [](CallContext& c) { return Value(SysSetComputerName(c.arg(0).toString())); });
+    text("SysSystemDir", SysSystemDir);
+    text("SysTempDir", SysTempDir);
+    text("SysUserName", SysUserName);
+    // The version record stays local: the script's argument is neither read nor changed.
+    l.addRoutine(
+        QStringLiteral("SysVersion"), 1, 1,
+        [](CallContext&) {
+            TOSVersionInfo info;
+            return Value(SysVersion(info));
+        },
+        0b1);
+    text("SysVersionStr", SysVersionStr);
+    text("SysDocDir", SysDocDir);
+    l.addRoutine(QStringLiteral("WndProcessMessages"), 1, 1, [](CallContext& c) {
+        WndProcessMessages(WId(c.arg(0).toInteger()));
+        return Value();
+    });
+    l.addRoutine(QStringLiteral("WndProcessMessagesEx"), 3, 3, [](CallContext& c) {
+        WndProcessMessagesEx(WId(c.arg(0).toInteger()), qint32(c.arg(1).toInteger()), qint32(c.arg(2).toInteger()));
+        return Value();
+    });
+}
+
+void registerSystemScriptLibraries()
+{
+    static const bool done = [] {
+        auto add = [](const QString& name, void (*init)(Script::Library&)) {
+            Script::registerLibrary(name, init);
+            appendScriptLibrary(name, true);
+        };
+        add(TatUErroLibrary::LibraryName(), TatUErroLibrary::Init);
+        add(TatUInformacaoLibrary::LibraryName(), TatUInformacaoLibrary::Init);
+        add(TatUPerguntaLibrary::LibraryName(), TatUPerguntaLibrary::Init);
+        add(TatVxCSVLibrary::LibraryName(), TatVxCSVLibrary::Init);
+        add(TatUFormataExtensoLibrary::LibraryName(), TatUFormataExtensoLibrary::Init);
+        add(TatUExtensosLibrary::LibraryName(), TatUExtensosLibrary::Init);
+        add(TattbSysLibrary::LibraryName(), TattbSysLibrary::Init);
+        return true;
+    }();
+    (void)done;
+}

@@ -1,0 +1,465 @@
+#include "designer/formpropriedades.h"
+
+#include "data/frmcampos.h"
+#include "designer/editorseams.h"
+#include "designer/formforma.h"
+#include "platform/base/abort.h"
+#include "platform/base/language.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/showexception.h"
+#include "platform/controls/statusbar.h"
+#include "platform/db/datasource.h"
+#include "platform/report/rlgroup.h"
+#include "platform/surface/rtdesigner.h"
+
+#include <memory>
+
+QPointer<TFormPropriedades> FormPropriedades;
+
+namespace {
+constexpr int kEnglish = 1033;
+const QString kScriptDebugger = QStringLiteral("atScriptDebugger1");
+const QString kDataField = QStringLiteral("DataField");
+
+bool isFieldNameRow(const TProperty& p)
+{
+    return p.Name == kDataField && p.IsStringKind();
+}
+
+bool inheritsClass(const QObject* object, const char* className)
+{
+    for (const QMetaObject* mo = object ? object->metaObject() : nullptr; mo; mo = mo->superClass()) {
+        if (qstrcmp(mo->className(), className) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The data-aware classes whose DataSource the field-name editor follows, in the order examined.
+const char* const kDataAwareClasses[] = {
+    "TRLDBText", "TRLDBMemo", "TRLDBRichText", "TRLDBImage", "TRLDBResult", "TRLDBBarcode",
+    "TDBEdit", "TDBText", "TDBMemo", "TDBImage", "TDBListBox", "TDBComboBox", "TDBCheckBox",
+    "TDBRadioGroup", "TDBLookupListBox", "TDBLookupComboBox", "TDBRichEdit",
+};
+
+TDataSource* dataSourceOf(QObject* component)
+{
+    const int index = component->metaObject()->indexOfProperty("DataSource");
+    if (index < 0)
+        return nullptr;
+    return qobject_cast<TDataSource*>(component->metaObject()->property(index).read(component).value<QObject*>());
+}
+}
+
+TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("FormPropriedades"));
+    SetCaption(QStringLiteral("Editor de Propriedades"));
+    SetBorderStyle(bsSizeToolWin);
+    SetFormStyle(fsStayOnTop);
+    SetPosition(poDesktopCenter);
+    // Wider and taller than the classic window: the inspector's value column needs the room.
+    SetBounds(0, 0, 300, 480);
+
+    Panel1 = new TPanel(this);
+    Panel1->SetName(QStringLiteral("Panel1"));
+    Panel1->SetParent(this);
+    Panel1->SetAlign(alBottom);
+    Panel1->SetHeight(17);
+    Panel1->SetCaption(QString());
+    BarraStatus = new TStatusBar(this);
+    BarraStatus->SetName(QStringLiteral("BarraStatus"));
+    BarraStatus->SetParent(Panel1);
+    BarraStatus->SetAlign(alClient);
+    BarraStatus->SetSimplePanel(true);
+
+    PageControl1 = new TPageControl(this);
+    PageControl1->SetName(QStringLiteral("PageControl1"));
+    PageControl1->SetParent(this);
+    PageControl1->SetAlign(alClient);
+    auto page = [this](const char* name, const char* caption) {
+        auto* sheet = new TTabSheet(this);
+        sheet->SetName(QString::fromLatin1(name));
+        sheet->SetCaption(QString::fromUtf8(caption));
+        sheet->SetPageControl(PageControl1);
+        return sheet;
+    };
+    TabSheet1 = page("TabSheet1", "Propriedades");
+    TabSheet2 = page("TabSheet2", "Eventos");
+    TabSheet3 = page("TabSheet3", "Campos");
+
+    PSuperior = new TPanel(this);
+    PSuperior->SetName(QStringLiteral("PSuperior"));
+    PSuperior->SetParent(TabSheet1);
+    PSuperior->SetAlign(alTop);
+    PSuperior->SetHeight(24);
+    PSuperior->SetCaption(QString());
+    EComponentes = new TComboBox(this);
+    EComponentes->SetName(QStringLiteral("EComponentes"));
+    EComponentes->SetParent(PSuperior);
+    EComponentes->SetAlign(alClient);
+    EComponentes->SetStyle(Controls::csDropDownList);
+    EComponentes->SetSorted(true);
+    // Names differ by letter case too ("label1" beside "Label1"): IndiceComponente keeps
+    // duplicates out, not the list's case-blind comparison.
+    if (auto* list = qobject_cast<TStringList*>(EComponentes->Items()))
+        list->SetDuplicates(TStringList::Duplicates::Accept);
+    EComponentes->SetColor(TColor(0x00FFFBF0));
+    EComponentes->SetTabStop(false);
+
+    Panel2 = new TPanel(this);
+    Panel2->SetName(QStringLiteral("Panel2"));
+    Panel2->SetParent(TabSheet1);
+    Panel2->SetAlign(alClient);
+    Panel2->SetCaption(QString());
+    ComponentInspector1 = new TComponentInspector(this);
+    ComponentInspector1->SetName(QStringLiteral("ComponentInspector1"));
+    ComponentInspector1->SetParent(Panel2);
+    ComponentInspector1->SetAlign(alClient);
+    ComponentInspector1->SetMode(imProperties);
+
+    ListBox1 = new TListBox(this);
+    ListBox1->SetName(QStringLiteral("ListBox1"));
+    ListBox1->SetParent(TabSheet2);
+    ListBox1->SetAlign(alClient);
+    ListBox1->SetSorted(true);
+    ListBox1->SetColor(TColor(0x00C0DCC0));
+    // Only supplies the event names ListBox1 shows.
+    ComponentInspector2 = new TComponentInspector(this);
+    ComponentInspector2->SetName(QStringLiteral("ComponentInspector2"));
+    ComponentInspector2->SetMode(imEvents);
+    ComponentInspector2->SetDictionary({QStringLiteral("Cancel=Cancelar"), QStringLiteral("Align=Alinhamento"),
+                                        QStringLiteral("Color=Cor"), QStringLiteral("Font=Fonte")});
+
+    LCamposDisponiveis = new TListBox(this);
+    LCamposDisponiveis->SetName(QStringLiteral("LCamposDisponiveis"));
+    LCamposDisponiveis->SetParent(TabSheet3);
+    LCamposDisponiveis->SetAlign(alClient);
+    LCamposDisponiveis->SetSorted(true);
+
+    PageControl1->SetActivePage(TabSheet1);
+    hookInspectors();
+    setChangeHandler(true);
+    SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
+    SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    SetVisible(false);
+    designerHub()->setPropertyEditor(this, this);
+}
+
+TFormPropriedades::~TFormPropriedades() = default;
+
+void TFormPropriedades::setChangeHandler(bool attached)
+{
+    EComponentes->SetOnChange(attached ? TMethod{this, QStringLiteral("EComponentesChange")} : TMethod{});
+}
+
+void TFormPropriedades::hookInspectors()
+{
+    for (TComponentInspector* inspector : {ComponentInspector1, ComponentInspector2}) {
+        inspector->OnGetButtonType = [](TComponentInspector*, TProperty& p, TButtonType& type) {
+            if (isFieldNameRow(p) && type == btNone)
+                type = btDialog;
+        };
+        inspector->OnGetEnableExternalEditor = [](TComponentInspector*, TProperty& p, bool& enable) {
+            if (p.Name == kDataField)
+                enable = p.IsStringKind();
+        };
+        inspector->OnGetEditorClass = [](TComponentInspector*, TProperty& p, TPropertyEditorClass& editorClass) {
+            if (isFieldNameRow(p) && !editorClass)
+                editorClass = [](TProperty& row) { return std::make_unique<TStringPropertyEditor>(row); };
+        };
+    }
+    ComponentInspector1->OnSelect = [this](TComponentInspector*, TProperty& p) {
+        PropriedadeSelecionada = p.Name;
+        if (!PropriedadeSelecionada.isEmpty())
+            ValorSelecionado = p.DisplayValue();
+    };
+    // Datasets bound to the shared connection do not show it.
+    ComponentInspector1->OnFilter = [](TComponentInspector*, TProperty& p, bool& visible) {
+        const QString value = p.DisplayValue();
+        if (value == QLatin1String("Connection") || value == QLatin1String("VConnection"))
+            visible = false;
+    };
+    // A rename: the designer's icons named after the component follow it, and the window closes;
+    // its next show lists the new name. Done once the new name was accepted, so a refused name
+    // changes nothing.
+    ComponentInspector1->OnChange = [this](TComponentInspector*, TProperty& p) {
+        if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))
+            return;
+        const QString newName = p.DisplayValue();
+        if (FormForma) {
+            for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+                auto* icon = qobject_cast<TSpeedButton*>(FormForma->Components(i));
+                if (icon && icon->Hint().toUpper() == ValorSelecionado.toUpper())
+                    icon->SetHint(newName);
+            }
+        }
+        ValorSelecionado = newName;
+        PageControl1->SetActivePage(TabSheet2);
+        Close();
+    };
+}
+
+void TFormPropriedades::FormCreate(QObject*)
+{
+    LinhaAnterior = -1;
+    // The design surface and the list follow each other: a control clicked or selected there is
+    // chosen here (SelecionaComponente does nothing when it is chosen already, so the two never
+    // chase each other).
+    if (TRTDesigner* surface = designerHub()->surface()) {
+        auto previousDown = surface->OnMouseDown;
+        surface->OnMouseDown = [this, previousDown](TRTDesigner* sender, TControl* control, Input::TMouseButton button,
+                                                    TShiftState shift, int x, int y) {
+            if (previousDown)
+                previousDown(sender, control, button, shift, x, y);
+            if (control) {
+                m_followingSurface = true;
+                MostraControle(control);
+                m_followingSurface = false;
+            }
+        };
+        auto previousChanged = surface->OnSelectionChanged;
+        surface->OnSelectionChanged = [this, previousChanged](TRTDesigner* sender) {
+            if (previousChanged)
+                previousChanged(sender);
+            if (sender->SelectedCount() == 1) {
+                m_followingSurface = true;
+                SelecionaComponente(sender->GetSelectedControl(0)->Name(), false);
+                m_followingSurface = false;
+            }
+        };
+    }
+}
+
+void TFormPropriedades::FormShow(QObject*)
+{
+    PageControl1->SetActivePage(TabSheet1);
+    AtualizaComponentes();
+    const bool english = interfaceLanguage() == kEnglish;
+    MsgSemScript = english ? QStringLiteral("Attention form must have a Script Studio")
+                           : QStringLiteral("Atenção o formulario deve ter um Scripter Studio");
+    MsgConsultaTabela = english ? QStringLiteral("The Query or Table ") : QStringLiteral("A consulta ou Tabela ");
+    MsgSemDataSource = english ? QStringLiteral("dosen\"t have DataSource link")
+                               : QStringLiteral("não tem um DataSource Associado");
+}
+
+QString TFormPropriedades::entryName(const QString& entry)
+{
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    return colon < 0 ? entry : entry.left(colon);
+}
+
+void TFormPropriedades::AtualizaComponentes()
+{
+    setChangeHandler(false);
+    TStrings* items = EComponentes->Items();
+    items->BeginUpdate();
+    items->Clear();
+    if (FormForma) {
+        items->Add(FormForma->Name() + QStringLiteral(": ") + QString::fromLatin1(FormForma->metaObject()->className()));
+        for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+            TComponent* c = FormForma->Components(i);
+            if (c->Tag() == kIconTag || c->Name() == kScriptDebugger)
+                continue;
+            if (IndiceComponente(c->Name()) < 0)
+                items->Add(c->Name() + QStringLiteral(": ") + QString::fromLatin1(c->metaObject()->className()));
+        }
+    }
+    items->EndUpdate();
+    EComponentes->SetItemIndex(items->Count() > 0 ? 0 : -1);
+    setChangeHandler(true);
+    refillEvents();
+}
+
+void TFormPropriedades::AdicionaComponente(const QString& name, const QString& className)
+{
+    if (IndiceComponente(name) < 0)
+        EComponentes->Items()->Add(name + QStringLiteral(": ") + className);
+}
+
+void TFormPropriedades::RemoveComponente(const QString& name, bool prefix)
+{
+    TStrings* items = EComponentes->Items();
+    const QString entryStart = prefix ? name : name + QLatin1Char(':');
+    for (int i = 0; i < items->Count();) {
+        if (items->Strings(i).startsWith(entryStart))
+            items->Delete(i);
+        else
+            ++i;
+    }
+}
+
+int TFormPropriedades::IndiceComponente(const QString& name) const
+{
+    const TStrings* items = EComponentes->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        if (entryName(items->Strings(i)) == name)
+            return i;
+    }
+    return -1;
+}
+
+QString TFormPropriedades::chosenComponentName() const
+{
+    const int index = EComponentes->ItemIndex();
+    return index < 0 ? QString() : entryName(EComponentes->Items()->Strings(index));
+}
+
+TComponent* TFormPropriedades::ComponenteSelecionado() const
+{
+    const int index = EComponentes->ItemIndex();
+    if (index < 0)
+        return FormForma.data();
+    if (!FormForma)
+        return nullptr;
+    const QString name = entryName(EComponentes->Items()->Strings(index));
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    TComponent* found = nullptr;
+    if (dot < 0) {
+        found = FormForma->FindComponent(name);
+    } else if (TComponent* outer = FormForma->FindComponent(name.left(dot))) {
+        const QString rest = name.mid(dot + 1);
+        found = outer;
+        for (int i = 0; i < outer->ComponentCount(); ++i) {
+            TComponent* inner = outer->Components(i);
+            if (!inner->Name().isEmpty() && rest.startsWith(inner->Name())) {
+                found = inner;
+                break;
+            }
+        }
+    }
+    return found ? found : FormForma.data();
+}
+
+bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
+{
+    const int current = EComponentes->ItemIndex();
+    if (!force && current >= 0 && entryName(EComponentes->Items()->Strings(current)) == name)
+        return true;
+    const int index = IndiceComponente(name);
+    if (index >= 0) {
+        setChangeHandler(false);
+        EComponentes->SetItemIndex(index);
+        runGuarded([this] { EComponentesChange(EComponentes); });
+        setChangeHandler(true);
+    }
+    return false;
+}
+
+void TFormPropriedades::EComponentesChange(QObject*)
+{
+    refillEvents();
+    TComponent* chosen = ComponenteSelecionado();
+    if (auto* group = qobject_cast<TRLGroup*>(chosen); group && group->CanFocus())
+        group->SetFocus();
+    ComponentInspector1->SetRoot(FormForma.data());
+    ComponentInspector1->SetInstance(chosen);
+    ComponentInspector1->Refresh();
+    // The design surface shows the same control chosen.
+    TRTDesigner* surface = designerHub()->surface();
+    auto* control = qobject_cast<TControl*>(chosen);
+    if (!m_followingSurface && surface && control && surface->EditMode() && control != surface->BaseControl()
+        && !(surface->SelectedCount() == 1 && surface->isSelected(control))) {
+        surface->ClearSelection();
+        surface->AddToSelection(control);
+    }
+}
+
+void TFormPropriedades::MostraControle(QObject* control)
+{
+    ComponentInspector1->SetRoot(FormForma.data());
+    ComponentInspector1->SetInstance(control);
+    ComponentInspector2->SetRoot(FormForma.data());
+    ComponentInspector2->SetInstance(control);
+    ComponentInspector1->Refresh();
+    refillEvents();
+    if (auto* component = qobject_cast<TComponent*>(control))
+        SelecionaComponente(component->Name(), false);
+}
+
+void TFormPropriedades::refillEvents()
+{
+    ListBox1->Items()->BeginUpdate();
+    ListBox1->Items()->Clear();
+    for (const QString& name : ComponentInspector2->Items())
+        ListBox1->Items()->Add(name);
+    ListBox1->Items()->EndUpdate();
+}
+
+void TFormPropriedades::showEditor()
+{
+    Show();
+}
+
+void TFormPropriedades::closeEditor()
+{
+    Close();
+}
+
+// --- The field-name editor -----------------------------------------------------------------------
+
+bool TStringPropertyEditor::Edit()
+{
+    auto* component = qobject_cast<TComponent*>(Property().Instance);
+    if (!component)
+        return false;
+    TDataSet* dataSet = nullptr;
+    TComponent* form = FormForma ? static_cast<TComponent*>(FormForma.data()) : component->Owner();
+    for (int i = 0; form && i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        if (c->Name() != component->Name())
+            continue;
+        for (const char* className : kDataAwareClasses) {
+            if (inheritsClass(c, className) && !dataSourceOf(c)) {
+                ShowMessage(QStringLiteral("Informe o DataSource"));
+                Abort();
+            }
+        }
+        for (const char* className : kDataAwareClasses) {
+            if (inheritsClass(c, className))
+                if (TDataSource* source = dataSourceOf(c); source && source->DataSet())
+                    dataSet = source->DataSet();
+        }
+    }
+
+    // Freed on every way out, an error while the picker opens its dataset included.
+    std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
+    FrmCampo = picker.get();
+    picker->DataSource1->SetDataSet(dataSet);
+    picker->SetFormStyle(TForm::fsStayOnTop);
+    FrmCampoShowModalProc(*picker);
+    const QString before = Value();
+    const QString chosen = picker->CampoEscolhido;
+    picker.reset();
+    FrmCampo = nullptr;
+    // Closing the picker without a choice keeps the field name.
+    if (!chosen.isEmpty())
+        SetValue(chosen);
+    const QString after = Value();
+    return !after.isEmpty() && after != before;
+}
+
+void installFieldPicker()
+{
+    DesignerEditors::current().fieldPicker = [](const DesignerEditors::FieldRequest& request, QString& field,
+                                                QString& function) {
+        std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
+        FrmCampo = picker.get();
+        picker->SetCaption(request.caption);
+        picker->DataSource1->SetDataSet(request.dataSet);
+        picker->SetFormStyle(TForm::fsStayOnTop);
+        picker->Panel1->SetVisible(request.withFunction);
+        FrmCampoShowModalProc(*picker);
+        field = picker->CampoEscolhido;
+        function = request.withFunction ? picker->CmbFuncao->Text() : QString();
+        picker.reset();
+        FrmCampo = nullptr;
+        return !field.isEmpty();
+    };
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "designer/designerhub.h"
+#include "platform/controls/form.h"
+#include "platform/inspector/componentinspector.h"
+
+#include <QPointer>
+#include <QString>
+
+class TComboBox;
+class TListBox;
+class TPageControl;
+class TPanel;
+class TStatusBar;
+class TTabSheet;
+
+// The property editor window ("Editor de Propriedades"): the list of the report form's
+// components, "Name: Class" entries sorted by the list itself, and the chosen component in the
+// properties inspector; the "Eventos" tab lists the events of the control last clicked on the
+// design surface; "Campos" lists the datasets' columns. Created once at start-up and shown and
+// hidden many times; the designer reaches it through the hub (PropertyEditorPort).
+class TFormPropriedades : public TForm, public PropertyEditorPort
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFormPropriedades(TComponent* AOwner = nullptr);
+    ~TFormPropriedades() override;
+
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
+    TPanel* PSuperior = nullptr;
+    TComboBox* EComponentes = nullptr;
+    TPanel* Panel2 = nullptr;
+    TComponentInspector* ComponentInspector1 = nullptr;
+    TListBox* ListBox1 = nullptr;
+    TComponentInspector* ComponentInspector2 = nullptr;
+    TListBox* LCamposDisponiveis = nullptr;
+    TPanel* Panel1 = nullptr;
+    TStatusBar* BarraStatus = nullptr;
+
+    int LinhaAnterior = -1;
+    QString MsgSemScript;
+    QString MsgConsultaTabela;
+    QString MsgSemDataSource;
+    // The row last selected in the properties inspector and its value at that moment.
+    QString PropriedadeSelecionada;
+    QString ValorSelecionado;
+
+    // --- The component list --------------------------------------------------------------------
+    void AtualizaComponentes() override;
+    void AdicionaComponente(const QString& name, const QString& className) override;
+    void RemoveComponente(const QString& name, bool prefix) override;
+    int IndiceComponente(const QString& name) const;
+    TComponent* ComponenteSelecionado() const;
+    QString chosenComponentName() const override;
+    bool SelecionaComponente(const QString& name, bool force) override;
+    void showEditor() override;
+    void closeEditor() override;
+
+    // The design surface's mouse-down on a control: both inspectors show it, and the "Eventos"
+    // tab lists its events.
+    void MostraControle(QObject* control);
+
+    Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void FormShow(QObject* Sender);
+    Q_INVOKABLE void EComponentesChange(QObject* Sender);
+
+private:
+    void hookInspectors();
+    // Refills what follows the chosen entry: the events list (the grid's refill does that).
+    void refillEvents();
+    // Entries whose name (the text before the first colon) equals `name`.
+    static QString entryName(const QString& entry);
+    // The change handler detached while the list is changed by code.
+    void setChangeHandler(bool attached);
+    // A choice that comes from the design surface is not handed back to it.
+    bool m_followingSurface = false;
+};
+
+extern QPointer<TFormPropriedades> FormPropriedades;
+
+// The editor of a field-name row ("DataField"): opens the field picker on the dataset behind the
+// component's data source.
+class TStringPropertyEditor : public TPropertyEditor
+{
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool Edit() override;
+};
+
+// Makes the field picker the designer's field-picking editor (a double click on a result
+// component or a group).
+void installFieldPicker();

@@ -1,0 +1,149 @@
+#include "platform/inspector/componentinspector.h"
+
+#include "platform/base/font.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/form.h"
+#include "platform/controls/label.h"
+#include "platform/controls/showexception.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An inspector on a label of a small form, errors caught by the test.
+class InspectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = ShowExceptionProc;
+        ShowExceptionProc = [this](const QString& m) { errors << m; };
+        form.SetName(QStringLiteral("Form1"));
+        label = new TLabel(&form);
+        label->SetName(QStringLiteral("Label1"));
+        label->SetParent(&form);
+        edit = new TEdit(&form);
+        edit->SetName(QStringLiteral("Edit1"));
+        edit->SetParent(&form);
+        inspector = new TComponentInspector(&host);
+        inspector->SetParent(&host);
+        inspector->SetAlign(TControl::alClient);
+        inspector->SetRoot(&form);
+        inspector->SetInstance(label);
+    }
+    void TearDown() override { ShowExceptionProc = saved; }
+
+    // Opens the in-place editor of a row's value as a click would.
+    QWidget* openEditor(const QString& path)
+    {
+        inspector->SelectRow(path);
+        QTreeView* view = inspector->treeView();
+        const QModelIndex index = view->currentIndex().siblingAtColumn(1);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        return view->indexWidget(index);
+    }
+
+    TForm form;
+    TForm host;
+    TLabel* label = nullptr;
+    TEdit* edit = nullptr;
+    TComponentInspector* inspector = nullptr;
+    QStringList errors;
+    std::function<void(const QString&)> saved;
+};
+
+TEST_F(InspectorTest, RowsAreSortedPropertiesWithNestedObjectsAndSetMembers)
+{
+    const QStringList items = inspector->Items();
+    QStringList sorted = items;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(items, sorted);
+    EXPECT_TRUE(items.contains(QStringLiteral("Caption")));
+    EXPECT_FALSE(items.contains(QStringLiteral("OnClick")));
+    ASSERT_NE(inspector->Property(QStringLiteral("Font.Name")), nullptr);
+    ASSERT_NE(inspector->Property(QStringLiteral("Font.Style.fsBold")), nullptr);
+    EXPECT_EQ(inspector->Property(QStringLiteral("Font"))->DisplayValue(), QStringLiteral("TFont"));
+
+    inspector->SetMode(imEvents);
+    EXPECT_TRUE(inspector->Items().contains(QStringLiteral("OnClick")));
+    EXPECT_FALSE(inspector->Items().contains(QStringLiteral("Caption")));
+}
+
+TEST_F(InspectorTest, EditorsFollowTheKindAndWriteAtOnce)
+{
+    struct Case {
+        const char* path;
+        TButtonType button;
+    };
+    for (const Case& c : {Case{"Caption", btNone}, Case{"Left", btUpDown}, Case{"Align", btDropDown},
+                          Case{"AutoSize", btDropDown}, Case{"FocusControl", btDropDown},
+                          Case{"Font.Style.fsItalic", btDropDown}}) {
+        SCOPED_TRACE(c.path);
+        TProperty* p = inspector->Property(QString::fromLatin1(c.path));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(inspector->ButtonType(*p), c.button);
+    }
+    // A reference offers only components of the property's class.
+    TProperty* focus = inspector->Property(QStringLiteral("FocusControl"));
+    EXPECT_EQ(inspector->ValuesList(*focus), (QStringList{QString(), QStringLiteral("Edit1"), QStringLiteral("Form1")}));
+
+    // A choice in the drop-down list is written when it is made.
+    auto* combo = qobject_cast<QComboBox*>(openEditor(QStringLiteral("Align")));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("alClient")));
+    Q_EMIT combo->activated(combo->currentIndex());
+    EXPECT_EQ(label->Align(), TControl::alClient);
+
+    auto* spin = qobject_cast<QSpinBox*>(openEditor(QStringLiteral("Tag")));
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(42);
+    inspector->treeView()->setCurrentIndex(QModelIndex()); // leaving the row commits
+    EXPECT_EQ(label->Tag(), 42);
+
+    EXPECT_TRUE(inspector->SetValue(QStringLiteral("Font.Style.fsItalic"), QStringLiteral("True")));
+    EXPECT_EQ(label->Font()->Style(), TFont::TFontStyles(TFont::fsItalic));
+    EXPECT_TRUE(inspector->SetValue(QStringLiteral("Font.Style.fsItalic"), QStringLiteral("False")));
+    EXPECT_EQ(label->Font()->Style(), TFont::TFontStyles());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(InspectorTest, RefusedValuesAreShownAndChangeNothing)
+{
+    label->SetFocusControl(edit);
+    EXPECT_FALSE(inspector->SetValue(QStringLiteral("Left"), QStringLiteral("x")));
+    EXPECT_FALSE(inspector->SetValue(QStringLiteral("FocusControl"), QStringLiteral("Label1")));
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(label->FocusControl(), edit);
+    EXPECT_FALSE(inspector->SetValue(QStringLiteral("Font.Style.fsBold"), QStringLiteral("maybe")));
+    EXPECT_EQ(errors.size(), 3);
+}
+
+TEST_F(InspectorTest, HooksFilterRowsAndTakeOverWrites)
+{
+    inspector->OnFilter = [](TComponentInspector*, TProperty& p, bool& visible) {
+        if (p.Name == QLatin1String("Caption"))
+            visible = false;
+    };
+    inspector->Refresh();
+    EXPECT_FALSE(inspector->Items().contains(QStringLiteral("Caption")));
+
+    QString seen;
+    inspector->OnSetValue = [&](TComponentInspector*, TProperty& p, QString& value, bool& enableDefault) {
+        seen = p.Path + QLatin1Char('=') + value;
+        enableDefault = false;
+    };
+    EXPECT_FALSE(inspector->SetValue(QStringLiteral("Left"), QStringLiteral("30")));
+    EXPECT_EQ(seen, QStringLiteral("Left=30"));
+    EXPECT_NE(label->Left(), 30);
+
+    inspector->OnGetValuesList = [](TComponentInspector*, TProperty&, QStringList& values) { values = {QStringLiteral("x")}; };
+    EXPECT_EQ(inspector->ValuesList(*inspector->Property(QStringLiteral("Align"))), QStringList{QStringLiteral("x")});
+}
+
+}
