@@ -24,6 +24,8 @@
 #include "platform/report/rlband.h"
 #include "platform/report/rldbtext.h"
 #include "platform/report/rlreport.h"
+#include "platform/surface/grabhandle.h"
+#include "platform/surface/rtdesigner.h"
 
 #include <QBuffer>
 
@@ -187,6 +189,25 @@ TEST_F(FormPropriedadesTest, AnEditReachesTheComponentAndTheReportStream)
     const QString text = QString::fromUtf8(out.data());
     EXPECT_TRUE(text.contains(QStringLiteral("Font.Style = [fsBold]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Raz"))) << text.toStdString();
+}
+
+TEST_F(FormPropriedadesTest, AnEditThatMovesTheControlMovesItsGrabHandles)
+{
+    TRTDesigner designer(nullptr);
+    designer.SetBaseControl(form);
+    designer.SetEditMode(true);
+    designerHub()->setSurface(&designer);
+    form->Show();
+    label1->SetBounds(8, 8, 100, 20);
+    designer.AddToSelection(label1);
+    ASSERT_TRUE(designer.grabHandlesExist());
+    const int rightBefore = designer.grabHandle(3)->x();
+
+    editor->AtualizaComponentes();
+    editor->SelecionaComponente(QStringLiteral("Label1"), false);
+    EXPECT_TRUE(editor->ComponentInspector1->SetValue(QStringLiteral("Width"), QStringLiteral("160")));
+    EXPECT_EQ(designer.grabHandle(3)->x(), rightBefore + 60);
+    designerHub()->setSurface(nullptr);
 }
 
 TEST_F(FormPropriedadesTest, RenameInTheInspectorMovesTheIconHintAndClosesTheWindow)
