@@ -190,8 +190,11 @@ void TFormPropriedades::hookInspectors()
     // its next show lists the new name. Done once the new name was accepted, so a refused name
     // changes nothing.
     ComponentInspector1->OnChange = [this](TComponentInspector*, TProperty& p) {
+        // A written value changes the report: closing it asks to save, instead of losing the edit.
         // The grab handles follow a control whose bounds the write changed (Left, Width, or a
         // Caption under AutoSize).
+        if (FormForma)
+            FormForma->Modificado = true;
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
         if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))

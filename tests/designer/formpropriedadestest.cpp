@@ -191,7 +191,7 @@ TEST_F(FormPropriedadesTest, AnEditReachesTheComponentAndTheReportStream)
     EXPECT_TRUE(text.contains(QStringLiteral("Raz"))) << text.toStdString();
 }
 
-TEST_F(FormPropriedadesTest, AnEditThatMovesTheControlMovesItsGrabHandles)
+TEST_F(FormPropriedadesTest, AnEditMarksTheReportModifiedAndMovesTheGrabHandles)
 {
     TRTDesigner designer(nullptr);
     designer.SetBaseControl(form);
@@ -205,8 +205,10 @@ TEST_F(FormPropriedadesTest, AnEditThatMovesTheControlMovesItsGrabHandles)
 
     editor->AtualizaComponentes();
     editor->SelecionaComponente(QStringLiteral("Label1"), false);
+    form->Modificado = false;
     EXPECT_TRUE(editor->ComponentInspector1->SetValue(QStringLiteral("Width"), QStringLiteral("160")));
     EXPECT_EQ(designer.grabHandle(3)->x(), rightBefore + 60);
+    EXPECT_TRUE(form->Modificado) << "closing the report must ask to save the edit";
     designerHub()->setSurface(nullptr);
 }
 
