@@ -70,6 +70,7 @@
 #include "platform/report/rlrichtext.h"
 #include "platform/report/rlsubdetail.h"
 #include "platform/report/rlsysteminfo.h"
+#include "platform/reportengine/reportengine.h"
 #include "platform/script/basicformscripter.h"
 #include "platform/script/pascalscripter.h"
 #include "platform/script/scriptdebugger.h"
@@ -216,6 +217,8 @@ void registerAllClasses()
     // The program's own units register their libraries first, marked for `uses`; the lists below
     // add them again unmarked, so every engine loads them by default.
     registerSystemScriptLibraries();
+    // Report components prepare, preview, print and export through the engine.
+    registerReportEngine();
     registerDesignerControlClasses();
     registerReportClasses();
     registerPropertyEditorClasses();

@@ -2,6 +2,7 @@
 
 #include "platform/base/classregistry.h"
 #include "platform/chart/chart.h"
+#include "platform/report/rlreport.h"
 #include "platform/script/scriptlibraries.h"
 
 #include <gtest/gtest.h>
@@ -115,3 +116,16 @@ TEST(ClassRegistrationTest, StartUpRegistersEveryClassAndAppendsEveryLibraryEntr
     EXPECT_NE(GetClass(QStringLiteral("TXurSearchDialogInternational")), nullptr);
     EXPECT_NE(GetClass(QStringLiteral("TatBasicFormScripter")), nullptr);
 }
+
+namespace {
+
+TEST(ClassRegistrationTest, StartUpPlugsTheReportEngineIntoTheReportComponents)
+{
+    registerAllClasses();
+    EXPECT_TRUE(bool(TRLReport::PrepareProc()));
+    EXPECT_TRUE(bool(TRLReport::SaveProc()));
+    EXPECT_TRUE(bool(TRLReport::PreviewProc()));
+    EXPECT_TRUE(bool(TRLReport::PrintProc()));
+}
+
+} // namespace
