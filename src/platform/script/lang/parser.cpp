@@ -490,18 +490,9 @@ NodePtr Parser::parseCase()
     while (!at(Tok::Else) && !at(Tok::EndKw) && !at(Tok::End)) {
         auto arm = node(NodeKind::CaseArm);
         auto labels = node(NodeKind::SetLit);
-        do {
-            auto low = parseExpression();
-            if (at(Tok::DotDot)) {
-                auto range = std::make_unique<Node>(NodeKind::Range, low->pos);
-                ++m_at;
-                range->add(std::move(low));
-                range->add(parseExpression());
-                labels->add(std::move(range));
-            } else {
-                labels->add(std::move(low));
-            }
-        } while (accept(Tok::Comma));
+        do
+            labels->add(parseElement());
+        while (accept(Tok::Comma));
         expect(Tok::Colon);
         arm->add(std::move(labels));
         arm->add(parseStatement());
@@ -663,6 +654,19 @@ bool isMultiplyingOperator(Tok kind)
 
 } // namespace
 
+// A case label or set member: one value, or a range "low..high".
+NodePtr Parser::parseElement()
+{
+    auto low = parseExpression();
+    if (!at(Tok::DotDot))
+        return low;
+    auto range = std::make_unique<Node>(NodeKind::Range, low->pos);
+    ++m_at;
+    range->add(std::move(low));
+    range->add(parseExpression());
+    return range;
+}
+
 // One level of left-associative binary operators over operands of the next tighter level.
 NodePtr Parser::parseBinaryChain(bool (*isOperator)(Tok), NodePtr (Parser::*operand)())
 {
@@ -772,18 +776,9 @@ NodePtr Parser::parseSetLiteral()
     expect(Tok::LBracket);
     if (accept(Tok::RBracket))
         return set;
-    do {
-        auto low = parseExpression();
-        if (at(Tok::DotDot)) {
-            auto range = std::make_unique<Node>(NodeKind::Range, low->pos);
-            ++m_at;
-            range->add(std::move(low));
-            range->add(parseExpression());
-            set->add(std::move(range));
-        } else {
-            set->add(std::move(low));
-        }
-    } while (accept(Tok::Comma));
+    do
+        set->add(parseElement());
+    while (accept(Tok::Comma));
     expect(Tok::RBracket);
     return set;
 }

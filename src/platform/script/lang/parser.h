@@ -75,6 +75,7 @@ private:
     NodePtr parseWith();
 
     // Expressions
+    NodePtr parseElement();
     NodePtr parseBinaryChain(bool (*isOperator)(Tok), NodePtr (Parser::*operand)());
     NodePtr parseExpression();
     NodePtr parseSimple();
