@@ -84,18 +84,18 @@ void PageRecorder::line(const QPointF& from, const QPointF& to, const QColor& co
 
 void PageRecorder::rect(const QRectF& rect, const QPen& pen, const QBrush& brush)
 {
-    PageItem item;
-    item.kind = ItemKind::Rect;
-    item.rect = rect.translated(m_origin);
-    item.pen = penIndex(pen);
-    item.brush = brushIndex(brush);
-    m_page.items.push_back(std::move(item));
+    filledShape(ItemKind::Rect, rect, pen, brush);
 }
 
 void PageRecorder::ellipse(const QRectF& rect, const QPen& pen, const QBrush& brush)
 {
+    filledShape(ItemKind::Ellipse, rect, pen, brush);
+}
+
+void PageRecorder::filledShape(ItemKind kind, const QRectF& rect, const QPen& pen, const QBrush& brush)
+{
     PageItem item;
-    item.kind = ItemKind::Ellipse;
+    item.kind = kind;
     item.rect = rect.translated(m_origin);
     item.pen = penIndex(pen);
     item.brush = brushIndex(brush);

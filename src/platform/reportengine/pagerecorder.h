@@ -36,6 +36,8 @@ public:
     static QFont qfont(const TFont& font);
 
 private:
+    // A rectangle or ellipse drawn with a pen and filled with a brush.
+    void filledShape(Pages::ItemKind kind, const QRectF& rect, const QPen& pen, const QBrush& brush);
     quint16 fontIndex(const TFont& font);
     quint16 penIndex(const QPen& pen);
     quint16 brushIndex(const QBrush& brush);
