@@ -48,6 +48,9 @@ public:
     QString PastaRelatorios;
     // The data folder: "CAMINHO".
     QString CaminhoDados;
+    // Set when the login form was cancelled: the program ends (with exit code 0) instead of going on
+    // with its start.
+    bool loginCancelled = false;
 
     // The OnCreate handler, on the process's own arguments and the executable's folder.
     void DataModuleCreate();

@@ -17,6 +17,7 @@
 #include "platform/db/datasource.h"
 #include "platform/report/rlgroup.h"
 #include "platform/surface/rtdesigner.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <memory>
 
@@ -149,6 +150,9 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FormPropriedades"),
+                                                {QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
     designerHub()->setPropertyEditor(this, this);
 }
 

@@ -2,6 +2,9 @@
 
 #include "components/componentservices.h"
 #include "data/formdados.h"
+#include "data/frmsenhap.h"
+#include "data/login.h"
+#include "data/usuarios.h"
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
@@ -74,8 +77,15 @@ QList<Window> windows()
          }},
         // BoxCamposAdiciona (1), BoxCampoNovo (1),
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
-        // their lines here in this order.
+        // frmExport (1); then FrmListaArquivos (Gate::FilesMode) takes its line here.
+        {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
+        {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
+             createForm(PasswordDlg);
+             // A password that does not match is told in the main window's text.
+             TPasswordDlg::MsgSenhaNaoConfereProc = [] {
+                 return FormProjeto ? FormProjeto->MsgSenhaNaoConfere : QString();
+             };
+         }},
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.
@@ -150,8 +160,14 @@ int run()
     // Every class a report may name, and every script library, before the first window.
     registerAllClasses();
     installComponentServices();
+    installLoginForm();
     initApplication();
     createDataModule();
+    if (FormDados && FormDados->loginCancelled) {
+        // Cancel on the login form ends the program before any window exists.
+        shutdown();
+        return 0;
+    }
 
     BoxEntrada = new TBoxEntrada(Application());
     BoxEntrada->Show();
