@@ -7,6 +7,9 @@
 #include "platform/db/fields.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -226,6 +229,39 @@ private:
 
 // ---- TDBGrid -----------------------------------------------------------------------------
 
+namespace {
+// The mouse reaches the table's viewport, never the widget the control filters. A double click on
+// a row moves to that record and runs OnDblClick when the grid has one, in place of opening the
+// cell's editor (F2 or typing still edits).
+class GridDoubleClickFilter : public QObject
+{
+public:
+    GridDoubleClickFilter(QTableView* view, std::function<bool()> handler)
+        : QObject(view), m_view(view), m_handler(std::move(handler))
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick || watched != m_view->viewport())
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+        if (index.isValid())
+            m_view->setCurrentIndex(index);
+        return m_handler();
+    }
+
+private:
+    QTableView* m_view;
+    std::function<bool()> m_handler;
+};
+}
+
 TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
 {
     m_columns = new TDBGridColumns(this);
@@ -259,6 +295,21 @@ TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
     connect(tableView()->horizontalHeader(), &QHeaderView::sectionClicked, this, guarded([this] {
         if (!isDesigning())
             fire(m_onTitleClick);
+    }));
+    new GridDoubleClickFilter(tableView(), [this] {
+        if (isDesigning() || !OnDblClick().isAssigned())
+            return false;
+        runGuarded([this] { DblClick(); });
+        return true;
+    });
+    // Ctrl+Enter presses the current cell's edit button, also from the cell's editor.
+    auto* editButton = new QAction(tableView());
+    editButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    editButton->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    tableView()->addAction(editButton);
+    connect(editButton, &QAction::triggered, this, guarded([this] {
+        if (!isDesigning())
+            EditButtonClick();
     }));
     rebuild();
 }
@@ -336,6 +387,16 @@ void TDBGrid::showCurrentRow()
 TField* TDBGrid::fieldOfColumn(int column) const
 {
     return m_model->field(column);
+}
+
+TField* TDBGrid::SelectedField() const
+{
+    return m_model->field(tableView()->currentIndex().column());
+}
+
+void TDBGrid::EditButtonClick()
+{
+    fire(m_onEditButtonClick);
 }
 
 QStringList TDBGrid::columnTitles() const

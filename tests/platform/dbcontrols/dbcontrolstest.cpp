@@ -127,6 +127,42 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     EXPECT_EQ(model->columnCount(), 5);
 }
 
+// Records the grid's events with the record the dataset was on.
+class GridEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GridEvents(TDataSet* dataSet) : m_dataSet(dataSet) {}
+    QStringList log;
+    Q_INVOKABLE void DblClick(QObject*) { log << QStringLiteral("dbl %1").arg(m_dataSet->RecNo()); }
+    Q_INVOKABLE void EditButton(QObject*) { log << QStringLiteral("button %1").arg(m_dataSet->RecNo()); }
+
+private:
+    TDataSet* m_dataSet;
+};
+
+TEST_F(DBControlsTest, GridDoubleClickRunsOnDblClickOnThatRowAndCtrlEnterTheEditButton)
+{
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    grid->SetBounds(0, 0, 480, 300);
+    query->Open();
+    QTableView* view = grid->tableView();
+    GridEvents events(query);
+    const QPoint cell = view->visualRect(view->model()->index(2, 1)).center();
+    grid->SetOnDblClick(TMethod{&events, QStringLiteral("DblClick")});
+    grid->SetOnEditButtonClick(TMethod{&events, QStringLiteral("EditButton")});
+    query->First();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), QStringLiteral("NOME"));
+
+    QApplication::setActiveWindow(view->window());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(events.log, (QStringList{QStringLiteral("dbl 3"), QStringLiteral("button 3")}));
+}
+
 TEST_F(DBControlsTest, NavigatorMovesAndEnablesItsButtons)
 {
     auto* nav = place<TDBNavigator>();
@@ -205,3 +241,5 @@ TEST_F(DBControlsTest, LookupListShowsTheFieldsLineWritesTheKeyAndKeepsAReadOnly
 }
 
 } // namespace
+
+#include "dbcontrolstest.moc"
