@@ -364,6 +364,33 @@ TEST_P(Repository, TheRepositorySaveLeavesTheFileOfSaveAsAlone)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~TEMP.BSI")));
 }
 
+TEST_P(Repository, ClosingAModifiedReportSavesItToTheRowAndKeepsTheForm)
+{
+    createTables();
+    showWindow();
+    FormProjeto->RelatrioSimples2Click(FormProjeto);
+    ASSERT_TRUE(FormForma);
+    FormForma->SetCaption(QStringLiteral("Ao fechar"));
+    FormForma->Modificado = true;
+    TScopedUserServices answers;
+    QStringList questions;
+    answers->questionBox = [&questions](const QString& caption, const QString&, bool) -> quint16 {
+        questions << caption;
+        return 6;
+    };
+    FormForma->Close();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("?")});
+    EXPECT_TRUE(storedSource(QStringLiteral("Primeira")).contains("Ao fechar"));
+    ASSERT_TRUE(FormForma) << "the repository save ends the close there";
+    EXPECT_FALSE(FormForma->Modificado);
+
+    // Closed again, now saved, it goes without a question.
+    FormForma->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FormForma);
+    EXPECT_EQ(questions.size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Repository,
                          ::testing::Values(QStringLiteral("sqlite"), QStringLiteral("postgresql")),
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
