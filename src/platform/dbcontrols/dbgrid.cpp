@@ -1,6 +1,7 @@
 #include "platform/dbcontrols/dbgrid.h"
 
 #include "platform/controls/showexception.h"
+#include "platform/db/blobfield.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -90,6 +91,14 @@ TDBGridColumns::TDBGridColumns(QObject* owner) : TCollection(&TColumn::staticMet
 // ---- The model ---------------------------------------------------------------------------
 
 // The records of the grid's dataset as a Qt table; cells are read without moving the dataset.
+namespace {
+bool isBinaryBlob(const TField* field)
+{
+    const auto* blob = qobject_cast<const TBlobField*>(field);
+    return blob && !blob->holdsText();
+}
+}
+
 class DBGridModel : public QAbstractTableModel
 {
 public:
@@ -153,7 +162,12 @@ public:
             return {};
         TColumn* c = columns.at(index.column()).column;
         switch (role) {
-        case Qt::DisplayRole: return dataSet()->textAt(index.row(), f, true);
+        case Qt::DisplayRole:
+            // Bytes (a picture, a report stream) mean nothing as text: the cell names the kind.
+            if (isBinaryBlob(f))
+                return dataSet()->textAt(index.row(), f, false).isEmpty() ? QStringLiteral("(blob)")
+                                                                           : QStringLiteral("(BLOB)");
+            return dataSet()->textAt(index.row(), f, true);
         case Qt::EditRole: return dataSet()->textAt(index.row(), f, false);
         case Qt::TextAlignmentRole: {
             const auto a = c ? c->Alignment() : TAlignment(int(f->Alignment()));
@@ -192,7 +206,9 @@ public:
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         TField* f = field(index.column());
         TColumn* c = index.column() < columns.size() ? columns.at(index.column()).column : nullptr;
-        if (f && m_grid->m_options.testFlag(TDBGrid::dgEditing) && !m_grid->m_readOnly && !f->ReadOnly()
+        // Typing into a cell of bytes would replace them with the text typed.
+        if (f && !isBinaryBlob(f) && m_grid->m_options.testFlag(TDBGrid::dgEditing) && !m_grid->m_readOnly
+            && !f->ReadOnly()
             && !(c && c->ReadOnly()) && dataSet()->CanModify())
             flags |= Qt::ItemIsEditable;
         return flags;

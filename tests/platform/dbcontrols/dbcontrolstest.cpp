@@ -127,6 +127,24 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     EXPECT_EQ(model->columnCount(), 5);
 }
 
+TEST_F(DBControlsTest, GridShowsBytesAsTheirKindAndLeavesThemUnedited)
+{
+    connection->ExecuteDirect(QStringLiteral("CREATE TABLE DOCS (ID INTEGER PRIMARY KEY, NOTA TEXT, CORPO BLOB)"));
+    connection->ExecuteDirect(QStringLiteral("INSERT INTO DOCS VALUES (1, 'texto', X'FF00FE')"));
+    connection->ExecuteDirect(QStringLiteral("INSERT INTO DOCS VALUES (2, NULL, NULL)"));
+    query->SQL()->SetText(QStringLiteral("SELECT * FROM DOCS ORDER BY ID"));
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    query->Open();
+    QAbstractItemModel* model = grid->tableView()->model();
+    ASSERT_EQ(model->columnCount(), 3);
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("texto"));
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("(blob)"));
+    EXPECT_TRUE(model->flags(model->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model->flags(model->index(0, 2)).testFlag(Qt::ItemIsEditable));
+}
+
 // Records the grid's events with the record the dataset was on.
 class GridEvents : public QObject
 {
