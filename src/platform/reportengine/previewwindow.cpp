@@ -511,7 +511,7 @@ void runPreview(PreviewWindow& window, const QString& caption)
                 guarded->Send(&w);
         });
     } else if (userServices().sendByMail) {
-        window.setSendHandler([](PreviewWindow& w) { userServices().sendByMail(&w); });
+        window.setSendHandler([](PreviewWindow& w) { userServices().sendByMail(w.pages()); });
     }
     window.setModal(true);
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -262,9 +262,9 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
     TScopedUserServices services;
     QObject* sentFrom = nullptr;
     int sentPages = 0;
-    services->sendByMail = [&](QObject* previewWindow) {
-        sentFrom = previewWindow;
-        sentPages = qobject_cast<PreviewWindow*>(previewWindow)->pages().pageCount();
+    services->sendByMail = [&](TRLGraphicStorage& sentStorage) {
+        sentFrom = &sentStorage;
+        sentPages = sentStorage.pageCount();
     };
     QString caption;
     int shownPages = 0;
@@ -275,7 +275,7 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
         modal = window.isModal();
         ASSERT_TRUE(window.canSend());
         window.send();
-        EXPECT_EQ(sentFrom, &window);
+        EXPECT_EQ(sentFrom, &window.pages());
     };
     report->PreviewModal();
     EXPECT_EQ(caption, QStringLiteral("Tessary Report Tool - www"));
