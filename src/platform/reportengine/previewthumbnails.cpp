@@ -54,7 +54,7 @@ public:
             painter->fillRect(cell.adjusted(2, 2, -2, -2), option.palette.highlight());
         const QImage image = m_strip.thumbnail(index.row() + 1);
         const QSize size = image.isNull() ? QSize(PreviewThumbnails::kBoxWidth * 3 / 4, PreviewThumbnails::kBoxHeight)
-                                          : image.size();
+                                          : image.deviceIndependentSize().toSize();
         const QRect sheet(cell.left() + (cell.width() - size.width()) / 2,
                           cell.top() + kMargin + (PreviewThumbnails::kBoxHeight - size.height()) / 2, size.width(),
                           size.height());
@@ -129,7 +129,10 @@ QImage PreviewThumbnails::thumbnail(int page)
         const Pages::Page read = m_pages.page(page - 1);
         if (!read.size.isEmpty()) {
             const double scale = std::min(kBoxWidth / read.size.width(), kBoxHeight / read.size.height());
-            image = QImage((read.size * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+            // Drawn at the screen's pixel density, so miniatures stay sharp on a dense screen.
+            const double ratio = devicePixelRatioF();
+            image = QImage((read.size * scale * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
             image.fill(Qt::white);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);

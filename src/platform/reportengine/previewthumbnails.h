@@ -18,7 +18,7 @@ class PreviewThumbnails : public QListView
     Q_OBJECT
 
 public:
-    // Miniatures kept drawn: a few screenfuls of the strip, about 70 KB each.
+    // Miniatures kept drawn: a few screenfuls of the strip, about 70 KB each on a plain screen.
     static constexpr int kCacheSize = 40;
     // The box a page's miniature is fitted into, in screen pixels.
     static constexpr int kBoxWidth = 112;
