@@ -147,7 +147,10 @@ public:
     int rowCount(const QModelIndex& parent) const override
     {
         TDataSet* ds = dataSet();
-        return parent.isValid() || !ds || !ds->Active() ? 0 : ds->RecordCount();
+        if (parent.isValid() || !ds || !ds->Active())
+            return 0;
+        // A record being inserted stands in a row of its own until it is posted.
+        return ds->RecordCount() + (ds->State() == Db::dsInsert ? 1 : 0);
     }
 
     int columnCount(const QModelIndex& parent) const override

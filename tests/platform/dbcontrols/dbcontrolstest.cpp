@@ -122,6 +122,16 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     query->First();
     EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Alice"));
 
+    // A record being inserted has a row of its own; every record keeps its row.
+    query->First();
+    query->Next();
+    query->Insert();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(1, 0).data().toString(), QString());
+    EXPECT_EQ(model->index(3, 0).data().toString(), QStringLiteral("Carla"));
+    query->Cancel();
+    EXPECT_EQ(model->rowCount(), 3);
+
     // Without columns every field is shown.
     grid->Columns()->Clear();
     EXPECT_EQ(model->columnCount(), 5);
