@@ -343,6 +343,18 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
     EXPECT_TRUE(FormForma->Modificado);
 }
 
+TEST_P(Repository, ARowWithoutAReportOpensANewReportAndSaysTheStreamIsBlank)
+{
+    createTables();
+    showWindow();
+    Form1->DBGrid1DblClick(Form1->DBGrid1);
+    ASSERT_TRUE(FormForma);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QLatin1String("Arquivo em Branco ou com prolemas..:+")))
+        << messages.at(0).toStdString();
+    EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLReport1")), nullptr) << "the new report stays as it was";
+}
+
 TEST_P(Repository, TheRepositorySaveLeavesTheFileOfSaveAsAlone)
 {
     createTables();
