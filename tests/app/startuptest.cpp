@@ -2,6 +2,7 @@
 #include "data/usuarios.h"
 #include "designer/boxentrada.h"
 #include "designer/formprojeto.h"
+#include "designer/fromgerados.h"
 #include "designer/product.h"
 #include "designer/startup.h"
 #include "platform/base/inifile.h"
@@ -121,6 +122,14 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     EXPECT_EQ(users.size(), 1);
     delete FormUsuarios.data();
     delete PasswordDlg.data();
+    // The generated-reports list follows the older SQL wizard's step, created hidden.
+    QStringList names;
+    for (const Startup::Window& w : order)
+        names << w.name;
+    EXPECT_EQ(names.indexOf(QStringLiteral("FromGerados")), names.indexOf(QStringLiteral("fmMain")) + 1);
+    ASSERT_TRUE(FromGerados);
+    EXPECT_FALSE(FromGerados->Visible());
+    delete FromGerados.data();
     delete FormProjeto.data();
 }
 
