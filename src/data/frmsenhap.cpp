@@ -3,6 +3,7 @@
 #include "data/adminpassword.h"
 #include "data/datasettings.h"
 #include "data/formdados.h"
+#include "data/placecontrol.h"
 #include "data/usuarios.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
@@ -42,33 +43,20 @@ TPasswordDlg::TPasswordDlg(TComponent* AOwner)
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 250, 130);
 
-    Label1 = new TLabel(this);
-    Label1->SetName(QStringLiteral("Label1"));
-    Label1->SetParent(this);
-    Label1->SetBounds(12, 12, 220, 16);
+    Label1 = placeControl<TLabel>(this, this, "Label1", 12, 12, 220, 16);
     Label1->SetCaption(QStringLiteral("Entre com a Senha:"));
 
-    Password = new TEdit(this);
-    Password->SetName(QStringLiteral("Password"));
-    Password->SetParent(this);
-    Password->SetBounds(12, 32, 222, 22);
+    Password = placeControl<TEdit>(this, this, "Password", 12, 32, 222, 22);
     Password->SetCharCase(Controls::ecUpperCase);
     Password->SetPasswordChar(QStringLiteral("*"));
     Password->SetText(QString());
     Label1->SetFocusControl(Password);
 
-    OKBtn = new TButton(this);
-    OKBtn->SetName(QStringLiteral("OKBtn"));
-    OKBtn->SetParent(this);
-    OKBtn->SetBounds(62, 70, 80, 26);
+    OKBtn = placeControl<TButton>(this, this, "OKBtn", 62, 70, 80, 26);
     OKBtn->SetCaption(QStringLiteral("&OK"));
     OKBtn->SetDefault(true);
     OKBtn->SetOnClick(TMethod{this, QStringLiteral("OKBtnClick")});
-
-    CancelBtn = new TButton(this);
-    CancelBtn->SetName(QStringLiteral("CancelBtn"));
-    CancelBtn->SetParent(this);
-    CancelBtn->SetBounds(154, 70, 80, 26);
+    CancelBtn = placeControl<TButton>(this, this, "CancelBtn", 154, 70, 80, 26);
     CancelBtn->SetCaption(QStringLiteral("&Cancelar"));
     CancelBtn->SetCancel(true);
     CancelBtn->SetOnClick(TMethod{this, QStringLiteral("CancelBtnClick")});

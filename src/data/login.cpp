@@ -2,6 +2,7 @@
 
 #include "data/datasettings.h"
 #include "data/formdados.h"
+#include "data/placecontrol.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
@@ -28,11 +29,7 @@ constexpr quint16 kVkF4 = 0x73;
 
 template <class T> T* place(TfrmLogin* form, const char* name, int left, int top, int width, int height)
 {
-    auto* control = new T(form);
-    control->SetName(QString::fromLatin1(name));
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
+    return placeControl<T>(form, form, name, left, top, width, height);
 }
 
 // The picture beside the edits: a database drum under the product's name.

@@ -4,6 +4,7 @@
 #include "data/crypt.h"
 #include "data/datasettings.h"
 #include "data/frmsenhap.h"
+#include "data/placecontrol.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -28,18 +29,9 @@
 QPointer<TFormUsuarios> FormUsuarios;
 
 namespace {
-template <class T> T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* control = new T(owner);
-    control->SetName(QString::fromLatin1(name));
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TLabel* caption(TComponent* owner, TWinControl* parent, const char* name, const QString& text, int left, int top)
 {
-    auto* label = place<TLabel>(owner, parent, name, left, top, 150, 16);
+    auto* label = placeControl<TLabel>(owner, parent, name, left, top, 150, 16);
     label->SetCaption(text);
     return label;
 }
@@ -98,32 +90,32 @@ void TFormUsuarios::buildDesign()
     Autenticacao->setProperty("BeforePost", QVariant::fromValue(TMethod{this, QStringLiteral("AutenticacaoBeforePost")}));
     DsAutenticacao = sourceFor(this, "DsAutenticacao", Autenticacao);
 
-    DBNavigator1 = place<TDBNavigator>(this, this, "DBNavigator1", 8, 8, 270, 25);
+    DBNavigator1 = placeControl<TDBNavigator>(this, this, "DBNavigator1", 8, 8, 270, 25);
     DBNavigator1->SetDataSource(DsUsuarios);
     DBNavigator1->SetVisibleButtons(TDBNavigator::TNavButtonSet::fromInt(0x1FF));
-    DBGrid1 = place<TDBGrid>(this, this, "DBGrid1", 8, 38, 584, 150);
+    DBGrid1 = placeControl<TDBGrid>(this, this, "DBGrid1", 8, 38, 584, 150);
     DBGrid1->SetDataSource(DsUsuarios);
-    DBEdit3 = place<TDBEdit>(this, this, "DBEdit3", 8, 194, 548, 22);
+    DBEdit3 = placeControl<TDBEdit>(this, this, "DBEdit3", 8, 194, 548, 22);
     DBEdit3->SetDataSource(DsUsuarios);
     DBEdit3->SetDataField(QStringLiteral("caminhopadrao"));
-    SpeedButton2 = place<TSpeedButton>(this, this, "SpeedButton2", 562, 194, 30, 22);
+    SpeedButton2 = placeControl<TSpeedButton>(this, this, "SpeedButton2", 562, 194, 30, 22);
     SpeedButton2->SetCaption(QStringLiteral("..."));
     SpeedButton2->SetOnClick(TMethod{this, QStringLiteral("SpeedButton2Click")});
 
     caption(this, this, "Label1", QStringLiteral("Senha"), 8, 224);
-    DBEdit1 = place<TEdit>(this, this, "DBEdit1", 8, 242, 130, 22);
+    DBEdit1 = placeControl<TEdit>(this, this, "DBEdit1", 8, 242, 130, 22);
     DBEdit1->SetMaxLength(10);
     DBEdit1->SetPasswordChar(QStringLiteral("*"));
     // The prompt types in capitals, so a password is set in capitals too.
     DBEdit1->SetCharCase(Controls::ecUpperCase);
     DBEdit1->SetText(QString());
     caption(this, this, "Label2", QStringLiteral("Edição de Dados ?"), 150, 224);
-    DBEdit2 = place<TDBEdit>(this, this, "DBEdit2", 150, 242, 40, 22);
+    DBEdit2 = placeControl<TDBEdit>(this, this, "DBEdit2", 150, 242, 40, 22);
     DBEdit2->SetCharCase(Controls::ecUpperCase);
     DBEdit2->SetDataSource(DsSenha);
     DBEdit2->SetDataField(QStringLiteral("INSERT"));
 
-    GroupBox1 = place<TGroupBox>(this, this, "GroupBox1", 8, 274, 584, 214);
+    GroupBox1 = placeControl<TGroupBox>(this, this, "GroupBox1", 8, 274, 584, 214);
     GroupBox1->SetCaption(QStringLiteral("Parametros para gerar arquivo de autenticação"));
     struct DbEditRow {
         TDBEdit** field;
@@ -141,12 +133,12 @@ void TFormUsuarios::buildDesign()
     };
     for (const DbEditRow& r : rows) {
         caption(this, GroupBox1, r.label, QString::fromUtf8(r.labelText), r.left, r.top - 16);
-        *r.field = place<TDBEdit>(this, GroupBox1, r.name, r.left, r.top, r.width, 22);
+        *r.field = placeControl<TDBEdit>(this, GroupBox1, r.name, r.left, r.top, r.width, 22);
         (*r.field)->SetDataSource(DsAutenticacao);
         (*r.field)->SetDataField(QString::fromLatin1(r.dataField));
     }
     caption(this, GroupBox1, "Label4", QStringLiteral("Type"), 200, 20);
-    CbDrive = place<TDBComboBox>(this, GroupBox1, "CbDrive", 200, 36, 130, 22);
+    CbDrive = placeControl<TDBComboBox>(this, GroupBox1, "CbDrive", 200, 36, 130, 22);
     CbDrive->SetSorted(true);
     for (const QString& item : kDriveItems)
         CbDrive->Items()->Add(item);
@@ -154,35 +146,35 @@ void TFormUsuarios::buildDesign()
     CbDrive->SetDataField(QStringLiteral("Drive"));
 
     caption(this, GroupBox1, "Label8", QStringLiteral("Senha"), 10, 112);
-    EdtSenha = place<TEdit>(this, GroupBox1, "EdtSenha", 10, 128, 120, 22);
+    EdtSenha = placeControl<TEdit>(this, GroupBox1, "EdtSenha", 10, 128, 120, 22);
     EdtSenha->SetPasswordChar(QStringLiteral("*"));
     EdtSenha->SetText(QString());
-    GroupBox2 = place<TGroupBox>(this, GroupBox1, "GroupBox2", 140, 106, 270, 58);
+    GroupBox2 = placeControl<TGroupBox>(this, GroupBox1, "GroupBox2", 140, 106, 270, 58);
     GroupBox2->SetCaption(QStringLiteral("Dados Para SOAP"));
     caption(this, GroupBox2, "Label9", QStringLiteral("Senha"), 8, 16);
-    EdtSoapSenha = place<TEdit>(this, GroupBox2, "EdtSoapSenha", 8, 30, 120, 22);
+    EdtSoapSenha = placeControl<TEdit>(this, GroupBox2, "EdtSoapSenha", 8, 30, 120, 22);
     EdtSoapSenha->SetPasswordChar(QStringLiteral("*"));
     EdtSoapSenha->SetText(QString());
     caption(this, GroupBox2, "Label10", QStringLiteral("Usuario"), 138, 16);
-    EdtSoapUsuario = place<TEdit>(this, GroupBox2, "EdtSoapUsuario", 138, 30, 120, 22);
+    EdtSoapUsuario = placeControl<TEdit>(this, GroupBox2, "EdtSoapUsuario", 138, 30, 120, 22);
     EdtSoapUsuario->SetText(QString());
-    SpeedButton3 = place<TSpeedButton>(this, GroupBox1, "SpeedButton3", 420, 124, 90, 28);
+    SpeedButton3 = placeControl<TSpeedButton>(this, GroupBox1, "SpeedButton3", 420, 124, 90, 28);
     SpeedButton3->SetCaption(QStringLiteral("&Gravar"));
     SpeedButton3->SetOnClick(TMethod{this, QStringLiteral("SpeedButton3Click")});
 
     caption(this, GroupBox1, "Label11", QStringLiteral("Key"), 10, 176);
-    Edit1 = place<TEdit>(this, GroupBox1, "Edit1", 44, 172, 366, 22);
+    Edit1 = placeControl<TEdit>(this, GroupBox1, "Edit1", 44, 172, 366, 22);
     Edit1->SetColor(TColor(Colors::clYellow));
     Edit1->SetHint(QStringLiteral("Password\nDatabaBase"));
     Edit1->SetShowHint(true);
     Edit1->SetText(QString());
-    SpeedButton4 = place<TSpeedButton>(this, GroupBox1, "SpeedButton4", 420, 170, 90, 26);
+    SpeedButton4 = placeControl<TSpeedButton>(this, GroupBox1, "SpeedButton4", 420, 170, 90, 26);
     SpeedButton4->SetCaption(QStringLiteral("&Key"));
     SpeedButton4->SetHint(QStringLiteral("Key Run"));
     SpeedButton4->SetShowHint(true);
     SpeedButton4->SetOnClick(TMethod{this, QStringLiteral("SpeedButton4Click")});
 
-    SpeedButton1 = place<TSpeedButton>(this, this, "SpeedButton1", 500, 498, 92, 30);
+    SpeedButton1 = placeControl<TSpeedButton>(this, this, "SpeedButton1", 500, 498, 92, 30);
     SpeedButton1->SetCaption(QStringLiteral("&Fechar"));
     SpeedButton1->SetOnClick(TMethod{this, QStringLiteral("SpeedButton1Click")});
 
