@@ -1,10 +1,13 @@
 #include "data/login.h"
 
+#include "data/formdados.h"
+
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
@@ -13,10 +16,12 @@
 #include "platform/translations/languagemanager.h"
 #include "testservers.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +305,30 @@ TEST_F(LoginTest, TheLanguageListOffersTheShippedLanguages)
     form->cbLanguageEnter(form.get());
     EXPECT_EQ(form->cbLanguage->ItemIndex(), 0);
     EXPECT_EQ(interfaceLanguage(), 1046);
+}
+
+// A start without arguments shows the login modally; Cancel there marks the data module so the
+// start ends, and no connection is tried.
+TEST_F(LoginTest, CancelOnTheLoginShownAtStartEndsTheStart)
+{
+    const auto saved = TFormDados::ShowLoginProc;
+    installLoginForm();
+    FormDados = new TFormDados(nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* login = qobject_cast<TfrmLogin*>(TControl::controlOf(w)); login && login->isModal()) {
+                shown = true;
+                login->SpeedButton1->Click();
+            }
+        }
+    });
+    FormDados->DataModuleCreate({}, folder);
+    TFormDados::ShowLoginProc = saved;
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(FormDados->loginCancelled);
+    EXPECT_FALSE(FormDados->VConnection()->Connected());
+    delete FormDados.data();
 }
 
 } // namespace
