@@ -92,7 +92,7 @@ void TPasswordDlg::OKBtnClick(QObject*)
         // Without a stored password nothing may open the users window, not even an empty answer.
         userServices().informationBox(
             QStringLiteral("Senha"),
-            LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QStringLiteral("MsgSemSenha"),
+            LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QStringLiteral("#MsgSemSenha"),
                                interfaceLanguage() == kLanguageEnglish
                                    ? QStringLiteral("No administrator password is set.")
                                    : QStringLiteral("Nenhuma senha de administrador foi definida.")),

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 TLanguageController::TLanguageController(TComponent* owner, const QString& sectionName, const QStringList& ignored)
     : TComponent(owner)
     , m_section(sectionName)
@@ -43,11 +45,11 @@ void TLanguageController::apply(const TLanguageFile* file)
         write(key, text);
 }
 
-void TLanguageController::write(const QString& key, const QString& text)
+std::pair<QObject*, QByteArray> TLanguageController::resolve(const QString& key) const
 {
     TComponent* root = Owner();
-    if (!root || isIgnored(key))
-        return;
+    if (!root || key.startsWith(kCodeTextMark))
+        return {};
     QStringList path = key.split(QLatin1Char('.'));
     QObject* target = root;
     if (path.size() > 1) {
@@ -57,20 +59,38 @@ void TLanguageController::write(const QString& key, const QString& text)
         }
     }
     // Nested objects ("Font.Name") are reached through their object-valued properties.
-    while (path.size() > 1 && target) {
+    while (path.size() > 1 && target)
         target = target->property(path.takeFirst().toLatin1().constData()).value<QObject*>();
-    }
     if (!target)
-        return;
+        return {};
     const QByteArray property = path.first().toLatin1();
-    const QVariant before = target->property(property.constData());
-    // A name that is no property of the target (a control since removed) is passed over.
-    if (!before.isValid())
+    if (!target->property(property.constData()).isValid())
+        return {};
+    return {target, property};
+}
+
+QStringList TLanguageController::unresolved(const TLanguageFile& file) const
+{
+    QStringList keys;
+    for (const auto& [key, text] : file.section(m_section)) {
+        if (!key.startsWith(kCodeTextMark) && !resolve(key).first)
+            keys << key;
+    }
+    return keys;
+}
+
+void TLanguageController::write(const QString& key, const QString& text)
+{
+    if (isIgnored(key))
+        return;
+    // A name that is no property of the window (a control since removed) is passed over.
+    const auto [target, property] = resolve(key);
+    if (!target)
         return;
     const bool known = std::any_of(m_originals.cbegin(), m_originals.cend(), [&](const Original& o) {
         return o.object == target && o.property == property;
     });
     if (!known)
-        m_originals.append({target, property, before});
+        m_originals.append({target, property, target->property(property.constData())});
     target->setProperty(property.constData(), text);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 class TLanguageFile;
 
 // Translates the window that owns it: the texts of section SectionName of the active language file
@@ -29,6 +31,13 @@ public:
 
     // Puts the window's own texts back, then writes the texts of `file` (none: only puts back).
     void apply(const TLanguageFile* file);
+    // The lines of the window's section in `file` that name no property of the window: typing
+    // mistakes in a language file. Texts for code (keys starting with "#") are not properties.
+    QStringList unresolved(const TLanguageFile& file) const;
+
+    // Keys starting with this mark are texts the window's code reads (TLanguageManager::text),
+    // not properties.
+    static constexpr QLatin1Char kCodeTextMark{'#'};
 
 private:
     struct Original {
@@ -37,6 +46,8 @@ private:
         QVariant value;
     };
     bool isIgnored(const QString& path) const;
+    // The object and property a key names; a null object when it names none.
+    std::pair<QObject*, QByteArray> resolve(const QString& key) const;
     void write(const QString& key, const QString& text);
 
     QString m_section;

@@ -135,7 +135,10 @@ TEST_F(LanguageTest, AControllerTranslatesItsWindowAndPutsItsTextsBack)
     window.m_caption = QStringLiteral("Janela");
     auto* menu = new TestControl(&window, QStringLiteral("Menu"));
     // Created last, as a window does: it translates at once into the active language.
-    new TLanguageController(&window, QStringLiteral("Janela"), {QStringLiteral("*.FieldName")});
+    auto* controller = new TLanguageController(&window, QStringLiteral("Janela"), {QStringLiteral("*.FieldName")});
+    // Lines that name no control or property are passed over, and listed for the file's author.
+    EXPECT_EQ(controller->unresolved(*manager.activeFile()),
+              QStringList({QStringLiteral("Gone.Caption"), QStringLiteral("Menu.NoSuchProperty")}));
     EXPECT_EQ(window.m_caption, QStringLiteral("Window"));
     EXPECT_EQ(menu->m_caption, QStringLiteral("&File"));
     EXPECT_EQ(menu->m_hint, QStringLiteral("Two\nlines"));
