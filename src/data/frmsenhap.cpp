@@ -65,6 +65,9 @@ TPasswordDlg::TPasswordDlg(TComponent* AOwner)
     Senha->SetName(QStringLiteral("Senha"));
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    // Enter answers OK and Esc cancels, as the default and cancel buttons of a dialog do.
+    SetKeyPreview(true);
+    SetOnKeyDown(TMethod{this, QStringLiteral("FormKeyDown")});
     SetVisible(false);
     DKLanguageController1 = new TLanguageController(this, QStringLiteral("FrmReplaceSenhaAdm"));
     DKLanguageController1->SetName(QStringLiteral("DKLanguageController1"));
@@ -111,4 +114,17 @@ void TPasswordDlg::OKBtnClick(QObject*)
 void TPasswordDlg::CancelBtnClick(QObject*)
 {
     Close();
+}
+
+void TPasswordDlg::FormKeyDown(QObject*, quint16& Key, TShiftState)
+{
+    constexpr quint16 kVkReturn = 0x0D;
+    constexpr quint16 kVkEscape = 0x1B;
+    if (Key == kVkReturn) {
+        Key = 0;
+        OKBtn->Click();
+    } else if (Key == kVkEscape) {
+        Key = 0;
+        CancelBtn->Click();
+    }
 }

@@ -34,6 +34,7 @@ public:
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void OKBtnClick(QObject* Sender);
     Q_INVOKABLE void CancelBtnClick(QObject* Sender);
+    Q_INVOKABLE void FormKeyDown(QObject* Sender, quint16& Key, TShiftState Shift);
 
     // The text of a password that does not match: the main window's MsgSenhaNaoConfere, which
     // start-up puts here; until then the same text by interface language.

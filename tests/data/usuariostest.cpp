@@ -159,6 +159,14 @@ TEST_F(UsersWindowTest, ThePromptOpensTheUsersWindowOnlyForTheStoredPassword)
     tryPassword(prompt, QStringLiteral("segredo"));
     EXPECT_EQ(refused, 2);
     EXPECT_EQ(usersShown, 1);
+
+    // Enter in the prompt answers OK, as its default button.
+    prompt.FormShow(&prompt);
+    prompt.Password->SetText(QStringLiteral("SEGREDO"));
+    quint16 key = 0x0D;
+    prompt.FormKeyDown(&prompt, key, TShiftState());
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(usersShown, 2);
 }
 
 TEST_F(UsersWindowTest, TheUsersWindowSetsANewPasswordAndKeepsUsersInCapitals)
