@@ -20,6 +20,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 constexpr int kPortugueseBrazil = 1046;
@@ -40,12 +41,23 @@ QImage loginPicture()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor blue(0x1f, 0x5f, 0xa8);
+    const QRectF top(20, 60, 70, 18);
+    const QRectF bottom(20, 140, 70, 18);
     p.setPen(QPen(blue.darker(130), 2));
-    p.setBrush(blue.lighter(150));
-    const QRectF body(20, 60, 70, 90);
-    p.drawRect(body.adjusted(0, 8, 0, -8));
-    for (int i = 0; i < 3; ++i)
-        p.drawEllipse(QRectF(20, 60 + i * 37, 70, 16));
+    p.setBrush(blue.lighter(140));
+    QPainterPath body;
+    body.moveTo(top.left(), top.center().y());
+    body.lineTo(bottom.left(), bottom.center().y());
+    body.arcTo(bottom, 180, 180);
+    body.lineTo(top.right(), top.center().y());
+    body.closeSubpath();
+    p.drawPath(body);
+    // Two rings across the drum, then its lighter top.
+    p.setBrush(Qt::NoBrush);
+    for (const qreal y : {87.0, 114.0})
+        p.drawArc(QRectF(20, y, 70, 18), 180 * 16, 180 * 16);
+    p.setBrush(blue.lighter(175));
+    p.drawEllipse(top);
     p.setPen(blue.darker(150));
     QFont font = p.font();
     font.setBold(true);
