@@ -7,6 +7,8 @@
 #include "components/formataextenso.h"
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
+#include "components/xursearchdialog.h"
+#include "components/xursearchdialogzeos.h"
 #include "platform/script/lang/classinfo.h"
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptlibraries.h"
@@ -126,6 +128,21 @@ void TattbSysLibrary::Init(Script::Library& l)
     });
 }
 
+void TatuXurSearchDialogZeosLibrary::Init(Script::Library& l)
+{
+    // Create (on the shared connection once set), Execute and the result routines come with the class.
+    l.addClass(Script::classOf(&TXurSearchDialogZeos::staticMetaObject));
+}
+
+void TatuXurSearchDialogLibrary::Init(Script::Library& l)
+{
+    l.addClass(Script::classOf(&TXurSearchDialog::staticMetaObject));
+    // Scripts cannot supply window classes: the standard windows stay registered.
+    l.addRoutine(QStringLiteral("RegisterSearchDialogFormClass"), 1, 1, [](CallContext&) { return Value(); });
+    l.addRoutine(QStringLiteral("RegisterSearchDialogPresetCustomizeFormClass"), 1, 1, [](CallContext&) { return Value(); });
+    l.addConstant(QStringLiteral("REG_LOCATION"), Value(QString::fromLatin1(REG_LOCATION)));
+}
+
 void registerSystemScriptLibraries()
 {
     static const bool done = [] {
@@ -140,6 +157,8 @@ void registerSystemScriptLibraries()
         add(TatUFormataExtensoLibrary::LibraryName(), TatUFormataExtensoLibrary::Init);
         add(TatUExtensosLibrary::LibraryName(), TatUExtensosLibrary::Init);
         add(TattbSysLibrary::LibraryName(), TattbSysLibrary::Init);
+        add(TatuXurSearchDialogZeosLibrary::LibraryName(), TatuXurSearchDialogZeosLibrary::Init);
+        add(TatuXurSearchDialogLibrary::LibraryName(), TatuXurSearchDialogLibrary::Init);
         return true;
     }();
     (void)done;
