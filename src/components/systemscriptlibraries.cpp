@@ -13,6 +13,8 @@
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptlibraries.h"
 
+#include <QMetaEnum>
+
 using Script::CallContext;
 using Script::Value;
 
@@ -141,6 +143,13 @@ void TatuXurSearchDialogLibrary::Init(Script::Library& l)
     l.addRoutine(QStringLiteral("RegisterSearchDialogFormClass"), 1, 1, [](CallContext&) { return Value(); });
     l.addRoutine(QStringLiteral("RegisterSearchDialogPresetCustomizeFormClass"), 1, 1, [](CallContext&) { return Value(); });
     l.addConstant(QStringLiteral("REG_LOCATION"), Value(QString::fromLatin1(REG_LOCATION)));
+    // The members of the family's enumerations, so scripts can set Store, SearchStyle and the
+    // settings of the fields they add.
+    for (const QMetaEnum e : {QMetaEnum::fromType<XurSearch::TSearchComparison>(), QMetaEnum::fromType<XurSearch::TSearchOperator>(),
+                              QMetaEnum::fromType<XurSearch::TSearchEmptyOperation>(), QMetaEnum::fromType<XurSearch::TSearchCase>(),
+                              QMetaEnum::fromType<XurSearch::TSearchStyle>(), QMetaEnum::fromType<XurSearch::TXurSearchDialogStore>()})
+        for (int k = 0; k < e.keyCount(); ++k)
+            l.addConstant(QString::fromLatin1(e.key(k)), Value(e.value(k)));
 }
 
 void registerSystemScriptLibraries()

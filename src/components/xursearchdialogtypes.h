@@ -126,6 +126,8 @@ public:
     explicit TXurSearchDialogFieldList(QObject* owner);
     TXurSearchDialogField* Item(int index) const { return static_cast<TXurSearchDialogField*>(Items(index)); }
     void SetItem(int index, const TXurSearchDialogField* field) { Items(index)->Assign(field); }
+    // A new field with the defaults (scripts set its properties).
+    Q_INVOKABLE TXurSearchDialogField* Add() { return static_cast<TXurSearchDialogField*>(TCollection::Add()); }
     // Adds an item with these settings (EmptyOperation stays eoNull); a name already in the list,
     // in any case, raises "Duplicate searchdialog field".
     TXurSearchDialogField* AddField(const QString& fieldName, const QString& whereSyntax, const QString& displayLabel,

@@ -49,6 +49,8 @@ TFormIdioma1::TFormIdioma1(TComponent* owner, TXurSearchDialogZeos* target, cons
     DBNavigator1->SetName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetParent(this);
     DBNavigator1->setProperty("DataSource", QVariant::fromValue(DataSource1));
+    // The navigator lays its buttons out itself: the layout gets its designed size.
+    DBNavigator1->widget()->setFixedSize(DBNavigator1->Width(), DBNavigator1->Height());
     main->addWidget(DBNavigator1->widget());
     auto* editors = new QGridLayout;
     const auto editor = [&](TWinControl* control, const char* name, const QString& label, const QString& field, int row) {

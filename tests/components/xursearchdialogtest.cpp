@@ -146,8 +146,8 @@ TEST(SearchDialogComponent, RegistryPathStaysBelowTheProgramsKeys)
     }
 }
 
-// The demo database on SQLite (a copy) or a table made from it on PostgreSQL.
-enum class Backend { SQLite, PostgreSQL };
+// The demo database on SQLite (a copy), or a table made from it on PostgreSQL or Firebird.
+enum class Backend { SQLite, PostgreSQL, Firebird };
 
 class SearchWindow : public ::testing::TestWithParam<Backend>
 {
@@ -163,19 +163,20 @@ protected:
             connection->SetProtocol("sqlite-3");
             connection->SetDatabase(demo);
         } else {
-            const TestServer pg = TestServer::postgres();
-            if (!pg.available())
-                GTEST_SKIP() << pg.missing.toStdString();
+            const bool pgsql = GetParam() == Backend::PostgreSQL;
+            const TestServer server = pgsql ? TestServer::postgres() : TestServer::firebird();
+            if (!server.available())
+                GTEST_SKIP() << server.missing.toStdString();
             table = QStringLiteral("CLIENTES_BUSCA_%1").arg(QCoreApplication::applicationPid());
-            connection->SetProtocol("postgresql-8");
-            connection->SetHostName(pg.host);
-            connection->SetPort(pg.port);
-            connection->SetDatabase(pg.database);
-            connection->SetUser(pg.user);
-            connection->SetPassword(pg.password);
+            connection->SetProtocol(pgsql ? "postgresql-8" : "firebird-2.1");
+            connection->SetHostName(server.host);
+            connection->SetPort(server.port);
+            connection->SetDatabase(server.database);
+            connection->SetUser(server.user);
+            connection->SetPassword(server.password);
         }
         connection->Connect();
-        if (GetParam() == Backend::PostgreSQL) {
+        if (GetParam() != Backend::SQLite) {
             dropTable();
             connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR(60), "
                                                      "CIDADE VARCHAR(40), UF CHAR(2))").arg(table));
@@ -209,7 +210,7 @@ protected:
 
     void TearDown() override
     {
-        if (GetParam() == Backend::PostgreSQL && connection && connection->Connected())
+        if (GetParam() != Backend::SQLite && connection && connection->Connected())
             dropTable();
     }
 
@@ -361,8 +362,10 @@ TEST_P(SearchWindow, TooManyRowsShowTheCountAndKeepTheGrid)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, SearchWindow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Databases, SearchWindow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL, Backend::Firebird),
+                         [](const auto& info) {
+                             return info.param == Backend::SQLite ? "SQLite" : info.param == Backend::PostgreSQL ? "PostgreSQL" : "Firebird";
+                         });
 
 // What the window keeps in the settings store, on SQLite only (the store does not depend on the database).
 using SearchStore = SearchWindow;
@@ -573,6 +576,9 @@ TEST_F(SearchScript, ScriptRunsTheDialogAndReadsTheResult)
         "WriteLn(REG_LOCATION);\n"
         "d := TXurSearchDialogZeos.Create(Form);\n"
         "d.Name := 'Outra';\n"
+        "d.Store := dsFieldsAndValues;\n"
+        "d.SearchDialogFieldList.Add.FieldName := 'NOME';\n"
+        "d.SearchDialogFieldList.Items[0].DefaultComparison := scBeginsWith;\n"
         "WriteLn(d.FullRegistryPath);\n"
         "try\n"
         "  d.Execute;\n"
@@ -587,6 +593,11 @@ TEST_F(SearchScript, ScriptRunsTheDialogAndReadsTheResult)
     EXPECT_EQ(lines[2], "Software\\Montavel");
     EXPECT_TRUE(lines[3].endsWith("\\LastSearch\\TForm\\Outra")) << lines[3].toStdString();
     EXPECT_EQ(lines[4], "Invalid connection");
+    auto* made = qobject_cast<TXurSearchDialogZeos*>(form.FindComponent("Outra"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->property("Store").toInt(), dsFieldsAndValues);
+    ASSERT_EQ(made->SearchDialogFieldList()->Count(), 1);
+    EXPECT_EQ(made->SearchDialogFieldList()->Item(0)->defaultComparison(), scBeginsWith);
 }
 
 } // namespace
