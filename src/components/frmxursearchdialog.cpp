@@ -449,27 +449,32 @@ QString TFrmXurSearchDialog::ApplyCaseFormat(const QString& expression, int sear
     return builderOf(*this).ApplyCaseFormat(expression, searchCase);
 }
 
-QString TFrmXurSearchDialog::BuildWhere()
+template <class Build>
+auto TFrmXurSearchDialog::focusingValueErrors(const Build& build) const
 {
     try {
-        return builderOf(*this).BuildWhere(criteriaLines());
+        return build(builderOf(*this));
     } catch (const EXurSearchValueError& e) {
+        // The value box of the failing line takes the focus, so the user can mend it at once.
         if (QLineEdit* v = widget()->findChild<QLineEdit*>(QStringLiteral("edtValue") + nn(e.line() + 1)))
             v->setFocus();
         throw;
     }
 }
 
+QString TFrmXurSearchDialog::BuildWhere()
+{
+    return focusingValueErrors([this](const SearchWhereBuilder& b) { return b.BuildWhere(criteriaLines()); });
+}
+
 QString TFrmXurSearchDialog::ReplaceWhere(const QString& queryText)
 {
+    // The search StartOpen runs while the window sets itself up takes AdditionalWhere alone,
+    // unless a preset filled the lines.
     const bool additionalOnly = m_inSetup && cbxPreset->currentIndex() < 0;
-    QString condition = additionalOnly ? AdditionalWhere : BuildWhere();
-    if (condition.isEmpty())
-        condition = TrueExpression;
-    QString result = queryText;
-    if (const qsizetype at = result.indexOf(QStringLiteral("%WHERE%"), 0, Qt::CaseInsensitive); at >= 0)
-        result.replace(at, 7, condition);
-    return result;
+    return focusingValueErrors([&](const SearchWhereBuilder& b) {
+        return b.ReplaceWhere(queryText, additionalOnly ? QList<SearchCriteriaLine>() : criteriaLines(), additionalOnly);
+    });
 }
 
 void TFrmXurSearchDialog::InitControls(int line)

@@ -160,6 +160,7 @@ private:
     void presetActionExecute(QObject* sender);
     QList<SearchCriteriaLine> criteriaLines() const;
     template <class T> T* lineControl(const char* prefix, int line, const char* what) const;
+    template <class Build> auto focusingValueErrors(const Build& build) const;
     int readIndex(class TRegistry& reg, const QString& name, int count) const;
 
     TXurSearchDialogFieldList* m_fieldList;

@@ -5,9 +5,23 @@
 using namespace XurSearch;
 
 namespace {
-EComponentModelError notFound(const QString& fieldName)
+// Field items and criteria are both found by their field name, compared without regard to case.
+template <class Item>
+int indexOfFieldName(const TCollection& items, const QString& fieldName)
 {
-    return EComponentModelError(QStringLiteral("Item with fieldname %1 not found").arg(fieldName));
+    for (int i = 0; i < items.Count(); ++i)
+        if (static_cast<const Item*>(items.Items(i))->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+template <class Item>
+void deleteFieldName(TCollection& items, const QString& fieldName)
+{
+    const int i = indexOfFieldName<Item>(items, fieldName);
+    if (i < 0)
+        throw EComponentModelError(QStringLiteral("Item with fieldname %1 not found").arg(fieldName));
+    items.Delete(i);
 }
 }
 
@@ -62,19 +76,12 @@ TXurSearchDialogField* TXurSearchDialogFieldList::AddField(const QString& fieldN
 
 void TXurSearchDialogFieldList::DeleteField(const QString& fieldName)
 {
-    const int i = IndexOfField(fieldName);
-    if (i < 0)
-        throw notFound(fieldName);
-    Delete(i);
+    deleteFieldName<TXurSearchDialogField>(*this, fieldName);
 }
 
 int TXurSearchDialogFieldList::IndexOfField(const QString& fieldName) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (Item(i)->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return indexOfFieldName<TXurSearchDialogField>(*this, fieldName);
 }
 
 TXurSearchDialogField* TXurSearchDialogFieldList::FindField(const QString& fieldName) const
@@ -116,19 +123,12 @@ TXurSearchDialogCriterium* TXurSearchPresetCriteria::AddCriterium(const QString&
 
 void TXurSearchPresetCriteria::DeleteCriterium(const QString& fieldName)
 {
-    const int i = IndexOfCriterium(fieldName);
-    if (i < 0)
-        throw notFound(fieldName);
-    Delete(i);
+    deleteFieldName<TXurSearchDialogCriterium>(*this, fieldName);
 }
 
 int TXurSearchPresetCriteria::IndexOfCriterium(const QString& fieldName) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (Item(i)->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return indexOfFieldName<TXurSearchDialogCriterium>(*this, fieldName);
 }
 
 TXurSearchDialogCriterium* TXurSearchPresetCriteria::FindCriterium(const QString& fieldName) const

@@ -22,9 +22,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
@@ -526,6 +528,92 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
     RegisterSearchDialogPresetCustomizeFormClass({});
 }
 
+// Counts the dialog's events as a report's handlers would receive them.
+class DialogEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList calls;
+    Q_INVOKABLE void Selected(QObject*) { calls << "select"; }
+    Q_INVOKABLE void Closed(QObject*) { calls << "close"; }
+    Q_INVOKABLE void BeforeSearch(QObject*, const QString& sql) { calls << "before " + sql.simplified(); }
+};
+
+TEST_P(SearchStore, ModelessWindowReportsEachPickAndStartOpenSearchesAtOnce)
+{
+    DialogEvents events;
+    dialog->setProperty("SearchStyle", int(ssNormal));
+    dialog->setProperty("StartOpen", true);
+    dialog->setProperty("AdditionalWhere", "C.CODIGO <= 3");
+    dialog->setProperty("OnSelect", QVariant::fromValue(TMethod{&events, "Selected"}));
+    dialog->setProperty("OnClose", QVariant::fromValue(TMethod{&events, "Closed"}));
+    dialog->setProperty("OnBeforeExecuteSearchQuery", QVariant::fromValue(TMethod{&events, "BeforeSearch"}));
+    EXPECT_FALSE(dialog->Execute()) << "a modeless window returns at once";
+    QPointer<TFrmXurSearchDialog> f = dialog->SearchForm();
+    ASSERT_TRUE(f);
+    // StartOpen searched with AdditionalWhere alone, whatever the lines hold.
+    EXPECT_EQ(f->SearchDataSet->RecordCount(), 3);
+    EXPECT_EQ(events.calls, QStringList{"before SELECT CODIGO, NOME, CIDADE, UF FROM CLIENTES C WHERE C.CODIGO <= 3 ORDER BY CODIGO"});
+    EXPECT_EQ(f->actOK->text(), "Select");
+    EXPECT_EQ(f->actCancel->text(), "Close");
+    EXPECT_FALSE(dialog->Execute()) << "a second Execute only raises the open window";
+    EXPECT_EQ(dialog->SearchForm(), f.data());
+
+    // Keys in a value box: Ctrl+Up/Down walk the fields (wrapping), Shift the comparisons,
+    // plain Up/Down the result rows.
+    QLineEdit* value = f->ValueBox(1);
+    const auto key = [&](int k, Qt::KeyboardModifiers m) {
+        QKeyEvent press(QEvent::KeyPress, k, m);
+        QCoreApplication::sendEvent(value, &press);
+    };
+    ASSERT_EQ(f->FieldBox(1)->currentText(), "Código");
+    key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(f->FieldBox(1)->currentText(), "Cidade");
+    key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(f->FieldBox(1)->currentText(), "Nome") << "before the first comes the last";
+    EXPECT_EQ(f->ComparisonBox(1)->currentText(), "starts with");
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(f->ComparisonBox(1)->currentText(), "does not start with");
+    key(Qt::Key_Down, Qt::NoModifier);
+    key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(f->SearchDataSet->FindField("CODIGO")->AsString(), "3");
+
+    f->actOK->trigger();
+    EXPECT_EQ(dialog->ResultFieldAsString("CODIGO"), "3");
+    f->SearchDataSet->First();
+    f->actOK->trigger();
+    EXPECT_EQ(dialog->ResultFieldAsString("CODIGO"), "1") << "each pick replaces the result";
+    EXPECT_EQ(events.calls.count("select"), 2);
+
+    dialog->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f) << "a closed modeless window frees itself";
+    EXPECT_EQ(dialog->SearchForm(), nullptr);
+    EXPECT_EQ(events.calls.last(), "close");
+    EXPECT_FALSE(dialog->searchQuery()->Active());
+    EXPECT_EQ(dialog->ResultFieldAsString("CODIGO"), "1") << "the last pick stays until the next Execute";
+}
+
+TEST_P(SearchStore, CopyingADialogTakesItsSettingsListsAndConnection)
+{
+    TXurSearchPresetCriteria one(nullptr);
+    one.AddCriterium("CODIGO", scLess, "3", soAnd);
+    dialog->SearchPresetList()->AddPreset("Primeiros", 0, &one);
+    dialog->setProperty("StoreVersion", 7);
+    TXurSearchDialogZeos copy(&owner);
+    copy.Assign(dialog);
+    EXPECT_EQ(copy.Connection(), connection);
+    EXPECT_EQ(copy.SearchQuery()->Text(), dialog->SearchQuery()->Text());
+    EXPECT_EQ(copy.MaxCriteria(), 3);
+    EXPECT_EQ(copy.CriteriaCount(), 2);
+    EXPECT_EQ(copy.SearchDialogFieldList()->Count(), 4);
+    EXPECT_EQ(copy.SearchPresetList()->Item(0)->Criteria()->Item(0)->value(), "3");
+    EXPECT_EQ(copy.property("StoreVersion").toInt(), 0) << "the store version is not copied";
+    TComponent other;
+    EXPECT_THROW(copy.Assign(&other), EComponentModelError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, SearchStore, ::testing::Values(Backend::SQLite),
                          [](const auto&) { return "SQLite"; });
 
@@ -601,3 +689,5 @@ TEST_F(SearchScript, ScriptRunsTheDialogAndReadsTheResult)
 }
 
 } // namespace
+
+#include "xursearchdialogtest.moc"
