@@ -493,6 +493,16 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
         f.cbxPreset->setCurrentIndex(1);
         f.cbxPresetChange();
         EXPECT_EQ(f.LineCount, 1);
+        // The shortcut's action chooses its preset and fills the lines again.
+        auto* shortcut = qobject_cast<QAction*>(f.PresetList()->Item(0)->shortCutAction());
+        ASSERT_TRUE(shortcut);
+        EXPECT_EQ(shortcut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+        shortcut->trigger();
+        EXPECT_EQ(f.cbxPreset->currentIndex(), 0);
+        EXPECT_EQ(f.LineCount, 3);
+        f.cbxPreset->setCurrentIndex(1);
+        f.cbxPresetChange();
+        EXPECT_EQ(f.LineCount, 1);
         line(f, 1, "Nome", "starts with", "Ana");
         f.actCustomizeExecute();
     });
@@ -538,6 +548,15 @@ public:
     Q_INVOKABLE void Selected(QObject*) { calls << "select"; }
     Q_INVOKABLE void Closed(QObject*) { calls << "close"; }
     Q_INVOKABLE void BeforeSearch(QObject*, const QString& sql) { calls << "before " + sql.simplified(); }
+    Q_INVOKABLE void InitControls(QObject*, QObject* field, QObject* fieldBox, int comparison, QObject*, QObject* valueBox,
+                                  bool usingOperator, QObject*)
+    {
+        calls << QStringLiteral("init %1 %2 %3 %4 %5")
+                     .arg(field ? field->property("FieldName").toString() : QStringLiteral("-"), fieldBox->objectName())
+                     .arg(comparison)
+                     .arg(valueBox->objectName())
+                     .arg(usingOperator);
+    }
 };
 
 TEST_P(SearchStore, ModelessWindowReportsEachPickAndStartOpenSearchesAtOnce)
@@ -549,9 +568,14 @@ TEST_P(SearchStore, ModelessWindowReportsEachPickAndStartOpenSearchesAtOnce)
     dialog->setProperty("OnSelect", QVariant::fromValue(TMethod{&events, "Selected"}));
     dialog->setProperty("OnClose", QVariant::fromValue(TMethod{&events, "Closed"}));
     dialog->setProperty("OnBeforeExecuteSearchQuery", QVariant::fromValue(TMethod{&events, "BeforeSearch"}));
+    dialog->setProperty("OnInitControls", QVariant::fromValue(TMethod{&events, "InitControls"}));
     EXPECT_FALSE(dialog->Execute()) << "a modeless window returns at once";
     QPointer<TFrmXurSearchDialog> f = dialog->SearchForm();
     ASSERT_TRUE(f);
+    // Every line's controls are reported as they are set up; line 2 has no operator in use.
+    EXPECT_TRUE(events.calls.contains(QStringLiteral("init NOME cbxField02 %1 edtValue02 0").arg(int(scBeginsWith))))
+        << events.calls.join('\n').toStdString();
+    events.calls.removeIf([](const QString& c) { return c.startsWith("init"); });
     // StartOpen searched with AdditionalWhere alone, whatever the lines hold.
     EXPECT_EQ(f->SearchDataSet->RecordCount(), 3);
     EXPECT_EQ(events.calls, QStringList{"before SELECT CODIGO, NOME, CIDADE, UF FROM CLIENTES C WHERE C.CODIGO <= 3 ORDER BY CODIGO"});
