@@ -34,7 +34,7 @@ namespace {
 
 using T = TXurSearchDialogIntl;
 QString text(T::Text t) { return SearchDialogIntl().text(t); }
-QString nn(int line) { return QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0')); }
+QString nn(qint64 line) { return QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0')); }
 constexpr int kLineHeight = 24;
 
 QString errorText(const std::exception& e)
@@ -1013,16 +1013,27 @@ void TFrmXurSearchDialog::LoadPresets()
     const qint64 version = reg.ValueExists(QStringLiteral("StoreVersion")) ? reg.ReadInteger(QStringLiteral("StoreVersion")) : StoreVersion;
     if (version != StoreVersion || !reg.ValueExists(QStringLiteral("PresetCount")))
         return;
+    // Presets 1 to "PresetCount" that exist, in order. Only stored keys are visited, so a
+    // hand-edited count of thousands of millions does not keep the window busy.
     const qint64 count = reg.ReadInteger(QStringLiteral("PresetCount"));
-    for (qint64 k = 1; k <= count && k <= 99; ++k) {
-        if (!reg.OpenKeyReadOnly(presets + QStringLiteral("\\Preset") + nn(int(k))))
+    QList<qint64> stored;
+    for (const QString& name : reg.GetKeyNames()) {
+        bool ok = false;
+        const qint64 k = name.startsWith(QLatin1String("Preset"), Qt::CaseInsensitive) ? name.mid(6).toLongLong(&ok) : 0;
+        if (ok && k >= 1 && k <= count && name.mid(6) == nn(k))
+            stored.append(k);
+    }
+    std::sort(stored.begin(), stored.end());
+    for (const qint64 k : stored) {
+        if (!reg.OpenKeyReadOnly(presets + QStringLiteral("\\Preset") + nn(k)))
             continue;
         TXurSearchPresetCriteria criteria(nullptr);
         const QString name = reg.ReadString(QStringLiteral("Name"));
         const qint64 shortCut = reg.ReadInteger(QStringLiteral("Shortcut"));
         const qint64 n = reg.ReadInteger(QStringLiteral("CriteriaCount"));
-        for (qint64 j = 1; j <= n && j <= 99; ++j) {
-            const QString jj = nn(int(j));
+        // A criterium that is missing raises, so a count past the stored ones ends here.
+        for (qint64 j = 1; j <= n; ++j) {
+            const QString jj = nn(j);
             const qint64 comparison = reg.ReadInteger(QStringLiteral("Comparison") + jj);
             const qint64 op = reg.ReadInteger(QStringLiteral("Operator") + jj);
             // Ordinals past the enumerations come only from a hand-edited store: take the defaults.

@@ -536,6 +536,12 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
     EXPECT_EQ(reg.ReadString("Name"), "Outros");
     EXPECT_EQ(reg.ReadInteger("Shortcut"), 0);
     RegisterSearchDialogPresetCustomizeFormClass({});
+
+    // A hand-edited count far past the stored presets reads the stored ones and ends.
+    ASSERT_TRUE(reg.OpenKey(presets, false));
+    reg.WriteInteger("PresetCount", 5000000000LL);
+    reg.CloseKey();
+    execute([&](TFrmXurSearchDialog& f) { EXPECT_EQ(f.cbxPreset->count(), 4); });
 }
 
 // Counts the dialog's events as a report's handlers would receive them.
