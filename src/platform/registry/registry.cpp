@@ -185,10 +185,16 @@ void TRegistry::load()
         && doc.object().value(QStringLiteral("format")).toString() == kFormat
         && fromJson(doc.object().value(QStringLiteral("root")).toObject(), *m_root, 0))
         return;
-    // Not a store: keep the file for the user to look at, and go on with an empty one.
+    // Not a store: keep the file for the user to look at, and go on with an empty one. A name
+    // already taken (two damaged files in one second) gets a number.
     m_root = std::make_unique<RegistryNode>();
-    const QString aside = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stamp;
+    for (int n = 1; QFileInfo::exists(aside) && n < 1000; ++n)
+        aside = stamp + QLatin1Char('-') + QString::number(n);
     const bool moved = QFile::rename(path, aside);
+    // A file that stays where it is must not be overwritten by the next write.
+    m_keepDamaged = !moved;
     reportError(QStringLiteral("The settings store %1 is damaged (%2); %3")
                     .arg(path, bytes ? (parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("not a settings store")) : error,
                          moved ? QStringLiteral("it was moved to %1 and a new store is started").arg(aside)
@@ -199,6 +205,8 @@ void TRegistry::save()
 {
     m_dirty = false;
     const QString path = storeFile();
+    if (m_keepDamaged)
+        throw ERegistryException(QStringLiteral("The settings store %1 is damaged and could not be set aside; it is left as it is").arg(path));
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QJsonObject doc{{QStringLiteral("format"), kFormat}, {QStringLiteral("root"), toJson(*m_root)}};
     QString error;

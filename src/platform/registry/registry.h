@@ -30,7 +30,8 @@ struct RegistryNode;
 // it first opens a key and writes it, whole and atomically, when it closes the key or is freed
 // after a change; so every write keeps the keys other objects and programs stored. A file that
 // cannot be read as a store is reported, renamed aside (".damaged" and a time stamp) and replaced
-// by an empty store on the next write.
+// by an empty store on the next write; when it cannot be renamed, writes are refused rather than
+// overwrite it.
 class TRegistry
 {
 public:
@@ -82,6 +83,7 @@ private:
     bool m_readOnly = false;
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_keepDamaged = false;
 };
 
 // Points the store at another file for a scope (tests).

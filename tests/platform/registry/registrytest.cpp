@@ -102,6 +102,7 @@ TEST_F(RegistryTest, TwoObjectsInTurnKeepEachOthersKeys)
 TEST_F(RegistryTest, ADamagedStoreIsReportedSetAsideAndReplaced)
 {
     QDir().mkpath(dir.filePath(QStringLiteral("cfg")));
+    int round = 0;
     for (const QByteArray& damaged : {QByteArray("{\"format\":\"tessary-registry\",\"root\":{\"values\":[{\"name\":"),
                                       QByteArray("[1,2]"),
                                       QByteArray("{\"format\":\"tessary-registry\",\"root\":{\"values\":[{\"name\":\"x\",\"integer\":\"1e99\"}],\"keys\":[]}}")}) {
@@ -123,10 +124,15 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedSetAsideAndReplaced)
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("A")));
         EXPECT_EQ(reg.ReadInteger(QStringLiteral("V")), 3);
+        // Each damaged file is kept, even several within one second, with its bytes.
         const QStringList aside = QDir(dir.filePath(QStringLiteral("cfg"))).entryList({QStringLiteral("registry.json.damaged-*")});
-        EXPECT_FALSE(aside.isEmpty());
-        for (const QString& name : aside)
-            QFile::remove(dir.filePath(QStringLiteral("cfg/") + name));
+        ASSERT_EQ(aside.size(), ++round);
+        bool kept = false;
+        for (const QString& name : aside) {
+            QFile f(dir.filePath(QStringLiteral("cfg/") + name));
+            kept = kept || (f.open(QIODevice::ReadOnly) && f.readAll() == damaged);
+        }
+        EXPECT_TRUE(kept) << damaged.constData();
     }
 }
 
