@@ -373,8 +373,14 @@ void TFrmXurSearchDialog::SetOKDefault()
 {
     const bool enabled = SearchDataSet && SearchDataSet->Active() && !SearchDataSet->IsEmpty();
     actOK->setEnabled(enabled);
-    if (enabled)
-        m_okDefault = true;
+    if (!enabled)
+        return;
+    m_okDefault = true;
+    // After a search with rows the next Enter picks: the focus leaves the Search button for OK.
+    auto* search = widget()->findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    if (search && search->hasFocus())
+        if (auto* ok = widget()->findChild<QPushButton*>(QStringLiteral("btnOK")))
+            ok->setFocus();
 }
 
 void TFrmXurSearchDialog::UpdateMoreLess()

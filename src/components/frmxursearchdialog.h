@@ -72,6 +72,10 @@ public:
     bool ShowPresetsCustomization = false;
     QString SearchQueryText, CountQueryText;
     QString RegistryKey;
+    // The dialog's help settings, kept for a help system to read.
+    qint32 HelpContext = 0;
+    QString HelpKeyword;
+    XurSearch::THelpType HelpType = XurSearch::htContext;
     // The dialog is in design state: no registry, always modal.
     bool Designing = false;
     // Lines shown; before set-up the number of lines asked for.

@@ -343,6 +343,9 @@ void TXurSearchDialog::InitializeForm(TFrmXurSearchDialog* form)
     form->BackslashEscapes = backslashEscapes();
     form->IgnoreEmptyValues = m_ignoreEmptyValues;
     form->ClearValueOnFieldChange = m_clearValueOnFieldChange;
+    form->HelpContext = m_helpContext;
+    form->HelpKeyword = m_helpKeyWord;
+    form->HelpType = m_helpType;
     form->SetFieldList(m_fieldList);
     form->ShowPresets = m_showPresets;
     form->ShowPresetsCustomization = m_showPresetsCustomization;
