@@ -2,7 +2,10 @@
 
 #include "data/frmcampos.h"
 #include "designer/editorseams.h"
+#include "designer/boximage.h"
+#include "designer/boxstrings.h"
 #include "designer/formforma.h"
+#include "designer/propertygrid.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -118,6 +121,8 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     Panel2->SetParent(TabSheet1);
     Panel2->SetAlign(alClient);
     Panel2->SetCaption(QString());
+    // Made before the inspector, which covers it.
+    Grade = new TPropertyGrid(this, Panel2);
     ComponentInspector1 = new TComponentInspector(this);
     ComponentInspector1->SetName(QStringLiteral("ComponentInspector1"));
     ComponentInspector1->SetParent(Panel2);
@@ -282,6 +287,27 @@ void TFormPropriedades::AtualizaComponentes()
     EComponentes->SetItemIndex(items->Count() > 0 ? 0 : -1);
     setChangeHandler(true);
     refillEvents();
+    AtualizaPropriedades();
+}
+
+void TFormPropriedades::AtualizaPropriedades()
+{
+    if (TComponent* component = ComponenteSelecionado())
+        Grade->PreenchePropriedades(component);
+}
+
+void TFormPropriedades::EditaFigura()
+{
+    ::EditaFigura(ComponenteSelecionado());
+}
+
+bool TFormPropriedades::editStringsProperty(const QString& componentName, const QString& path)
+{
+    SelecionaComponente(componentName, false);
+    if (chosenComponentName() != componentName)
+        return false;
+    AtualizaPropriedades();
+    return Grade->editStringsRow(path);
 }
 
 void TFormPropriedades::AdicionaComponente(const QString& name, const QString& className)
@@ -362,6 +388,7 @@ bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
 void TFormPropriedades::EComponentesChange(QObject*)
 {
     refillEvents();
+    AtualizaPropriedades();
     TComponent* chosen = ComponenteSelecionado();
     if (auto* group = qobject_cast<TRLGroup*>(chosen); group && group->CanFocus())
         group->SetFocus();
@@ -469,4 +496,18 @@ void installFieldPicker()
         FrmCampo = nullptr;
         return !field.isEmpty();
     };
+}
+
+void installPropertyEditors()
+{
+    DesignerEditors& editors = DesignerEditors::current();
+    editors.stringsEditor = [](QString& text) {
+        TStringList lines;
+        lines.SetText(text);
+        if (!EditaStrings(&lines))
+            return false;
+        text = lines.Text();
+        return true;
+    };
+    editors.pictureEditor = [](TComponent* component) { EditaFigura(component); };
 }
