@@ -169,3 +169,17 @@ bool TSqlEditor::find(const Search& search)
     e->setCursorPosition(line, index);
     return false;
 }
+
+QString TSqlEditor::selectedText() const
+{
+    return editor()->selectedText();
+}
+
+int TSqlEditor::selectionLine() const
+{
+    int lineFrom, indexFrom, lineTo, indexTo;
+    editor()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (lineFrom < 0)
+        editor()->getCursorPosition(&lineFrom, &indexFrom);
+    return lineFrom;
+}

@@ -46,6 +46,9 @@ public:
         bool regularExpression = false;
     };
     bool find(const Search& search);
+    QString selectedText() const;
+    // The line where the selection starts (the caret's line when nothing is selected).
+    int selectionLine() const;
 
     QsciScintilla* editor() const;
 
