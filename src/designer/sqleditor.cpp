@@ -80,6 +80,11 @@ TSqlEditor::TSqlEditor(TComponent* AOwner) : TWinControl(AOwner, new QsciScintil
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_lexer->setDefaultFont(fixed);
     m_lexer->setFont(fixed);
+    // Keywords in bold navy, so the statement's shape stands out from names and values.
+    QFont bold = fixed;
+    bold.setBold(true);
+    m_lexer->setFont(bold, QsciLexerSQL::Keyword);
+    m_lexer->setColor(QColor(0x00, 0x00, 0x80), QsciLexerSQL::Keyword);
     e->setLexer(m_lexer);
     e->setUtf8(true);
     e->setCaretLineVisible(true);
