@@ -442,8 +442,20 @@ void TPropertyGrid::commit(const QString& value, bool rename)
     m_form->SelecionaComponente(newName, true);
 }
 
+namespace {
+// An editor loses the focus also when EscondeEditores hides it for the next row: that is no edit
+// to write (the grid's current row is the next one by then).
+bool leftByHiding(QObject* sender)
+{
+    auto* editor = qobject_cast<TControl*>(sender);
+    return editor && !editor->Visible();
+}
+}
+
 void TPropertyGrid::EPropriedadeStringExit(QObject* Sender)
 {
+    if (leftByHiding(Sender))
+        return;
     WaitCursor wait;
     QString value;
     if (Sender == EPropriedadeString)
@@ -457,8 +469,10 @@ void TPropertyGrid::EPropriedadeStringExit(QObject* Sender)
     commit(value, true);
 }
 
-void TPropertyGrid::EPropriedadeListaExit(QObject*)
+void TPropertyGrid::EPropriedadeListaExit(QObject* Sender)
 {
+    if (leftByHiding(Sender))
+        return;
     QStringList checked;
     const TStrings* items = EPropriedadeLista->Items();
     for (int i = 0; i < items->Count(); ++i)

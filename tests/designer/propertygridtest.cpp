@@ -207,6 +207,16 @@ TEST_F(PropertyGridTest, LeavingAnEditorWritesTheValueAndAFailureGoesToTheMessag
     grid->EPropriedadeListaExit(grid->EPropriedadeLista);
     EXPECT_TRUE(label1->Font()->Style().testFlag(TFont::fsBold));
 
+    // An editor hidden for the next row loses the focus: nothing is written to either row.
+    activate("Caption");
+    grid->EPropriedadeString->SetText(QStringLiteral("Lixo"));
+    activate("AutoSize");
+    const QString autoSize = cell(1, row("AutoSize"));
+    grid->EPropriedadeStringExit(grid->EPropriedadeString);
+    EXPECT_EQ(label1->Caption(), QStringLiteral("Soma"));
+    EXPECT_EQ(cell(1, row("AutoSize")), autoSize);
+    EXPECT_EQ(messages().size(), 1) << "no write was tried";
+
     activate("Left");
     grid->EPropriedadeInteger->SetText(QStringLiteral(" 42"));
     grid->EPropriedadeStringExit(grid->EPropriedadeInteger);
