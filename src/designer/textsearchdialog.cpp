@@ -7,6 +7,10 @@
 #include "platform/controls/label.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/radiogroup.h"
+#include "platform/controls/showexception.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 std::function<int(TTextSearchDialog& dialog)> TextSearchShowModalProc = [](TTextSearchDialog& dialog) {
     return dialog.ShowModal();
@@ -84,6 +88,10 @@ TTextSearchDialog::TTextSearchDialog(TComponent* AOwner) : TForm(AOwner)
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(ModalResults::mrCancel);
     btnCancel->SetBounds(268, 180, 75, 25);
+
+    // Enter in the text confirms, as OK does: the combo's edit would otherwise keep the key.
+    if (QLineEdit* edit = cbSearchText->comboBox()->lineEdit())
+        QObject::connect(edit, &QLineEdit::returnPressed, this, [this] { runGuarded([this] { btnOK->Click(); }); });
 
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
 }
