@@ -1,3 +1,4 @@
+#include "data/formdados.h"
 #include "designer/boxstrings.h"
 #include "designer/formforma.h"
 #include "designer/formmensagens.h"
@@ -17,8 +18,17 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/userservices.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
+#include "platform/db/ztable.h"
+#include "platform/report/rldbtext.h"
 #include "platform/inspector/propertytext.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +305,74 @@ TEST_F(PropertyGridTest, TheFontButtonAssignsTheChosenFont)
     services->commonDialog = [](TCommonDialog&) { return false; };
     grid->EditaFonte(grid->BBotaoDialogo);
     EXPECT_EQ(label1->Font()->Size(), 20);
+}
+
+TEST_F(PropertyGridTest, ValueListsOfferFieldsTablesAndComponentsOfTheFittingClass)
+{
+    // A client dataset with two fields behind a data source, a report text on it, and a table on
+    // the shared connection of a SQLite file with two tables.
+    auto* clientes = new TClientDataSet(form);
+    clientes->SetName(QStringLiteral("Clientes"));
+    clientes->FieldDefs()->Add(QStringLiteral("CODIGO"), Db::ftInteger);
+    clientes->FieldDefs()->Add(QStringLiteral("NOME"), Db::ftString, 40);
+    clientes->CreateDataSet();
+    auto* source = new TDataSource(form);
+    source->SetName(QStringLiteral("DataSource1"));
+    source->SetDataSet(clientes);
+    auto* text = place<TRLDBText>("RLDBText1");
+    text->SetDataSource(source);
+    QTemporaryDir dir;
+    FormDados = new TFormDados(nullptr);
+    TZConnection* connection = FormDados->VConnection();
+    connection->SetProtocol(QStringLiteral("sqlite-3"));
+    // An empty file is an empty SQLite database.
+    QFile(dir.filePath(QStringLiteral("dados.db"))).open(QIODevice::WriteOnly);
+    connection->SetDatabase(dir.filePath(QStringLiteral("dados.db")));
+    connection->Connect();
+    connection->ExecuteDirect(QStringLiteral("create table PEDIDOS (ID integer)"));
+    connection->ExecuteDirect(QStringLiteral("create table CLIENTES (ID integer)"));
+    connection->Disconnect();
+    auto* table = new TZTable(form);
+    table->SetName(QStringLiteral("Tabela1"));
+    editor->AtualizaComponentes();
+
+    auto comboItems = [this] {
+        QStringList items;
+        for (int i = 0; i < grid->CPropriedadeCombo->Items()->Count(); ++i)
+            items << grid->CPropriedadeCombo->Items()->Strings(i);
+        return items;
+    };
+    choose("RLDBText1");
+    activate("DataField");
+    EXPECT_EQ(comboItems(), (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
+    activate("DataSource");
+    EXPECT_EQ(comboItems(), QStringList{QStringLiteral("DataSource1")});
+
+    // The shared connection is opened to list its tables.
+    choose("Tabela1");
+    activate("TableName");
+    EXPECT_EQ(comboItems(), (QStringList{QStringLiteral("CLIENTES"), QStringLiteral("PEDIDOS")}));
+    EXPECT_TRUE(connection->Connected());
+
+    // A client dataset's file name: the open dialog runs as the row is activated, and the edit
+    // shows the chosen file once it is entered.
+    TScopedUserServices services;
+    int dialogs = 0;
+    services->commonDialog = [&](TCommonDialog& dialog) {
+        ++dialogs;
+        qobject_cast<TOpenDialog*>(&dialog)->SetFileName(QStringLiteral("/dados/clientes.cds"));
+        return true;
+    };
+    choose("Clientes");
+    activate("FileName");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(grid->ArquivoCds, QStringLiteral("/dados/clientes.cds"));
+    grid->EPropriedadeStringEnter(grid->EPropriedadeString);
+    EXPECT_EQ(grid->EPropriedadeString->Text(), QStringLiteral("/dados/clientes.cds"));
+    activate("Active");
+    EXPECT_TRUE(grid->ArquivoCds.isEmpty());
+
+    delete FormDados.data();
 }
 
 } // namespace
