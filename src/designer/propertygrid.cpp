@@ -70,9 +70,8 @@ void addFieldNames(TComponent* dataSet, TStrings* strings)
 }
 }
 
-TPropertyGrid::TPropertyGrid(TFormPropriedades* form, TWinControl* parent) : TComponent(form), m_form(form)
+TPropertyGrid::TPropertyGrid(TFormPropriedades* form, TWinControl* parent) : QObject(form), m_form(form)
 {
-    SetName(QStringLiteral("PropertyGrid"));
     GPropriedades = new TStringGrid(form);
     GPropriedades->SetName(QStringLiteral("GPropriedades"));
     GPropriedades->SetParent(parent);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/base/component.h"
-
+#include <QObject>
 #include <QString>
 
 class TCheckListBox;
 class TColorDialog;
+class TComponent;
 class TComboBox;
 class TEdit;
 class TFontDialog;
@@ -24,13 +24,13 @@ class TWinControl;
 // is activated, and the dialog editors behind the row's button (fonts, string lists, pictures).
 // The main window reaches a property by row through it ("Editar Sql"), and the status bar names
 // the kind of the row last activated.
-class TPropertyGrid : public TComponent
+class TPropertyGrid : public QObject
 {
     Q_OBJECT
 
 public:
-    // The controls go on `parent`; `form` supplies the chosen component, the status bar and the
-    // component list that a rename updates.
+    // The controls go on `parent` and belong to `form`, which also owns the grid and supplies
+    // the chosen component, the status bar and the component list that a rename updates.
     TPropertyGrid(TFormPropriedades* form, TWinControl* parent);
     ~TPropertyGrid() override;
 
