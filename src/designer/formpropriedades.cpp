@@ -17,6 +17,7 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
+#include "platform/inspector/propertypaths.h"
 #include "platform/db/datasource.h"
 #include "platform/report/rlgroup.h"
 #include "platform/surface/rtdesigner.h"
@@ -180,10 +181,30 @@ void TFormPropriedades::hookInspectors()
                 editorClass = [](TProperty& row) { return std::make_unique<TStringPropertyEditor>(row); };
         };
     }
+    // Fonts, string lists and pictures open the property grid's dialog editors from the "...".
+    auto buttonType = ComponentInspector1->OnGetButtonType;
+    ComponentInspector1->OnGetButtonType = [buttonType](TComponentInspector* sender, TProperty& p, TButtonType& type) {
+        if (buttonType)
+            buttonType(sender, p, type);
+        if (type == btNone && !p.IsSetMember() && TPropertyGrid::hasDialogEditor(p.MetaProperty))
+            type = btDialog;
+    };
+    auto editorClass = ComponentInspector1->OnGetEditorClass;
+    ComponentInspector1->OnGetEditorClass = [this, editorClass](TComponentInspector* sender, TProperty& p,
+                                                                TPropertyEditorClass& chosenClass) {
+        if (editorClass)
+            editorClass(sender, p, chosenClass);
+        if (!chosenClass && !p.IsSetMember() && TPropertyGrid::hasDialogEditor(p.MetaProperty))
+            chosenClass = [this](TProperty& row) { return std::make_unique<TGridDialogEditor>(row, *Grade); };
+    };
     ComponentInspector1->OnSelect = [this](TComponentInspector*, TProperty& p) {
         PropriedadeSelecionada = p.Name;
         if (!PropriedadeSelecionada.isEmpty())
             ValorSelecionado = p.DisplayValue();
+        // The grid under the inspector names its row's kind; the row the user sees names its own.
+        if (!p.IsSetMember())
+            if (const std::optional<QString> kind = propertyKindStatusText(p.MetaProperty))
+                BarraStatus->SetSimpleText(*kind);
     };
     // Datasets bound to the shared connection do not show it.
     ComponentInspector1->OnFilter = [](TComponentInspector*, TProperty& p, bool& visible) {
@@ -434,6 +455,13 @@ void TFormPropriedades::showEditor()
 void TFormPropriedades::closeEditor()
 {
     Close();
+}
+
+// --- The dialog editors of class rows -----------------------------------------------------------
+
+bool TGridDialogEditor::Edit()
+{
+    return m_grid.editClassProperty(Property().Instance, Property().MetaProperty);
 }
 
 // --- The field-name editor -----------------------------------------------------------------------

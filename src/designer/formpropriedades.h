@@ -100,6 +100,18 @@ public:
     bool Edit() override;
 };
 
+// The editor of an inspector row holding a font, a string list or a picture: the property grid's
+// dialog editor for that class.
+class TGridDialogEditor : public TPropertyEditor
+{
+public:
+    TGridDialogEditor(TProperty& property, TPropertyGrid& grid) : TPropertyEditor(property), m_grid(grid) {}
+    bool Edit() override;
+
+private:
+    TPropertyGrid& m_grid;
+};
+
 // Makes the field picker the designer's field-picking editor (a double click on a result
 // component or a group).
 void installFieldPicker();

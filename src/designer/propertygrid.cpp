@@ -501,35 +501,66 @@ void TPropertyGrid::EPropriedadeIntegerDblClick(QObject*)
 
 // ---- Dialog editors ------------------------------------------------------------------------
 
-void TPropertyGrid::EditaFonte(QObject*)
+namespace {
+QObject* heldObject(QObject* holder, const QMetaProperty& property)
 {
-    TComponent* component = chosen();
-    if (!component)
-        return;
-    const QMetaProperty property = findPublishedProperty(component, currentName());
-    auto* font = property.isValid() ? qobject_cast<TFont*>(property.read(component).value<QObject*>()) : nullptr;
+    return holder && property.isValid() ? property.read(holder).value<QObject*>() : nullptr;
+}
+}
+
+bool TPropertyGrid::hasDialogEditor(const QMetaProperty& property)
+{
+    const QString handler = handlerForClass(propertyClassName(property));
+    return !handler.isEmpty() && handler != QLatin1String("BBotaoParametrosClick");
+}
+
+bool TPropertyGrid::editClassProperty(QObject* holder, const QMetaProperty& property)
+{
+    const QString handler = handlerForClass(propertyClassName(property));
+    if (handler == QLatin1String("EditaFonte"))
+        return editFont(qobject_cast<TFont*>(heldObject(holder, property)), holder);
+    if (handler == QLatin1String("BBotaoDialogoStringsClick"))
+        return editStrings(qobject_cast<TStrings*>(heldObject(holder, property)));
+    if (handler == QLatin1String("EditaFigura"))
+        return ::EditaFigura(chosen());
+    return false;
+}
+
+bool TPropertyGrid::editFont(TFont* font, QObject* holder)
+{
     if (!font)
-        return;
+        return false;
     DFont->SetFont(font);
     if (!DFont->Execute())
-        return;
+        return false;
     font->Assign(DFont->Font());
     if (FormForma)
         FormForma->Modificado = true;
-    if (component != FormForma.data())
+    if (holder != FormForma.data())
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
+    return true;
+}
+
+bool TPropertyGrid::editStrings(TStrings* strings)
+{
+    if (!strings || !EditaStrings(strings))
+        return false;
+    if (FormForma)
+        FormForma->Modificado = true;
+    return true;
+}
+
+void TPropertyGrid::EditaFonte(QObject*)
+{
+    TComponent* component = chosen();
+    editFont(qobject_cast<TFont*>(heldObject(component, findPublishedProperty(component, currentName()))), component);
 }
 
 void TPropertyGrid::BBotaoDialogoStringsClick(QObject*)
 {
     TComponent* component = chosen();
-    if (!component)
-        return;
-    const QMetaProperty property = findPublishedProperty(component, currentName());
-    auto* strings = property.isValid() ? qobject_cast<TStrings*>(property.read(component).value<QObject*>()) : nullptr;
-    if (strings && EditaStrings(strings) && FormForma)
-        FormForma->Modificado = true;
+    editStrings(qobject_cast<TStrings*>(heldObject(component, findPublishedProperty(component, currentName()))));
 }
 
 void TPropertyGrid::EditaFigura(QObject*)

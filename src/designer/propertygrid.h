@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaProperty>
 #include <QObject>
 #include <QString>
 
@@ -8,6 +9,7 @@ class TColorDialog;
 class TComponent;
 class TComboBox;
 class TEdit;
+class TFont;
 class TFontDialog;
 class TFormPropriedades;
 class TListBox;
@@ -70,6 +72,11 @@ public:
     bool editStringsRow(const QString& path);
     // The name of the dialog handler bound to the button (empty when none).
     QString dialogHandler() const;
+    // Whether a class property has a dialog editor (fonts, string lists, pictures), and that
+    // editor run on `holder`'s property; the inspector's rows use them too. True when the
+    // property changed.
+    static bool hasDialogEditor(const QMetaProperty& property);
+    bool editClassProperty(QObject* holder, const QMetaProperty& property);
 
     Q_INVOKABLE void GPropriedadesClick(QObject* Sender);
     Q_INVOKABLE void GPropriedadesTopLeftChanged(QObject* Sender);
@@ -93,6 +100,8 @@ private:
     // `rename`, a changed Name renames the component in the list and its designer icon.
     void commit(const QString& value, bool rename);
     void placeOverValue(TWinControl* editor, int heightDelta);
+    bool editFont(TFont* font, QObject* holder);
+    bool editStrings(TStrings* strings);
 
     TFormPropriedades* m_form;
 };

@@ -375,4 +375,35 @@ TEST_F(PropertyGridTest, ValueListsOfferFieldsTablesAndComponentsOfTheFittingCla
     delete FormDados.data();
 }
 
+TEST_F(PropertyGridTest, TheInspectorsFontAndStringListRowsOpenTheDialogEditors)
+{
+    TScopedUserServices services;
+    services->commonDialog = [](TCommonDialog& dialog) {
+        auto* d = qobject_cast<TFontDialog*>(&dialog);
+        if (d)
+            d->Font()->SetSize(18);
+        return d != nullptr;
+    };
+    choose("Label1");
+    TComponentInspector* inspector = editor->ComponentInspector1;
+    TProperty* font = inspector->Property(QStringLiteral("Font"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(inspector->ButtonType(*font), btDialog);
+    EXPECT_TRUE(inspector->EditExternally(QStringLiteral("Font")));
+    EXPECT_EQ(label1->Font()->Size(), 18);
+    // The row chosen in the inspector names its kind in the status bar.
+    inspector->SelectRow(QStringLiteral("Font"));
+    EXPECT_EQ(status(), QStringLiteral("Class(TFont)"));
+    // The font's own rows keep their editors.
+    EXPECT_NE(inspector->ButtonType(*inspector->Property(QStringLiteral("Font.Name"))), btDialog);
+
+    BoxStringsShowModalProc = [](TBoxStrings& box) {
+        box.MStrings->setText(QStringLiteral("select 2\n"));
+        return int(ModalResults::mrOk);
+    };
+    choose("Query1");
+    EXPECT_TRUE(inspector->EditExternally(QStringLiteral("SQL")));
+    EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select 2\n"));
+}
+
 } // namespace
