@@ -27,14 +27,10 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        FormDados = new TFormDados(nullptr);
-        findDataModuleReferences();
-        createMainWindow()->setInterfaceTexts(1033);
         FormPropriedades = new TFormPropriedades(Application());
         FormPropriedades->DoCreate();
-        FormProjeto->AbreModelo();
+        openReportForDesign();
         ASSERT_TRUE(FormForma);
-        FormForma->Show();
         FormProjeto->Palette->press(QStringLiteral("BDadosAcessoTQuery"));
         FormProjeto->Design->RTDesignerMouseDown(FormProjeto->RTDesigner, FormForma.data(), 45, 62, true);
         query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("Query1")));
