@@ -2,6 +2,7 @@
 
 #include "components/componentservices.h"
 #include "data/formdados.h"
+#include "data/formparametros.h"
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
@@ -73,7 +74,12 @@ QList<Window> windows()
              installFieldPicker();
          }},
         // BoxCamposAdiciona (1), BoxCampoNovo (1),
-        // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
+        // FormMensagens (1), BoxImage (3) take their lines here.
+        {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
+             createForm(FormParametros);
+             installParameterEditor();
+         }},
+        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
