@@ -143,23 +143,28 @@ QString TFormProjeto::preparedReportFile()
 std::function<void(TFormForma&)>& TFormProjeto::workingFormModalProc()
 {
     static std::function<void(TFormForma&)> proc = [](TFormForma& form) {
-        // A window inside the main window cannot be modal: the form leaves it while it works,
-        // without its close event, which belongs to the stop.
+        // A window inside the main window cannot be modal: the form leaves it while it works and
+        // comes back afterwards, without its show and close events, which belong to the start
+        // of a design and to the stop (showing would forget that a run is under way).
+        const TMethod onShow = form.OnShow();
         const TMethod onClose = form.OnClose();
         const TForm::TFormStyle style = form.FormStyle();
+        form.SetOnShow(TMethod{});
         form.SetOnClose(TMethod{});
         form.Hide();
         form.SetFormStyle(TForm::fsNormal);
         struct Restore {
             TFormForma& form;
-            TMethod onClose;
+            TMethod onShow, onClose;
             TForm::TFormStyle style;
             ~Restore()
             {
                 form.SetFormStyle(style);
+                form.Show();
+                form.SetOnShow(onShow);
                 form.SetOnClose(onClose);
             }
-        } restore{form, onClose, style};
+        } restore{form, onShow, onClose, style};
         form.ShowModal();
     };
     return proc;
@@ -273,8 +278,10 @@ void TFormProjeto::executaRelatorio()
             names << nome->AsString();
         DsParam->Close();
         if (!AceitaParametros(m_runFolder->path(), form->Caption(), names)) {
-            // The report stays open for design: its close at the stop ends a run.
+            // The stop's close ends this run like any other: a report opened for design stays
+            // open, and no save question comes in between.
             form->ParametrosCancelados = QStringLiteral("S");
+            form->SituacaoExecucao = QStringLiteral("False");
             BFormaParaClick(this);
             return;
         }
