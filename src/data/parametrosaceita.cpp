@@ -193,11 +193,16 @@ void TBoxParametros::construirValores()
     // A values file of the same folder (written by an earlier confirmation of this edit) gives
     // the values back; a new folder has none.
     const QString values = Pasta + kArquivoValores;
-    if (QFileInfo::exists(values)) {
+    if (QFileInfo::exists(values))
         P_ParametrosDados->LoadFromFile(values);
-        return;
-    }
-    P_ParametrosDados->CreateDataSet();
+    else
+        P_ParametrosDados->CreateDataSet();
+    // The one record the editors edit: with none, an editor would have no field to show, and
+    // its placeholder text would be taken for a value.
+    if (P_ParametrosDados->RecordCount() == 0)
+        P_ParametrosDados->Append();
+    else
+        P_ParametrosDados->Edit();
 }
 
 void TBoxParametros::FechaArquivosParametros()
@@ -277,8 +282,11 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
     const EditorDesign design = editorDesign(kind.fieldType);
     TWinControl* editor = nullptr;
     int width = design.width;
+    // Each editor is named before it is bound: an edit whose text equals its name takes a new
+    // name as its text, which would then be taken for a value.
     if (kind.fieldType == Db::ftString && !items.isEmpty()) {
         auto* list = new TDBComboBox(this);
+        list->SetName(QStringLiteral("E") + Name);
         list->SetStyle(Controls::csDropDownList);
         list->Items()->SetText(items.join(QLatin1Char('\n')));
         list->SetDataSource(dsP_ParametrosDados);
@@ -287,11 +295,13 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
         width = 201;
     } else if (kind.fieldType == Db::ftDate) {
         auto* date = new TDBDateEdit(this);
+        date->SetName(QStringLiteral("E") + Name);
         date->SetDataSource(dsP_ParametrosDados);
         date->SetDataField(Name);
         editor = date;
     } else {
         auto* edit = new TDBEdit(this);
+        edit->SetName(QStringLiteral("E") + Name);
         edit->SetDataSource(dsP_ParametrosDados);
         edit->SetDataField(Name);
         if (kind.fieldType == Db::ftString) {
@@ -300,7 +310,6 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
         }
         editor = edit;
     }
-    editor->SetName(QStringLiteral("E") + Name);
     editor->SetParent(SComponentes);
     editor->SetBounds(250, slot * kRowHeight, width > 0 ? width : editor->Width(), editor->Height());
     QString hint = QStringLiteral("Informe") + crlf + Description;
@@ -313,12 +322,8 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
 
 void TBoxParametros::ConfirmaValores()
 {
-    if (P_ParametrosDados->State() == Db::dsBrowse) {
-        if (P_ParametrosDados->RecordCount() == 0)
-            P_ParametrosDados->Append();
-        else
-            P_ParametrosDados->Edit();
-    }
+    if (P_ParametrosDados->State() == Db::dsBrowse)
+        P_ParametrosDados->Edit();
     // The editor being typed in hands its text over with the post.
     P_ParametrosDados->Post();
     P_ParametrosDados->SaveToFile(Pasta + kArquivoValores, Db::dfXML);

@@ -12,9 +12,15 @@
 #include "platform/dbcontrols/dbedit.h"
 #include "platform/dbcontrols/dblists.h"
 
+#include "platform/base/language.h"
+
 #include <QAction>
+#include <QLineEdit>
+#include <QTest>
 #include <QDate>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -121,25 +127,35 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
 
 TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
 {
-    writeDefinitions(folder, {{"NOME", "NOME", "STRING"}, {"DTINI", "DATA", "DATA"}, {"SOBRA", "SEM LINHA", "INTEIRO"}});
+    writeDefinitions(folder, {{"NOME", "NOME", "STRING"},
+                              {"DTINI", "DATA", "DATA"},
+                              {"DTFIM", "DATA FINAL", "DATA"},
+                              {"SOBRA", "SEM LINHA", "INTEIRO"}});
     TBoxParametros::ShowModalProc() = [](TBoxParametros& box) {
         // A name asked twice and a name without definition get no further row.
         box.AdicionaParametro(QStringLiteral("NOME"));
         box.AdicionaParametro(QStringLiteral("NAOEXISTE"));
         EXPECT_EQ(box.ProcuraEditorParametro(QStringLiteral("nome")), 0);
-        EXPECT_EQ(box.LinhasParametros[2].label, nullptr);
+        EXPECT_EQ(box.LinhasParametros[3].label, nullptr);
         qobject_cast<TDBEdit*>(box.editor(QStringLiteral("NOME")))->SetText(QStringLiteral("O'Hara; --"));
         qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTINI")))->chooseDate(QDate(2024, 2, 29));
+        // An editor left empty shows nothing and hands nothing over when the user leaves it.
+        auto* untouched = qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTFIM")));
+        EXPECT_EQ(untouched->Text(), QString());
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(untouched->lineEdit(), &leave);
         box.BOk->Click();
         return box.ModalResult();
     };
-    ASSERT_TRUE(AceitaParametros(folder, QStringLiteral("x"), {QStringLiteral("NOME"), QStringLiteral("DTINI")}));
+    ASSERT_TRUE(AceitaParametros(folder, QStringLiteral("x"),
+                                 {QStringLiteral("NOME"), QStringLiteral("DTINI"), QStringLiteral("DTFIM")}));
     TClientDataSet values;
     values.LoadFromFile(folder + kArquivoValores);
     ASSERT_EQ(values.RecordCount(), 1);
     EXPECT_EQ(values.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("O'Hara; --"));
     EXPECT_EQ(values.FieldByName(QStringLiteral("DTINI"))->DataType(), Db::ftDate);
     EXPECT_EQ(values.FieldByName(QStringLiteral("DTINI"))->AsDateTime().date(), QDate(2024, 2, 29));
+    EXPECT_TRUE(values.FieldByName(QStringLiteral("DTFIM"))->IsNull());
     EXPECT_TRUE(values.FieldByName(QStringLiteral("SOBRA"))->IsNull());
 }
 
@@ -205,6 +221,36 @@ TEST(FormParametros, ClosingWhileADefinitionIsTypedStoresIt)
     back.LoadFromFile(file);
     ASSERT_EQ(back.RecordCount(), 1);
     EXPECT_EQ(back.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("UF"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoxAdicionaParametros, ANameTypedInLowerCaseIsStoredInUpperCaseAndStopsAtTen)
+{
+    TClientDataSet cds;
+    DefineCamposParametros(cds);
+    cds.CreateDataSet();
+    TDataSource source;
+    source.SetDataSet(&cds);
+    TBoxAdicionaParametros box;
+    box.bindTo(&source);
+    cds.Append();
+    QTest::keyClicks(box.DBEdit2->lineEdit(), QStringLiteral("dtinicial12"));
+    QTest::keyClicks(box.DBEdit3->lineEdit(), QStringLiteral("data inicial"));
+    cds.Post();
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("DTINICIAL1"));
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("Descricao"))->AsString(), QStringLiteral("DATA INICIAL"));
+
+    const int language = interfaceLanguage();
+    for (const auto& [languageId, words] : {std::pair{kLanguagePortugueseBrazil, 6}, std::pair{kLanguageEnglish, 5}}) {
+        setInterfaceLanguage(languageId);
+        box.FormShow(&box);
+        EXPECT_EQ(box.DBComboBox1->Items()->Count(), words) << languageId;
+        EXPECT_EQ(box.DBComboBox1->Items()->IndexOf(QStringLiteral("VALOR")) >= 0, languageId != kLanguageEnglish);
+    }
+    setInterfaceLanguage(language);
 }
 
 } // namespace

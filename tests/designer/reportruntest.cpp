@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -505,4 +506,28 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReportRunOnSQLite, ::testing::Values(Backend::SQLite), backendName);
 
+} // namespace
+
+namespace {
+TEST_P(ReportRunOnSQLite, ClosingTheListWindowWithItsButtonClosesOnlyIt)
+{
+    FormProjeto->Show();
+    const DesignerEditors savedEditors = DesignerEditors::current();
+    installParameterEditor();
+    auto* list = new TListBox(FormForma);
+    list->SetName(QStringLiteral("_Parametros"));
+    list->SetParent(FormForma);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FormParametros && FormParametros->Visible());
+        QTest::mouseClick(FormParametros->SpeedButton2->widget(), Qt::LeftButton);
+        clicked = true;
+    });
+    DesignerEditors::current().parameterEditor(list);
+    DesignerEditors::current() = savedEditors;
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(FormForma);
+    EXPECT_FALSE(FormParametros->Visible());
+    delete FormParametros.data();
+}
 } // namespace
