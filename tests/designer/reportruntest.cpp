@@ -295,7 +295,7 @@ TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign
     EXPECT_EQ(query->DataSource(), nullptr);
     EXPECT_FALSE(query->Active());
     EXPECT_TRUE(report->Visible());
-    EXPECT_TRUE(ListaParametros(FormForma)->Visible());
+    EXPECT_TRUE(ListaParametros(FormForma)->widget()->isVisibleTo(FormForma->widget()));
     EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
     EXPECT_TRUE(questions.isEmpty()) << "the end of a run asks nothing";
 }
