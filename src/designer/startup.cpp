@@ -7,7 +7,9 @@
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
+#include "designer/fromgerados.h"
 #include "designer/reportfile.h"
 #include "designer/product.h"
 #include "platform/base/errors.h"
@@ -86,8 +88,9 @@ QList<Window> windows()
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
-        // FromGerados, fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) and Form1
-        // (Gate::RepositoryMode).
+        {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
+        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }
 
