@@ -504,6 +504,44 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     EXPECT_EQ(printedNames().filter(QRegularExpression(QStringLiteral("^[A-Z][a-z]+$"))), QStringList{QStringLiteral("Bia")});
 }
 
+TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReportIsPrinted)
+{
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
+    auto* second = new TZQuery(FormForma);
+    second->SetName(QStringLiteral("ZQuery2"));
+    second->SetConnection(FormDados->VConnection());
+    second->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
+    auto* secondSource = new TDataSource(FormForma);
+    secondSource->SetName(QStringLiteral("DataSource2"));
+    secondSource->SetDataSet(second);
+    auto* secondReport = new TRLReport(FormForma);
+    secondReport->SetName(QStringLiteral("RLReport2"));
+    secondReport->SetParent(FormForma);
+    secondReport->SetDataSource(secondSource);
+    addParameters({{"UF", "STRING"}});
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("MG")}};
+    FormProjeto->Imprime = QStringLiteral("S");
+
+    QStringList printed;
+    const auto savedPrint = TRLReport::PrintProc();
+    TRLReport::PrintProc() = [&](TRLReport& r) {
+        printed << r.Name();
+        EXPECT_EQ(second->DataSource(), FormProjeto->DsDados) << "the last bound report's query takes the values";
+        EXPECT_EQ(query->DataSource(), nullptr);
+        EXPECT_EQ(FormProjeto->dados->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MG"));
+    };
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    TRLReport::PrintProc() = savedPrint;
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("RLReport1")}) << "printed once, the first report";
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "printing writes no prepared report";
+    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_EQ(second->DataSource(), nullptr);
+    expectDesignControls();
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ReportRunOnSQLite, ::testing::Values(Backend::SQLite), backendName);
 
 } // namespace
