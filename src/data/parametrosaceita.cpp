@@ -5,6 +5,9 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/memo.h"
 #include "platform/controls/label.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/panel.h"
@@ -129,19 +132,173 @@ TBoxParametros::TBoxParametros(TComponent* AOwner) : TForm(AOwner)
     NNomes->SetAlign(alTop);
     NNomes->SetHeight(25);
     NNomes->SetDataSource(dsP_ParametrosNomes);
-    NNomes->SetVisibleButtons(TDBNavigator::TNavButtonSet(
-        TDBNavigator::nbFirstButton | TDBNavigator::nbPriorButton | TDBNavigator::nbNextButton |
-        TDBNavigator::nbLastButton | TDBNavigator::nbInsertButton | TDBNavigator::nbDeleteButton |
-        TDBNavigator::nbPostButton | TDBNavigator::nbCancelButton));
     EGrade = named<TDBGrid>(this, TelaManutencao, "EGrade");
     EGrade->SetAlign(alClient);
     EGrade->SetDataSource(dsP_ParametrosNomes);
 
+    buildMaintenancePage();
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
 }
 
 TBoxParametros::~TBoxParametros() = default;
+
+void TBoxParametros::buildMaintenancePage()
+{
+    NNomes->SetVisibleButtons(TDBNavigator::TNavButtonSet(
+        TDBNavigator::nbFirstButton | TDBNavigator::nbPriorButton | TDBNavigator::nbNextButton |
+        TDBNavigator::nbLastButton | TDBNavigator::nbPostButton | TDBNavigator::nbRefreshButton));
+    auto* fields = named<TPanel>(this, TelaManutencao, "PCampos");
+    fields->SetAlign(alBottom);
+    fields->SetHeight(190);
+    fields->SetCaption(QString());
+    fields->SetBevelOuter(Controls::bvNone);
+    // Labels without names: the rows' labels are named "L" + a parameter's name.
+    const auto label = [this, fields](const char*, const QString& caption, int top) {
+        auto* l = new TLabel(this);
+        l->SetParent(fields);
+        l->SetCaption(caption);
+        l->SetBounds(8, top + 3, 70, 16);
+    };
+    label("LNome", QStringLiteral("Nome"), 4);
+    ENome = named<TEdit>(this, fields, "ENome");
+    ENome->SetBounds(80, 4, 156, 21);
+    ENome->SetHint(QStringLiteral("Informe o Nome o Campo\r\nsem espaços em branco e sem acentos"));
+    ENome->SetShowHint(true);
+    label("LDescricao", QStringLiteral("Descrição"), 30);
+    EDescricao = named<TEdit>(this, fields, "EDescricao");
+    EDescricao->SetBounds(80, 30, 281, 21);
+    label("LTipo", QStringLiteral("Tipo"), 56);
+    ETipo = named<TComboBox>(this, fields, "ETipo");
+    ETipo->SetStyle(Controls::csDropDownList);
+    ETipo->SetBounds(80, 56, 156, 21);
+    for (const char* word : {"String", "Inteiro", "Valor", "Data", "Hora", "Data e Hora", "(Indefinido)"})
+        ETipo->Items()->Add(QString::fromUtf8(word));
+    label("LTamanho", QStringLiteral("Tamanho"), 82);
+    ETamanho = named<TEdit>(this, fields, "ETamanho");
+    ETamanho->SetBounds(80, 82, 51, 21);
+    MItens = named<TMemo>(this, fields, "MItens");
+    MItens->SetBounds(370, 4, 160, 99);
+    MItens->SetHint(QStringLiteral("Digite 2 (Dois) ou Mais\r\nItens para Lista de\r\nOpções deste Parâmetro"));
+    MItens->SetShowHint(true);
+    EItens = named<TDBMemo>(this, fields, "EItens");
+    EItens->SetVisible(false);
+    EItens->SetDataSource(dsP_ParametrosNomes);
+    EItens->SetDataField(QStringLiteral("Itens"));
+    struct ButtonDesign {
+        TButton** field;
+        const char* name;
+        const char* caption;
+        int left, top, width;
+        const char* handler;
+    };
+    const ButtonDesign buttons[] = {
+        {&BIncluir, "BIncluir", "Inclui Parâmetro", 8, 112, 130, "BIncluirClick"},
+        {&BValores, "BValores", "Valores", 142, 112, 80, "BValoresClick"},
+        {&BAdcionaEmValores, "BAdcionaEmValores", "Adciona Parâmetro em Valores", 226, 112, 200, "BAdcionaEmValoresClick"},
+        {&BSalvaAlteracao, "BSalvaAlteracao", "Salva Alteração da Descrição e/ou Itens", 8, 142, 300, "BSalvaAlteracaoClick"},
+    };
+    for (const ButtonDesign& b : buttons) {
+        auto* button = named<TButton>(this, fields, b.name);
+        button->SetCaption(QString::fromUtf8(b.caption));
+        button->SetBounds(b.left, b.top, b.width, 25);
+        button->SetOnClick(TMethod{this, QString::fromLatin1(b.handler)});
+        *b.field = button;
+    }
+    // A move to another definition (not an edit of a field) shows it in the edits.
+    QObject::connect(dsP_ParametrosNomes, &TDataSource::DataChange, this, guarded([this](TField* field) {
+        if (!field)
+            MostraDefinicao();
+    }));
+}
+
+void TBoxParametros::MostraDefinicao()
+{
+    const bool has = P_ParametrosNomes->Active() && P_ParametrosNomes->RecordCount() > 0;
+    const auto text = [this, has](const char* field) {
+        return has ? P_ParametrosNomes->FieldByName(QString::fromLatin1(field))->AsString() : QString();
+    };
+    ENome->SetText(text("Nome"));
+    EDescricao->SetText(text("Descricao"));
+    ETamanho->SetText(text("Tamanho"));
+    // Compared exactly: "STRING" typed in capitals is no word of this list.
+    const QString tipo = text("Tipo");
+    int item = ETipo->Items()->Count() - 1;
+    for (int i = 0; i < ETipo->Items()->Count(); ++i) {
+        if (ETipo->Items()->Strings(i) == tipo)
+            item = i;
+    }
+    ETipo->SetItemIndex(item);
+    MItens->Lines()->SetText(text("Itens"));
+}
+
+void TBoxParametros::BIncluirClick(QObject*)
+{
+    // Read first: every move through the definitions shows the record reached in the edits.
+    const QString name = ENome->Text();
+    const QString descricao = EDescricao->Text();
+    const QString tipo = ETipo->Text();
+    const QString itens = itensText();
+    TField* nome = P_ParametrosNomes->FieldByName(QStringLiteral("Nome"));
+    for (P_ParametrosNomes->First(); !P_ParametrosNomes->Eof(); P_ParametrosNomes->Next()) {
+        if (nome->AsString() == name)
+            return;
+    }
+    const TipoParametro kind = TipoDoParametro(tipo, 0);
+    bool added = false;
+    if (!name.isEmpty() && kind.fieldType != Db::ftUnknown) {
+        P_ParametrosDados->Close();
+        P_ParametrosDados->FieldDefs()->Add(name, kind.fieldType, kind.size);
+        P_ParametrosDados->CreateDataSet();
+        P_ParametrosDados->Append();
+        added = P_ParametrosDados->FindField(name) != nullptr;
+    }
+    if (!added) {
+        ShowMessage(QStringLiteral("Erro 14 na Inclusão deste Parâmetro!"));
+        return;
+    }
+    P_ParametrosNomes->Append();
+    nome->SetAsString(name);
+    P_ParametrosNomes->FieldByName(QStringLiteral("Descricao"))->SetAsString(descricao);
+    P_ParametrosNomes->FieldByName(QStringLiteral("Tipo"))->SetAsString(tipo);
+    P_ParametrosNomes->FieldByName(QStringLiteral("Itens"))->SetAsString(itens);
+    P_ParametrosNomes->Post();
+    AdicionaParametro(name);
+    P_ParametrosNomes->SaveToFile(Pasta + kArquivoDefinicoes, Db::dfXML);
+}
+
+QString TBoxParametros::itensText() const
+{
+    QString itens;
+    for (int i = 0; i < MItens->Lines()->Count(); ++i)
+        itens += MItens->Lines()->Strings(i) + crlf;
+    return itens;
+}
+
+void TBoxParametros::BSalvaAlteracaoClick(QObject*)
+{
+    if (P_ParametrosNomes->RecordCount() == 0)
+        return;
+    const QString name = ENome->Text();
+    const QString descricao = EDescricao->Text();
+    const QString itens = itensText();
+    P_ParametrosNomes->Edit();
+    P_ParametrosNomes->FieldByName(QStringLiteral("Descricao"))->SetAsString(descricao);
+    P_ParametrosNomes->FieldByName(QStringLiteral("Itens"))->SetAsString(itens);
+    P_ParametrosNomes->Post();
+    AdicionaParametro(name);
+}
+
+void TBoxParametros::BAdcionaEmValoresClick(QObject*)
+{
+    AdicionaParametro(ENome->Text());
+}
+
+void TBoxParametros::BValoresClick(QObject*)
+{
+    if (ModoValores)
+        Tela->SetActivePage(TelaComponentes);
+}
 
 void TBoxParametros::showMessageOpenFailed(const QString& dataset)
 {
@@ -205,6 +362,12 @@ void TBoxParametros::construirValores()
         P_ParametrosDados->Edit();
 }
 
+void TBoxParametros::nameRowControl(TComponent* control, const QString& name)
+{
+    if (!FindComponent(name))
+        control->SetName(name);
+}
+
 void TBoxParametros::FechaArquivosParametros()
 {
     for (Linha& row : LinhasParametros) {
@@ -220,9 +383,8 @@ void TBoxParametros::FechaArquivosParametros()
 
 int TBoxParametros::ProcuraEditorParametro(const QString& Name) const
 {
-    const QString label = QStringLiteral("L") + Name;
     for (int i = 0; i < kRowSlots; ++i) {
-        if (LinhasParametros[i].label && LinhasParametros[i].label->Name().compare(label, Qt::CaseInsensitive) == 0)
+        if (LinhasParametros[i].label && LinhasParametros[i].name.compare(Name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -264,8 +426,9 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
     if (slot < 0)
         return;
     Linha& row = LinhasParametros[slot];
+    row.name = Name;
     row.label = new TLabel(this);
-    row.label->SetName(QStringLiteral("L") + Name);
+    nameRowControl(row.label, QStringLiteral("L") + Name);
     row.label->SetParent(SComponentes);
     row.label->SetAutoSize(false);
     row.label->SetAlignment(Controls::taRightJustify);
@@ -283,10 +446,12 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
     TWinControl* editor = nullptr;
     int width = design.width;
     // Each editor is named before it is bound: an edit whose text equals its name takes a new
-    // name as its text, which would then be taken for a value.
+    // name as its text, which would then be taken for a value. A row control whose name the
+    // dialog's own controls hold ("ENome" for a parameter NOME) stays unnamed; rows are found
+    // by their parameter's name.
     if (kind.fieldType == Db::ftString && !items.isEmpty()) {
         auto* list = new TDBComboBox(this);
-        list->SetName(QStringLiteral("E") + Name);
+        nameRowControl(list, QStringLiteral("E") + Name);
         list->SetStyle(Controls::csDropDownList);
         list->Items()->SetText(items.join(QLatin1Char('\n')));
         list->SetDataSource(dsP_ParametrosDados);
@@ -295,13 +460,13 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
         width = 201;
     } else if (kind.fieldType == Db::ftDate) {
         auto* date = new TDBDateEdit(this);
-        date->SetName(QStringLiteral("E") + Name);
+        nameRowControl(date, QStringLiteral("E") + Name);
         date->SetDataSource(dsP_ParametrosDados);
         date->SetDataField(Name);
         editor = date;
     } else {
         auto* edit = new TDBEdit(this);
-        edit->SetName(QStringLiteral("E") + Name);
+        nameRowControl(edit, QStringLiteral("E") + Name);
         edit->SetDataSource(dsP_ParametrosDados);
         edit->SetDataField(Name);
         if (kind.fieldType == Db::ftString) {
@@ -326,9 +491,18 @@ void TBoxParametros::ConfirmaValores()
         P_ParametrosDados->Edit();
     // The editor being typed in hands its text over with the post.
     P_ParametrosDados->Post();
-    P_ParametrosDados->SaveToFile(Pasta + kArquivoValores, Db::dfXML);
-    if (!ModoValores)
+    if (ModoValores)
+        P_ParametrosDados->SaveToFile(Pasta + kArquivoValores, Db::dfXML);
+    else
+        GravaArquivos();
+}
+
+void TBoxParametros::GravaArquivos()
+{
+    if (P_ParametrosNomes->Active())
         P_ParametrosNomes->SaveToFile(Pasta + kArquivoDefinicoes, Db::dfXML);
+    if (P_ParametrosDados->Active())
+        P_ParametrosDados->SaveToFile(Pasta + kArquivoValores, Db::dfXML);
 }
 
 void TBoxParametros::CancelaValores()
@@ -348,6 +522,7 @@ void TBoxParametros::BOkClick(QObject*)
 
 void TBoxParametros::FormShow(QObject*)
 {
+    MostraDefinicao();
     BManutencao->SetVisible(!ModoValores);
     BManutencao->SetEnabled(!ModoValores);
     Tela->SetActivePage(ModoValores ? TelaComponentes : TelaManutencao);
@@ -364,8 +539,12 @@ namespace {
 int showDialog(TBoxParametros& box)
 {
     const int result = TBoxParametros::ShowModalProc()(box);
-    if (result != ModalResults::mrOk)
+    if (result != ModalResults::mrOk) {
         box.CancelaValores();
+        // The maintenance page keeps what was posted there, however it closes.
+        if (!box.ModoValores)
+            box.GravaArquivos();
+    }
     box.FechaArquivosParametros();
     return result;
 }

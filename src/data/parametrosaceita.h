@@ -10,6 +10,10 @@
 
 class TBitBtn;
 class TButton;
+class TComboBox;
+class TDBMemo;
+class TEdit;
+class TMemo;
 class TClientDataSet;
 class TDataSource;
 class TDBGrid;
@@ -45,6 +49,7 @@ public:
     struct Linha {
         TLabel* label = nullptr;
         TWinControl* editor = nullptr;
+        QString name; // the parameter's name; empty for a free slot
     };
     std::array<Linha, kRowSlots> LinhasParametros{};
 
@@ -63,6 +68,28 @@ public:
     TButton* BManutencao = nullptr;
     TDBGrid* EGrade = nullptr;
     TDBNavigator* NNomes = nullptr;
+    // The maintenance page's edits show the current definition.
+    TEdit* ENome = nullptr;
+    TEdit* EDescricao = nullptr;
+    TComboBox* ETipo = nullptr;
+    TEdit* ETamanho = nullptr;
+    TMemo* MItens = nullptr;
+    TDBMemo* EItens = nullptr; // hidden, bound to "Itens"
+    TButton* BIncluir = nullptr;
+    TButton* BValores = nullptr;
+    TButton* BAdcionaEmValores = nullptr;
+    TButton* BSalvaAlteracao = nullptr;
+
+    // Fills the maintenance edits from the current definition; a type is shown only when it is
+    // one of the list's words exactly, else "(Indefinido)".
+    void MostraDefinicao();
+    // "Inclui Parâmetro": a definition named as ENome, unless one exists, with a field of its own
+    // in the values (which start anew, empty).
+    Q_INVOKABLE void BIncluirClick(QObject* Sender);
+    // "Salva Alteração da Descrição e/ou Itens" on the current definition.
+    Q_INVOKABLE void BSalvaAlteracaoClick(QObject* Sender);
+    Q_INVOKABLE void BAdcionaEmValoresClick(QObject* Sender);
+    Q_INVOKABLE void BValoresClick(QObject* Sender);
 
     // Opens the definitions and builds and opens the values dataset (one field per definition);
     // false, after telling the user, when a file cannot be read or the fields cannot be built.
@@ -74,7 +101,7 @@ public:
     void AdicionaParametro(const QString& Name);
     void CriaEditorParametro(const QString& Name, const QString& Description, int Size, const QString& Type,
                              const QStringList& items);
-    // The slot whose label is "L" + Name (without regard to case), or -1.
+    // The slot of the parameter of that name (without regard to case), or -1.
     int ProcuraEditorParametro(const QString& Name) const;
     // The editor of a parameter's row, or null.
     TWinControl* editor(const QString& Name) const;
@@ -82,6 +109,8 @@ public:
     void ConfirmaValores();
     // Drops what was typed; the values file stays as last written.
     void CancelaValores();
+    // Writes both files as the datasets hold them.
+    void GravaArquivos();
 
     Q_INVOKABLE void FormShow(QObject* Sender);
     // Confirms the values (see ConfirmaValores) and closes the dialog with OK.
@@ -93,6 +122,11 @@ public:
     static std::function<int(TBoxParametros&)>& ShowModalProc();
 
 private:
+    void buildMaintenancePage();
+    // Gives a row control its name when no control of the dialog has it.
+    void nameRowControl(TComponent* control, const QString& name);
+    // The lines of MItens, each followed by a line break, as "Itens" stores them.
+    QString itensText() const;
     void construirValores();
     void showMessageOpenFailed(const QString& dataset);
 };

@@ -3,6 +3,10 @@
 #include "data/parametrosaceita.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/pagecontrol.h"
 #include "platform/controls/label.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
@@ -187,6 +191,52 @@ TEST_F(ValuesDialog, NothingAskedOrBadDefinitionsNeverShowTheDialog)
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosNomes")));
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(QFileInfo::exists(folder + kArquivoValores));
+}
+
+TEST_F(ValuesDialog, TheMaintenancePageAddsDefinitionsAndKeepsThemHoweverItCloses)
+{
+    EXPECT_EQ(ConfiguraParametros(folder), 0) << "no definitions file";
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosNomes")));
+    writeDefinitions(folder, {{"UF", "ESTADO", "STRING"}, {"DIA", "DIA", "Data"}});
+    TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+        box.FormShow(&box);
+        EXPECT_EQ(box.Tela->ActivePage(), box.TelaManutencao);
+        EXPECT_TRUE(box.BManutencao->Visible());
+        box.P_ParametrosNomes->First();
+        EXPECT_EQ(box.ENome->Text(), QStringLiteral("UF"));
+        EXPECT_EQ(box.ETipo->Text(), QStringLiteral("(Indefinido)")) << "the page matches type words exactly";
+        box.P_ParametrosNomes->Next();
+        EXPECT_EQ(box.ETipo->Text(), QStringLiteral("Data"));
+
+        struct Case {
+            const char* name;
+            const char* type;
+            bool added;
+        };
+        const Case cases[] = {{"NOVO", "Hora", true}, {"UF", "Data", false}, {"OUTRO", "(Indefinido)", false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            messages.clear();
+            const int before = box.P_ParametrosNomes->RecordCount();
+            box.ENome->SetText(QString::fromLatin1(c.name));
+            box.ETipo->SetItemIndex(box.ETipo->Items()->IndexOf(QString::fromLatin1(c.type)));
+            box.MItens->Lines()->SetText(QStringLiteral("A\nB"));
+            EXPECT_EQ(box.ETipo->Text(), QString::fromLatin1(c.type));
+            box.BIncluir->Click();
+            EXPECT_EQ(box.P_ParametrosNomes->RecordCount(), before + (c.added ? 1 : 0));
+            EXPECT_EQ(box.P_ParametrosDados->FindField(QString::fromLatin1(c.name)) != nullptr, c.added || qstrcmp(c.name, "UF") == 0);
+            EXPECT_EQ(messages.contains(QStringLiteral("Erro 14 na Inclusão deste Parâmetro!")), qstrcmp(c.type, "(Indefinido)") == 0);
+        }
+        EXPECT_NE(box.editor(QStringLiteral("NOVO")), nullptr);
+        return ModalResults::mrCancel;
+    };
+    EXPECT_EQ(ConfiguraParametros(folder), ModalResults::mrCancel);
+    TClientDataSet definitions;
+    definitions.LoadFromFile(folder + kArquivoDefinicoes);
+    EXPECT_EQ(definitions.RecordCount(), 3);
+    definitions.Last();
+    EXPECT_EQ(definitions.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("NOVO"));
+    EXPECT_EQ(definitions.FieldByName(QStringLiteral("Itens"))->AsString(), QStringLiteral("A\r\nB\r\n"));
 }
 
 TEST(ParameterWorkFolder, IsPrivateAndGoesWithEverythingInIt)
