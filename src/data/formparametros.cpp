@@ -29,16 +29,6 @@ template <class T> T* named(TComponent* owner, TWinControl* parent, const char* 
         c->SetParent(parent);
     return c;
 }
-
-TMenuItem* menuItem(TComponent* owner, TMenuItem* parent, const char* name, const QString& caption)
-{
-    auto* item = new TMenuItem(owner);
-    if (name)
-        item->SetName(QString::fromLatin1(name));
-    item->SetCaption(caption);
-    parent->Add(item);
-    return item;
-}
 }
 
 // --- The list window -------------------------------------------------------------------------
@@ -66,10 +56,10 @@ TFormParametros::TFormParametros(TComponent* AOwner) : TForm(AOwner)
 
     MenuSuspenso = new TPopupMenu(this);
     MenuSuspenso->SetName(QStringLiteral("MenuSuspenso"));
-    MAdicionarCampos = menuItem(this, MenuSuspenso->Items(), "MAdicionarCampos", QStringLiteral("Parametros..."));
+    MAdicionarCampos = NewMenuItem(this, MenuSuspenso->Items(), "MAdicionarCampos", QStringLiteral("Parametros..."));
     MAdicionarCampos->SetOnClick(TMethod{this, QStringLiteral("SpeedButton1Click")});
-    menuItem(this, MenuSuspenso->Items(), nullptr, QStringLiteral("-"));
-    MRemover = menuItem(this, MenuSuspenso->Items(), "MRemover", QStringLiteral("Sair"));
+    NewMenuItem(this, MenuSuspenso->Items(), nullptr, QStringLiteral("-"));
+    MRemover = NewMenuItem(this, MenuSuspenso->Items(), "MRemover", QStringLiteral("Sair"));
     MRemover->SetOnClick(TMethod{this, QStringLiteral("SpeedButton2Click")});
 
     auto* top = named<TPanel>(this, this, "PBotoes");

@@ -147,12 +147,7 @@ TPanel* newPanel(TComponent* owner, TWinControl* parent, const char* name, TCont
 
 TMenuItem* newItem(TComponent* owner, TMenuItem* parent, const char* name, const QString& caption)
 {
-    auto* item = new TMenuItem(owner);
-    if (name)
-        item->SetName(QString::fromLatin1(name));
-    item->SetCaption(caption);
-    parent->Add(item);
-    return item;
+    return NewMenuItem(owner, parent, name, caption);
 }
 
 TMenuItem* separator(TComponent* owner, TMenuItem* parent)

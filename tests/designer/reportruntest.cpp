@@ -27,7 +27,7 @@
 #include "platform/reportengine/previewwindow.h"
 #include "platform/script/pascalscripter.h"
 #include "components/boxpergunta.h"
-#include "testservers.h"
+#include "testconnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,21 +98,10 @@ protected:
         FormDados = new TFormDados(nullptr);
         findDataModuleReferences();
         TZConnection* connection = FormDados->VConnection();
-        if (GetParam() == Backend::SQLite) {
-            connection->SetProtocol(QStringLiteral("sqlite-3"));
-            connection->SetDatabase(home.filePath(QStringLiteral("vendas.db")));
-            connection->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
-        } else {
-            const TestServer pg = TestServer::postgres();
-            if (!pg.available())
-                GTEST_SKIP() << pg.missing.toStdString();
-            connection->SetProtocol(QStringLiteral("postgresql-8"));
-            connection->SetHostName(pg.host);
-            connection->SetPort(pg.port);
-            connection->SetDatabase(pg.database);
-            connection->SetUser(pg.user);
-            connection->SetPassword(pg.password);
-        }
+        const QString missing =
+            pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL, home.filePath(QStringLiteral("vendas.db")));
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         connection->Connect();
         dropTable();
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, NOME VARCHAR(40), UF VARCHAR(2))").arg(table));
