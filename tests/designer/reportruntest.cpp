@@ -531,6 +531,36 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     expectDesignControls();
 }
 
+TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
+{
+    TZConnection* connection = FormDados->VConnection();
+    connection->Disconnect();
+    connection->Properties()->Clear();
+    connection->SetDatabase(QStringLiteral(TESSARY_DEMO_DIR "/tessary-demo.db"));
+    connection->Connect();
+    const QStringList models =
+        QDir(QStringLiteral(TESSARY_MODELS_DIR)).entryList({QStringLiteral("*.rqz")}, QDir::Files, QDir::Name);
+    ASSERT_GE(models.size(), 4);
+    for (const QString& model : models) {
+        SCOPED_TRACE(model.toStdString());
+        delete FormForma.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FormProjeto->ArquivoModelo = QStringLiteral(TESSARY_MODELS_DIR "/") + model;
+        FormProjeto->AbreModelo();
+        ASSERT_TRUE(FormForma);
+        FormProjeto->RelatorioAberto = QStringLiteral("S");
+        report = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma));
+        errors.clear();
+        const int before = previews;
+        FormProjeto->BFormaExecutaClick(FormProjeto);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(previews, before + 1);
+        ASSERT_NE(report, nullptr);
+        EXPECT_GT(report->Pages()->pageCount(), 0);
+        expectDesignControls();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ReportRunOnSQLite, ::testing::Values(Backend::SQLite), backendName);
 
 } // namespace
