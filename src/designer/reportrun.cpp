@@ -224,6 +224,22 @@ void TFormProjeto::restoreMasterQueries()
     dados->Close();
 }
 
+void TFormProjeto::endRunOnClose(bool keepDesign)
+{
+    if (!running())
+        return;
+    if (FormForma) {
+        showReportParts(FormForma, true);
+        stopScripts(FormForma);
+    }
+    restoreMasterQueries();
+    RelatorioExecucao = nullptr;
+    setRunControls(false);
+    MostraIcones(true);
+    if (keepDesign && FormForma)
+        designerHub()->setEditMode(true);
+}
+
 void TFormProjeto::BFormaExecutaClick(QObject*)
 {
     runGuarded([this] { executaRelatorio(); });

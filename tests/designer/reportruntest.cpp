@@ -408,6 +408,15 @@ TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
     expectDesignControls();
     EXPECT_FALSE(query->Active());
     ASSERT_TRUE(FormForma);
+    // Closing the report while it runs ends the run: the design state comes back.
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    ASSERT_TRUE(FormProjeto->running());
+    FormProjeto->BFormaAbreClick(FormProjeto);
+    expectDesignControls();
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(script->eventBindingCount(), 0);
+    ASSERT_TRUE(FormForma) << "a design closed during its run stays open, as at the end of a run";
+
     // "Parar" while nothing runs leaves the controls in design state (and closes the report).
     FormProjeto->MParar->Click();
     expectDesignControls();
