@@ -4,7 +4,9 @@
 #include "data/formdados.h"
 #include "data/formparametros.h"
 #include "designer/boxentrada.h"
+#include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmlistaobjetosbanco.h"
@@ -75,8 +77,12 @@ QList<Window> windows()
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1),
-        // FormMensagens (1), BoxImage (3) take their lines here.
+        // BoxCamposAdiciona (1), BoxCampoNovo (1) take their lines here.
+        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
+        {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
+             createForm(BoxImage);
+             installPropertyEditors();
+         }},
         {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
              createForm(FormParametros);
              installParameterEditor();
