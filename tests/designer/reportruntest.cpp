@@ -349,6 +349,12 @@ TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
     const Case cases[] = {
         {"a dataset that does not open",
          [](ReportRun& t) { t.masterQuery()->SQL()->SetText(QStringLiteral("SELECT NOME FROM NAO_EXISTE WHERE UF = :UF")); }},
+        {"parameter definitions that are no data packet",
+         [](ReportRun&) {
+             TListBox* list = ListaParametros(FormForma);
+             list->Items()->Clear();
+             list->Items()->Add(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"));
+         }},
         {"a script error",
          [](ReportRun&) {
              auto* script = new TatPascalFormScripter(FormForma);
@@ -488,6 +494,12 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     auto* list = new TListBox(FormForma);
     list->SetName(QStringLiteral("_Parametros"));
     list->SetParent(FormForma);
+    // Lines that are no definitions are refused before the window opens, and stay as they were.
+    list->Items()->Add(QStringLiteral("<DATAPACKET"));
+    EXPECT_ANY_THROW(DesignerEditors::current().parameterEditor(list));
+    EXPECT_EQ(list->Items()->Text().trimmed(), QStringLiteral("<DATAPACKET"));
+    EXPECT_FALSE(FormParametros && FormParametros->Visible());
+    list->Items()->Clear();
     FormForma->Modificado = false;
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
