@@ -2,6 +2,7 @@
 
 #include "components/componentservices.h"
 #include "data/formdados.h"
+#include "data/formparametros.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
 #include "data/usuarios.h"
@@ -85,7 +86,11 @@ QList<Window> windows()
              createForm(BoxImage);
              installPropertyEditors();
          }},
-        // FormParametros (1), BoxAdicionaParametros (1),
+        {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
+             createForm(FormParametros);
+             installParameterEditor();
+         }},
+        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode) takes its line here.
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
