@@ -1,10 +1,15 @@
 #include "mainwindowfixture.h"
 
+#include "data/formparametros.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
 #include "data/usuarios.h"
+#include "designer/boximage.h"
+#include "designer/boxstrings.h"
+#include "designer/formmensagens.h"
 #include "designer/formpropriedades.h"
 #include "designer/fromgerados.h"
+#include "designer/textsearchdialog.h"
 #include "platform/base/language.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
@@ -47,6 +52,12 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TfrmLogin(nullptr));
     windows.emplace_back(new TPasswordDlg(nullptr));
     windows.emplace_back(new TFormUsuarios(nullptr));
+    windows.emplace_back(new TFormParametros(nullptr));
+    windows.emplace_back(new TBoxAdicionaParametros(nullptr));
+    windows.emplace_back(new TFormMensagens(nullptr));
+    windows.emplace_back(new TBoxImage(nullptr));
+    windows.emplace_back(new TBoxStrings(nullptr));
+    windows.emplace_back(new TTextSearchDialog(nullptr));
     QList<TForm*> all{main};
     for (const auto& w : windows)
         all << w.get();
