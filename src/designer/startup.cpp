@@ -4,6 +4,8 @@
 #include "data/formdados.h"
 #include "designer/boxentrada.h"
 #include "designer/classregistration.h"
+#include "designer/boxcamponovo.h"
+#include "designer/formcampos.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmlistaobjetosbanco.h"
@@ -69,12 +71,16 @@ QList<Window> windows()
     // window; a window that is not built yet has no line here.
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
-        // FormCampos (1) takes its line here.
+        {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
+             createForm(FormCampos);
+             installFieldsEditor();
+         }},
         {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1),
+        {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm(BoxCamposAdiciona); }},
+        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm(BoxCampoNovo); }},
         // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.
