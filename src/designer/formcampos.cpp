@@ -420,6 +420,10 @@ void TFormCampos::MRemoverClick(QObject*)
                 runGuarded([this] { dataSet->Open(); });
         }
     } reopen{dataSet, wasActive};
+    // The property editor must not go on showing a field that is freed here: it shows the
+    // dataset instead.
+    const QString chosen = componentList()->chosenComponentName();
+    bool chosenRemoved = false;
     TFields* fields = dataSet->Fields();
     for (int i = 0; i < fields->Count(); ++i) {
         TField* field = fields->Fields(i);
@@ -429,6 +433,7 @@ void TFormCampos::MRemoverClick(QObject*)
         // Only this field's entry leaves the component list: another component whose name merely
         // begins with the field's name stays listed.
         componentList()->RemoveComponente(field->Name(), false);
+        chosenRemoved = chosenRemoved || field->Name() == chosen;
         const QString fieldName = field->FieldName();
         delete field;
         selected.removeAt(line);
@@ -442,6 +447,8 @@ void TFormCampos::MRemoverClick(QObject*)
             FormForma->Modificado = true;
         --i;
     }
+    if (chosenRemoved)
+        componentList()->SelecionaComponente(dataSet->Name(), true);
 }
 
 void installFieldsEditor()

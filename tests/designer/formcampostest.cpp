@@ -250,8 +250,11 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     label->SetName(QStringLiteral("ClientesNOMELabel"));
     designerHub()->componentList()->AdicionaComponente(label->Name(), QStringLiteral("TLabel"));
 
+    // The field chosen in the property editor goes: the editor shows its dataset instead.
+    designerHub()->componentList()->SelecionaComponente(QStringLiteral("ClientesNOME"), true);
     selectLines({"CODIGO", "NOME"});
     click(FormCampos->MRemover);
+    EXPECT_EQ(designerHub()->componentList()->chosenComponentName(), QStringLiteral("Clientes"));
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
     EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
     EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesNOME")), nullptr);
