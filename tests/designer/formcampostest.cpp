@@ -268,6 +268,15 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     selectLines({});
     click(FormCampos->MRemover);
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
+
+    // A field made again goes last; the values still come from its own column.
+    chooseInChooser({"CODIGO"});
+    click(FormCampos->MAdicionarCampos);
+    EXPECT_EQ(listed(), QStringList({"CIDADE", "CODIGO"}));
+    ASSERT_EQ(fieldNames(clientes), QStringList({"CIDADE", "CODIGO"}));
+    clientes->First();
+    EXPECT_EQ(clientes->Fields()->Fields(0)->AsInteger(), 10);
+    EXPECT_EQ(clientes->Fields()->Fields(1)->AsInteger(), 1);
 }
 
 TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
