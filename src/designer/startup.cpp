@@ -3,9 +3,11 @@
 #include "components/componentservices.h"
 #include "data/formdados.h"
 #include "designer/boxentrada.h"
+#include "designer/boximage.h"
 #include "designer/classregistration.h"
 #include "designer/boxcamponovo.h"
 #include "designer/formcampos.h"
+#include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmlistaobjetosbanco.h"
@@ -81,7 +83,12 @@ QList<Window> windows()
          }},
         {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm(BoxCamposAdiciona); }},
         {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm(BoxCampoNovo); }},
-        // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
+        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
+        {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
+             createForm(BoxImage);
+             installPropertyEditors();
+         }},
+        // FormParametros (1), BoxAdicionaParametros (1),
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
