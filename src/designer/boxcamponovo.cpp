@@ -3,6 +3,7 @@
 #include "designer/designerhub.h"
 #include "designer/formcampos.h"
 #include "designer/formforma.h"
+#include "designer/waitcursor.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
@@ -14,16 +15,13 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datetimefield.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
 #include "platform/db/numericfield.h"
-#include "platform/db/datetimefield.h"
 #include "platform/db/stringfield.h"
-#include "platform/db/ztable.h"
 #include "platform/db/zquery.h"
-
-#include <QCursor>
-#include <QGuiApplication>
+#include "platform/db/ztable.h"
 
 #include <cmath>
 #include <exception>
@@ -79,10 +77,7 @@ TField* CriaCampoNovo(TComponent* owner, TDataSet* dataSet, const QString& field
     if (!dataSet || !fieldClass)
         return nullptr;
     TField* result = dataSet->FindField(fieldName);
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct CursorBack {
-        ~CursorBack() { QGuiApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    WaitCursor wait;
     const bool wasActive = dataSet->Active();
     if (wasActive)
         dataSet->Close();

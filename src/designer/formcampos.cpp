@@ -4,6 +4,7 @@
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
+#include "designer/waitcursor.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -24,9 +25,7 @@
 #include "platform/db/stringfield.h"
 #include "platform/dbcontrols/dbnavigator.h"
 
-#include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -177,12 +176,35 @@ void TBoxCamposAdiciona::FormShow(QObject*)
 // --- The fields editor ----------------------------------------------------------------------------
 
 namespace {
-// The hourglass while a command works, the previous cursor back on every way out.
-struct HourGlass {
-    HourGlass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~HourGlass() { QGuiApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
+// Closes a dataset for the life of a scope and opens it again at its end when it was open (its
+// field definitions read again first when asked), also when an error passes through; an error of
+// the reopening is shown.
+class ClosedWhileInScope
+{
+public:
+    ClosedWhileInScope(TDataSet* dataSet, bool refreshDefs) :
+        m_dataSet(dataSet), m_wasActive(dataSet->Active()), m_refreshDefs(refreshDefs)
+    {
+        if (m_wasActive)
+            dataSet->Close();
+    }
+    ~ClosedWhileInScope()
+    {
+        if (!m_wasActive || !m_dataSet)
+            return;
+        runGuarded([this] {
+            if (m_refreshDefs)
+                m_dataSet->updateFieldDefs();
+            m_dataSet->Open();
+        });
+    }
+    ClosedWhileInScope(const ClosedWhileInScope&) = delete;
+    ClosedWhileInScope& operator=(const ClosedWhileInScope&) = delete;
+
+private:
+    QPointer<TDataSet> m_dataSet;
+    bool m_wasActive;
+    bool m_refreshDefs;
 };
 
 PropertyEditorPort* componentList()
@@ -323,26 +345,9 @@ QStringList TFormCampos::candidates(bool ignoreCase) const
 void TFormCampos::createFields(const QStringList& names, bool ignoreCase, bool refreshDefs)
 {
     TDataSet* dataSet = DataSetCampos;
-    const bool wasActive = dataSet->Active();
-    if (wasActive)
-        dataSet->Close();
     // The dataset goes back to the state it had also when a field cannot be made; the error
     // then reaches the user, and the fields made before it stay.
-    struct Reopen {
-        TDataSet* dataSet;
-        bool wasActive;
-        bool refreshDefs;
-        ~Reopen()
-        {
-            if (!wasActive || !dataSet)
-                return;
-            runGuarded([this] {
-                if (refreshDefs)
-                    dataSet->updateFieldDefs();
-                dataSet->Open();
-            });
-        }
-    } reopen{dataSet, wasActive, refreshDefs};
+    ClosedWhileInScope closed(dataSet, refreshDefs);
     const TFieldDefs* defs = dataSet->FieldDefs();
     for (const QString& name : names) {
         for (int i = 0; i < defs->Count(); ++i) {
@@ -362,7 +367,7 @@ void TFormCampos::MAdicionarCamposClick(QObject*)
     // and nothing is shown or made. The hourglass is off while the chooser waits for the user.
     QStringList names;
     {
-        HourGlass hourGlass;
+        WaitCursor wait;
         names = candidates(true);
     }
     TStrings* lines = BoxCamposAdiciona->LCamposDisponiveis->Items();
@@ -374,7 +379,7 @@ void TFormCampos::MAdicionarCamposClick(QObject*)
     const QStringList chosen = BoxCamposAdiciona->selectedLines();
     if (chosen.isEmpty())
         return;
-    HourGlass hourGlass;
+    WaitCursor wait;
     createFields(chosen, true, true);
 }
 
@@ -382,7 +387,7 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
 {
     if (!DataSetCampos)
         return;
-    HourGlass hourGlass;
+    WaitCursor wait;
     const QStringList names = candidates(false);
     TStrings* lines = BoxCamposAdiciona->LCamposDisponiveis->Items();
     lines->Clear();
@@ -406,20 +411,9 @@ void TFormCampos::MRemoverClick(QObject*)
     }
     if (selected.isEmpty() || !DataSetCampos)
         return;
-    HourGlass hourGlass;
+    WaitCursor wait;
     TDataSet* dataSet = DataSetCampos;
-    const bool wasActive = dataSet->Active();
-    if (wasActive)
-        dataSet->Close();
-    struct Reopen {
-        TDataSet* dataSet;
-        bool wasActive;
-        ~Reopen()
-        {
-            if (wasActive && dataSet)
-                runGuarded([this] { dataSet->Open(); });
-        }
-    } reopen{dataSet, wasActive};
+    ClosedWhileInScope closed(dataSet, false);
     // The property editor must not go on showing a field that is freed here: it shows the
     // dataset instead.
     const QString chosen = componentList()->chosenComponentName();

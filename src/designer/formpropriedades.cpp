@@ -1,14 +1,16 @@
 #include "designer/formpropriedades.h"
 
+#include "components/boxinformacao.h"
 #include "data/frmcampos.h"
+#include "designer/boximage.h"
+#include "designer/boxstrings.h"
 #include "designer/editorseams.h"
 #include "designer/formcampos.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/palette.h"
-#include "designer/boximage.h"
-#include "designer/boxstrings.h"
 #include "designer/propertygrid.h"
+#include "designer/waitcursor.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -20,22 +22,18 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
-#include "components/boxinformacao.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/zquery.h"
 #include "platform/db/zreadonlyquery.h"
 #include "platform/db/zstoredproc.h"
 #include "platform/db/ztable.h"
-#include "platform/report/rlreport.h"
 #include "platform/inspector/propertypaths.h"
-#include "platform/db/datasource.h"
 #include "platform/report/rlgroup.h"
+#include "platform/report/rlreport.h"
 #include "platform/surface/rtdesigner.h"
-
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <memory>
 
@@ -553,13 +551,6 @@ bool isListedDataSet(const QObject* c)
     return qobject_cast<const TZQuery*>(c) || qobject_cast<const TZReadOnlyQuery*>(c) || qobject_cast<const TZTable*>(c)
         || qobject_cast<const TZStoredProc*>(c);
 }
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 }
 
 void TFormPropriedades::TabSheet3Show(QObject*)
