@@ -278,6 +278,14 @@ bool TFormCampos::eventFilter(QObject* watched, QEvent* event)
 
 void TFormCampos::editFields(TDataSet* dataSet)
 {
+    // A dataset that goes (its report closed) takes its lines and the window with it.
+    if (DataSetCampos)
+        disconnect(DataSetCampos, &QObject::destroyed, this, nullptr);
+    if (dataSet)
+        connect(dataSet, &QObject::destroyed, this, [this] {
+            LCampos->Clear();
+            Hide();
+        });
     DataSetCampos = dataSet;
     if (Visible())
         Close();

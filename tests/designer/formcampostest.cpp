@@ -189,6 +189,12 @@ TEST_F(FieldsEditorTest, CommandShowsTheDatasetAndListsOnlyItsOwnFields)
     // Shown again on another dataset, the list is rebuilt.
     editFields(cidades);
     EXPECT_EQ(listed(), QStringList({"NOME"}));
+    // The dataset going (its report closed) empties and hides the window.
+    delete clientes;
+    EXPECT_TRUE(FormCampos->Visible());
+    delete cidades;
+    EXPECT_FALSE(FormCampos->Visible());
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatasetState)
