@@ -1,0 +1,128 @@
+#include "platform/querybuilder/sqldialect.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+const QSet<QString>& keywords()
+{
+    // Words a bare identifier must not be: the statement's own keywords and those the servers
+    // reserve most often.
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char* w :
+             {"ALL", "AND", "ANY", "AS", "ASC", "AVG", "BETWEEN", "BY", "CASE", "CAST", "CHECK", "COLUMN", "COUNT",
+              "CREATE", "CROSS", "CURRENT", "DATE", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END",
+              "EXISTS", "FALSE", "FOR", "FOREIGN", "FROM", "FULL", "GROUP", "HAVING", "IN", "INDEX", "INNER",
+              "INSERT", "INTO", "IS", "JOIN", "KEY", "LEFT", "LIKE", "LIMIT", "MAX", "MIN", "NATURAL", "NOT",
+              "NULL", "ON", "OR", "ORDER", "OUTER", "PRIMARY", "REFERENCES", "RIGHT", "ROWS", "SELECT", "SET",
+              "SOME", "SUM", "TABLE", "THEN", "TIME", "TIMESTAMP", "TO", "TRUE", "UNION", "UNIQUE", "UPDATE",
+              "USER", "USING", "VALUE", "VALUES", "VIEW", "WHEN", "WHERE", "WITH"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+
+bool foldsToUpper(SqlDialect d)
+{
+    return d == SqlDialect::Oracle || d == SqlDialect::Firebird || d == SqlDialect::InterBase ||
+           d == SqlDialect::Ansi92 || d == SqlDialect::Ansi89;
+}
+}
+
+TSyntaxProvider TSyntaxProvider::fromCode(int code)
+{
+    auto p = [](SqlDialect d, const char* v = "") { return TSyntaxProvider{d, QString::fromLatin1(v)}; };
+    switch (code) {
+    case 1: return p(SqlDialect::Ansi89);
+    case 10: return p(SqlDialect::MSSQL, "7");
+    case 11: return p(SqlDialect::MSSQL, "2000");
+    case 12: return p(SqlDialect::MSSQL, "2005");
+    case 20: return p(SqlDialect::MySQL, "3.0.0");
+    case 21: return p(SqlDialect::MySQL, "4.0.0");
+    case 22: return p(SqlDialect::MySQL, "4.1.0");
+    case 23: return p(SqlDialect::MySQL, "5.0.0");
+    case 30: return p(SqlDialect::PostgreSQL);
+    case 40: return p(SqlDialect::SQLite);
+    case 50: return p(SqlDialect::Oracle, "7");
+    case 51: return p(SqlDialect::Oracle, "8");
+    case 52: return p(SqlDialect::Oracle, "9");
+    case 53: return p(SqlDialect::Oracle, "10");
+    case 60: return p(SqlDialect::Informix, "DS 8");
+    case 61: return p(SqlDialect::Informix, "DS 9");
+    case 62: return p(SqlDialect::Informix, "DS 10");
+    case 70:
+    case 72: return p(SqlDialect::Access, "JET 3");
+    case 71:
+    case 73:
+    case 74:
+    case 75: return p(SqlDialect::Access, "JET 4");
+    case 100: return p(SqlDialect::Sybase, "ASA");
+    case 101: return p(SqlDialect::Sybase, "ASE");
+    default: return p(SqlDialect::Ansi92);
+    }
+}
+
+QStringList TSyntaxProvider::dialectNames()
+{
+    return {QStringLiteral("ANSI SQL/92"), QStringLiteral("Microsoft SQL Server"), QStringLiteral("Microsoft Access"),
+            QStringLiteral("Oracle"),      QStringLiteral("MySQL"),                QStringLiteral("PostgreSQL"),
+            QStringLiteral("InterBase"),   QStringLiteral("Firebird"),             QStringLiteral("Informix"),
+            QStringLiteral("SQLite"),      QStringLiteral("ANSI SQL/89"),          QStringLiteral("Sybase")};
+}
+
+QStringList TSyntaxProvider::versions(SqlDialect dialect)
+{
+    switch (dialect) {
+    case SqlDialect::MSSQL: return {QStringLiteral("7"), QStringLiteral("2000"), QStringLiteral("2005")};
+    case SqlDialect::Oracle: return {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
+    case SqlDialect::Firebird: return {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2.0")};
+    case SqlDialect::Informix: return {QStringLiteral("DS 8"), QStringLiteral("DS 9"), QStringLiteral("DS 10")};
+    case SqlDialect::Access: return {QStringLiteral("JET 3"), QStringLiteral("JET 4")};
+    case SqlDialect::Sybase: return {QStringLiteral("ASA"), QStringLiteral("ASE")};
+    default: return {};
+    }
+}
+
+QString TSyntaxProvider::quoteIdentifier(const QString& name) const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    bool bare = plain.match(name).hasMatch() && !keywords().contains(name.toUpper());
+    if (bare && (dialect == SqlDialect::PostgreSQL || dialect == SqlDialect::Informix))
+        bare = name == name.toLower();
+    else if (bare && foldsToUpper(dialect))
+        bare = name == name.toUpper();
+    if (bare)
+        return name;
+    QString open = QStringLiteral("\""), close = open;
+    if (dialect == SqlDialect::MySQL)
+        open = close = QStringLiteral("`");
+    else if (dialect == SqlDialect::MSSQL || dialect == SqlDialect::Access || dialect == SqlDialect::Sybase) {
+        open = QStringLiteral("[");
+        close = QStringLiteral("]");
+    }
+    QString inner = name;
+    inner.replace(close, close + close);
+    return open + inner + close;
+}
+
+QString TSyntaxProvider::quoteQualified(const QString& name) const
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return quoteIdentifier(name);
+    return quoteIdentifier(name.left(dot)) + QLatin1Char('.') + quoteIdentifier(name.mid(dot + 1));
+}
+
+QString TSyntaxProvider::criterionValue(const QString& typed)
+{
+    static const QRegularExpression token(
+        QStringLiteral("^(:[A-Za-z_][A-Za-z0-9_]*|-?[0-9]+(\\.[0-9]+)?|'([^']|'')*')$"));
+    const QString value = typed.trimmed();
+    if (token.match(value).hasMatch())
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
