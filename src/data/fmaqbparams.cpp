@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QScrollArea>
 #include <QSpinBox>
 
 #include <limits>
@@ -124,6 +125,8 @@ TfmAQBParams::TfmAQBParams(TComponent* AOwner) : TForm(AOwner)
     ParamBox->SetName(QStringLiteral("ParamBox"));
     ParamBox->SetParent(this);
     ParamBox->SetAlign(alClient);
+    if (auto* area = qobject_cast<QScrollArea*>(ParamBox->widget()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     pnlHeader = new TPanel(this);
     pnlHeader->SetName(QStringLiteral("pnlHeader"));

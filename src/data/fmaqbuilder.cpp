@@ -144,17 +144,17 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     lbSyntaxProvider->SetName(QStringLiteral("lbSyntaxProvider"));
     lbSyntaxProvider->SetParent(panelBuilderTop);
     lbSyntaxProvider->SetCaption(QStringLiteral("SQL Syntax Provider:"));
-    lbSyntaxProvider->SetBounds(8, 8, 120, 15);
+    lbSyntaxProvider->SetBounds(8, 8, 130, 15);
     cbSyntaxProvider = new TComboBox(this);
     cbSyntaxProvider->SetName(QStringLiteral("cbSyntaxProvider"));
     cbSyntaxProvider->SetParent(panelBuilderTop);
     cbSyntaxProvider->SetStyle(Controls::csDropDownList);
-    cbSyntaxProvider->SetBounds(130, 4, 170, 22);
+    cbSyntaxProvider->SetBounds(142, 4, 170, 22);
     cbSyntaxProvider->SetEnabled(false);
     cbSyntaxProvider->SetOnChange(TMethod{this, QStringLiteral("cbSyntaxProviderChange")});
 
     pnlServerVersion = panel("pnlServerVersion", panelBuilderTop, alNone);
-    pnlServerVersion->SetBounds(310, 2, 240, 26);
+    pnlServerVersion->SetBounds(320, 2, 236, 26);
     pnlServerVersion->SetEnabled(false);
     auto* versionLabel = new TLabel(this);
     versionLabel->SetParent(pnlServerVersion);

@@ -28,7 +28,7 @@
 
 namespace {
 
-enum class Backend { SQLite, PostgreSQL };
+enum class Backend { SQLite, PostgreSQL, Firebird };
 
 // The builder window on a real database with two joined tables; boxes and the parameter dialog
 // are answered by the test.
@@ -38,8 +38,10 @@ protected:
     void SetUp() override
     {
         const QString suffix = QString::number(QCoreApplication::applicationPid());
-        cli = QStringLiteral("cli_") + suffix;
-        ped = QStringLiteral("ped_") + suffix;
+        // Firebird lists unquoted names in upper case.
+        fb = GetParam() == Backend::Firebird;
+        cli = n("cli_") + suffix;
+        ped = n("ped_") + suffix;
         owner = std::make_unique<TComponent>();
         connection = new TZConnection(owner.get());
         if (GetParam() == Backend::SQLite) {
@@ -48,10 +50,10 @@ protected:
             connection->SetDatabase(dir.filePath(QStringLiteral("vendas.db")));
             connection->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
         } else {
-            const TestServer pg = TestServer::postgres();
+            const TestServer pg = fb ? TestServer::firebird() : TestServer::postgres();
             if (!pg.available())
                 GTEST_SKIP() << pg.missing.toStdString();
-            connection->SetProtocol(QStringLiteral("postgresql-8"));
+            connection->SetProtocol(fb ? QStringLiteral("firebird-2.1") : QStringLiteral("postgresql-8"));
             connection->SetHostName(pg.host);
             connection->SetPort(pg.port);
             connection->SetDatabase(pg.database);
@@ -62,10 +64,10 @@ protected:
         dropTables();
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER, nome VARCHAR(40), uf VARCHAR(2))").arg(cli));
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER, cliente_id INTEGER, total INTEGER)").arg(ped));
-        connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'Ana', 'SP'), (2, 'D''Ávila', 'RJ'), "
-                                                 "(3, 'Caio', 'SP')").arg(cli));
-        connection->ExecuteDirect(
-            QStringLiteral("INSERT INTO %1 VALUES (10, 1, 100), (11, 1, 50), (12, 2, 70), (13, 3, 20)").arg(ped));
+        for (const char* row : {"1, 'Ana', 'SP'", "2, 'D''Ávila', 'RJ'", "3, 'Caio', 'SP'"})
+            connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(cli, QString::fromUtf8(row)));
+        for (const char* row : {"10, 1, 100", "11, 1, 50", "12, 2, 70", "13, 3, 20"})
+            connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(ped, QLatin1String(row)));
 
         services->errorBox = [this](const QString& caption, const QString& message, bool) {
             boxes << caption + QStringLiteral(": ") + message;
@@ -113,12 +115,12 @@ protected:
         ASSERT_TRUE(b->tableList().contains(cli));
         b->AddTable(cli);
         b->AddTable(ped);
-        b->AddJoin({cli, QStringLiteral("id"), ped, QStringLiteral("cliente_id"), Qb::JoinKind::Inner});
-        b->SetColumnOutput(cli, QStringLiteral("nome"), true);
-        b->SetColumnOutput(ped, QStringLiteral("total"), true);
+        b->AddJoin({cli, n("id"), ped, n("cliente_id"), Qb::JoinKind::Inner});
+        b->SetColumnOutput(cli, n("nome"), true);
+        b->SetColumnOutput(ped, n("total"), true);
         Qb::Column uf;
         uf.table = cli;
-        uf.column = QStringLiteral("uf");
+        uf.column = n("uf");
         uf.output = false;
         uf.op = Qb::Operator::Equal;
         uf.value = QStringLiteral(":uf");
@@ -156,7 +158,11 @@ protected:
         return rows;
     }
 
+    // A name as the database lists it.
+    QString n(const char* name) const { return fb ? QString::fromLatin1(name).toUpper() : QString::fromLatin1(name); }
+
     QTemporaryDir dir;
+    bool fb = false;
     QString cli, ped;
     std::unique_ptr<TComponent> owner;
     TZConnection* connection = nullptr;
@@ -172,13 +178,13 @@ protected:
 TEST_P(QueryBuilderWindowTest, BuildsAJoinAndRunsItWithABoundParameter)
 {
     open();
-    EXPECT_EQ(window->cbSyntaxProvider->ItemIndex(), GetParam() == Backend::SQLite ? 9 : 5);
+    EXPECT_EQ(window->cbSyntaxProvider->ItemIndex(), GetParam() == Backend::SQLite ? 9 : fb ? 7 : 5);
     EXPECT_EQ(window->Changed, QStringLiteral("N"));
     buildJoin();
     const QString sql = window->editSQL->Text();
-    EXPECT_EQ(sql, QStringLiteral("select %1.nome,\n  %2.total\nfrom %1\n  inner join %2 on %1.id = %2.cliente_id\n"
-                                  "where %1.uf = :uf\norder by %2.total desc")
-                       .arg(cli, ped));
+    EXPECT_EQ(sql, QStringLiteral("select %1.%3,\n  %2.%4\nfrom %1\n  inner join %2 on %1.%5 = %2.%6\n"
+                                  "where %1.%7 = :uf\norder by %2.%4 desc")
+                       .arg(cli, ped, n("nome"), n("total"), n("id"), n("cliente_id"), n("uf")));
     EXPECT_EQ(window->Changed, QStringLiteral("S"));
 
     answerParameters({{QStringLiteral("UF"), QStringLiteral("SP")}});
@@ -188,10 +194,15 @@ TEST_P(QueryBuilderWindowTest, BuildsAJoinAndRunsItWithABoundParameter)
     EXPECT_EQ(resultRows(), (QStringList{"Ana|100", "Ana|50", "Caio|20"}));
     EXPECT_EQ(window->DataSource->DataSet(), window->resultQuery());
 
-    // A value typed to break out of its quotes is only a value: no state has that name.
+    // A value typed to break out of its quotes is only a value: no state has that name (Firebird
+    // refuses a value longer than the column outright).
     answerParameters({{QStringLiteral("UF"), QStringLiteral("SP' or '1'='1")}});
-    window->ExecutaConsulta(true);
-    EXPECT_TRUE(resultRows().isEmpty());
+    if (fb) {
+        EXPECT_THROW(window->ExecutaConsulta(true), std::exception);
+    } else {
+        window->ExecutaConsulta(true);
+        EXPECT_TRUE(resultRows().isEmpty());
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
@@ -323,9 +334,9 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
         return f.readAll();
     };
     EXPECT_EQ(read("tessary.txt"), QStringLiteral("1;\"Ana\"\r\n2;\"D'Ávila\"\r\n").toUtf8());
-    EXPECT_EQ(read("tessary.sql"), QStringLiteral("INSERT INTO \"Tessary\" (\"id\", \"nome\") VALUES (1, 'Ana');\r\n"
-                                                  "INSERT INTO \"Tessary\" (\"id\", \"nome\") VALUES (2, 'D''Ávila');\r\n"
-                                                  "COMMIT;\r\n").toUtf8());
+    EXPECT_EQ(read("tessary.sql"), QStringLiteral("INSERT INTO \"Tessary\" (\"%1\", \"%2\") VALUES (1, 'Ana');\r\n"
+                                                  "INSERT INTO \"Tessary\" (\"%1\", \"%2\") VALUES (2, 'D''Ávila');\r\n"
+                                                  "COMMIT;\r\n").arg(n("id"), n("nome")).toUtf8());
     const QByteArray dbf = read("tessary.dbf");
     ASSERT_GT(dbf.size(), 32);
     EXPECT_EQ(dbf.at(0), 0x03);
@@ -343,8 +354,10 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("tessary.mdb"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, QueryBuilderWindowTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Backends, QueryBuilderWindowTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL, Backend::Firebird),
+                         [](const auto& info) {
+                             return info.param == Backend::SQLite ? "SQLite" : info.param == Backend::PostgreSQL ? "PostgreSQL" : "Firebird";
+                         });
 
 TEST(QueryBuilderWindow, DialectFollowsTheConnectionsProtocol)
 {

@@ -313,7 +313,7 @@ void TacQueryBuilder::SetSQL(const QString& sql)
         Clear();
         return;
     }
-    if (!Qb::TQueryModel::parse(sql, parsed, error)) {
+    if (!Qb::TQueryModel::parse(sql, parsed, error, m_provider)) {
         m_model.clear();
         m_sql = sql;
         m_diagram->rebuild();

@@ -77,8 +77,10 @@ public:
     QString generate(const TSyntaxProvider& provider) const;
     // Reads a statement of the form generate writes (select list, from, joins, where and having
     // criteria joined by "and", group by, order by) into a new model. Anything else is refused
-    // with the position where reading stopped; the model is then left as it was.
-    static bool parse(const QString& sql, TQueryModel& model, ParseError& error);
+    // with the position where reading stopped; the model is then left as it was. Unquoted names
+    // are read as the dialect's server reads them (folded to its case).
+    static bool parse(const QString& sql, TQueryModel& model, ParseError& error,
+                      const TSyntaxProvider& provider = TSyntaxProvider{SqlDialect::SQLite, {}});
 };
 
 QString operatorText(Operator op);

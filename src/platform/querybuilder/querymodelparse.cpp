@@ -107,7 +107,7 @@ struct RawColumn {
 class Parser
 {
 public:
-    explicit Parser(const QString& sql) : m_t(tokenize(sql)) {}
+    Parser(const QString& sql, const TSyntaxProvider& provider) : m_t(tokenize(sql)), m_provider(provider) {}
 
     TQueryModel run()
     {
@@ -271,7 +271,8 @@ private:
     {
         if (!isName() || isKeyword())
             throw Failure{QStringLiteral("Name expected"), cur().pos};
-        return m_t.at(m_i++).text;
+        const Token& t = m_t.at(m_i++);
+        return t.kind == Tok::Word ? m_provider.foldUnquoted(t.text) : t.text;
     }
     Aggregate aggregate()
     {
@@ -430,16 +431,17 @@ private:
     }
 
     QList<Token> m_t;
+    TSyntaxProvider m_provider;
     int m_i = 0;
     TQueryModel m_model;
 };
 
 } // namespace
 
-bool TQueryModel::parse(const QString& sql, TQueryModel& model, ParseError& error)
+bool TQueryModel::parse(const QString& sql, TQueryModel& model, ParseError& error, const TSyntaxProvider& provider)
 {
     try {
-        model = Parser(sql).run();
+        model = Parser(sql, provider).run();
         return true;
     } catch (const Failure& f) {
         error = ParseError{f.message, f.pos};

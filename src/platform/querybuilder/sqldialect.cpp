@@ -107,6 +107,15 @@ QString TSyntaxProvider::quoteIdentifier(const QString& name) const
     return open + inner + close;
 }
 
+QString TSyntaxProvider::foldUnquoted(const QString& name) const
+{
+    if (dialect == SqlDialect::PostgreSQL || dialect == SqlDialect::Informix)
+        return name.toLower();
+    if (foldsToUpper(dialect))
+        return name.toUpper();
+    return name;
+}
+
 QString TSyntaxProvider::quoteQualified(const QString& name) const
 {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));

@@ -39,6 +39,9 @@ struct TSyntaxProvider {
     // unchanged (a plain word in the case the server folds to, not a keyword), otherwise quoted
     // with the dialect's quotes and any quote inside doubled.
     QString quoteIdentifier(const QString& name) const;
+    // An unquoted name as the server reads it: upper case where the server folds to upper, lower
+    // case where it folds to lower, unchanged elsewhere.
+    QString foldUnquoted(const QString& name) const;
     // "schema.table" quoted part by part.
     QString quoteQualified(const QString& name) const;
     // A criterion value as typed, made one SQL operand: a parameter (":name"), a number or a

@@ -139,7 +139,7 @@ TEST(QueryModel, ReadsBackWhatItWrites)
         const QString sql = c.model().generate(p);
         TQueryModel read;
         ParseError error;
-        ASSERT_TRUE(TQueryModel::parse(sql, read, error)) << error.message.toStdString() << " at " << error.position;
+        ASSERT_TRUE(TQueryModel::parse(sql, read, error, p)) << error.message.toStdString() << " at " << error.position;
         EXPECT_EQ(read.generate(p), sql);
     }
 }
@@ -160,6 +160,23 @@ TEST(QueryModel, ReadsHandWrittenFormsIntoTheModel)
     EXPECT_EQ(m.generate(TSyntaxProvider{SqlDialect::SQLite, {}}),
               QStringLiteral("select c.NOME as Nome,\n  p.TOTAL\nfrom CLIENTES c\n  inner join PEDIDOS p on c.ID = "
                              "p.CLIENTE_ID\nwhere p.TOTAL <> -5"));
+}
+
+TEST(QueryModel, UnquotedNamesAreReadInTheCaseTheServerFoldsTo)
+{
+    const QString sql = QStringLiteral("select c.nome, \"Mixed\".x from clientes c, \"Mixed\" where c.uf = :uf");
+    const std::pair<SqlDialect, const char*> cases[] = {
+        {SqlDialect::Firebird, "select C.NOME,\n  \"Mixed\".X\nfrom CLIENTES C\n  cross join \"Mixed\"\nwhere C.UF = :uf"},
+        {SqlDialect::PostgreSQL, "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
+        {SqlDialect::SQLite, "select c.nome,\n  Mixed.x\nfrom clientes c\n  cross join Mixed\nwhere c.uf = :uf"},
+    };
+    for (const auto& [dialect, expected] : cases) {
+        const TSyntaxProvider p{dialect, {}};
+        TQueryModel m;
+        ParseError error;
+        ASSERT_TRUE(TQueryModel::parse(sql, m, error, p)) << error.message.toStdString();
+        EXPECT_EQ(m.generate(p).toStdString(), std::string(expected));
+    }
 }
 
 TEST(QueryModel, RefusesWhatItCannotReadWithThePositionAndKeepsTheModel)
