@@ -18,7 +18,7 @@
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dbnavigator.h"
 #include "platform/querybuilder/acquerybuilder.h"
-#include "platform/querybuilder/sqleditor.h"
+#include "platform/querybuilder/sqltexteditor.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,9 +75,9 @@ const ExportItem& exportItem(GridExport::Format format)
 }
 
 // The dialect of a combo index (the list's order is the dialects' order).
-SqlDialect dialectOfIndex(int index)
+SqlSyntax dialectOfIndex(int index)
 {
-    return index >= 0 && index <= int(SqlDialect::Sybase) ? SqlDialect(index) : SqlDialect::Ansi92;
+    return index >= 0 && index <= int(SqlSyntax::Sybase) ? SqlSyntax(index) : SqlSyntax::Ansi92;
 }
 }
 
@@ -192,7 +192,7 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
 
     pnlBottom = panel("pnlBottom", panelBuilder, alBottom);
     pnlBottom->SetHeight(170);
-    editSQL = new TSqlEditor(this);
+    editSQL = new TSqlTextEditor(this);
     editSQL->SetName(QStringLiteral("editSQL"));
     editSQL->SetParent(pnlBottom);
     editSQL->SetAlign(alClient);
@@ -335,13 +335,13 @@ void TfmAQBuilder::MostraProvedorSintaxe()
     };
     bool version = true;
     switch (p.dialect) {
-    case SqlDialect::MSSQL: show(cbMSVersion, 2); break;
-    case SqlDialect::Oracle: show(cbOracleVersion, 3); break;
-    case SqlDialect::Firebird: show(cbFirebirdVersion, -1); break;
-    case SqlDialect::Informix: show(cbInformixVersion, -1); break;
-    case SqlDialect::Access: show(cbAccessVersion, 1); break;
-    case SqlDialect::Sybase: show(cbSybaseVersion, -1); break;
-    case SqlDialect::MySQL:
+    case SqlSyntax::MSSQL: show(cbMSVersion, 2); break;
+    case SqlSyntax::Oracle: show(cbOracleVersion, 3); break;
+    case SqlSyntax::Firebird: show(cbFirebirdVersion, -1); break;
+    case SqlSyntax::Informix: show(cbInformixVersion, -1); break;
+    case SqlSyntax::Access: show(cbAccessVersion, 1); break;
+    case SqlSyntax::Sybase: show(cbSybaseVersion, -1); break;
+    case SqlSyntax::MySQL:
         edMyVersion->SetText(p.version);
         edMyVersion->SetVisible(true);
         break;
@@ -353,7 +353,7 @@ void TfmAQBuilder::MostraProvedorSintaxe()
 void TfmAQBuilder::AjustaProvedorSintaxe()
 {
     TSyntaxProvider p = QueryBuilder->SyntaxProvider();
-    const SqlDialect wanted = dialectOfIndex(cbSyntaxProvider->ItemIndex());
+    const SqlSyntax wanted = dialectOfIndex(cbSyntaxProvider->ItemIndex());
     if (p.dialect != wanted)
         p = TSyntaxProvider{wanted, {}};
     auto take = [&](TComboBox* box) {
@@ -363,13 +363,13 @@ void TfmAQBuilder::AjustaProvedorSintaxe()
             p.version = versions.at(at);
     };
     switch (wanted) {
-    case SqlDialect::MSSQL: take(cbMSVersion); break;
-    case SqlDialect::Oracle: take(cbOracleVersion); break;
-    case SqlDialect::Firebird: take(cbFirebirdVersion); break;
-    case SqlDialect::Informix: take(cbInformixVersion); break;
-    case SqlDialect::Access: take(cbAccessVersion); break;
-    case SqlDialect::Sybase: take(cbSybaseVersion); break;
-    case SqlDialect::MySQL: {
+    case SqlSyntax::MSSQL: take(cbMSVersion); break;
+    case SqlSyntax::Oracle: take(cbOracleVersion); break;
+    case SqlSyntax::Firebird: take(cbFirebirdVersion); break;
+    case SqlSyntax::Informix: take(cbInformixVersion); break;
+    case SqlSyntax::Access: take(cbAccessVersion); break;
+    case SqlSyntax::Sybase: take(cbSybaseVersion); break;
+    case SqlSyntax::MySQL: {
         // The version as three numbers ("5.0" reads "5.0.0").
         QStringList parts = edMyVersion->Text().trimmed().split(QLatin1Char('.'));
         QStringList numbers;
@@ -416,14 +416,14 @@ void TfmAQBuilder::FormShow(QObject*)
         if (install)
             installProvider(*install);
     };
-    const TSyntaxProvider access{SqlDialect::Access, QStringLiteral("JET 4")};
-    const TSyntaxProvider ansi{SqlDialect::Ansi92, {}};
-    const TSyntaxProvider interbase{SqlDialect::InterBase, {}};
-    const TSyntaxProvider postgres{SqlDialect::PostgreSQL, {}};
-    const TSyntaxProvider oracle{SqlDialect::Oracle, QStringLiteral("10")};
-    const TSyntaxProvider mssql{SqlDialect::MSSQL, QStringLiteral("2005")};
-    const TSyntaxProvider sybase{SqlDialect::Sybase, QStringLiteral("ASA")};
-    const TSyntaxProvider sqlite{SqlDialect::SQLite, {}};
+    const TSyntaxProvider access{SqlSyntax::Access, QStringLiteral("JET 4")};
+    const TSyntaxProvider ansi{SqlSyntax::Ansi92, {}};
+    const TSyntaxProvider interbase{SqlSyntax::InterBase, {}};
+    const TSyntaxProvider postgres{SqlSyntax::PostgreSQL, {}};
+    const TSyntaxProvider oracle{SqlSyntax::Oracle, QStringLiteral("10")};
+    const TSyntaxProvider mssql{SqlSyntax::MSSQL, QStringLiteral("2005")};
+    const TSyntaxProvider sybase{SqlSyntax::Sybase, QStringLiteral("ASA")};
+    const TSyntaxProvider sqlite{SqlSyntax::SQLite, {}};
     if (p3 == QLatin1String("ADO"))
         choose(2, &access);
     if (p3 == QLatin1String("ADO") && c->Database().left(8).toUpper() != QLatin1String("PROVIDER"))

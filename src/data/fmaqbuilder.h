@@ -18,7 +18,7 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TSpeedButton;
-class TSqlEditor;
+class TSqlTextEditor;
 class TZConnection;
 class TZReadOnlyQuery;
 class TacQueryBuilder;
@@ -61,7 +61,7 @@ public:
     TPanel* panelBuilderLeft = nullptr;
     TacQueryBuilder* QueryBuilder = nullptr;
     TPanel* pnlBottom = nullptr;
-    TSqlEditor* editSQL = nullptr;
+    TSqlTextEditor* editSQL = nullptr;
 
     TPanel* panelGrid = nullptr;
     TDBNavigator* DBNavigator = nullptr;

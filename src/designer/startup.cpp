@@ -3,8 +3,11 @@
 #include "components/componentservices.h"
 #include "data/fmaqbuilder.h"
 #include "data/formdados.h"
+#include "data/formparametros.h"
 #include "designer/boxentrada.h"
+#include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmlistaobjetosbanco.h"
@@ -76,8 +79,17 @@ QList<Window> windows()
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1),
-        // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
+        // BoxCamposAdiciona (1), BoxCampoNovo (1) take their lines here.
+        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
+        {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
+             createForm(BoxImage);
+             installPropertyEditors();
+         }},
+        {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
+             createForm(FormParametros);
+             installParameterEditor();
+         }},
+        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},

@@ -14,7 +14,7 @@
 #include "platform/db/zconnection.h"
 #include "platform/db/zreadonlyquery.h"
 #include "platform/querybuilder/acquerybuilder.h"
-#include "platform/querybuilder/sqleditor.h"
+#include "platform/querybuilder/sqltexteditor.h"
 #include "../support/testservers.h"
 
 #include <QCoreApplication>
@@ -368,15 +368,15 @@ TEST(QueryBuilderWindow, DialectFollowsTheConnectionsProtocol)
         const char* protocol;
         const char* database;
         int index;
-        SqlDialect installed;
+        SqlSyntax installed;
     } cases[] = {
-        {"sqlite-3", "", 9, SqlDialect::SQLite},
-        {"postgresql-9", "", 5, SqlDialect::PostgreSQL},
-        {"firebird-2.5", "", 7, SqlDialect::InterBase},
-        {"ado", "Provider=Microsoft.Jet.OLEDB.4.0", 2, SqlDialect::Access},
-        {"ADO", "dsn=vendas", 0, SqlDialect::Ansi92},
-        {"ASA12", "", 0, SqlDialect::Ansi92},
-        {"mysql-5", "", 4, SqlDialect::MySQL},
+        {"sqlite-3", "", 9, SqlSyntax::SQLite},
+        {"postgresql-9", "", 5, SqlSyntax::PostgreSQL},
+        {"firebird-2.5", "", 7, SqlSyntax::InterBase},
+        {"ado", "Provider=Microsoft.Jet.OLEDB.4.0", 2, SqlSyntax::Access},
+        {"ADO", "dsn=vendas", 0, SqlSyntax::Ansi92},
+        {"ASA12", "", 0, SqlSyntax::Ansi92},
+        {"mysql-5", "", 4, SqlSyntax::MySQL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.protocol);

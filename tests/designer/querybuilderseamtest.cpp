@@ -12,7 +12,7 @@
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
 #include "platform/querybuilder/acquerybuilder.h"
-#include "platform/querybuilder/sqleditor.h"
+#include "platform/querybuilder/sqltexteditor.h"
 
 namespace {
 
@@ -42,9 +42,12 @@ protected:
         query = new TZQuery(FormForma);
         query->SetName(QStringLiteral("Consulta"));
         query->SQL()->SetText(QStringLiteral("select CLIENTES.ID from CLIENTES"));
+        designerHub()->componentList()->AtualizaComponentes();
         designerHub()->componentList()->SelecionaComponente(query->Name(), true);
+        ASSERT_EQ(FormProjeto->Design->ComponenteSelecionado(), query);
         services->questionBox = [this](const QString&, const QString&, bool) -> quint16 { return answer; };
         services->errorBox = [this](const QString& c, const QString& m, bool) { errors << c + ": " + m; };
+        services->showException = [this](const QString& m) { errors << m; };
     }
 
     void TearDown() override

@@ -43,13 +43,13 @@ QList<TMetadataProvider::ColumnInfo> TMetadataProvider::columns(const QString& s
         throw EDatabaseError(QStringLiteral("The query builder has no database connection"));
     // Quoted as the server reads names, so a mixed-case or odd name reaches the same table.
     const QString driver = m_connection->driverName();
-    TSyntaxProvider quoting{SqlDialect::SQLite, {}};
+    TSyntaxProvider quoting{SqlSyntax::SQLite, {}};
     if (driver == QLatin1String("QPSQL"))
-        quoting.dialect = SqlDialect::PostgreSQL;
+        quoting.dialect = SqlSyntax::PostgreSQL;
     else if (driver == QLatin1String("QIBASE"))
-        quoting.dialect = SqlDialect::Firebird;
+        quoting.dialect = SqlSyntax::Firebird;
     else if (driver.startsWith(QLatin1String("QMYSQL")))
-        quoting.dialect = SqlDialect::MySQL;
+        quoting.dialect = SqlSyntax::MySQL;
     QString from = quoting.quoteIdentifier(table);
     if (!schema.isEmpty())
         from = quoting.quoteIdentifier(schema) + QLatin1Char('.') + from;

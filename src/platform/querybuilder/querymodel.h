@@ -80,7 +80,7 @@ public:
     // with the position where reading stopped; the model is then left as it was. Unquoted names
     // are read as the dialect's server reads them (folded to its case).
     static bool parse(const QString& sql, TQueryModel& model, ParseError& error,
-                      const TSyntaxProvider& provider = TSyntaxProvider{SqlDialect::SQLite, {}});
+                      const TSyntaxProvider& provider = TSyntaxProvider{SqlSyntax::SQLite, {}});
 };
 
 QString operatorText(Operator op);

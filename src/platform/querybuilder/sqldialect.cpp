@@ -24,43 +24,43 @@ const QSet<QString>& keywords()
     return words;
 }
 
-bool foldsToUpper(SqlDialect d)
+bool foldsToUpper(SqlSyntax d)
 {
-    return d == SqlDialect::Oracle || d == SqlDialect::Firebird || d == SqlDialect::InterBase ||
-           d == SqlDialect::Ansi92 || d == SqlDialect::Ansi89;
+    return d == SqlSyntax::Oracle || d == SqlSyntax::Firebird || d == SqlSyntax::InterBase ||
+           d == SqlSyntax::Ansi92 || d == SqlSyntax::Ansi89;
 }
 }
 
 TSyntaxProvider TSyntaxProvider::fromCode(int code)
 {
-    auto p = [](SqlDialect d, const char* v = "") { return TSyntaxProvider{d, QString::fromLatin1(v)}; };
+    auto p = [](SqlSyntax d, const char* v = "") { return TSyntaxProvider{d, QString::fromLatin1(v)}; };
     switch (code) {
-    case 1: return p(SqlDialect::Ansi89);
-    case 10: return p(SqlDialect::MSSQL, "7");
-    case 11: return p(SqlDialect::MSSQL, "2000");
-    case 12: return p(SqlDialect::MSSQL, "2005");
-    case 20: return p(SqlDialect::MySQL, "3.0.0");
-    case 21: return p(SqlDialect::MySQL, "4.0.0");
-    case 22: return p(SqlDialect::MySQL, "4.1.0");
-    case 23: return p(SqlDialect::MySQL, "5.0.0");
-    case 30: return p(SqlDialect::PostgreSQL);
-    case 40: return p(SqlDialect::SQLite);
-    case 50: return p(SqlDialect::Oracle, "7");
-    case 51: return p(SqlDialect::Oracle, "8");
-    case 52: return p(SqlDialect::Oracle, "9");
-    case 53: return p(SqlDialect::Oracle, "10");
-    case 60: return p(SqlDialect::Informix, "DS 8");
-    case 61: return p(SqlDialect::Informix, "DS 9");
-    case 62: return p(SqlDialect::Informix, "DS 10");
+    case 1: return p(SqlSyntax::Ansi89);
+    case 10: return p(SqlSyntax::MSSQL, "7");
+    case 11: return p(SqlSyntax::MSSQL, "2000");
+    case 12: return p(SqlSyntax::MSSQL, "2005");
+    case 20: return p(SqlSyntax::MySQL, "3.0.0");
+    case 21: return p(SqlSyntax::MySQL, "4.0.0");
+    case 22: return p(SqlSyntax::MySQL, "4.1.0");
+    case 23: return p(SqlSyntax::MySQL, "5.0.0");
+    case 30: return p(SqlSyntax::PostgreSQL);
+    case 40: return p(SqlSyntax::SQLite);
+    case 50: return p(SqlSyntax::Oracle, "7");
+    case 51: return p(SqlSyntax::Oracle, "8");
+    case 52: return p(SqlSyntax::Oracle, "9");
+    case 53: return p(SqlSyntax::Oracle, "10");
+    case 60: return p(SqlSyntax::Informix, "DS 8");
+    case 61: return p(SqlSyntax::Informix, "DS 9");
+    case 62: return p(SqlSyntax::Informix, "DS 10");
     case 70:
-    case 72: return p(SqlDialect::Access, "JET 3");
+    case 72: return p(SqlSyntax::Access, "JET 3");
     case 71:
     case 73:
     case 74:
-    case 75: return p(SqlDialect::Access, "JET 4");
-    case 100: return p(SqlDialect::Sybase, "ASA");
-    case 101: return p(SqlDialect::Sybase, "ASE");
-    default: return p(SqlDialect::Ansi92);
+    case 75: return p(SqlSyntax::Access, "JET 4");
+    case 100: return p(SqlSyntax::Sybase, "ASA");
+    case 101: return p(SqlSyntax::Sybase, "ASE");
+    default: return p(SqlSyntax::Ansi92);
     }
 }
 
@@ -72,15 +72,15 @@ QStringList TSyntaxProvider::dialectNames()
             QStringLiteral("SQLite"),      QStringLiteral("ANSI SQL/89"),          QStringLiteral("Sybase")};
 }
 
-QStringList TSyntaxProvider::versions(SqlDialect dialect)
+QStringList TSyntaxProvider::versions(SqlSyntax dialect)
 {
     switch (dialect) {
-    case SqlDialect::MSSQL: return {QStringLiteral("7"), QStringLiteral("2000"), QStringLiteral("2005")};
-    case SqlDialect::Oracle: return {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
-    case SqlDialect::Firebird: return {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2.0")};
-    case SqlDialect::Informix: return {QStringLiteral("DS 8"), QStringLiteral("DS 9"), QStringLiteral("DS 10")};
-    case SqlDialect::Access: return {QStringLiteral("JET 3"), QStringLiteral("JET 4")};
-    case SqlDialect::Sybase: return {QStringLiteral("ASA"), QStringLiteral("ASE")};
+    case SqlSyntax::MSSQL: return {QStringLiteral("7"), QStringLiteral("2000"), QStringLiteral("2005")};
+    case SqlSyntax::Oracle: return {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
+    case SqlSyntax::Firebird: return {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2.0")};
+    case SqlSyntax::Informix: return {QStringLiteral("DS 8"), QStringLiteral("DS 9"), QStringLiteral("DS 10")};
+    case SqlSyntax::Access: return {QStringLiteral("JET 3"), QStringLiteral("JET 4")};
+    case SqlSyntax::Sybase: return {QStringLiteral("ASA"), QStringLiteral("ASE")};
     default: return {};
     }
 }
@@ -89,16 +89,16 @@ QString TSyntaxProvider::quoteIdentifier(const QString& name) const
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     bool bare = plain.match(name).hasMatch() && !keywords().contains(name.toUpper());
-    if (bare && (dialect == SqlDialect::PostgreSQL || dialect == SqlDialect::Informix))
+    if (bare && (dialect == SqlSyntax::PostgreSQL || dialect == SqlSyntax::Informix))
         bare = name == name.toLower();
     else if (bare && foldsToUpper(dialect))
         bare = name == name.toUpper();
     if (bare)
         return name;
     QString open = QStringLiteral("\""), close = open;
-    if (dialect == SqlDialect::MySQL)
+    if (dialect == SqlSyntax::MySQL)
         open = close = QStringLiteral("`");
-    else if (dialect == SqlDialect::MSSQL || dialect == SqlDialect::Access || dialect == SqlDialect::Sybase) {
+    else if (dialect == SqlSyntax::MSSQL || dialect == SqlSyntax::Access || dialect == SqlSyntax::Sybase) {
         open = QStringLiteral("[");
         close = QStringLiteral("]");
     }
@@ -109,7 +109,7 @@ QString TSyntaxProvider::quoteIdentifier(const QString& name) const
 
 QString TSyntaxProvider::foldUnquoted(const QString& name) const
 {
-    if (dialect == SqlDialect::PostgreSQL || dialect == SqlDialect::Informix)
+    if (dialect == SqlSyntax::PostgreSQL || dialect == SqlSyntax::Informix)
         return name.toLower();
     if (foldsToUpper(dialect))
         return name.toUpper();

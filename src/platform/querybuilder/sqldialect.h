@@ -5,7 +5,7 @@
 
 // The SQL dialects the query builder writes. The order is the order of the dialect list the
 // builder window shows.
-enum class SqlDialect {
+enum class SqlSyntax {
     Ansi92,
     MSSQL,
     Access,
@@ -23,7 +23,7 @@ enum class SqlDialect {
 // A dialect with the server version it writes for ("2005", "JET 4", "5.0.0" ...); empty when the
 // dialect has no versions.
 struct TSyntaxProvider {
-    SqlDialect dialect = SqlDialect::Ansi92;
+    SqlSyntax dialect = SqlSyntax::Ansi92;
     QString version;
 
     bool operator==(const TSyntaxProvider&) const = default;
@@ -33,7 +33,7 @@ struct TSyntaxProvider {
     // The names shown in the dialect list, one per dialect in enum order.
     static QStringList dialectNames();
     // The versions a dialect's version list offers, in order; empty for dialects without one.
-    static QStringList versions(SqlDialect dialect);
+    static QStringList versions(SqlSyntax dialect);
 
     // An identifier as this dialect's SQL needs it: kept bare when the server reads it back
     // unchanged (a plain word in the case the server folds to, not a keyword), otherwise quoted

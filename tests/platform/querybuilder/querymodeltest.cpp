@@ -84,39 +84,39 @@ TQueryModel selfJoin()
 struct GenerateCase {
     const char* name;
     TQueryModel (*model)();
-    SqlDialect dialect;
+    SqlSyntax dialect;
     const char* sql;
 };
 
 const GenerateCase kGenerate[] = {
-    {"join on SQLite", joinedOrders, SqlDialect::SQLite,
+    {"join on SQLite", joinedOrders, SqlSyntax::SQLite,
      "select CLIENTES.NOME,\n  PEDIDOS.TOTAL\nfrom CLIENTES\n  inner join PEDIDOS on CLIENTES.ID = PEDIDOS.CLIENTE_ID\n"
      "where CLIENTES.UF = :uf\norder by PEDIDOS.TOTAL desc"},
     // PostgreSQL folds bare names to lower case, so upper-case names are quoted.
-    {"join on PostgreSQL", joinedOrders, SqlDialect::PostgreSQL,
+    {"join on PostgreSQL", joinedOrders, SqlSyntax::PostgreSQL,
      "select \"CLIENTES\".\"NOME\",\n  \"PEDIDOS\".\"TOTAL\"\nfrom \"CLIENTES\"\n"
      "  inner join \"PEDIDOS\" on \"CLIENTES\".\"ID\" = \"PEDIDOS\".\"CLIENTE_ID\"\n"
      "where \"CLIENTES\".\"UF\" = :uf\norder by \"PEDIDOS\".\"TOTAL\" desc"},
-    {"join on Firebird", joinedOrders, SqlDialect::Firebird,
+    {"join on Firebird", joinedOrders, SqlSyntax::Firebird,
      "select CLIENTES.NOME,\n  PEDIDOS.TOTAL\nfrom CLIENTES\n  inner join PEDIDOS on CLIENTES.ID = PEDIDOS.CLIENTE_ID\n"
      "where CLIENTES.UF = :uf\norder by PEDIDOS.TOTAL desc"},
-    {"odd names on SQLite", oddNames, SqlDialect::SQLite,
+    {"odd names on SQLite", oddNames, SqlSyntax::SQLite,
      "select \"Order Items\".qty as \"x\"\"]`; drop table t; --\"\nfrom \"Order Items\"\n"
      "where \"Order Items\".note like 'x'' or ''1''=''1'"},
-    {"odd names on MySQL", oddNames, SqlDialect::MySQL,
+    {"odd names on MySQL", oddNames, SqlSyntax::MySQL,
      "select `Order Items`.qty as `x\"]``; drop table t; --`\nfrom `Order Items`\n"
      "where `Order Items`.note like 'x'' or ''1''=''1'"},
-    {"odd names on SQL Server", oddNames, SqlDialect::MSSQL,
+    {"odd names on SQL Server", oddNames, SqlSyntax::MSSQL,
      "select [Order Items].qty as [x\"]]`; drop table t; --]\nfrom [Order Items]\n"
      "where [Order Items].note like 'x'' or ''1''=''1'"},
     // Firebird folds bare names to upper case: lower-case names are quoted.
-    {"odd names on Firebird", oddNames, SqlDialect::Firebird,
+    {"odd names on Firebird", oddNames, SqlSyntax::Firebird,
      "select \"Order Items\".\"qty\" as \"x\"\"]`; drop table t; --\"\nfrom \"Order Items\"\n"
      "where \"Order Items\".\"note\" like 'x'' or ''1''=''1'"},
-    {"grouped on PostgreSQL", grouped, SqlDialect::PostgreSQL,
+    {"grouped on PostgreSQL", grouped, SqlSyntax::PostgreSQL,
      "select clientes.uf,\n  count(clientes.id) as total\nfrom clientes\ngroup by clientes.uf\n"
      "having count(clientes.id) > 10\norder by clientes.uf"},
-    {"self join on PostgreSQL", selfJoin, SqlDialect::PostgreSQL,
+    {"self join on PostgreSQL", selfJoin, SqlSyntax::PostgreSQL,
      "select pessoas.nome,\n  pessoas1.nome,\n  vendas.metas.*\nfrom pessoas\n"
      "  right outer join pessoas pessoas1 on pessoas1.id = pessoas.chefe_id\n  cross join vendas.metas"},
 };
@@ -157,7 +157,7 @@ TEST(QueryModel, ReadsHandWrittenFormsIntoTheModel)
     EXPECT_EQ(m.tables.at(1).alias, QStringLiteral("p"));
     ASSERT_EQ(m.joins.size(), 1);
     EXPECT_EQ(m.joins.at(0).rightColumn, QStringLiteral("CLIENTE_ID"));
-    EXPECT_EQ(m.generate(TSyntaxProvider{SqlDialect::SQLite, {}}),
+    EXPECT_EQ(m.generate(TSyntaxProvider{SqlSyntax::SQLite, {}}),
               QStringLiteral("select c.NOME as Nome,\n  p.TOTAL\nfrom CLIENTES c\n  inner join PEDIDOS p on c.ID = "
                              "p.CLIENTE_ID\nwhere p.TOTAL <> -5"));
 }
@@ -165,10 +165,10 @@ TEST(QueryModel, ReadsHandWrittenFormsIntoTheModel)
 TEST(QueryModel, UnquotedNamesAreReadInTheCaseTheServerFoldsTo)
 {
     const QString sql = QStringLiteral("select c.nome, \"Mixed\".x from clientes c, \"Mixed\" where c.uf = :uf");
-    const std::pair<SqlDialect, const char*> cases[] = {
-        {SqlDialect::Firebird, "select C.NOME,\n  \"Mixed\".X\nfrom CLIENTES C\n  cross join \"Mixed\"\nwhere C.UF = :uf"},
-        {SqlDialect::PostgreSQL, "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
-        {SqlDialect::SQLite, "select c.nome,\n  Mixed.x\nfrom clientes c\n  cross join Mixed\nwhere c.uf = :uf"},
+    const std::pair<SqlSyntax, const char*> cases[] = {
+        {SqlSyntax::Firebird, "select C.NOME,\n  \"Mixed\".X\nfrom CLIENTES C\n  cross join \"Mixed\"\nwhere C.UF = :uf"},
+        {SqlSyntax::PostgreSQL, "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
+        {SqlSyntax::SQLite, "select c.nome,\n  Mixed.x\nfrom clientes c\n  cross join Mixed\nwhere c.uf = :uf"},
     };
     for (const auto& [dialect, expected] : cases) {
         const TSyntaxProvider p{dialect, {}};
@@ -217,13 +217,13 @@ TEST(QueryModel, TypedCriterionValuesStayValues)
 
 TEST(QueryModel, DialectCodesAndQuoting)
 {
-    EXPECT_EQ(TSyntaxProvider::fromCode(19), (TSyntaxProvider{SqlDialect::Ansi92, {}}));
-    EXPECT_EQ(TSyntaxProvider::fromCode(72), (TSyntaxProvider{SqlDialect::Access, QStringLiteral("JET 3")}));
-    EXPECT_EQ(TSyntaxProvider::fromCode(74), (TSyntaxProvider{SqlDialect::Access, QStringLiteral("JET 4")}));
-    EXPECT_EQ(TSyntaxProvider::fromCode(101), (TSyntaxProvider{SqlDialect::Sybase, QStringLiteral("ASE")}));
-    EXPECT_EQ(TSyntaxProvider::dialectNames().at(int(SqlDialect::Firebird)), QStringLiteral("Firebird"));
+    EXPECT_EQ(TSyntaxProvider::fromCode(19), (TSyntaxProvider{SqlSyntax::Ansi92, {}}));
+    EXPECT_EQ(TSyntaxProvider::fromCode(72), (TSyntaxProvider{SqlSyntax::Access, QStringLiteral("JET 3")}));
+    EXPECT_EQ(TSyntaxProvider::fromCode(74), (TSyntaxProvider{SqlSyntax::Access, QStringLiteral("JET 4")}));
+    EXPECT_EQ(TSyntaxProvider::fromCode(101), (TSyntaxProvider{SqlSyntax::Sybase, QStringLiteral("ASE")}));
+    EXPECT_EQ(TSyntaxProvider::dialectNames().at(int(SqlSyntax::Firebird)), QStringLiteral("Firebird"));
     // A keyword as a name is quoted even where its case would pass.
-    EXPECT_EQ(TSyntaxProvider{SqlDialect::SQLite}.quoteIdentifier(QStringLiteral("order")), QStringLiteral("\"order\""));
-    EXPECT_EQ(TSyntaxProvider{SqlDialect::PostgreSQL}.quoteQualified(QStringLiteral("vendas.Metas")),
+    EXPECT_EQ(TSyntaxProvider{SqlSyntax::SQLite}.quoteIdentifier(QStringLiteral("order")), QStringLiteral("\"order\""));
+    EXPECT_EQ(TSyntaxProvider{SqlSyntax::PostgreSQL}.quoteQualified(QStringLiteral("vendas.Metas")),
               QStringLiteral("vendas.\"Metas\""));
 }

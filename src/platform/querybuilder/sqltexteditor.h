@@ -7,12 +7,12 @@ class QPlainTextEdit;
 // The SQL text editor under the query builder: plain text, SQL keywords in blue (not bold), the
 // caret's line on a light background. OnChange follows every change of the text; OnExit and
 // OnKeyPress are the control's own.
-class TSqlEditor : public TWinControl
+class TSqlTextEditor : public TWinControl
 {
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TSqlEditor(TComponent* AOwner = nullptr);
+    Q_INVOKABLE explicit TSqlTextEditor(TComponent* AOwner = nullptr);
 
     QString Text() const;
     void SetText(const QString& text);

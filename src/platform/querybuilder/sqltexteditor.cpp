@@ -1,4 +1,4 @@
-#include "platform/querybuilder/sqleditor.h"
+#include "platform/querybuilder/sqltexteditor.h"
 
 #include "platform/base/eventdispatch.h"
 #include "platform/controls/showexception.h"
@@ -32,7 +32,7 @@ protected:
 };
 }
 
-TSqlEditor::TSqlEditor(TComponent* AOwner) : TWinControl(AOwner, new QPlainTextEdit)
+TSqlTextEditor::TSqlTextEditor(TComponent* AOwner) : TWinControl(AOwner, new QPlainTextEdit)
 {
     QPlainTextEdit* e = editor();
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -46,17 +46,17 @@ TSqlEditor::TSqlEditor(TComponent* AOwner) : TWinControl(AOwner, new QPlainTextE
     highlightCaretLine();
 }
 
-QPlainTextEdit* TSqlEditor::editor() const { return static_cast<QPlainTextEdit*>(widget()); }
+QPlainTextEdit* TSqlTextEditor::editor() const { return static_cast<QPlainTextEdit*>(widget()); }
 
-QString TSqlEditor::Text() const { return editor()->toPlainText(); }
+QString TSqlTextEditor::Text() const { return editor()->toPlainText(); }
 
-void TSqlEditor::SetText(const QString& text)
+void TSqlTextEditor::SetText(const QString& text)
 {
     if (text != Text())
         editor()->setPlainText(text);
 }
 
-void TSqlEditor::SetCaretPosition(int position)
+void TSqlTextEditor::SetCaretPosition(int position)
 {
     QTextCursor c = editor()->textCursor();
     c.setPosition(qBound(0, position, int(Text().size())));
@@ -64,9 +64,9 @@ void TSqlEditor::SetCaretPosition(int position)
     editor()->ensureCursorVisible();
 }
 
-int TSqlEditor::CaretPosition() const { return editor()->textCursor().position(); }
+int TSqlTextEditor::CaretPosition() const { return editor()->textCursor().position(); }
 
-void TSqlEditor::highlightCaretLine()
+void TSqlTextEditor::highlightCaretLine()
 {
     QTextEdit::ExtraSelection line;
     line.format.setBackground(QColor(0xF0, 0xFB, 0xFF));
