@@ -284,6 +284,7 @@ QString TfmAQBuilder::exportFile(GridExport::Format format) const
 
 void TfmAQBuilder::FormCreate(QObject*)
 {
+    QueryBuilder->SetPortuguese(interfaceLanguage() != kEnglish);
     TZConnection* c = connection();
     QueryBuilder->MetadataProvider().setConnection(c);
     if (c && !c->Catalog().isEmpty())

@@ -392,3 +392,34 @@ TEST(QueryBuilderWindow, DialectFollowsTheConnectionsProtocol)
         EXPECT_EQ(w.QueryBuilder->SyntaxProvider().dialect, c.installed);
     }
 }
+
+TEST(QueryBuilderWindow, ADatabaseThatCannotBeOpenedIsToldAndNothingRuns)
+{
+    TScopedUserServices services;
+    QStringList shown;
+    services->showException = [&](const QString& message) { shown << message; };
+    services->errorBox = [&](const QString&, const QString& message, bool) { shown << message; };
+    QTemporaryDir dir;
+    TComponent owner;
+    auto* conn = new TZConnection(&owner);
+    conn->SetProtocol(QStringLiteral("sqlite-3"));
+    conn->SetDatabase(dir.filePath(QStringLiteral("sumiu.db")));
+    TfmAQBuilder w;
+    w.setConnection(conn);
+    w.DoCreate();
+    EXPECT_TRUE(shown.isEmpty()); // creating the window only skips the table list
+    w.FormShow(&w);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("sumiu.db"))) << shown.first().toStdString();
+    EXPECT_TRUE(w.QueryBuilder->tableList().isEmpty());
+    w.editSQL->SetText(QStringLiteral("select 1"));
+    try {
+        w.ExecutaConsulta(true);
+        ADD_FAILURE() << "the query ran";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("sumiu.db"))) << e.what();
+    }
+    EXPECT_EQ(w.resultQuery(), nullptr);
+    EXPECT_FALSE(w.panelGrid->Visible());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sumiu.db"))));
+}

@@ -194,10 +194,10 @@ protected:
                     runGuarded([&] { m_owner->SetJoinKind(index, kind); });
                 });
             menu.addSeparator();
-            menu.addAction(QStringLiteral("Remove join"), [this, index] { runGuarded([&] { m_owner->RemoveJoin(index); }); });
+            menu.addAction(m_owner->text("Remove join", "Remover ligação"), [this, index] { runGuarded([&] { m_owner->RemoveJoin(index); }); });
         } else if (!item->data(kRef).toString().isEmpty()) {
             const QString ref = item->data(kRef).toString();
-            menu.addAction(QStringLiteral("Remove table %1").arg(ref), [this, ref] {
+            menu.addAction(m_owner->text("Remove table %1", "Remover tabela %1").arg(ref), [this, ref] {
                 runGuarded([&] { m_owner->RemoveTable(ref); });
             });
         }
@@ -235,15 +235,14 @@ TacQueryBuilder::TacQueryBuilder(TComponent* AOwner) : TWinControl(AOwner, new Q
     auto* listPane = new QWidget;
     auto* listLayout = new QVBoxLayout(listPane);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(new QLabel(QStringLiteral("Tables")));
+    m_tablesLabel = new QLabel;
+    listLayout->addWidget(m_tablesLabel);
     m_tables = new QListWidget;
     m_tables->setObjectName(QStringLiteral("tableList"));
-    m_tables->setToolTip(QStringLiteral("Double-click a table to add it to the query"));
     listLayout->addWidget(m_tables);
     m_split->addWidget(listPane);
 
     m_tree = new QTreeWidget;
-    m_tree->setHeaderLabel(QStringLiteral("Query"));
     m_tree->hide();
     m_split->addWidget(m_tree);
 
@@ -253,9 +252,7 @@ TacQueryBuilder::TacQueryBuilder(TComponent* AOwner) : TWinControl(AOwner, new Q
     m_split->setSizes({180, 160, 800});
 
     m_grid = new QTableWidget(0, gCount);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Output"), QStringLiteral("Column"), QStringLiteral("Alias"),
-                                       QStringLiteral("Aggregate"), QStringLiteral("Sort"), QStringLiteral("Group"),
-                                       QStringLiteral("Criterion"), QStringLiteral("Value")});
+    retranslate();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     vertical->addWidget(m_grid);
@@ -478,6 +475,29 @@ QList<TQueryParameter> TacQueryBuilder::Parameters() const
     return result;
 }
 
+QString TacQueryBuilder::text(const char* english, const char* portuguese) const
+{
+    return QString::fromUtf8(m_portuguese ? portuguese : english);
+}
+
+void TacQueryBuilder::SetPortuguese(bool on)
+{
+    m_portuguese = on;
+    retranslate();
+    rebuildTree();
+}
+
+void TacQueryBuilder::retranslate()
+{
+    m_tablesLabel->setText(text("Tables", "Tabelas"));
+    m_tables->setToolTip(text("Double-click a table to add it to the query",
+                              "Clique duas vezes numa tabela para incluí-la na consulta"));
+    m_tree->setHeaderLabel(text("Query", "Consulta"));
+    m_grid->setHorizontalHeaderLabels({text("Output", "Mostrar"), text("Column", "Coluna"), text("Alias", "Apelido"),
+                                       text("Aggregate", "Agregação"), text("Sort", "Ordem"), text("Group", "Agrupar"),
+                                       text("Criterion", "Critério"), text("Value", "Valor")});
+}
+
 void TacQueryBuilder::ShowTreePane(bool on)
 {
     m_tree->setVisible(on);
@@ -567,14 +587,14 @@ void TacQueryBuilder::gridEdited(int row)
 void TacQueryBuilder::rebuildTree()
 {
     m_tree->clear();
-    auto* tables = new QTreeWidgetItem(m_tree, {QStringLiteral("Tables")});
+    auto* tables = new QTreeWidgetItem(m_tree, {text("Tables", "Tabelas")});
     for (const Qb::Table& t : m_model.tables)
         new QTreeWidgetItem(tables, {t.alias.isEmpty() ? t.name : t.name + QStringLiteral(" ") + t.alias});
-    auto* joins = new QTreeWidgetItem(m_tree, {QStringLiteral("Joins")});
+    auto* joins = new QTreeWidgetItem(m_tree, {text("Joins", "Ligações")});
     for (const Qb::Join& j : m_model.joins)
         new QTreeWidgetItem(joins, {QStringLiteral("%1.%2 = %3.%4 (%5)")
                                         .arg(j.leftTable, j.leftColumn, j.rightTable, j.rightColumn, joinName(j.kind))});
-    auto* columns = new QTreeWidgetItem(m_tree, {QStringLiteral("Columns")});
+    auto* columns = new QTreeWidgetItem(m_tree, {text("Columns", "Colunas")});
     for (const Qb::Column& c : m_model.columns)
         new QTreeWidgetItem(columns, {c.table + QLatin1Char('.') + c.column});
     m_tree->expandAll();

@@ -9,6 +9,7 @@
 
 class QGraphicsScene;
 class QGraphicsView;
+class QLabel;
 class QListWidget;
 class QSplitter;
 class QTableWidget;
@@ -71,6 +72,10 @@ public:
 
     QList<TQueryParameter> Parameters() const;
 
+    // The builder's own texts in Brazilian Portuguese (on) or English.
+    void SetPortuguese(bool on);
+    QString text(const char* english, const char* portuguese) const;
+
     void ShowTreePane(bool on);
     bool TreePaneVisible() const;
 
@@ -82,6 +87,7 @@ private:
     void changed(bool rebuildGrid = true);
     void rebuildGrid();
     void rebuildTree();
+    void retranslate();
     void gridEdited(int row);
     Db::TFieldType columnType(const QString& ref, const QString& column);
 
@@ -91,8 +97,10 @@ private:
     QString m_sql;
     bool m_offline = false;
     bool m_filling = false;
+    bool m_portuguese = false;
 
     QSplitter* m_split = nullptr;
+    QLabel* m_tablesLabel = nullptr;
     QListWidget* m_tables = nullptr;
     QTreeWidget* m_tree = nullptr;
     QueryDiagram* m_diagram = nullptr;
