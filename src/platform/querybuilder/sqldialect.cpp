@@ -87,7 +87,8 @@ QStringList TSyntaxProvider::versions(SqlSyntax dialect)
 
 QString TSyntaxProvider::quoteIdentifier(const QString& name) const
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // Anchored to the whole text: "$" alone would let a name end in a line break.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     bool bare = plain.match(name).hasMatch() && !keywords().contains(name.toUpper());
     if (bare && (dialect == SqlSyntax::PostgreSQL || dialect == SqlSyntax::Informix))
         bare = name == name.toLower();
@@ -126,8 +127,8 @@ QString TSyntaxProvider::quoteQualified(const QString& name) const
 
 QString TSyntaxProvider::criterionValue(const QString& typed)
 {
-    static const QRegularExpression token(
-        QStringLiteral("^(:[A-Za-z_][A-Za-z0-9_]*|-?[0-9]+(\\.[0-9]+)?|'([^']|'')*')$"));
+    static const QRegularExpression token(QRegularExpression::anchoredPattern(
+        QStringLiteral("(:[A-Za-z_][A-Za-z0-9_]*|-?[0-9]+(\\.[0-9]+)?|'([^']|'')*')")));
     const QString value = typed.trimmed();
     if (token.match(value).hasMatch())
         return value;

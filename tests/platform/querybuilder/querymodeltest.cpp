@@ -224,6 +224,9 @@ TEST(QueryModel, DialectCodesAndQuoting)
     EXPECT_EQ(TSyntaxProvider::dialectNames().at(int(SqlSyntax::Firebird)), QStringLiteral("Firebird"));
     // A keyword as a name is quoted even where its case would pass.
     EXPECT_EQ(TSyntaxProvider{SqlSyntax::SQLite}.quoteIdentifier(QStringLiteral("order")), QStringLiteral("\"order\""));
+    // A line break at the end is part of the name, not a plain word's end.
+    EXPECT_EQ(TSyntaxProvider{SqlSyntax::SQLite}.quoteIdentifier(QStringLiteral("ue\n")), QStringLiteral("\"ue\n\""));
+    EXPECT_EQ(TSyntaxProvider::criterionValue(QStringLiteral(":p\n")), QStringLiteral(":p"));
     EXPECT_EQ(TSyntaxProvider{SqlSyntax::PostgreSQL}.quoteQualified(QStringLiteral("vendas.Metas")),
               QStringLiteral("vendas.\"Metas\""));
 }
