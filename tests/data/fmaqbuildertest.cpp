@@ -2,6 +2,7 @@
 #include "data/fmaqbuilder.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/checkbox.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
@@ -422,4 +423,50 @@ TEST(QueryBuilderWindow, ADatabaseThatCannotBeOpenedIsToldAndNothingRuns)
     EXPECT_EQ(w.resultQuery(), nullptr);
     EXPECT_FALSE(w.panelGrid->Visible());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sumiu.db"))));
+}
+
+TEST(QueryBuilderWindow, DialectAndVersionControlsFollowEachOther)
+{
+    TScopedUserServices services;
+    services->showException = [](const QString&) {}; // no database behind the window
+    TfmAQBuilder w;
+    w.DoCreate();
+    EXPECT_EQ(w.cbSyntaxProvider->ItemIndex(), 0);
+    EXPECT_EQ(w.cbSyntaxProvider->Items()->Count(), 12);
+    EXPECT_FALSE(w.pnlServerVersion->Visible());
+
+    // A code names the dialect and version the controls then show.
+    w.CriaProvedorSintaxe(10);
+    EXPECT_EQ(w.cbSyntaxProvider->ItemIndex(), 1);
+    EXPECT_TRUE(w.pnlServerVersion->Visible());
+    EXPECT_TRUE(w.cbMSVersion->Visible());
+    EXPECT_EQ(w.cbMSVersion->Text(), QStringLiteral("SQL Server 7"));
+    w.CriaProvedorSintaxe(72);
+    EXPECT_EQ(w.cbAccessVersion->Text(), QStringLiteral("MS Jet 3"));
+    EXPECT_FALSE(w.cbMSVersion->Visible());
+    w.CriaProvedorSintaxe(40);
+    EXPECT_EQ(w.cbSyntaxProvider->ItemIndex(), 9);
+    EXPECT_FALSE(w.pnlServerVersion->Visible());
+
+    // Choosing in the controls installs the dialect and version they name.
+    w.cbSyntaxProvider->SetItemIndex(3);
+    w.cbSyntaxProviderChange(&w);
+    EXPECT_EQ(w.QueryBuilder->SyntaxProvider(), (TSyntaxProvider{SqlSyntax::Oracle, {}}));
+    EXPECT_EQ(w.cbOracleVersion->Text(), QStringLiteral("Oracle 10")); // no version shows the last
+    w.cbOracleVersion->SetItemIndex(1);
+    w.cbSyntaxProviderChange(&w);
+    EXPECT_EQ(w.QueryBuilder->SyntaxProvider(), (TSyntaxProvider{SqlSyntax::Oracle, QStringLiteral("8")}));
+    w.cbSyntaxProvider->SetItemIndex(4);
+    w.edMyVersion->SetText(QStringLiteral("4.1"));
+    w.cbSyntaxProviderChange(&w);
+    EXPECT_EQ(w.QueryBuilder->SyntaxProvider(), (TSyntaxProvider{SqlSyntax::MySQL, QStringLiteral("4.1.0")}));
+    EXPECT_EQ(w.edMyVersion->Text(), QStringLiteral("4.1.0"));
+
+    // The tree pane follows its button.
+    w.sbShowQueryTree->SetDown(true);
+    w.sbShowQueryTreeClick(&w);
+    EXPECT_TRUE(w.QueryBuilder->TreePaneVisible());
+    w.sbShowQueryTree->SetDown(false);
+    w.sbShowQueryTreeClick(&w);
+    EXPECT_FALSE(w.QueryBuilder->TreePaneVisible());
 }
