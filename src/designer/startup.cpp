@@ -7,6 +7,8 @@
 #include "designer/boxentrada.h"
 #include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/boxcamponovo.h"
+#include "designer/formcampos.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
@@ -74,12 +76,16 @@ QList<Window> windows()
     // window; a window that is not built yet has no line here.
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
-        // FormCampos (1) takes its line here.
+        {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
+             createForm(FormCampos);
+             installFieldsEditor();
+         }},
         {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1) take their lines here.
+        {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm(BoxCamposAdiciona); }},
+        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm(BoxCampoNovo); }},
         {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
         {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
              createForm(BoxImage);
