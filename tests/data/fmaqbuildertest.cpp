@@ -1,5 +1,6 @@
 #include "data/fmaqbparams.h"
 #include "data/fmaqbuilder.h"
+#include "data/gridexport.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
@@ -469,4 +470,31 @@ TEST(QueryBuilderWindow, DialectAndVersionControlsFollowEachOther)
     w.sbShowQueryTree->SetDown(false);
     w.sbShowQueryTreeClick(&w);
     EXPECT_FALSE(w.QueryBuilder->TreePaneVisible());
+}
+
+TEST(QueryBuilderWindow, ExportsWriteDatesNumbersAndBooleansInTheSharedFormats)
+{
+    QTemporaryDir dir;
+    TComponent owner;
+    auto* conn = new TZConnection(&owner);
+    conn->SetProtocol(QStringLiteral("sqlite-3"));
+    conn->SetDatabase(dir.filePath(QStringLiteral("f.db")));
+    conn->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
+    conn->Connect();
+    conn->ExecuteDirect(QStringLiteral("CREATE TABLE t (d DATE, b BOOLEAN, v DOUBLE PRECISION, s VARCHAR(10))"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO t VALUES ('2024-03-07', 1, 1234.5, 'a\"b')"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO t VALUES (NULL, 0, NULL, NULL)"));
+    TZReadOnlyQuery q;
+    q.SetConnection(conn);
+    q.SQL()->SetText(QStringLiteral("select d, b, v, s from t order by d desc"));
+    q.Open();
+    const QString path = dir.filePath(QStringLiteral("x.txt"));
+    GridExport::write(&q, GridExport::Format::Txt, path, true);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("\"d\";\"b\";\"v\";\"s\"\r\n07/03/2024;True;1234,5;\"a\"\"b\"\r\n;False;;\r\n"));
+    EXPECT_EQ(q.RecNo(), 1); // the dataset is back on its record
+    q.Close();
+    EXPECT_THROW(GridExport::write(&q, GridExport::Format::Txt, path, true), std::exception);
 }
