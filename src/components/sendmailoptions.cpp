@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <type_traits>
 
 std::function<int(TFormSendMailOptions& form)> SendMailOptionsShowModalProc = [](TFormSendMailOptions& form) {
     return form.ShowModal();
@@ -64,6 +65,9 @@ template <class T> T* control(TFormSendMailOptions* form, TWinControl* parent, c
     c->SetName(QString::fromLatin1(name));
     c->SetParent(parent);
     c->SetBounds(left, top, width, height);
+    // An edit takes its name as its text, as it does when dropped on a form at design time.
+    if constexpr (std::is_base_of_v<TCustomEdit, T>)
+        c->SetText(QString());
     return c;
 }
 

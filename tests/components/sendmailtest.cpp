@@ -341,6 +341,12 @@ TEST_F(SendMail, CancelSendsNothing)
     LoopbackSmtpServer server;
     writeServer(server.port());
     SendMailOptionsShowModalProc = [](TFormSendMailOptions& form) {
+        // The window opens with the boxes the settings do not fill empty.
+        EXPECT_EQ(form.EditDestinatarios->Text(), QString());
+        EXPECT_EQ(form.EditUsuario->Text(), QString());
+        EXPECT_EQ(form.EditSenha->Text(), QString());
+        EXPECT_EQ(form.EditServidor->Text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(form.ComboSeguranca->ItemIndex(), 0);
         form.EditDestinatarios->SetText(QStringLiteral("ana@cliente.com"));
         form.BitBtnCancelarClick(form.BitBtnCancelar);
         return form.ModalResult();
