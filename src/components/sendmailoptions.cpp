@@ -441,9 +441,12 @@ void TFormSendMailOptions::EnviarPorEmail(TRLGraphicStorage& Paginas, const QStr
 
     const MailServerSettings server = form->serverSettings();
     sessionPassword() = form->EditSenha->Text();
-    {
+    try {
         TIniFile writable(settingsFileName());
         server.write(writable);
+    } catch (const EIniFileException&) {
+        // A program folder the user cannot write to (an installed program) only means the
+        // settings are not remembered for the next send; this one goes on.
     }
 
     const QString subject = form->EditAssunto->Text();

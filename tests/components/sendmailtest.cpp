@@ -336,6 +336,26 @@ TEST_F(SendMail, ADeadServerOrARefusedLoginShowsTheErrorWithItsCode)
     });
 }
 
+TEST_F(SendMail, AnUnwritableSettingsFileDoesNotStopTheSend)
+{
+    LoopbackSmtpServer server;
+    // A settings file that cannot be written (its "folder" is a file), whoever runs the test.
+    QFile blocker(folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TFormSendMailOptions::SettingsFile = blocker.fileName() + QStringLiteral("/tessary.ini");
+    EXPECT_EQ(send([&](TFormSendMailOptions& f) {
+                  f.EditDestinatarios->SetText(QStringLiteral("ana@cliente.com"));
+                  f.EditServidor->SetText(QStringLiteral("127.0.0.1"));
+                  f.EditPorta->SetText(QString::number(server.port()));
+                  f.ComboSeguranca->SetItemIndex(0);
+                  f.EditRemetente->SetText(QStringLiteral("relatorios@empresa.com.br"));
+              }),
+              1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
 TEST_F(SendMail, CancelSendsNothing)
 {
     LoopbackSmtpServer server;
