@@ -1,5 +1,7 @@
 #include "components/sendmailoptions.h"
 
+#include "components/componentservices.h"
+
 #include "platform/base/inifile.h"
 #include "platform/base/language.h"
 #include "platform/controls/buttons.h"
@@ -374,6 +376,20 @@ TEST_F(SendMail, CancelSendsNothing)
     TFormSendMailOptions::EnviarPorEmail(pages, {}, filters.components());
     EXPECT_TRUE(server.messages().isEmpty());
     EXPECT_TRUE(QDir(tmp).isEmpty());
+}
+
+TEST_F(SendMail, TheProgramsStartPutsTheSenderBehindThePreviewsSendAction)
+{
+    services->sendByMail = nullptr;
+    installComponentServices();
+    QString subject;
+    SendMailOptionsShowModalProc = [&](TFormSendMailOptions& form) {
+        subject = form.EditAssunto->Text();
+        return int(ModalResults::mrCancel);
+    };
+    ASSERT_TRUE(userServices().sendByMail);
+    userServices().sendByMail(pages);
+    EXPECT_EQ(subject, QStringLiteral("Vendas"));
 }
 
 // The message of each format, built from fixed file bytes with boundary, date, message id and zip
