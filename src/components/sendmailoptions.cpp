@@ -41,6 +41,9 @@ constexpr int kErrorDialog = 1;
 constexpr quint32 kOkButton = 1u << 2;
 // An exported report larger than this is not something a mail server takes.
 constexpr qint64 kMaxAttachmentSize = 512LL * 1024 * 1024;
+// File names stay well under the 255 bytes most file systems allow, with room for the extension
+// and for characters that take several bytes in UTF-8.
+constexpr int kMaxFileBaseLength = 60;
 
 // The password typed in this run: kept so the user types it once, never written anywhere.
 QString& sessionPassword()
@@ -106,7 +109,7 @@ QString mailFileBaseName(const QString& subject)
     }
     while (!name.isEmpty() && (name.front() == QLatin1Char('.') || name.front().isSpace()))
         name.remove(0, 1);
-    name = name.trimmed().left(120);
+    name = name.trimmed().left(kMaxFileBaseLength).trimmed();
     return name.isEmpty() ? QStringLiteral("relatorio") : name;
 }
 

@@ -98,7 +98,6 @@ SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, 
     url.setScheme(settings.security == SmtpSecurity::Ssl ? QStringLiteral("smtps") : QStringLiteral("smtp"));
     url.setHost(settings.host.trimmed());
     url.setPort(settings.port);
-    // The path names the domain of the EHLO greeting; libcurl sends its own name when empty.
     const QByteArray urlText = url.toEncoded();
     const QByteArray from = '<' + sender.toLatin1() + '>';
     const QByteArray user = settings.user.toUtf8();
@@ -123,8 +122,13 @@ SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, 
     curl_easy_setopt(h, CURLOPT_READDATA, &upload);
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(qBound(1, settings.timeoutSeconds, 600)));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(qBound(1, settings.timeoutSeconds, 600) * 5));
+    // The timeout bounds the connection and every wait for a reply; the whole transfer (a large
+    // attachment on a slow line) may take several times as long.
+    const long timeout = long(qBound(1, settings.timeoutSeconds, 600));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, timeout);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
 
     const CURLcode code = curl_easy_perform(h);

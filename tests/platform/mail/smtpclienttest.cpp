@@ -63,6 +63,15 @@ TEST(SmtpClientTest, DeadServerAndUnsafeLoginGiveClearErrors)
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("Could not connect to the mail server 127.0.0.1:")))
         << result.message.toStdString();
 
+    // A server that takes the connection but never greets: the wait ends after the timeout.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    SmtpSettings patient = loopback(silent.serverPort());
+    patient.timeoutSeconds = 1;
+    result = sendSmtpMessage(patient, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, QStringLiteral("The mail server 127.0.0.1:%1 did not answer in time").arg(silent.serverPort()));
+
     // A login over an unprotected connection to another machine is refused before connecting.
     SmtpSettings remote = loopback(25);
     remote.host = QStringLiteral("mail.example.invalid");
