@@ -1,5 +1,7 @@
 #include "platform/mail/smtpclient.h"
 
+#include "platform/mail/mailmessage.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -88,6 +90,16 @@ SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, 
         return {false, 0,
                 QStringLiteral("The login to the mail server %1 needs an encrypted connection (STARTTLS or SSL)")
                     .arg(settings.host)};
+
+    // The envelope's addresses go into SMTP command lines: one holding a line break would add a
+    // command of its own.
+    if (!isValidMailAddress(sender))
+        return {false, 0, QStringLiteral("The sender \"%1\" is not a valid e-mail address").arg(sender.simplified())};
+    if (recipients.isEmpty())
+        return {false, 0, QStringLiteral("There is no recipient")};
+    for (const QString& r : recipients)
+        if (!isValidMailAddress(r))
+            return {false, 0, QStringLiteral("The recipient \"%1\" is not a valid e-mail address").arg(r.simplified())};
 
     CurlHandle curl;
     if (!curl.handle)

@@ -81,6 +81,12 @@ TEST(SmtpClientTest, DeadServerAndUnsafeLoginGiveClearErrors)
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains(QStringLiteral("needs an encrypted connection"))) << result.message.toStdString();
 
+    // Envelope addresses are command lines: a line break in one is refused before connecting.
+    result = sendSmtpMessage(loopback(25), QStringLiteral("a@b.com"), {QStringLiteral("c@d.com\r\nRCPT TO:<x@y.com>")},
+                             kMessage);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("The recipient \"c@d.com RCPT TO:<x@y.com>\" is not")));
+
     SmtpSettings noHost = loopback(25);
     noHost.host = QStringLiteral("  ");
     EXPECT_EQ(sendSmtpMessage(noHost, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage).message,
