@@ -160,6 +160,7 @@ MailServerSettings MailServerSettings::read(const TIniFile& ini)
     s.user = ini.ReadString(kSection, QStringLiteral("USUARIO"), QString());
     s.senderAddress = ini.ReadString(kSection, QStringLiteral("REMETENTE"), QString());
     s.senderName = ini.ReadString(kSection, QStringLiteral("NOMEREMETENTE"), QString());
+    s.caFile = ini.ReadString(kSection, QStringLiteral("CERTIFICADOS"), QString());
     return s;
 }
 
@@ -171,6 +172,7 @@ void MailServerSettings::write(TIniFile& ini) const
     ini.WriteString(kSection, QStringLiteral("USUARIO"), user);
     ini.WriteString(kSection, QStringLiteral("REMETENTE"), senderAddress);
     ini.WriteString(kSection, QStringLiteral("NOMEREMETENTE"), senderName);
+    ini.WriteString(kSection, QStringLiteral("CERTIFICADOS"), caFile);
 }
 
 TFormSendMailOptions::TFormSendMailOptions(TComponent* AOwner) : TForm(AOwner)
@@ -317,6 +319,7 @@ MailServerSettings TFormSendMailOptions::serverSettings() const
     s.user = EditUsuario->Text().trimmed();
     s.senderAddress = EditRemetente->Text().trimmed();
     s.senderName = m_senderName;
+    s.caFile = m_caFile;
     return s;
 }
 
@@ -328,6 +331,7 @@ void TFormSendMailOptions::setServerSettings(const MailServerSettings& s)
     EditUsuario->SetText(s.user);
     EditRemetente->SetText(s.senderAddress);
     m_senderName = s.senderName;
+    m_caFile = s.caFile;
 }
 
 void TFormSendMailOptions::BitBtnEnviarClick(QObject*)
@@ -483,6 +487,7 @@ void TFormSendMailOptions::EnviarPorEmail(TRLGraphicStorage& Paginas, const QStr
     smtp.security = server.security;
     smtp.user = server.user;
     smtp.password = sessionPassword();
+    smtp.caFile = server.caFile;
     SmtpResult result;
     {
         WaitCursor wait;

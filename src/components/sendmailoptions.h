@@ -23,7 +23,7 @@ class TRadioButton;
 class TRLGraphicStorage;
 
 // The mail server a report is sent through: section "EMAIL" of "tessary.ini" (server, port,
-// security, user, sender). The password is not among them: it is typed in the send window and kept
+// security, user, sender, certificate authorities). The password is not among them: it is typed in the send window and kept
 // in memory for the rest of the run only, never written to a file.
 struct MailServerSettings {
     QString host;
@@ -32,6 +32,8 @@ struct MailServerSettings {
     QString user;
     QString senderAddress;
     QString senderName;
+    // A PEM file of the authorities that sign the server's certificate, when not the system's.
+    QString caFile;
 
     static MailServerSettings read(const TIniFile& ini);
     void write(TIniFile& ini) const;
@@ -111,8 +113,9 @@ public:
 private:
     void setTexts(int language);
 
-    // Kept from the settings file: the window has no box for it.
+    // Kept from the settings file: the window has no box for them.
     QString m_senderName;
+    QString m_caFile;
 };
 
 // Shows the window modally and answers its modal result; tests answer it instead.

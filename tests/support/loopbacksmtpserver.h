@@ -1,14 +1,18 @@
 #pragma once
 
-// A mail server on 127.0.0.1 that speaks just enough SMTP to take messages: EHLO, AUTH PLAIN
-// (with or without an initial response), MAIL FROM, RCPT TO, DATA, RSET, NOOP and QUIT. It runs in
-// a thread of its own, since the client under test blocks the thread that calls it. Each accepted
-// message is kept with its envelope, the dot-stuffing undone.
+// A mail server on 127.0.0.1 that speaks just enough SMTP to take messages: EHLO, STARTTLS, AUTH
+// PLAIN (with or without an initial response), MAIL FROM, RCPT TO, DATA, RSET, NOOP and QUIT, in the
+// clear, after STARTTLS or over TLS from the first byte. It runs in a thread of its own, since the
+// client under test blocks the thread that calls it. Each accepted message is kept with its
+// envelope, the dot-stuffing undone, and whether it came over TLS.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <atomic>
 #include <future>
@@ -23,13 +27,24 @@ public:
         QList<QByteArray> recipients;
         QByteArray data;
         QByteArray authUser;
+        bool encrypted = false;
     };
 
+    enum class Tls { None, StartTls, Implicit };
+
     // With a user, the server offers AUTH PLAIN and takes mail only after that user logged in
-    // with that password; a wrong login gets 535.
-    explicit LoopbackSmtpServer(QByteArray user = {}, QByteArray password = {})
-        : m_user(std::move(user)), m_password(std::move(password))
+    // with that password; a wrong login gets 535. With TLS, `certificate` and `key` are PEM files.
+    explicit LoopbackSmtpServer(QByteArray user = {}, QByteArray password = {}, Tls tls = Tls::None,
+                                const QString& certificate = {}, const QString& key = {})
+        : m_user(std::move(user)), m_password(std::move(password)), m_tls(tls)
     {
+        if (tls != Tls::None) {
+            QFile cert(certificate), pem(key);
+            if (cert.open(QIODevice::ReadOnly) && pem.open(QIODevice::ReadOnly)) {
+                m_certificate = QSslCertificate(&cert);
+                m_key = QSslKey(&pem, QSsl::Rsa);
+            }
+        }
         std::promise<quint16> listening;
         std::future<quint16> port = listening.get_future();
         m_thread = std::thread([this, &listening] { run(listening); });
@@ -49,9 +64,9 @@ public:
         std::lock_guard lock(m_mutex);
         return m_messages;
     }
-    // Every line the client sent, in order (to check that a secret never went over the wire in a
-    // form it should not).
-    QByteArray transcript() const
+    // Every line the client sent in the clear, in order (to check that a login never crossed
+    // unencrypted).
+    QByteArray clearTranscript() const
     {
         std::lock_guard lock(m_mutex);
         return m_transcript;
@@ -68,24 +83,44 @@ public:
     }
 
 private:
+    // Hands out TLS-capable sockets; they stay plain until encryption is started.
+    class SslServer : public QTcpServer
+    {
+    protected:
+        void incomingConnection(qintptr descriptor) override
+        {
+            auto* socket = new QSslSocket(this);
+            socket->setSocketDescriptor(descriptor);
+            addPendingConnection(socket);
+        }
+    };
+
     void run(std::promise<quint16>& listening)
     {
-        QTcpServer server;
+        SslServer server;
         server.listen(QHostAddress::LocalHost, 0);
         listening.set_value(server.serverPort());
         while (!m_stop) {
             if (!server.waitForNewConnection(50))
                 continue;
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
+            while (auto* socket = static_cast<QSslSocket*>(server.nextPendingConnection())) {
                 serve(*socket);
                 delete socket;
             }
         }
     }
 
+    bool encrypt(QSslSocket& socket)
+    {
+        socket.setLocalCertificate(m_certificate);
+        socket.setPrivateKey(m_key);
+        socket.startServerEncryption();
+        return socket.waitForEncrypted(5000);
+    }
+
     // The next line from the client without its CRLF; false when the client went away or the stop
     // was asked for.
-    bool readLine(QTcpSocket& socket, QByteArray& line)
+    bool readLine(QSslSocket& socket, QByteArray& line)
     {
         while (!socket.canReadLine()) {
             if (m_stop || socket.state() != QAbstractSocket::ConnectedState)
@@ -93,7 +128,7 @@ private:
             socket.waitForReadyRead(50);
         }
         line = socket.readLine();
-        {
+        if (!socket.isEncrypted()) {
             std::lock_guard lock(m_mutex);
             m_transcript += line;
         }
@@ -101,7 +136,7 @@ private:
         return true;
     }
 
-    static void reply(QTcpSocket& socket, const QByteArray& text)
+    static void reply(QSslSocket& socket, const QByteArray& text)
     {
         socket.write(text + "\r\n");
         socket.waitForBytesWritten(1000);
@@ -116,8 +151,10 @@ private:
         return parts[1] == m_user && parts[2] == m_password;
     }
 
-    void serve(QTcpSocket& socket)
+    void serve(QSslSocket& socket)
     {
+        if (m_tls == Tls::Implicit && !encrypt(socket))
+            return;
         reply(socket, "220 loopback ESMTP ready");
         Received current;
         bool authed = m_user.isEmpty();
@@ -125,7 +162,16 @@ private:
         while (readLine(socket, line)) {
             const QByteArray verb = line.split(' ').first().toUpper();
             if (verb == "EHLO" || verb == "HELO") {
-                reply(socket, m_user.isEmpty() ? QByteArray("250 loopback") : QByteArray("250-loopback\r\n250 AUTH PLAIN"));
+                QByteArray text = "250-loopback";
+                if (m_tls == Tls::StartTls && !socket.isEncrypted())
+                    text += "\r\n250-STARTTLS";
+                if (!m_user.isEmpty())
+                    text += "\r\n250-AUTH PLAIN";
+                reply(socket, text + "\r\n250 8BITMIME");
+            } else if (verb == "STARTTLS" && m_tls == Tls::StartTls && !socket.isEncrypted()) {
+                reply(socket, "220 2.0.0 Ready to start TLS");
+                if (!encrypt(socket))
+                    return;
             } else if (verb == "AUTH") {
                 QList<QByteArray> words = line.split(' ');
                 if (words.size() < 2 || words[1].toUpper() != "PLAIN") {
@@ -167,6 +213,7 @@ private:
                     data += (line.startsWith('.') ? line.mid(1) : line) + "\r\n";
                 }
                 current.data = data;
+                current.encrypted = socket.isEncrypted();
                 {
                     std::lock_guard lock(m_mutex);
                     m_messages << current;
@@ -186,6 +233,9 @@ private:
     }
 
     QByteArray m_user, m_password;
+    Tls m_tls = Tls::None;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

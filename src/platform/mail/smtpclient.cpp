@@ -2,6 +2,7 @@
 
 #include "platform/mail/mailmessage.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -121,6 +122,9 @@ SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, 
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (settings.security == SmtpSecurity::StartTls)
         curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    const QByteArray caFile = QFile::encodeName(settings.caFile);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     if (!settings.user.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());

@@ -17,6 +17,9 @@ struct SmtpSettings {
     QString user;     // empty: no AUTH
     QString password;
     int timeoutSeconds = 60;
+    // A PEM file of the certificate authorities to trust instead of the system's (a company's own
+    // authority); empty: the system's.
+    QString caFile;
 };
 
 // The outcome of one submission. `code` is the server's last reply code when it gave one (535 for

@@ -93,14 +93,46 @@ TEST(SmtpClientTest, DeadServerAndUnsafeLoginGiveClearErrors)
               QStringLiteral("No mail server is set"));
 }
 
-TEST(SmtpClientTest, StartTlsIsRequiredWhenAsked)
+TEST(SmtpClientTest, TlsCarriesTheLoginAndAnUnprotectedPathIsRefused)
 {
-    // The loopback server offers no STARTTLS: the client must stop rather than go on in the clear.
-    LoopbackSmtpServer server;
-    SmtpSettings settings = loopback(server.port());
+    const QString certificate = QStringLiteral(TESSARY_TEST_DATA "/loopback-cert.pem");
+    const QString key = QStringLiteral(TESSARY_TEST_DATA "/loopback-key.pem");
+    const struct {
+        SmtpSecurity security;
+        LoopbackSmtpServer::Tls tls;
+    } cases[] = {{SmtpSecurity::StartTls, LoopbackSmtpServer::Tls::StartTls},
+                 {SmtpSecurity::Ssl, LoopbackSmtpServer::Tls::Implicit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.security));
+        LoopbackSmtpServer server("relatorios", "s3gr3d0", c.tls, certificate, key);
+        SmtpSettings settings = loopback(server.port());
+        settings.security = c.security;
+        settings.user = QStringLiteral("relatorios");
+        settings.password = QStringLiteral("s3gr3d0");
+        settings.caFile = certificate;
+        const SmtpResult result = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        ASSERT_EQ(server.messages().size(), 1);
+        EXPECT_TRUE(server.messages()[0].encrypted);
+        EXPECT_EQ(server.messages()[0].authUser, "relatorios");
+        EXPECT_EQ(server.messages()[0].data, kMessage);
+        // Nothing of the login crossed before encryption started.
+        EXPECT_FALSE(server.clearTranscript().contains("AUTH"));
+
+        // A certificate no trusted authority signed stops the send.
+        settings.caFile.clear();
+        const SmtpResult untrusted = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
+        EXPECT_FALSE(untrusted.ok);
+        EXPECT_TRUE(untrusted.message.contains(QStringLiteral("certificate"))) << untrusted.message.toStdString();
+        EXPECT_EQ(server.messages().size(), 1);
+    }
+
+    // A server that offers no STARTTLS: the client stops rather than go on in the clear.
+    LoopbackSmtpServer plain;
+    SmtpSettings settings = loopback(plain.port());
     settings.security = SmtpSecurity::StartTls;
     const SmtpResult result = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains(QStringLiteral("STARTTLS"))) << result.message.toStdString();
-    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_TRUE(plain.messages().isEmpty());
 }
