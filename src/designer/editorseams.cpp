@@ -1,6 +1,7 @@
 #include "designer/editorseams.h"
 
 #include "components/boxinformacao.h"
+#include "designer/frmsource.h"
 
 #include <QInputDialog>
 
@@ -37,9 +38,8 @@ DesignerEditors DesignerEditors::defaults()
         return ok;
     };
     e.pictureEditor = [](TComponent*) { notAvailable("O editor de figuras"); };
-    e.scriptSource = [](QString&) {
-        notAvailable("A janela do código fonte");
-        return false;
+    e.scriptSource = [](TComponent* form, const QStringList& lines, const QString& find, bool modal) {
+        openScriptSource(form, lines, find, modal);
     };
     e.searchFieldSettings = [](TComponent*) { notAvailable("A configuração dos campos de pesquisa"); };
     e.parameterEditor = [](TComponent*) { notAvailable("O editor de parâmetros"); };

@@ -2,7 +2,9 @@
 
 #include "data/frmcampos.h"
 #include "designer/editorseams.h"
+#include "designer/eventstub.h"
 #include "designer/formforma.h"
+#include "designer/frmsource.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -16,6 +18,7 @@
 #include "platform/controls/statusbar.h"
 #include "platform/db/datasource.h"
 #include "platform/report/rlgroup.h"
+#include "platform/script/pascalscripter.h"
 #include "platform/surface/rtdesigner.h"
 
 #include <memory>
@@ -130,6 +133,7 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     ListBox1->SetAlign(alClient);
     ListBox1->SetSorted(true);
     ListBox1->SetColor(TColor(0x00C0DCC0));
+    ListBox1->SetOnDblClick(TMethod{this, QStringLiteral("ListBox1DblClick")});
     // Only supplies the event names ListBox1 shows.
     ComponentInspector2 = new TComponentInspector(this);
     ComponentInspector2->SetName(QStringLiteral("ComponentInspector2"));
@@ -397,6 +401,28 @@ void TFormPropriedades::refillEvents()
     for (const QString& name : ComponentInspector2->Items())
         ListBox1->Items()->Add(name);
     ListBox1->Items()->EndUpdate();
+}
+
+void TFormPropriedades::ListBox1DblClick(QObject*)
+{
+    // Without an open report there is no script to write into.
+    if (!FormForma)
+        return;
+    FormForma->Modificado = true;
+    const int index = ListBox1->ItemIndex();
+    if (index < 0)
+        return;
+    const QString event = ListBox1->Items()->Strings(index);
+    TComponent* chosen = ComponenteSelecionado();
+    const QList<TatPascalFormScripter*> scripts = formScripts(FormForma.data());
+    if (scripts.isEmpty()) {
+        ShowMessage(MsgSemScript);
+        return;
+    }
+    const EventStub stub = writeEventStub(scripts.last()->SourceCode()->toStringList(),
+                                          scriptObjectName(chosen ? chosen->Name() : QString()), event,
+                                          QDateTime::currentDateTime());
+    DesignerEditors::current().scriptSource(FormForma.data(), stub.lines, stub.heading, false);
 }
 
 void TFormPropriedades::showEditor()
