@@ -5,9 +5,11 @@
 #include "components/boxpergunta.h"
 #include "components/extensos.h"
 #include "components/formataextenso.h"
+#include "components/inputboxes.h"
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
 #include "platform/script/lang/classinfo.h"
+#include "platform/script/lang/datetime.h"
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptlibraries.h"
 
@@ -20,6 +22,22 @@ namespace {
 QString shortString(const Value& v)
 {
     return v.toString().left(255);
+}
+
+// An input box's library: its form class (whose FormShow, BOkClick, FormCloseQuery and
+// BCancelaClick come with it) and its accept routine, whose one argument is written back.
+void declareTextBox(Script::Library& l, const QMetaObject* form, const char* routine, const TAceitaTextoProc& accept)
+{
+    l.addClass(Script::classOf(form));
+    l.addRoutine(
+        QString::fromLatin1(routine), 1, 1,
+        [&accept](CallContext& c) {
+            QString text = shortString(c.arg(0));
+            const quint16 result = accept(text, kShortStringLength);
+            c.arg(0) = Value(text);
+            return Value(int(result));
+        },
+        0b1);
 }
 
 } // namespace
@@ -50,6 +68,54 @@ void TatUPerguntaLibrary::Init(Script::Library& l)
     l.addRoutine(QStringLiteral("MsgPergunta"), 3, 3, [](CallContext& c) {
         return Value(int(MsgPergunta(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean())));
     });
+}
+
+void TatUAceitaNumeroLibrary::Init(Script::Library& l)
+{
+    l.addClass(Script::classOf(&TBoxAceitaNumero::staticMetaObject));
+    l.addRoutine(
+        QStringLiteral("AceitaNumero"), 1, 1,
+        [](CallContext& c) {
+            qint32 number = qint32(c.arg(0).toInteger());
+            const quint16 result = AceitaNumeroProc(number);
+            c.arg(0) = Value(int(number));
+            return Value(int(result));
+        },
+        0b1);
+}
+
+void TatUAceitaNomeDescricaoLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaNomeDescricao::staticMetaObject, "AceitaNomeDescricao", AceitaNomeDescricaoProc);
+}
+
+void TatUAceitaDocumentoLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaDocumento::staticMetaObject, "AceitaDocumento", AceitaDocumentoProc);
+}
+
+void TatUAceitaDataLibrary::Init(Script::Library& l)
+{
+    l.addClass(Script::classOf(&TBoxAceitaData::staticMetaObject));
+    l.addRoutine(
+        QStringLiteral("AceitaData"), 1, 1,
+        [](CallContext& c) {
+            QDateTime date = Script::fromScriptDateTime(c.arg(0).toFloat());
+            const quint16 result = AceitaDataProc(date);
+            c.arg(0) = Value::dateTime(Script::toScriptDateTime(date));
+            return Value(int(result));
+        },
+        0b1);
+}
+
+void TatUAceitaCodigoLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaCodigo::staticMetaObject, "AceitaCodigo", AceitaCodigoProc);
+}
+
+void TatUAceitaNumeroLoteLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaNumeroLote::staticMetaObject, "AceitaNumeroLote", AceitaNumeroLoteProc);
 }
 
 void TatVxCSVLibrary::Init(Script::Library& l)
@@ -136,6 +202,12 @@ void registerSystemScriptLibraries()
         add(TatUErroLibrary::LibraryName(), TatUErroLibrary::Init);
         add(TatUInformacaoLibrary::LibraryName(), TatUInformacaoLibrary::Init);
         add(TatUPerguntaLibrary::LibraryName(), TatUPerguntaLibrary::Init);
+        add(TatUAceitaNumeroLibrary::LibraryName(), TatUAceitaNumeroLibrary::Init);
+        add(TatUAceitaNomeDescricaoLibrary::LibraryName(), TatUAceitaNomeDescricaoLibrary::Init);
+        add(TatUAceitaDocumentoLibrary::LibraryName(), TatUAceitaDocumentoLibrary::Init);
+        add(TatUAceitaDataLibrary::LibraryName(), TatUAceitaDataLibrary::Init);
+        add(TatUAceitaCodigoLibrary::LibraryName(), TatUAceitaCodigoLibrary::Init);
+        add(TatUAceitaNumeroLoteLibrary::LibraryName(), TatUAceitaNumeroLoteLibrary::Init);
         add(TatVxCSVLibrary::LibraryName(), TatVxCSVLibrary::Init);
         add(TatUFormataExtensoLibrary::LibraryName(), TatUFormataExtensoLibrary::Init);
         add(TatUExtensosLibrary::LibraryName(), TatUExtensosLibrary::Init);

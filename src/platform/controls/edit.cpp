@@ -15,9 +15,19 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QLineEdit* widget) : TWinControl(AO
     SetParentColor(false);
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
-    QObject::connect(widget, &QLineEdit::textChanged, this, [this](const QString& text) {
+    QObject::connect(widget, &QLineEdit::textChanged, this, [this, widget](const QString& text) {
         if (m_pushing)
             return;
+        // Typed text takes the edit's letter case too, not only text set by the program.
+        if (m_charCase != ecNormal) {
+            const QString cased = m_charCase == ecUpperCase ? text.toUpper() : text.toLower();
+            if (cased != text) {
+                const int caret = widget->cursorPosition();
+                widget->setText(cased); // comes back here with the cased text
+                widget->setCursorPosition(caret);
+                return;
+            }
+        }
         m_modified = true;
         m_pushing = true;
         SetCaption(text);
