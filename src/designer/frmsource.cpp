@@ -9,6 +9,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/script/pascalscripter.h"
@@ -58,11 +59,10 @@ TfrmSource::TfrmSource(TComponent* AOwner) : TForm(AOwner)
     SpeedButton5->SetCaption(QStringLiteral("&Fechar"));
     SpeedButton5->SetWidth(64);
     // The buttons without a standard picture show their text.
-    spbCut->SetCaption(QStringLiteral("Cortar"));
-    spbCopy->SetCaption(QStringLiteral("Copiar"));
-    spbPaste->SetCaption(QStringLiteral("Colar"));
-    for (TSpeedButton* b : {spbCut, spbCopy, spbPaste})
+    for (auto [b, text] : {std::pair{spbCut, "Cortar"}, {spbCopy, "Copiar"}, {spbPaste, "Colar"}}) {
+        b->SetCaption(QString::fromLatin1(text));
         b->SetWidth(52);
+    }
     int left = 2;
     for (int i = 0; i < Panel1->ControlCount(); ++i) {
         TControl* c = Panel1->Controls(i);
@@ -107,8 +107,10 @@ TSpeedButton* TfrmSource::addButton(const char* name, const QString& hint, const
     b->SetFlat(true);
     b->SetHint(hint);
     b->SetShowHint(true);
+    b->SetCaption(QString());
     if (icon >= 0)
-        b->toolButton()->setIcon(QApplication::style()->standardIcon(QStyle::StandardPixmap(icon)));
+        b->Glyph()->setImage(
+            QApplication::style()->standardIcon(QStyle::StandardPixmap(icon)).pixmap(16, 16).toImage());
     b->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
     return b;
 }
@@ -132,6 +134,7 @@ void TfrmSource::FormShow(QObject*)
         AdvMemo1->findText(TextoLocalizar, caseSensitive, wholeWord);
     }
     AdvMemo1->editor()->setCaretLineVisible(true);
+    AdvMemo1->editor()->setCaretLineBackgroundColor(QColor(0xE8, 0xF0, 0xFF));
     AdvMemo1->editor()->setFocus();
 }
 
