@@ -96,22 +96,12 @@ TBoxAceitaNomeDescricao::TBoxAceitaNomeDescricao(TComponent* AOwner)
     BCancela->SetTop(BCancela->Top() + 56);
 }
 
-bool TBoxAceitaNomeDescricao::isValid() const
-{
-    return !ENomeDescricao->Text().isEmpty();
-}
-
 TBoxAceitaDocumento::TBoxAceitaDocumento(TComponent* AOwner)
     : TValidatingInputBox(AOwner, QStringLiteral("BoxAceitaDocumento"), QStringLiteral("Documento"),
                           QStringLiteral("Informe o Documento"), QStringLiteral("Informe o Documento!"))
 {
     EDocumento = makeEdit<TMaskEdit>(this, "EDocumento", 0, false);
     setEditControl(EDocumento, QStringLiteral("Informe\r\no Documento"));
-}
-
-bool TBoxAceitaDocumento::isValid() const
-{
-    return !EDocumento->Text().isEmpty();
 }
 
 TBoxAceitaData::TBoxAceitaData(TComponent* AOwner)
@@ -140,11 +130,6 @@ TBoxAceitaCodigo::TBoxAceitaCodigo(TComponent* AOwner)
 {
     ECodigo = makeEdit<TMaskEdit>(this, "ECodigo", 16, true);
     setEditControl(ECodigo, QStringLiteral("Informe\r\no Código"));
-}
-
-bool TBoxAceitaCodigo::isValid() const
-{
-    return !ECodigo->Text().isEmpty();
 }
 
 TBoxAceitaNumeroLote::TBoxAceitaNumeroLote(TComponent* AOwner)

@@ -37,9 +37,6 @@ public:
     Q_INVOKABLE explicit TBoxAceitaNomeDescricao(TComponent* AOwner = nullptr);
     TMaskEdit* ENomeDescricao = nullptr;
     TLabel* Label2 = nullptr;
-
-protected:
-    bool isValid() const override;
 };
 
 // A document of any length, kept in the case typed, not empty.
@@ -50,9 +47,6 @@ class TBoxAceitaDocumento : public TValidatingInputBox
 public:
     Q_INVOKABLE explicit TBoxAceitaDocumento(TComponent* AOwner = nullptr);
     TMaskEdit* EDocumento = nullptr;
-
-protected:
-    bool isValid() const override;
 };
 
 // A date in the short date format, with a drop-down calendar.
@@ -78,9 +72,6 @@ class TBoxAceitaCodigo : public TValidatingInputBox
 public:
     Q_INVOKABLE explicit TBoxAceitaCodigo(TComponent* AOwner = nullptr);
     TMaskEdit* ECodigo = nullptr;
-
-protected:
-    bool isValid() const override;
 };
 
 // A batch number of any length, not checked: OK closes the box on an empty text too.

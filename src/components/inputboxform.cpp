@@ -111,6 +111,11 @@ void TValidatingInputBox::showEdit()
     TInputBoxForm::FormShow(this);
 }
 
+bool TValidatingInputBox::isValid() const
+{
+    return !editControl()->Text().isEmpty();
+}
+
 void TValidatingInputBox::BOkClick(QObject*)
 {
     if (isValid()) {

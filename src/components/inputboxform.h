@@ -58,8 +58,9 @@ public:
 protected:
     TValidatingInputBox(TComponent* owner, const QString& name, const QString& caption, const QString& prompt,
                         const QString& invalidMessage);
-    // Whether the edit holds an acceptable entry.
-    virtual bool isValid() const = 0;
+    // Whether the edit holds an acceptable entry: by default any text that is not empty (blanks
+    // alone are accepted).
+    virtual bool isValid() const;
     // What showing does to the edit besides clearing PodeFechar (the date box keeps its text).
     virtual void showEdit();
 

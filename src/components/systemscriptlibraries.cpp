@@ -25,19 +25,31 @@ QString shortString(const Value& v)
 }
 
 // An input box's library: its form class (whose FormShow, BOkClick, FormCloseQuery and
-// BCancelaClick come with it) and its accept routine, whose one argument is written back.
-void declareTextBox(Script::Library& l, const QMetaObject* form, const char* routine, const TAceitaTextoProc& accept)
+// BCancelaClick come with it) and its accept routine, whose one argument goes in as `read` makes
+// it and is written back as `write` makes it.
+template <class T>
+void declareInputBox(Script::Library& l, const QMetaObject* form, const char* routine,
+                     std::function<quint16(T&)> accept, T (*read)(const Value&), Value (*write)(const T&))
 {
     l.addClass(Script::classOf(form));
     l.addRoutine(
         QString::fromLatin1(routine), 1, 1,
-        [&accept](CallContext& c) {
-            QString text = shortString(c.arg(0));
-            const quint16 result = accept(text, kShortStringLength);
-            c.arg(0) = Value(text);
+        [accept, read, write](CallContext& c) {
+            T value = read(c.arg(0));
+            const quint16 result = accept(value);
+            c.arg(0) = write(value);
             return Value(int(result));
         },
         0b1);
+}
+
+// The text boxes take and give a short string; the accept routine is looked up at each call, so
+// a replaced procedure variable is the one called.
+void declareTextBox(Script::Library& l, const QMetaObject* form, const char* routine, const TAceitaTextoProc& accept)
+{
+    declareInputBox<QString>(
+        l, form, routine, [&accept](QString& text) { return accept(text, kShortStringLength); }, shortString,
+        [](const QString& text) { return Value(text); });
 }
 
 } // namespace
@@ -72,16 +84,9 @@ void TatUPerguntaLibrary::Init(Script::Library& l)
 
 void TatUAceitaNumeroLibrary::Init(Script::Library& l)
 {
-    l.addClass(Script::classOf(&TBoxAceitaNumero::staticMetaObject));
-    l.addRoutine(
-        QStringLiteral("AceitaNumero"), 1, 1,
-        [](CallContext& c) {
-            qint32 number = qint32(c.arg(0).toInteger());
-            const quint16 result = AceitaNumeroProc(number);
-            c.arg(0) = Value(int(number));
-            return Value(int(result));
-        },
-        0b1);
+    declareInputBox<qint32>(
+        l, &TBoxAceitaNumero::staticMetaObject, "AceitaNumero", [](qint32& n) { return AceitaNumeroProc(n); },
+        [](const Value& v) { return qint32(v.toInteger()); }, [](const qint32& n) { return Value(int(n)); });
 }
 
 void TatUAceitaNomeDescricaoLibrary::Init(Script::Library& l)
@@ -96,16 +101,10 @@ void TatUAceitaDocumentoLibrary::Init(Script::Library& l)
 
 void TatUAceitaDataLibrary::Init(Script::Library& l)
 {
-    l.addClass(Script::classOf(&TBoxAceitaData::staticMetaObject));
-    l.addRoutine(
-        QStringLiteral("AceitaData"), 1, 1,
-        [](CallContext& c) {
-            QDateTime date = Script::fromScriptDateTime(c.arg(0).toFloat());
-            const quint16 result = AceitaDataProc(date);
-            c.arg(0) = Value::dateTime(Script::toScriptDateTime(date));
-            return Value(int(result));
-        },
-        0b1);
+    declareInputBox<QDateTime>(
+        l, &TBoxAceitaData::staticMetaObject, "AceitaData", [](QDateTime& d) { return AceitaDataProc(d); },
+        [](const Value& v) { return Script::fromScriptDateTime(v.toFloat()); },
+        [](const QDateTime& d) { return Value::dateTime(Script::toScriptDateTime(d)); });
 }
 
 void TatUAceitaCodigoLibrary::Init(Script::Library& l)
