@@ -12,12 +12,13 @@
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlrichfilter.h"
 #include "platform/report/rlxlsfilter.h"
+#include "platform/reportengine/previewwindow.h"
 
 #include <QCoreApplication>
 
 QPointer<TFormDados> FormDados;
 std::function<void()>& TFormDados::ShowLoginProc = userServices().login;
-std::function<void(QObject*)>& TFormDados::SendByMailProc = userServices().sendByMail;
+std::function<void(TRLGraphicStorage&)>& TFormDados::SendByMailProc = userServices().sendByMail;
 
 namespace {
 const QString designProtocol = QStringLiteral("firebirdd-2.5");
@@ -92,8 +93,9 @@ TFormDados::~TFormDados() = default;
 
 void TFormDados::RLPreviewSetup1Send(QObject* sender)
 {
-    if (SendByMailProc)
-        SendByMailProc(sender);
+    auto* preview = qobject_cast<PreviewWindow*>(sender);
+    if (preview && SendByMailProc)
+        SendByMailProc(preview->pages());
 }
 
 void TFormDados::setUpConnection(const BancoSettings& banco)

@@ -15,6 +15,7 @@ class TRLRichFilter;
 class TRLHTMLFilter;
 class TRLPDFFilter;
 class TRLPreviewSetup;
+class TRLGraphicStorage;
 class TRLXLSFilter;
 class TImageList;
 
@@ -62,12 +63,13 @@ public:
     // unit fills it in; until then a start without arguments leaves the connection closed.
     static std::function<void()>& ShowLoginProc;
 
-    // The preview's send action (OnSend of RLPreviewSetup1): hands the preview window, whose report
-    // pages are to be sent, to SendByMailProc.
+    // The preview's send action (OnSend of RLPreviewSetup1; the sender is the preview window):
+    // hands the page storage of the report shown there to SendByMailProc. A sender that is no
+    // preview window sends nothing.
     Q_INVOKABLE void RLPreviewSetup1Send(QObject* sender);
-    // The e-mail sender (userServices().sendByMail). Its unit fills it in; until then the send
-    // action does nothing.
-    static std::function<void(QObject* previewWindow)>& SendByMailProc;
+    // The e-mail sender's EnviarPorEmail (userServices().sendByMail). Its unit fills it in; until
+    // then the send action tells the user that sending is not available.
+    static std::function<void(TRLGraphicStorage& Paginas)>& SendByMailProc;
 
     // The settings the connection is built from, and writing them back.
     ConnectionSettings connectionSettings() const;

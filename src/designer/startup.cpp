@@ -7,6 +7,7 @@
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmmodelosrelatorios.h"
+#include "designer/fromgerados.h"
 #include "designer/reportfile.h"
 #include "designer/product.h"
 #include "platform/base/errors.h"
@@ -80,8 +81,8 @@ QList<Window> windows()
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
-        // FromGerados, fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) and Form1
-        // (Gate::RepositoryMode).
+        {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
+        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) and Form1 (Gate::RepositoryMode).
     };
 }
 

@@ -1,5 +1,6 @@
 #include "designer/boxentrada.h"
 #include "designer/formprojeto.h"
+#include "designer/fromgerados.h"
 #include "designer/product.h"
 #include "designer/startup.h"
 #include "platform/base/inifile.h"
@@ -107,6 +108,14 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
         << "the older SQL wizard's step sets the lasting title";
     EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
     EXPECT_EQ(users.size(), 1);
+    // The generated-reports list follows the older SQL wizard's step, created hidden.
+    QStringList names;
+    for (const Startup::Window& w : order)
+        names << w.name;
+    EXPECT_EQ(names.indexOf(QStringLiteral("FromGerados")), names.indexOf(QStringLiteral("fmMain")) + 1);
+    ASSERT_TRUE(FromGerados);
+    EXPECT_FALSE(FromGerados->Visible());
+    delete FromGerados.data();
     delete FormProjeto.data();
 }
 

@@ -18,6 +18,9 @@
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlrichfilter.h"
 #include "platform/report/rlxlsfilter.h"
+#include "platform/controls/userservices.h"
+#include "platform/pages/graphicstorage.h"
+#include "platform/reportengine/previewwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,19 +157,55 @@ TEST_F(FormDadosTest, PreviewSettingsSpreadsheetFilterAndImageList)
     EXPECT_EQ(dados->ImageList1()->Count(), 0);
 }
 
-TEST_F(FormDadosTest, ThePreviewsSendGoesToTheMailSenderWithThePreviewWindow)
+// The preview's send, from a prepared report opened as the generated-reports list opens it: the
+// data module's preview setup shows the window modal, centred and under its caption, and its send
+// hands the pages shown there to the e-mail sender.
+TEST_F(FormDadosTest, ThePreviewsSendHandsThePagesShownToTheMailSender)
 {
-    QObject previewWindow;
-    // No mail sender yet: the send does nothing.
-    const auto saved = TFormDados::SendByMailProc;
-    TFormDados::SendByMailProc = nullptr;
-    EXPECT_TRUE(dados->RLPreviewSetup1()->Send(&previewWindow));
+    TRLGraphicStorage prepared;
+    prepared.SetTitle(QStringLiteral("Vendas"));
+    for (int p = 0; p < 3; ++p)
+        prepared.addPage(Pages::Page{QSizeF(794, 1123), {}});
+    const QString file = dir.filePath(QStringLiteral("vendas.rpf"));
+    prepared.SaveToFile(file);
 
-    QList<QObject*> sent;
-    TFormDados::SendByMailProc = [&sent](QObject* window) { sent.append(window); };
-    EXPECT_TRUE(dados->RLPreviewSetup1()->Send(&previewWindow));
+    TScopedUserServices services;
+    QString notAvailable;
+    services->informationBox = [&](const QString&, const QString& message, bool) { notAvailable = message; };
+    const auto saved = TFormDados::SendByMailProc;
+    struct Sent {
+        QString title;
+        int pages;
+    };
+    QList<Sent> sent;
+    QString caption;
+    bool modal = false;
+    previewRunner() = [&](PreviewWindow& window) {
+        caption = window.windowTitle();
+        modal = window.isModal();
+        ASSERT_TRUE(window.canSend());
+        // Until the e-mail sender is installed, the user hears that sending is not available.
+        TFormDados::SendByMailProc = saved;
+        window.send();
+        EXPECT_TRUE(notAvailable.contains(QStringLiteral("não está disponível"))) << notAvailable.toStdString();
+        TFormDados::SendByMailProc = [&](TRLGraphicStorage& pages) {
+            EXPECT_EQ(&pages, &window.pages());
+            sent.append({pages.Title(), pages.pageCount()});
+        };
+        window.send();
+        // A send event whose sender is no preview window sends nothing.
+        QObject other;
+        EXPECT_TRUE(dados->RLPreviewSetup1()->Send(&other));
+    };
+    ASSERT_EQ(TRLPreviewSetup::current(), dados->RLPreviewSetup1());
+    previewFromFile(file);
+    previewRunner() = nullptr;
     TFormDados::SendByMailProc = saved;
-    EXPECT_EQ(sent, QList<QObject*>{&previewWindow});
+    EXPECT_EQ(caption, QStringLiteral("Tessary Report Tool - ") + QString::fromUtf16(productAddress));
+    EXPECT_TRUE(modal);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].title, QStringLiteral("Vendas"));
+    EXPECT_EQ(sent[0].pages, 3);
 }
 
 TEST_F(FormDadosTest, SevenArgumentsOpenTheConnection)

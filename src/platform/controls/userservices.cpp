@@ -87,10 +87,13 @@ TUserServices plainServices()
             return QString::fromLocal8Bit(pw->pw_name);
         return qEnvironmentVariable("USER");
     };
-    // Login, mail, the browser and the amount in words have no plain form: they do nothing until
-    // the layer that has them installs them.
+    // Login, the browser and the amount in words have no plain form: they do nothing until the
+    // layer that has them installs them. Sending by e-mail says so, as the user asked for it.
     s.login = [] {};
-    s.sendByMail = [](QObject*) {};
+    s.sendByMail = [](TRLGraphicStorage&) {
+        userServices().informationBox(QStringLiteral("!!!"),
+                                      QStringLiteral("O envio por e-mail não está disponível nesta versão."), false);
+    };
     s.browserClose = [] {};
     s.browserFolder = [] { return QString(); };
     s.amountInWords = [](double) { return QString(); };

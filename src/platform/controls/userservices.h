@@ -9,6 +9,7 @@ class QObject;
 class QPoint;
 class TCommonDialog;
 class TPopupMenu;
+class TRLGraphicStorage;
 
 // Every place where the program speaks to the user or reaches the desktop: boxes, the beep, the
 // questions of the data controls, the login, mail and save dialogs, the user's name. Code calls
@@ -45,8 +46,9 @@ struct TUserServices {
     std::function<bool(const QString& question)> confirmDelete;
     // The login window the data module shows when it starts without connection arguments.
     std::function<void()> login;
-    // Sends the pages of a preview window by mail.
-    std::function<void(QObject* previewWindow)> sendByMail;
+    // Sends prepared pages by e-mail (the preview's send action). Until the e-mail sender is
+    // installed, it tells the user that sending is not available.
+    std::function<void(TRLGraphicStorage& pages)> sendByMail;
     // Runs a common dialog (open, save, font, colour, print ...) modally; true when accepted.
     // Empty: the dialog's own Qt window (TCommonDialog::runModal).
     std::function<bool(TCommonDialog& dialog)> commonDialog;

@@ -8,6 +8,7 @@
 #include "platform/report/rlfilter.h"
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlreport.h"
+#include "platform/reportengine/previewthumbnails.h"
 #include "platform/reportengine/reporterror.h"
 
 #include <QApplication>
@@ -73,6 +74,12 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
             action->setShortcut(key);
         return action;
     };
+    m_thumbnailsAction = add(QStringLiteral("Miniaturas"), QKeySequence(), [this] {
+        setThumbnailsVisible(m_thumbnailsAction->isChecked());
+    });
+    m_thumbnailsAction->setCheckable(true);
+    m_thumbnailsAction->setChecked(true);
+    toolBar->addSeparator();
     add(QStringLiteral("Primeira"), QKeySequence(), [this] { firstPage(); });
     add(QStringLiteral("Anterior"), QKeySequence(), [this] { previousPage(); });
     m_pageBox = new QSpinBox(toolBar);
@@ -110,11 +117,18 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
     m_scroll->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
 
+    m_thumbnails = new PreviewThumbnails(pages, *m_painter, this);
+    connect(m_thumbnails, &PreviewThumbnails::pageChosen, this, [this](int page) { goToPage(page); });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
-    layout->addWidget(m_scroll, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(m_thumbnails);
+    body->addWidget(m_scroll, 1);
+    layout->addLayout(body, 1);
     resize(900, 700);
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
@@ -146,8 +160,15 @@ void PreviewWindow::goToPage(int page)
 void PreviewWindow::loadCurrent()
 {
     m_page.reset();
-    if (m_current > 0)
+    if (m_current <= 0)
+        return;
+    try {
         m_page = std::make_unique<Pages::Page>(m_pages.page(m_current - 1));
+    } catch (const std::exception& error) {
+        // A page whose spilled bytes cannot be read back: the error box, and an empty view; the
+        // other pages can still be shown.
+        showError(error);
+    }
 }
 
 double PreviewWindow::scale() const
@@ -228,6 +249,20 @@ void PreviewWindow::updateView()
         size += (m_page->size * scale()).toSize();
     m_view->resize(size);
     m_view->update();
+    m_thumbnails->setCurrentPage(m_current);
+}
+
+bool PreviewWindow::thumbnailsVisible() const
+{
+    return !m_thumbnails->isHidden();
+}
+
+void PreviewWindow::setThumbnailsVisible(bool visible)
+{
+    m_thumbnails->setVisible(visible);
+    m_thumbnailsAction->setChecked(visible);
+    if (visible)
+        m_thumbnails->setCurrentPage(m_current);
 }
 
 void PreviewWindow::paintPage(QPainter& painter)
@@ -297,14 +332,11 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
     // The scroll area would take PgUp/PgDn/Home/End to scroll; in the preview they turn pages.
     if (event->type() == QEvent::KeyPress && handleKey(*static_cast<QKeyEvent*>(event)))
         return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void PreviewWindow::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (m_zoomMode != ZoomMode::Percent)
+    // The fit modes follow the room the page has, which changes with the window's size and with
+    // the miniature strip shown or hidden.
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport() && m_zoomMode != ZoomMode::Percent)
         updateView();
+    return QDialog::eventFilter(watched, event);
 }
 
 QString PreviewWindow::saveDialogFilter() const
@@ -479,7 +511,7 @@ void runPreview(PreviewWindow& window, const QString& caption)
                 guarded->Send(&w);
         });
     } else if (userServices().sendByMail) {
-        window.setSendHandler([](PreviewWindow& w) { userServices().sendByMail(&w); });
+        window.setSendHandler([](PreviewWindow& w) { userServices().sendByMail(w.pages()); });
     }
     window.setModal(true);
     if (QScreen* screen = QGuiApplication::primaryScreen())

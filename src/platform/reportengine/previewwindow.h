@@ -10,6 +10,7 @@
 
 class PagePainter;
 class PreviewPageView;
+class PreviewThumbnails;
 class QAction;
 class QLabel;
 class QPrinter;
@@ -26,9 +27,10 @@ struct Page;
 
 // The window that shows prepared pages: one page at a time, read from the storage and drawn only
 // when it is shown, so a report of thousands of pages opens on page 1 at once and holds one
-// decoded page. Navigation (first, previous, next, last, go to page, PgUp/PgDn/Home/End), zoom
-// (in, out, 100%, fit width, whole page), save as prepared report or through an export filter,
-// print, and the send action when there is somewhere to send to.
+// decoded page. Navigation (first, previous, next, last, go to page, PgUp/PgDn/Home/End, a strip
+// of page miniatures that can be hidden), zoom (in, out, 100%, fit width, whole page), save as
+// prepared report or through an export filter, print, and the send action when there is somewhere
+// to send to.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -60,6 +62,12 @@ public:
     void zoomOut();
     void fitWidth();
     void wholePage();
+
+    // The strip of page miniatures beside the page: shown at first, hidden and shown again by the
+    // user; it draws only the miniatures in view.
+    PreviewThumbnails* thumbnails() const { return m_thumbnails; }
+    bool thumbnailsVisible() const;
+    void setThumbnailsVisible(bool visible);
 
     // The components among which save looks for export filters (the report's form, the data
     // module); the prepared-report format is always offered.
@@ -93,7 +101,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class PreviewPageView;
@@ -114,6 +121,8 @@ private:
     QList<TComponent*> m_filterCandidates;
     std::function<void(PreviewWindow&)> m_send;
 
+    PreviewThumbnails* m_thumbnails = nullptr;
+    QAction* m_thumbnailsAction = nullptr;
     QScrollArea* m_scroll = nullptr;
     PreviewPageView* m_view = nullptr;
     QSpinBox* m_pageBox = nullptr;

@@ -9,10 +9,14 @@
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlrichfilter.h"
 #include "platform/report/rlxlsfilter.h"
+#include "platform/reportengine/previewthumbnails.h"
 #include "platform/reportengine/previewwindow.h"
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QScrollArea>
@@ -258,9 +262,9 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
     TScopedUserServices services;
     QObject* sentFrom = nullptr;
     int sentPages = 0;
-    services->sendByMail = [&](QObject* previewWindow) {
-        sentFrom = previewWindow;
-        sentPages = qobject_cast<PreviewWindow*>(previewWindow)->pages().pageCount();
+    services->sendByMail = [&](TRLGraphicStorage& sentStorage) {
+        sentFrom = &sentStorage;
+        sentPages = sentStorage.pageCount();
     };
     QString caption;
     int shownPages = 0;
@@ -271,7 +275,7 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
         modal = window.isModal();
         ASSERT_TRUE(window.canSend());
         window.send();
-        EXPECT_EQ(sentFrom, &window);
+        EXPECT_EQ(sentFrom, &window.pages());
     };
     report->PreviewModal();
     EXPECT_EQ(caption, QStringLiteral("Tessary Report Tool - www"));
@@ -311,6 +315,87 @@ TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)
     report->Print();
     PreviewWindow::printerSetup() = nullptr;
     EXPECT_EQ(pdfPages(printed), 4);
+}
+
+// A long report in the preview: the miniature strip draws only the pages in view, keeps few of
+// them, goes to the page of the miniature clicked, marks the current page and can be hidden.
+TEST(PreviewThumbnailStrip, DrawsOnlyThePagesInViewAndTurnsToTheOneClicked)
+{
+    constexpr int kPages = 3000;
+    TRLGraphicStorage pages;
+    pages.setMemoryBudget(64 * 1024); // most pages spilled to disk, as in a real long report
+    const quint16 font = pages.fontIndex({QStringLiteral("DejaVu Sans"), 120, 1, 0xFF000000});
+    for (int p = 1; p <= kPages; ++p) {
+        Pages::Page page{QSizeF(794, 1123), {}};
+        Pages::PageItem number;
+        number.rect = QRectF(38, 38, 700, 200);
+        number.font = font;
+        number.flags = Qt::AlignLeft | Qt::AlignTop;
+        number.text = QString::number(p);
+        page.items.push_back(number);
+        pages.addPage(page);
+    }
+    PreviewWindow window(pages);
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PreviewThumbnails* strip = window.thumbnails();
+    ASSERT_TRUE(strip && window.thumbnailsVisible());
+    strip->grab();
+
+    auto drawnAbove = [&](int page) {
+        return std::count_if(strip->pagesDrawn().begin(), strip->pagesDrawn().end(), [=](int p) { return p > page; });
+    };
+    EXPECT_TRUE(strip->pagesDrawn().contains(1));
+    EXPECT_EQ(drawnAbove(10), 0) << "only the first screenful is drawn";
+    EXPECT_EQ(strip->currentPage(), 1);
+    // The miniature shows its page: ink in its upper part, where the number is printed.
+    const QImage first = strip->thumbnail(1);
+    ASSERT_FALSE(first.isNull());
+    int ink = 0;
+    for (int y = 0; y < first.height() / 4; ++y)
+        for (int x = 0; x < first.width(); ++x)
+            ink += qGray(first.pixel(x, y)) < 200;
+    EXPECT_GT(ink, 10);
+
+    // The last page: the strip follows it and draws the pages at the end only.
+    window.lastPage();
+    strip->grab();
+    EXPECT_EQ(strip->currentPage(), kPages);
+    EXPECT_TRUE(strip->pagesDrawn().contains(kPages));
+    EXPECT_EQ(drawnAbove(10) - drawnAbove(kPages - 10), 0) << "nothing between the two ends is drawn";
+    EXPECT_LE(strip->cachedCount(), PreviewThumbnails::kCacheSize);
+
+    // A click on a miniature in view shows its page, and marks it.
+    const QModelIndex target = strip->model()->index(kPages - 2, 0);
+    const QRect cell = strip->visualRect(target);
+    ASSERT_TRUE(strip->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(window.currentPage(), kPages - 1);
+    EXPECT_EQ(strip->currentPage(), kPages - 1);
+    EXPECT_TRUE(strip->selectionModel()->isSelected(target));
+
+    // Scrolling the whole strip through keeps the cache small.
+    for (int page = 1; page <= kPages; page += 25) {
+        strip->scrollTo(strip->model()->index(page - 1, 0));
+        strip->grab();
+    }
+    EXPECT_LE(strip->cachedCount(), PreviewThumbnails::kCacheSize);
+
+    // Hidden, the strip draws nothing while pages turn, and the page has the room it had.
+    window.fitWidth();
+    const int fitted = window.zoomPercent();
+    window.setThumbnailsVisible(false);
+    QApplication::processEvents();
+    EXPECT_GT(window.zoomPercent(), fitted);
+    const qsizetype drawn = strip->pagesDrawn().size();
+    window.goToPage(1500);
+    window.grab();
+    EXPECT_EQ(strip->pagesDrawn().size(), drawn);
+    window.setThumbnailsVisible(true);
+    strip->grab();
+    EXPECT_EQ(strip->currentPage(), 1500);
+    EXPECT_TRUE(strip->pagesDrawn().contains(1500));
 }
 
 // Pictures of the preview on page 1 and on the last page, to look at: run with
