@@ -1,11 +1,16 @@
 // The report's form script as the designer edits it: handler stubs written from the "Eventos"
 // tab, and the script source window that writes its text back when it closes.
 
+#include "data/formdados.h"
+#include "designer/classregistration.h"
+#include "designer/designcommands.h"
+#include "designer/designerhub.h"
 #include "designer/editorseams.h"
 #include "designer/eventstub.h"
 #include "designer/formforma.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmsource.h"
+#include "designer/reportfile.h"
 #include "designer/sourcefinddialog.h"
 #include "designer/sourcememo.h"
 #include "platform/base/classregistry.h"
@@ -27,6 +32,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "mainwindowfixture.h"
 
 namespace {
 
@@ -304,6 +311,71 @@ TEST_F(ScriptSourceTest, FilesFindReplaceAndHtmlExport)
     EXPECT_EQ(messages, QStringList{TfrmSource::notFoundText()});
     window.spbUndoClick(nullptr);
     EXPECT_EQ(window.AdvMemo1->lines(), script);
+}
+
+// The main window's "Scripter Studio" command on a report holding two form scripts.
+class ScriptCommandTest : public MainWindowFixture
+{
+protected:
+    static void SetUpTestSuite() { registerAllClasses(); }
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        FormDados = new TFormDados(nullptr);
+        findDataModuleReferences();
+        createMainWindow()->setInterfaceTexts(1033);
+        FormProjeto->AbreModelo();
+        ASSERT_TRUE(FormForma);
+        savedEditors = DesignerEditors::current();
+    }
+
+    void TearDown() override
+    {
+        DesignerEditors::current() = savedEditors;
+        delete FormForma.data();
+        MainWindowFixture::TearDown();
+        delete FormDados.data();
+    }
+
+    void choose(const QString& name)
+    {
+        designerHub()->componentList()->AdicionaComponente(name, QStringLiteral("TatPascalFormScripter"));
+        designerHub()->componentList()->SelecionaComponente(name, true);
+    }
+
+    DesignerEditors savedEditors;
+};
+
+TEST_F(ScriptCommandTest, OpensTheLastScriptModallyOnlyForAScriptComponent)
+{
+    struct Opened {
+        TComponent* form;
+        QStringList lines;
+        bool modal;
+    };
+    QList<Opened> opened;
+    DesignerEditors::current().scriptSource = [&](TComponent* f, const QStringList& l, const QString&, bool m) {
+        opened.append({f, l, m});
+    };
+    FormForma->Modificado = false;
+    // Not a script component chosen: the report is marked modified, nothing opens.
+    FormProjeto->Design->MWizardSql1Click(nullptr);
+    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(opened.isEmpty());
+
+    auto* first = new TatPascalFormScripter(FormForma);
+    first->SetName(QStringLiteral("Scripter1"));
+    first->SourceCode()->setStringList({QStringLiteral("// primeiro")});
+    auto* second = new TatPascalFormScripter(FormForma);
+    second->SetName(QStringLiteral("Scripter2"));
+    second->SourceCode()->setStringList({QStringLiteral("// segundo")});
+    choose(QStringLiteral("Scripter1"));
+    FormProjeto->Design->MWizardSql1Click(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].form, FormForma.data());
+    EXPECT_EQ(opened[0].lines, QStringList{QStringLiteral("// segundo")});
+    EXPECT_TRUE(opened[0].modal);
 }
 
 } // namespace
