@@ -226,10 +226,12 @@ void TfrmSource::SpeedButton2Click(QObject*)
 
 void TfrmSource::SpeedButton3Click(QObject*)
 {
-    if (!PrinterSetupDialog1->Execute())
-        return;
     QsciPrinter printer;
-    AdvMemo1->print(printer);
+    PrinterSetupDialog1->setPrinter(&printer);
+    const bool accepted = PrinterSetupDialog1->Execute();
+    PrinterSetupDialog1->setPrinter(nullptr);
+    if (accepted)
+        AdvMemo1->print(printer);
 }
 
 void TfrmSource::SpeedButton4Click(QObject*)

@@ -28,6 +28,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -268,6 +270,12 @@ TEST_F(ScriptSourceTest, FilesFindReplaceAndHtmlExport)
             file->SetFileName(answer);
             return !answer.isEmpty();
         }
+        // The printer chosen is a PDF file.
+        if (auto* setup = qobject_cast<TPrinterSetupDialog*>(&dialog); setup && setup->printer()) {
+            setup->printer()->setOutputFormat(QPrinter::PdfFormat);
+            setup->printer()->setOutputFileName(answer);
+            return !answer.isEmpty();
+        }
         return false;
     };
     TfrmSource window;
@@ -295,6 +303,10 @@ TEST_F(ScriptSourceTest, FilesFindReplaceAndHtmlExport)
         << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<span style=\"color: #ff00ff; font-weight: bold;\">42</span>")));
     EXPECT_TRUE(page.contains(QStringLiteral("// a &lt; b")));
+
+    answer = dir.filePath(QStringLiteral("script.pdf"));
+    window.SpeedButton3Click(nullptr);
+    EXPECT_GT(QFileInfo(answer).size(), 0);
 
     window.SpeedButton2Click(nullptr);
     SourceFindDialog* find = window.findDialog();
