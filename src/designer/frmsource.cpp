@@ -1,25 +1,21 @@
 #include "designer/frmsource.h"
 
-#include "designer/sourcefinddialog.h"
 #include "designer/qsci.h"
+#include "designer/sourcefinddialog.h"
 #include "designer/sourcememo.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
 #include "platform/base/wholefile.h"
-#include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
-#include "platform/controls/showexception.h"
 #include "platform/script/pascalscripter.h"
-
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QStyle>
-#include <QToolButton>
 
 #include <memory>
 
