@@ -20,6 +20,9 @@ TAceitaTextoProc AceitaNumeroLoteProc = AceitaNumeroLote;
 
 namespace {
 
+// The name box's search hint takes five lines at the box's width.
+constexpr int kHintHeight = 80;
+
 template <class Edit>
 Edit* makeEdit(TComponent* owner, const char* name, int maxLength, bool upperCase)
 {
@@ -85,15 +88,15 @@ TBoxAceitaNomeDescricao::TBoxAceitaNomeDescricao(TComponent* AOwner)
     Label2->SetAutoSize(false);
     Label2->SetWordWrap(true);
     Label2->SetAlignment(Controls::taCenter);
-    Label2->SetBounds(16, 66, Width() - 32, 56);
+    Label2->SetBounds(16, 66, Width() - 32, kHintHeight);
     Label2->SetCaption(QStringLiteral(
         "Se você estiver procurando, coloque ponto ponto (..) no final do nome para procurar semelhante. "
         "Ex.: 'TAURIVAN O..' neste caso será procurado todos os dados cujo nome inicia com Taurivan O"));
     // Room for the hint under the edit: the bevel and the buttons move down.
-    SetHeight(Height() + 56);
-    Bevel1->SetHeight(Bevel1->Height() + 56);
-    BOk->SetTop(BOk->Top() + 56);
-    BCancela->SetTop(BCancela->Top() + 56);
+    SetHeight(Height() + kHintHeight);
+    Bevel1->SetHeight(Bevel1->Height() + kHintHeight);
+    BOk->SetTop(BOk->Top() + kHintHeight);
+    BCancela->SetTop(BCancela->Top() + kHintHeight);
 }
 
 TBoxAceitaDocumento::TBoxAceitaDocumento(TComponent* AOwner)
@@ -110,6 +113,8 @@ TBoxAceitaData::TBoxAceitaData(TComponent* AOwner)
 {
     EData = new TDateEdit(this);
     EData->SetName(QStringLiteral("EData"));
+    // Naming an edit gives it its name as text; the date box starts empty and keeps what it has.
+    EData->SetText(QString());
     setEditControl(EData, QString());
 }
 

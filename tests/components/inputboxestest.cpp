@@ -161,12 +161,15 @@ TEST_F(InputBoxesTest, DateBoxAsksOnlyForAnUnsetOrEarlyDate)
     const QDate wanted(2024, 3, 5);
     QDateTime date; // unset
     bool open = false;
-    user.start({type(QStringLiteral("31/02/x")), clickOk, stillOpen(open),
+    QString shown = QStringLiteral("not shown");
+    user.start({[&](TCustomForm& form) { shown = static_cast<TInputBoxForm&>(form).editControl()->Text(); },
+                type(QStringLiteral("31/02/2024")), clickOk, stillOpen(open),
                 [&](TCustomForm& form) {
                     static_cast<TInputBoxForm&>(form).editControl()->SetText(QString());
                 },
                 type(DateToStr(wanted)), clickOk});
     EXPECT_EQ(AceitaData(date), 1);
+    EXPECT_EQ(shown, QString());
     EXPECT_TRUE(open);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("ERRO|Data Inválida!|beep")});
     EXPECT_EQ(date.date(), wanted);
