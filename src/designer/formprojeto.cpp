@@ -47,9 +47,24 @@ QString programFolder()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
+namespace {
+QString& settingsFileOverride()
+{
+    static QString path;
+    return path;
+}
+}
+
 QString programSettingsFile()
 {
+    if (!settingsFileOverride().isEmpty())
+        return settingsFileOverride();
     return programFolder() + QStringLiteral("tessary.ini");
+}
+
+void setProgramSettingsFile(const QString& path)
+{
+    settingsFileOverride() = path;
 }
 
 QString UsuarioRede()

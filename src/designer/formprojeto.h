@@ -137,12 +137,14 @@ public:
     // Reads a report stream into the report form (the repository's "SOURCE" field); a stream that
     // cannot be read is reported and the form keeps what it held.
     void AbreDeStream(QIODevice& stream);
-    // Opens the repository's current report as a new report.
+    // Opens the repository's current report as a new report. With a report open it only asks,
+    // as every new-report command does, to close that report first.
     void AbreDoBanco();
     // Saves the report to a file, asking for its name when none is known or `askName` is set
     // (DSalva); a cancelled dialog ends the command with the silent abort.
     bool FormaSalva(bool askName);
-    // Saves the report into the repository's current row.
+    // Saves the report into the repository's current row. The stream goes straight into the
+    // row: no file is written, so the file of an earlier "Save As" stays as it was.
     void FormaSalvaBanco();
     // "Sal&var Relatório": to the repository when the settings say so, else to the report's
     // file, asking for a name the first time.
@@ -228,7 +230,9 @@ extern QPointer<TFormProjeto> FormProjeto;
 QString UsuarioRede();
 // The folder the program runs from, ending in '/'.
 QString programFolder();
-// "tessary.ini" beside the program.
+// "tessary.ini" beside the program, or the file given to setProgramSettingsFile.
 QString programSettingsFile();
+// Reads the settings from another file (tests give each their own); empty restores the default.
+void setProgramSettingsFile(const QString& path);
 // The working folder: the user's documents folder, where the work files of a run live. Ends in '/'.
 QString PastaTrabalho();

@@ -185,8 +185,10 @@ void TFormProjeto::AbreDoBanco()
         const Repository& repo = repository();
         if (!repo.currentSource)
             throw EInvalidOperation(QStringLiteral("The report repository is not available"));
+        // A report already open is not replaced: the new-report command asks to close it first.
+        const bool reportOpen = FormForma;
         BFormaNova->Click();
-        if (!FormForma)
+        if (reportOpen || !FormForma)
             return;
         QBuffer source;
         source.setData(repo.currentSource());
@@ -220,10 +222,18 @@ void TFormProjeto::FormaSalvaBanco()
     const Repository& repo = repository();
     if (!repo.storeSource)
         throw EInvalidOperation(QStringLiteral("The report repository is not available"));
+    // Straight into the row: no stream file that could overwrite the file of a "Save As".
+    const bool modified = FormForma->Modificado;
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
     GravaRelatorio(*FormForma, stream, ReportWriter::SaveToRepository);
-    repo.storeSource(stream.data());
+    try {
+        repo.storeSource(stream.data());
+    } catch (...) {
+        // The row refused the report, so it is still unsaved.
+        FormForma->Modificado = modified;
+        throw;
+    }
     FormForma->Modificado = false;
 }
 

@@ -6,6 +6,7 @@
 #include "designer/classregistration.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/fromgerados.h"
 #include "designer/reportfile.h"
@@ -82,7 +83,8 @@ QList<Window> windows()
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
-        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) and Form1 (Gate::RepositoryMode).
+        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }
 

@@ -83,4 +83,22 @@ TEST_F(RealProgram, EndsWithStatusZeroWhenClosedAsAUserDoes)
     }
 }
 
+TEST_F(RealProgram, StartsInRepositoryModeWithTheRepositoryListAndEndsWithStatusZero)
+{
+    // The list opens its queries on the demo database as the program starts; a failure there would
+    // wait in an error box and the program would not end.
+    QFile settings(dir.filePath(QStringLiteral("tessary.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[AGENDADOR]\r\nREPOSITORIO=SIM\r\n");
+    settings.close();
+    const QString demo = QStringLiteral(TESSARY_DEMO_DIR);
+    // An eighth argument: no new report at start, and no browser to open it in this mode.
+    run({demo + QStringLiteral("/tessary-demo.db"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
+         demo + QStringLiteral("/relatorios"), QStringLiteral("X"), QStringLiteral("sqlite-3"),
+         QStringLiteral("nada.qvx")},
+        QStringLiteral("MSair"));
+    EXPECT_EQ(exitStatus, QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+}
+
 } // namespace

@@ -3,7 +3,10 @@
 // every machine (a fixed seed and a generator whose sequence the C++ standard fixes), so builds and
 // the reports made against it can be compared.
 //
-//     tessary_make_demo_db <database file>
+//     tessary_make_demo_db <database file> <repository script> <report file>...
+//
+// The repository script creates the tables of reports kept in the database (C_MODULOS, C_ROTINAS);
+// each report file given becomes a row of the module "Vendas", described by its file name.
 //
 // The file is written beside its final name and renamed over it only once complete, so an interrupted
 // build never leaves a half-written database behind.
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -261,16 +265,79 @@ private:
     Dice m_dice;
 };
 
+// The repository's tables from their creation script (statements end with ";" at the end of a
+// line, "--" starts a comment), and one row per report file.
+bool fillRepository(QSqlDatabase& db, const QString& scriptPath, const QStringList& reports)
+{
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "tessary_make_demo_db: cannot read %s\n", qPrintable(scriptPath));
+        return false;
+    }
+    QString statement;
+    QStringList statements;
+    for (const QString& raw : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.section(QStringLiteral("--"), 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        statement += line + QLatin1Char(' ');
+        if (line.endsWith(QLatin1Char(';'))) {
+            statements << statement.trimmed();
+            statement.clear();
+        }
+    }
+    const auto run = [&db](const QString& sql, const QVariantList& values = {}) {
+        QSqlQuery query(db);
+        bool ok = query.prepare(sql);
+        for (int i = 0; ok && i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!ok || !query.exec()) {
+            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(sql), qPrintable(query.lastError().text()));
+            return false;
+        }
+        return true;
+    };
+    for (const QString& sql : statements) {
+        if (!run(sql))
+            return false;
+    }
+    for (const char* module : {"Cadastros", "Vendas"}) {
+        if (!run(QStringLiteral("INSERT INTO C_MODULOS (NOME) VALUES (?)"), {QString::fromLatin1(module)}))
+            return false;
+    }
+    int order = 1;
+    for (const QString& report : reports) {
+        QFile file(report);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "tessary_make_demo_db: cannot read %s\n", qPrintable(report));
+            return false;
+        }
+        const QVariantList row = {QStringLiteral("VEN"), QStringLiteral("%1").arg(order, 3, 10, QLatin1Char('0')),
+                                  QFileInfo(report).completeBaseName(), QStringLiteral("RELATORIO"),
+                                  QStringLiteral("Vendas"), order, QStringLiteral("N"), file.readAll()};
+        if (!run(QStringLiteral("INSERT INTO C_ROTINAS (CODIGO_MODULO, CODIGO, DESCRICAO, TIPO, NOME, "
+                                "ORDEM_IMPLANTACAO, NAO_VISIVEL, SOURCE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 row))
+            return false;
+        ++order;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tessary_make_demo_db <database file>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tessary_make_demo_db <database file> <repository script> <report file>...\n");
         return 2;
     }
     const QString target = QString::fromLocal8Bit(argv[1]);
+    const QString repositoryScript = QString::fromLocal8Bit(argv[2]);
+    QStringList reports;
+    for (int i = 3; i < argc; ++i)
+        reports << QString::fromLocal8Bit(argv[i]);
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
     {
@@ -282,6 +349,8 @@ int main(int argc, char* argv[])
         }
         db.transaction();
         Generator(db).run();
+        if (!fillRepository(db, repositoryScript, reports))
+            return 1;
         if (!db.commit()) {
             std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(partial), qPrintable(db.lastError().text()));
             return 1;

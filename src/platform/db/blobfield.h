@@ -30,11 +30,11 @@ public:
     QVariant convertValue(const QVariant& value) const override;
     QString textOf(const QVariant& value, bool display) const override;
     QByteArray AsBytes() const override;
+    // Text-holding blobs store QString; binary ones QByteArray.
+    virtual bool holdsText() const;
 
 protected:
     void checkSize(int size) const override;
-    // Text-holding blobs store QString; binary ones QByteArray.
-    virtual bool holdsText() const;
 };
 
 // A long text column.

@@ -1,12 +1,16 @@
 #include "platform/dbcontrols/dbgrid.h"
 
 #include "platform/controls/showexception.h"
+#include "platform/db/blobfield.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -87,6 +91,14 @@ TDBGridColumns::TDBGridColumns(QObject* owner) : TCollection(&TColumn::staticMet
 // ---- The model ---------------------------------------------------------------------------
 
 // The records of the grid's dataset as a Qt table; cells are read without moving the dataset.
+namespace {
+bool isBinaryBlob(const TField* field)
+{
+    const auto* blob = qobject_cast<const TBlobField*>(field);
+    return blob && !blob->holdsText();
+}
+}
+
 class DBGridModel : public QAbstractTableModel
 {
 public:
@@ -135,7 +147,10 @@ public:
     int rowCount(const QModelIndex& parent) const override
     {
         TDataSet* ds = dataSet();
-        return parent.isValid() || !ds || !ds->Active() ? 0 : ds->RecordCount();
+        if (parent.isValid() || !ds || !ds->Active())
+            return 0;
+        // A record being inserted stands in a row of its own until it is posted.
+        return ds->RecordCount() + (ds->State() == Db::dsInsert ? 1 : 0);
     }
 
     int columnCount(const QModelIndex& parent) const override
@@ -150,7 +165,12 @@ public:
             return {};
         TColumn* c = columns.at(index.column()).column;
         switch (role) {
-        case Qt::DisplayRole: return dataSet()->textAt(index.row(), f, true);
+        case Qt::DisplayRole:
+            // Bytes (a picture, a report stream) mean nothing as text: the cell names the kind.
+            if (isBinaryBlob(f))
+                return dataSet()->textAt(index.row(), f, false).isEmpty() ? QStringLiteral("(blob)")
+                                                                           : QStringLiteral("(BLOB)");
+            return dataSet()->textAt(index.row(), f, true);
         case Qt::EditRole: return dataSet()->textAt(index.row(), f, false);
         case Qt::TextAlignmentRole: {
             const auto a = c ? c->Alignment() : TAlignment(int(f->Alignment()));
@@ -189,7 +209,9 @@ public:
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         TField* f = field(index.column());
         TColumn* c = index.column() < columns.size() ? columns.at(index.column()).column : nullptr;
-        if (f && m_grid->m_options.testFlag(TDBGrid::dgEditing) && !m_grid->m_readOnly && !f->ReadOnly()
+        // Typing into a cell of bytes would replace them with the text typed.
+        if (f && !isBinaryBlob(f) && m_grid->m_options.testFlag(TDBGrid::dgEditing) && !m_grid->m_readOnly
+            && !f->ReadOnly()
             && !(c && c->ReadOnly()) && dataSet()->CanModify())
             flags |= Qt::ItemIsEditable;
         return flags;
@@ -226,6 +248,39 @@ private:
 
 // ---- TDBGrid -----------------------------------------------------------------------------
 
+namespace {
+// The mouse reaches the table's viewport, never the widget the control filters. A double click on
+// a row moves to that record and runs OnDblClick when the grid has one, in place of opening the
+// cell's editor (F2 or typing still edits).
+class GridDoubleClickFilter : public QObject
+{
+public:
+    GridDoubleClickFilter(QTableView* view, std::function<bool()> handler)
+        : QObject(view), m_view(view), m_handler(std::move(handler))
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick || watched != m_view->viewport())
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+        if (index.isValid())
+            m_view->setCurrentIndex(index);
+        return m_handler();
+    }
+
+private:
+    QTableView* m_view;
+    std::function<bool()> m_handler;
+};
+}
+
 TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
 {
     m_columns = new TDBGridColumns(this);
@@ -259,6 +314,21 @@ TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
     connect(tableView()->horizontalHeader(), &QHeaderView::sectionClicked, this, guarded([this] {
         if (!isDesigning())
             fire(m_onTitleClick);
+    }));
+    new GridDoubleClickFilter(tableView(), [this] {
+        if (isDesigning() || !OnDblClick().isAssigned())
+            return false;
+        runGuarded([this] { DblClick(); });
+        return true;
+    });
+    // Ctrl+Enter presses the current cell's edit button, also from the cell's editor.
+    auto* editButton = new QAction(tableView());
+    editButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    editButton->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    tableView()->addAction(editButton);
+    connect(editButton, &QAction::triggered, this, guarded([this] {
+        if (!isDesigning())
+            EditButtonClick();
     }));
     rebuild();
 }
@@ -336,6 +406,16 @@ void TDBGrid::showCurrentRow()
 TField* TDBGrid::fieldOfColumn(int column) const
 {
     return m_model->field(column);
+}
+
+TField* TDBGrid::SelectedField() const
+{
+    return m_model->field(tableView()->currentIndex().column());
+}
+
+void TDBGrid::EditButtonClick()
+{
+    fire(m_onEditButtonClick);
 }
 
 QStringList TDBGrid::columnTitles() const

@@ -115,6 +115,7 @@ class TDBGrid : public TWinControl
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(TMethod OnCellClick READ OnCellClick WRITE SetOnCellClick)
     Q_PROPERTY(TMethod OnDblClick READ OnDblClick WRITE SetOnDblClick)
+    Q_PROPERTY(TMethod OnEditButtonClick READ OnEditButtonClick WRITE SetOnEditButtonClick)
     Q_PROPERTY(TMethod OnEnter READ OnEnter WRITE SetOnEnter)
     Q_PROPERTY(TMethod OnExit READ OnExit WRITE SetOnExit)
     Q_PROPERTY(TMethod OnKeyDown READ OnKeyDown WRITE SetOnKeyDown)
@@ -150,6 +151,14 @@ public:
     void SetOnCellClick(const TMethod& m) { m_onCellClick = m; }
     TMethod OnTitleClick() const { return m_onTitleClick; }
     void SetOnTitleClick(const TMethod& m) { m_onTitleClick = m; }
+    // The cell's edit button, pressed with Ctrl+Enter in the grid (or in a cell being edited).
+    TMethod OnEditButtonClick() const { return m_onEditButtonClick; }
+    void SetOnEditButtonClick(const TMethod& m) { m_onEditButtonClick = m; }
+    // Runs OnEditButtonClick as pressing the edit button does; errors reach the caller.
+    void EditButtonClick();
+
+    // The field of the current column; nullptr when the grid shows no field there.
+    TField* SelectedField() const;
 
     // The field shown in a column of the grid (after hidden columns are left out); nullptr when none.
     TField* fieldOfColumn(int column) const;
@@ -177,6 +186,7 @@ private:
     TFont* m_titleFont;
     TMethod m_onCellClick;
     TMethod m_onTitleClick;
+    TMethod m_onEditButtonClick;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGrid::TDBGridOptions)

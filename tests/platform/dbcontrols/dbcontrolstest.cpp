@@ -122,9 +122,73 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     query->First();
     EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Alice"));
 
+    // A record being inserted has a row of its own; every record keeps its row.
+    query->First();
+    query->Next();
+    query->Insert();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(1, 0).data().toString(), QString());
+    EXPECT_EQ(model->index(3, 0).data().toString(), QStringLiteral("Carla"));
+    query->Cancel();
+    EXPECT_EQ(model->rowCount(), 3);
+
     // Without columns every field is shown.
     grid->Columns()->Clear();
     EXPECT_EQ(model->columnCount(), 5);
+}
+
+TEST_F(DBControlsTest, GridShowsBytesAsTheirKindAndLeavesThemUnedited)
+{
+    connection->ExecuteDirect(QStringLiteral("CREATE TABLE DOCS (ID INTEGER PRIMARY KEY, NOTA TEXT, CORPO BLOB)"));
+    connection->ExecuteDirect(QStringLiteral("INSERT INTO DOCS VALUES (1, 'texto', X'FF00FE')"));
+    connection->ExecuteDirect(QStringLiteral("INSERT INTO DOCS VALUES (2, NULL, NULL)"));
+    query->SQL()->SetText(QStringLiteral("SELECT * FROM DOCS ORDER BY ID"));
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    query->Open();
+    QAbstractItemModel* model = grid->tableView()->model();
+    ASSERT_EQ(model->columnCount(), 3);
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("texto"));
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("(blob)"));
+    EXPECT_TRUE(model->flags(model->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model->flags(model->index(0, 2)).testFlag(Qt::ItemIsEditable));
+}
+
+// Records the grid's events with the record the dataset was on.
+class GridEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GridEvents(TDataSet* dataSet) : m_dataSet(dataSet) {}
+    QStringList log;
+    Q_INVOKABLE void DblClick(QObject*) { log << QStringLiteral("dbl %1").arg(m_dataSet->RecNo()); }
+    Q_INVOKABLE void EditButton(QObject*) { log << QStringLiteral("button %1").arg(m_dataSet->RecNo()); }
+
+private:
+    TDataSet* m_dataSet;
+};
+
+TEST_F(DBControlsTest, GridDoubleClickRunsOnDblClickOnThatRowAndCtrlEnterTheEditButton)
+{
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    grid->SetBounds(0, 0, 480, 300);
+    query->Open();
+    QTableView* view = grid->tableView();
+    GridEvents events(query);
+    const QPoint cell = view->visualRect(view->model()->index(2, 1)).center();
+    grid->SetOnDblClick(TMethod{&events, QStringLiteral("DblClick")});
+    grid->SetOnEditButtonClick(TMethod{&events, QStringLiteral("EditButton")});
+    query->First();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), QStringLiteral("NOME"));
+
+    QApplication::setActiveWindow(view->window());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(events.log, (QStringList{QStringLiteral("dbl 3"), QStringLiteral("button 3")}));
 }
 
 TEST_F(DBControlsTest, NavigatorMovesAndEnablesItsButtons)
@@ -205,3 +269,5 @@ TEST_F(DBControlsTest, LookupListShowsTheFieldsLineWritesTheKeyAndKeepsAReadOnly
 }
 
 } // namespace
+
+#include "dbcontrolstest.moc"
