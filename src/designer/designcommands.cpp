@@ -621,6 +621,10 @@ void DesignCommands::EditarSql1Click(QObject*)
         if (!isQuery(query))
             return;
         m_window.TextoStrings = query->statementLines()->Text();
+        // The property editor's grid edits the query's SQL row when the editor is there.
+        if (PropertyEditorPort* editor = designerHub()->propertyEditor();
+            editor && editor->editStringsProperty(query->Name(), QStringLiteral("SQL")))
+            return;
         QString text = m_window.TextoStrings;
         if (DesignerEditors::current().stringsEditor(text)) {
             query->statementLines()->SetText(text);

@@ -2,9 +2,12 @@
 
 #include "data/frmcampos.h"
 #include "designer/editorseams.h"
+#include "designer/boximage.h"
+#include "designer/boxstrings.h"
 #include "designer/eventstub.h"
 #include "designer/formforma.h"
 #include "designer/frmsource.h"
+#include "designer/propertygrid.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -16,6 +19,7 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
+#include "platform/inspector/propertypaths.h"
 #include "platform/db/datasource.h"
 #include "platform/report/rlgroup.h"
 #include "platform/script/pascalscripter.h"
@@ -121,6 +125,8 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     Panel2->SetParent(TabSheet1);
     Panel2->SetAlign(alClient);
     Panel2->SetCaption(QString());
+    // Made before the inspector, which covers it.
+    Grade = new TPropertyGrid(this, Panel2);
     ComponentInspector1 = new TComponentInspector(this);
     ComponentInspector1->SetName(QStringLiteral("ComponentInspector1"));
     ComponentInspector1->SetParent(Panel2);
@@ -179,10 +185,30 @@ void TFormPropriedades::hookInspectors()
                 editorClass = [](TProperty& row) { return std::make_unique<TStringPropertyEditor>(row); };
         };
     }
+    // Fonts, string lists and pictures open the property grid's dialog editors from the "...".
+    auto buttonType = ComponentInspector1->OnGetButtonType;
+    ComponentInspector1->OnGetButtonType = [buttonType](TComponentInspector* sender, TProperty& p, TButtonType& type) {
+        if (buttonType)
+            buttonType(sender, p, type);
+        if (type == btNone && !p.IsSetMember() && TPropertyGrid::hasDialogEditor(p.MetaProperty))
+            type = btDialog;
+    };
+    auto editorClass = ComponentInspector1->OnGetEditorClass;
+    ComponentInspector1->OnGetEditorClass = [this, editorClass](TComponentInspector* sender, TProperty& p,
+                                                                TPropertyEditorClass& chosenClass) {
+        if (editorClass)
+            editorClass(sender, p, chosenClass);
+        if (!chosenClass && !p.IsSetMember() && TPropertyGrid::hasDialogEditor(p.MetaProperty))
+            chosenClass = [this](TProperty& row) { return std::make_unique<TGridDialogEditor>(row, *Grade); };
+    };
     ComponentInspector1->OnSelect = [this](TComponentInspector*, TProperty& p) {
         PropriedadeSelecionada = p.Name;
         if (!PropriedadeSelecionada.isEmpty())
             ValorSelecionado = p.DisplayValue();
+        // The grid under the inspector names its row's kind; the row the user sees names its own.
+        if (!p.IsSetMember())
+            if (const std::optional<QString> kind = propertyKindStatusText(p.MetaProperty))
+                BarraStatus->SetSimpleText(*kind);
     };
     // Datasets bound to the shared connection do not show it.
     ComponentInspector1->OnFilter = [](TComponentInspector*, TProperty& p, bool& visible) {
@@ -286,6 +312,27 @@ void TFormPropriedades::AtualizaComponentes()
     EComponentes->SetItemIndex(items->Count() > 0 ? 0 : -1);
     setChangeHandler(true);
     refillEvents();
+    AtualizaPropriedades();
+}
+
+void TFormPropriedades::AtualizaPropriedades()
+{
+    if (TComponent* component = ComponenteSelecionado())
+        Grade->PreenchePropriedades(component);
+}
+
+void TFormPropriedades::EditaFigura()
+{
+    ::EditaFigura(ComponenteSelecionado());
+}
+
+bool TFormPropriedades::editStringsProperty(const QString& componentName, const QString& path)
+{
+    SelecionaComponente(componentName, false);
+    if (chosenComponentName() != componentName)
+        return false;
+    AtualizaPropriedades();
+    return Grade->editStringsRow(path);
 }
 
 void TFormPropriedades::AdicionaComponente(const QString& name, const QString& className)
@@ -366,6 +413,7 @@ bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
 void TFormPropriedades::EComponentesChange(QObject*)
 {
     refillEvents();
+    AtualizaPropriedades();
     TComponent* chosen = ComponenteSelecionado();
     if (auto* group = qobject_cast<TRLGroup*>(chosen); group && group->CanFocus())
         group->SetFocus();
@@ -435,6 +483,13 @@ void TFormPropriedades::closeEditor()
     Close();
 }
 
+// --- The dialog editors of class rows -----------------------------------------------------------
+
+bool TGridDialogEditor::Edit()
+{
+    return m_grid.editClassProperty(Property().Instance, Property().MetaProperty);
+}
+
 // --- The field-name editor -----------------------------------------------------------------------
 
 bool TStringPropertyEditor::Edit()
@@ -495,4 +550,18 @@ void installFieldPicker()
         FrmCampo = nullptr;
         return !field.isEmpty();
     };
+}
+
+void installPropertyEditors()
+{
+    DesignerEditors& editors = DesignerEditors::current();
+    editors.stringsEditor = [](QString& text) {
+        TStringList lines;
+        lines.SetText(text);
+        if (!EditaStrings(&lines))
+            return false;
+        text = lines.Text();
+        return true;
+    };
+    editors.pictureEditor = [](TComponent* component) { EditaFigura(component); };
 }

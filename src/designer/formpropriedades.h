@@ -11,6 +11,7 @@ class TComboBox;
 class TListBox;
 class TPageControl;
 class TPanel;
+class TPropertyGrid;
 class TStatusBar;
 class TTabSheet;
 
@@ -34,6 +35,8 @@ public:
     TPanel* PSuperior = nullptr;
     TComboBox* EComponentes = nullptr;
     TPanel* Panel2 = nullptr;
+    // The property grid under the inspector (its controls: GPropriedades, ListaPropriedades ...).
+    TPropertyGrid* Grade = nullptr;
     TComponentInspector* ComponentInspector1 = nullptr;
     TListBox* ListBox1 = nullptr;
     TComponentInspector* ComponentInspector2 = nullptr;
@@ -59,6 +62,12 @@ public:
     bool SelecionaComponente(const QString& name, bool force) override;
     void showEditor() override;
     void closeEditor() override;
+    bool editStringsProperty(const QString& componentName, const QString& path) override;
+
+    // Refills the property grid for the chosen component, or for the report form when none.
+    void AtualizaPropriedades();
+    // The picture editor on the chosen component (the designer's double click).
+    void EditaFigura();
 
     // The design surface's mouse-down on a control: both inspectors show it, and the "Eventos"
     // tab lists its events.
@@ -94,6 +103,22 @@ public:
     bool Edit() override;
 };
 
+// The editor of an inspector row holding a font, a string list or a picture: the property grid's
+// dialog editor for that class.
+class TGridDialogEditor : public TPropertyEditor
+{
+public:
+    TGridDialogEditor(TProperty& property, TPropertyGrid& grid) : TPropertyEditor(property), m_grid(grid) {}
+    bool Edit() override;
+
+private:
+    TPropertyGrid& m_grid;
+};
+
 // Makes the field picker the designer's field-picking editor (a double click on a result
 // component or a group).
 void installFieldPicker();
+
+// Makes the strings editor and the picture editor the designer's ("Editar Sql" without the
+// property editor, and the double click on an image or a report).
+void installPropertyEditors();

@@ -3,7 +3,9 @@
 #include "components/componentservices.h"
 #include "data/formdados.h"
 #include "designer/boxentrada.h"
+#include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmlistaobjetosbanco.h"
@@ -74,8 +76,13 @@ QList<Window> windows()
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1),
-        // FormMensagens (1), BoxImage (3), FormParametros (1), BoxAdicionaParametros (1),
+        // BoxCamposAdiciona (1), BoxCampoNovo (1) take their lines here.
+        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
+        {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
+             createForm(BoxImage);
+             installPropertyEditors();
+         }},
+        // FormParametros (1), BoxAdicionaParametros (1),
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},

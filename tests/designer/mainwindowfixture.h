@@ -1,9 +1,11 @@
 #pragma once
 
 #include "components/boxinformacao.h"
+#include "data/formdados.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/frmmodelosrelatorios.h"
+#include "designer/reportfile.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
@@ -64,6 +66,18 @@ protected:
         Application()->SetMainForm(FormProjeto);
         runGuarded([] { FormProjeto->DoCreate(); });
         return FormProjeto;
+    }
+
+    // The data module and the main window in English, with the default model open for design and
+    // shown. The test frees the report form and the data module when it ends.
+    void openReportForDesign()
+    {
+        FormDados = new TFormDados(nullptr);
+        findDataModuleReferences();
+        createMainWindow()->setInterfaceTexts(1033);
+        FormProjeto->AbreModelo();
+        ASSERT_TRUE(FormForma);
+        FormForma->Show();
     }
 
     QTemporaryDir modelsDir;

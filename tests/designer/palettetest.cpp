@@ -38,12 +38,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        FormDados = new TFormDados(nullptr);
-        findDataModuleReferences();
-        createMainWindow()->setInterfaceTexts(1033);
-        FormProjeto->AbreModelo();
+        openReportForDesign();
         ASSERT_TRUE(FormForma);
-        FormForma->Show();
         palette = FormProjeto->Palette;
         design = FormProjeto->Design;
         savedEditors = DesignerEditors::current();

@@ -303,9 +303,11 @@ public:
             layout->addWidget(line, 1);
             layout->addWidget(dots);
             const QString path = p.Path;
-            QObject::connect(dots, &QToolButton::clicked, box, [inspector = m_inspector, path, line] {
+            // The external editor is modal: the view may close and free this in-place editor
+            // while it runs (the focus leaves it), so the line is reached only if it survived.
+            QObject::connect(dots, &QToolButton::clicked, box, [inspector = m_inspector, path, line = QPointer<QLineEdit>(line)] {
                 runGuarded([&] { inspector->EditExternally(path); });
-                if (TProperty* q = inspector->Property(path))
+                if (TProperty* q = inspector->Property(path); q && line)
                     line->setText(q->DisplayValue());
             });
             return box;

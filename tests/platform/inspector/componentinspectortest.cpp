@@ -7,8 +7,10 @@
 #include "platform/controls/showexception.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,43 @@ TEST_F(InspectorTest, HooksFilterRowsAndTakeOverWrites)
 
     inspector->OnGetValuesList = [](TComponentInspector*, TProperty&, QStringList& values) { values = {QStringLiteral("x")}; };
     EXPECT_EQ(inspector->ValuesList(*inspector->Property(QStringLiteral("Align"))), QStringList{QStringLiteral("x")});
+}
+
+// An external editor that closes the row's in-place editor while it runs, as a modal dialog
+// taking the focus does, and then writes the value.
+class ClosingEditor : public TPropertyEditor
+{
+public:
+    ClosingEditor(TProperty& property, QTreeView* view) : TPropertyEditor(property), m_view(view) {}
+    bool Edit() override
+    {
+        QWidget* inPlace = m_view->indexWidget(m_view->currentIndex());
+        Q_EMIT m_view->itemDelegate()->closeEditor(inPlace);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetValue(QStringLiteral("Novo"));
+        return true;
+    }
+
+private:
+    QTreeView* m_view;
+};
+
+TEST_F(InspectorTest, AnExternalEditorMayCloseTheInPlaceEditorWhileItRuns)
+{
+    inspector->OnGetButtonType = [](TComponentInspector*, TProperty& p, TButtonType& type) {
+        if (p.Name == QLatin1String("Caption"))
+            type = btDialog;
+    };
+    inspector->OnGetEditorClass = [this](TComponentInspector*, TProperty&, TPropertyEditorClass& editorClass) {
+        editorClass = [this](TProperty& row) { return std::make_unique<ClosingEditor>(row, inspector->treeView()); };
+    };
+    QWidget* inPlace = openEditor(QStringLiteral("Caption"));
+    ASSERT_NE(inPlace, nullptr);
+    auto* dots = inPlace->findChild<QToolButton*>();
+    ASSERT_NE(dots, nullptr);
+    dots->click();
+    EXPECT_EQ(label->Caption(), QStringLiteral("Novo"));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 }
