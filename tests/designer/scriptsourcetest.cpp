@@ -10,7 +10,6 @@
 #include "designer/formforma.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmsource.h"
-#include "designer/reportfile.h"
 #include "designer/sourcefinddialog.h"
 #include "designer/sourcememo.h"
 #include "platform/base/classregistry.h"
@@ -334,11 +333,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        FormDados = new TFormDados(nullptr);
-        findDataModuleReferences();
-        createMainWindow()->setInterfaceTexts(1033);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
+        openReportForDesign();
         savedEditors = DesignerEditors::current();
     }
 
