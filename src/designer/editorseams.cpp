@@ -1,6 +1,7 @@
 #include "designer/editorseams.h"
 
 #include "components/boxinformacao.h"
+#include "designer/formidioma1.h"
 #include "designer/frmsource.h"
 
 #include <QInputDialog>
@@ -41,7 +42,7 @@ DesignerEditors DesignerEditors::defaults()
     e.scriptSource = [](TComponent* form, const QStringList& lines, const QString& find, bool modal) {
         openScriptSource(form, lines, find, modal);
     };
-    e.searchFieldSettings = [](TComponent*) { notAvailable("A configuração dos campos de pesquisa"); };
+    e.searchFieldSettings = ShowSearchFieldSettings;
     e.parameterEditor = [](TComponent*) { notAvailable("O editor de parâmetros"); };
     return e;
 }
