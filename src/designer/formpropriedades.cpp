@@ -461,7 +461,11 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     if (index < 0)
         return;
     const QString event = ListBox1->Items()->Strings(index);
-    TComponent* chosen = ComponenteSelecionado();
+    // The handler belongs to the component whose events the list shows; the chosen entry of the
+    // component list can differ (showing the window chooses its first entry).
+    auto* chosen = qobject_cast<TComponent*>(ComponentInspector2->Instance());
+    if (!chosen)
+        chosen = ComponenteSelecionado();
     const QList<TatPascalFormScripter*> scripts = formScripts(FormForma.data());
     if (scripts.isEmpty()) {
         ShowMessage(MsgSemScript);

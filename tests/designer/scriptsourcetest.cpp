@@ -196,6 +196,10 @@ TEST_F(ScriptSourceTest, DoubleClickOnAnEventOpensTheWindowOnItsNewHandler)
     editor.DoCreate();
     editor.FormShow(&editor);
     editor.MostraControle(label);
+    // Showing the window again chooses the list's first entry, the report form: the events shown
+    // are still the label's, and so is the handler.
+    editor.FormShow(&editor);
+    ASSERT_EQ(editor.ComponenteSelecionado(), form.data());
     auto chooseEvent = [&](const char* event) {
         editor.ListBox1->SetItemIndex(editor.ListBox1->Items()->IndexOf(QString::fromLatin1(event)));
     };
