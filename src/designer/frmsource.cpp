@@ -11,6 +11,7 @@
 #include "platform/controls/graphics.h"
 #include "platform/controls/panel.h"
 #include "platform/script/pascalscripter.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,6 +88,9 @@ TfrmSource::TfrmSource(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
+    // The editor's text is never translated: the section names no property of it.
+    auto* translation = new TLanguageController(this, QStringLiteral("frmSource"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TfrmSource::~TfrmSource()
