@@ -1,6 +1,7 @@
 #include "designer/startup.h"
 
 #include "components/componentservices.h"
+#include "data/fmaqbuilder.h"
 #include "data/formdados.h"
 #include "data/formparametros.h"
 #include "data/frmsenhap.h"
@@ -19,6 +20,7 @@
 #include "designer/fromgerados.h"
 #include "designer/reportfile.h"
 #include "designer/product.h"
+#include "designer/querybuilderseam.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/controls/application.h"
@@ -111,7 +113,12 @@ QList<Window> windows()
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
-        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        // The SQL command makes a builder of its own for each use; this one stands in the order.
+        {QStringLiteral("fmAQBuilder"), Gate::Always, 0, [] {
+             createForm(fmAQBuilder);
+             installQueryBuilder();
+         }},
+        // MainFormAgenda (Gate::SchedulerOn) takes its line here.
         {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }
