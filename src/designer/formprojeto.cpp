@@ -2,6 +2,7 @@
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
+#include "data/parametros.h"
 #include "designer/boxentrada.h"
 #include "designer/designcommands.h"
 #include "designer/palette.h"
@@ -146,12 +147,7 @@ TPanel* newPanel(TComponent* owner, TWinControl* parent, const char* name, TCont
 
 TMenuItem* newItem(TComponent* owner, TMenuItem* parent, const char* name, const QString& caption)
 {
-    auto* item = new TMenuItem(owner);
-    if (name)
-        item->SetName(QString::fromLatin1(name));
-    item->SetCaption(caption);
-    parent->Add(item);
-    return item;
+    return NewMenuItem(owner, parent, name, caption);
 }
 
 TMenuItem* separator(TComponent* owner, TMenuItem* parent)
@@ -222,6 +218,9 @@ void TFormProjeto::buildDesign()
     BFormaNova->SetOnClick(TMethod{this, QStringLiteral("RelatrioSimples2Click")});
     BFormaAbre->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
     BFormaSalva->SetOnClick(TMethod{this, QStringLiteral("BFormaSalvaClick")});
+    BFormaExecuta->SetOnClick(TMethod{this, QStringLiteral("BFormaExecutaClick")});
+    BFormaPara->SetOnClick(TMethod{this, QStringLiteral("BFormaParaClick")});
+    createRunData();
 
     PComponentes = newPanel(this, PSuperior, "PComponentes", alClient, 0);
     TelaComponentes = new TPageControl(this);
@@ -336,7 +335,9 @@ void TFormProjeto::buildMenus()
     MRodar = newItem(this, root, "MRodar", QStringLiteral("&Rodar"));
     MExecutar = newItem(this, MRodar, "MExecutar", QStringLiteral("Executar"));
     separator(this, MRodar);
+    MExecutar->SetOnClick(TMethod{this, QStringLiteral("BFormaExecutaClick")});
     MParar = newItem(this, MRodar, "MParar", QStringLiteral("Parar"));
+    MParar->SetOnClick(TMethod{this, QStringLiteral("BFormaParaClick")});
     separator(this, MRodar);
     MModoEdicao = newItem(this, MRodar, "MModoEdicao", QStringLiteral("&Mode de Edição"));
     MModoEdicao->SetVisible(false);

@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ComponentPalette;
+class ParameterWorkFolder;
+class TListBox;
 class DesignCommands;
 class TClientDataSet;
 class TDataSource;
@@ -165,6 +168,30 @@ public:
     };
     static Repository& repository();
 
+    // --- Running a report ------------------------------------------------------------------------
+    // The parameter definitions of the report being run ("Nome"), the values the user gave for
+    // them, and the data source the master query takes its parameters from.
+    TClientDataSet* DsParam = nullptr;
+    TClientDataSet* dados = nullptr;
+    TDataSource* DsDados = nullptr;
+    // The run ("Executar"): asks the parameters, binds the master query to their values, opens
+    // the datasets, starts the form scripts, then previews (or prints) the first report component
+    // and stops; a form without report component stays running as a working form. A run that
+    // fails on its way stays in run state, so the stop ends it; it leaves no work file behind.
+    Q_INVOKABLE void BFormaExecutaClick(QObject* Sender);
+    // The stop ("Parar"): closes the datasets, returns the window to design and closes the
+    // report form (its close event decides whether it is saved and whether it is freed).
+    Q_INVOKABLE void BFormaParaClick(QObject* Sender);
+    // True between the start of a run and its stop.
+    bool running() const;
+    // The folder of the run's parameter files while a run asks for them; null otherwise.
+    const ParameterWorkFolder* runFolder() const { return m_runFolder.get(); }
+    // The prepared report a previewed run leaves in the working folder.
+    static QString preparedReportFile();
+    // Shows the report form modally as a working form (a report component that is not prepared
+    // in advance); tests replace it.
+    static std::function<void(TFormForma& form)>& workingFormModalProc();
+
     // The edit commands of the menus; each hands its command to the designer hub.
     Q_INVOKABLE void MCopiarComponentesClick(QObject* Sender);
     Q_INVOKABLE void MColarComponentesClick(QObject* Sender);
@@ -220,11 +247,28 @@ private:
     void newReport(bool fromDefaultModel);
     // Deletes a work file of the working folder.
     static void removeWorkFile(const QString& name);
+    // The run's steps (reportrun.cpp).
+    void createRunData();
+    void executaRelatorio();
+    void setRunControls(bool runningNow);
+    void bindMasterQuery(TFormForma& form, const QString& masterName);
+    void restoreMasterQueries();
+    std::unique_ptr<ParameterWorkFolder> m_runFolder;
+    // Queries the run bound to DsDados, with the data source each had before.
+    QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
 
 };
 
 // The main window.
 extern QPointer<TFormProjeto> FormProjeto;
+
+// The first report component of a form in component order, or null.
+TComponent* PrimeiroRelatorio(TComponent* form);
+// The list box "_Parametros" of a report form that holds its parameter definitions, or null.
+TListBox* ListaParametros(TComponent* form);
+// Makes the parameter list window the designer's parameter editor: the definitions a list box
+// holds go through a private definitions file to the window and back into its lines.
+void installParameterEditor();
 
 // The logged-on user's name in upper case; empty when it cannot be found.
 QString UsuarioRede();

@@ -2,6 +2,7 @@
 
 #include "components/componentservices.h"
 #include "data/formdados.h"
+#include "data/formparametros.h"
 #include "designer/boxentrada.h"
 #include "designer/boximage.h"
 #include "designer/classregistration.h"
@@ -82,7 +83,11 @@ QList<Window> windows()
              createForm(BoxImage);
              installPropertyEditors();
          }},
-        // FormParametros (1), BoxAdicionaParametros (1),
+        {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
+             createForm(FormParametros);
+             installParameterEditor();
+         }},
+        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
         // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
         // their lines here in this order.
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},

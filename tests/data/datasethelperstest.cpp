@@ -12,7 +12,7 @@
 #include "platform/db/zstoredproc.h"
 #include "platform/db/ztable.h"
 #include "platform/report/rlreport.h"
-#include "testservers.h"
+#include "testconnection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -85,22 +85,11 @@ protected:
         connectionOwner = std::make_unique<TComponent>();
         connection = new TZConnection(connectionOwner.get());
         connection->SetName(QStringLiteral("Conexao"));
-        if (GetParam() == Backend::SQLite) {
-            ASSERT_TRUE(dir.isValid());
-            connection->SetProtocol(QStringLiteral("sqlite-3"));
-            connection->SetDatabase(dir.filePath(QStringLiteral("vendas.db")));
-            connection->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
-        } else {
-            const TestServer pg = TestServer::postgres();
-            if (!pg.available())
-                GTEST_SKIP() << pg.missing.toStdString();
-            connection->SetProtocol(QStringLiteral("postgresql-8"));
-            connection->SetHostName(pg.host);
-            connection->SetPort(pg.port);
-            connection->SetDatabase(pg.database);
-            connection->SetUser(pg.user);
-            connection->SetPassword(pg.password);
-        }
+        ASSERT_TRUE(dir.isValid());
+        const QString missing =
+            pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL, dir.filePath(QStringLiteral("vendas.db")));
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         connection->Connect();
         dropTables();
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, NOME VARCHAR(40))").arg(cli));

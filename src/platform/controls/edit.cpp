@@ -15,11 +15,22 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QLineEdit* widget) : TWinControl(AO
     SetParentColor(false);
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
-    QObject::connect(widget, &QLineEdit::textChanged, this, [this](const QString& text) {
+    QObject::connect(widget, &QLineEdit::textChanged, this, [this, widget](const QString& typed) {
         if (m_pushing)
             return;
+        // Typed letters take the edit's case at once, so the text the program reads is what it shows.
+        QString text = typed;
+        if (m_charCase == ecUpperCase)
+            text = typed.toUpper();
+        else if (m_charCase == ecLowerCase)
+            text = typed.toLower();
         m_modified = true;
         m_pushing = true;
+        if (text != typed) {
+            const int cursor = widget->cursorPosition();
+            widget->setText(text);
+            widget->setCursorPosition(cursor);
+        }
         SetCaption(text);
         m_pushing = false;
         runGuarded([this] { Change(); });

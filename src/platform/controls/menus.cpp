@@ -201,3 +201,13 @@ void TPopupMenu::Popup(int x, int y)
 {
     Items()->menu()->exec(QPoint(x, y));
 }
+
+TMenuItem* NewMenuItem(TComponent* owner, TMenuItem* parent, const char* name, const QString& caption)
+{
+    auto* item = new TMenuItem(owner);
+    if (name)
+        item->SetName(QString::fromLatin1(name));
+    item->SetCaption(caption);
+    parent->Add(item);
+    return item;
+}

@@ -131,3 +131,6 @@ public:
     // Shows the menu at the screen point and returns when it closes.
     void Popup(int x, int y);
 };
+
+// A new item owned by `owner`, named when `name` is given, with its caption, appended to `parent`.
+TMenuItem* NewMenuItem(TComponent* owner, TMenuItem* parent, const char* name, const QString& caption);

@@ -1,0 +1,54 @@
+#include "data/parametros.h"
+
+#include "platform/db/clientdataset.h"
+#include "platform/db/fielddefs.h"
+
+#include <QDir>
+
+void DefineCamposParametros(TClientDataSet& definitions)
+{
+    TFieldDefs* defs = definitions.FieldDefs();
+    defs->Clear();
+    defs->Add(QStringLiteral("Nome"), Db::ftString, 30);
+    defs->Add(QStringLiteral("Descricao"), Db::ftString, 50);
+    defs->Add(QStringLiteral("Tipo"), Db::ftString, 20);
+    defs->Add(QStringLiteral("Tamanho"), Db::ftSmallint);
+    defs->Add(QStringLiteral("Itens"), Db::ftMemo);
+}
+
+void GravaDefinicoesVazias(const QString& path)
+{
+    TClientDataSet definitions;
+    DefineCamposParametros(definitions);
+    definitions.CreateDataSet();
+    definitions.SaveToFile(path, Db::dfXML);
+}
+
+TipoParametro TipoDoParametro(const QString& tipo, int tamanho)
+{
+    const QString word = tipo.trimmed().toUpper();
+    TipoParametro result;
+    if (word == QLatin1String("STRING")) {
+        result.fieldType = Db::ftString;
+        result.size = 20;
+    } else if (word == QLatin1String("INTEIRO") || word == QLatin1String("INTEGER")) {
+        result.fieldType = Db::ftInteger;
+    } else if (word == QLatin1String("FLOAT")) {
+        result.fieldType = Db::ftFloat;
+    } else if (word == QLatin1String("VALOR")) {
+        result.fieldType = Db::ftWord;
+    } else if (word == QLatin1String("DATA") || word == QLatin1String("DATE")) {
+        result.fieldType = Db::ftDate;
+    } else if (word == QLatin1String("HORA")) {
+        result.fieldType = Db::ftTime;
+    } else if (word == QLatin1String("DATA E HORA") || word == QLatin1String("DATE TIME")) {
+        result.fieldType = Db::ftDateTime;
+    }
+    // Only text has a size; a size given to a number or a date would make the field definition
+    // invalid.
+    if (tamanho > 0 && result.fieldType == Db::ftString)
+        result.size = tamanho;
+    return result;
+}
+
+ParameterWorkFolder::ParameterWorkFolder() : m_dir(QDir::tempPath() + QStringLiteral("/tessary-run-XXXXXX")) {}

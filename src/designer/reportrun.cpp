@@ -1,0 +1,383 @@
+// The main window's run and stop of a report, and the parameter list command. One class with
+// formprojeto.cpp, split to keep each file short.
+#include "designer/formprojeto.h"
+
+#include "components/boxinformacao.h"
+#include "data/parametros.h"
+#include "data/formparametros.h"
+#include "data/parametrosaceita.h"
+#include "designer/designerhub.h"
+#include "designer/editorseams.h"
+#include "designer/formforma.h"
+#include "designer/palette.h"
+#include "designer/product.h"
+#include "platform/base/abort.h"
+#include "platform/base/errors.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/showexception.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zreadonlyquery.h"
+#include "platform/report/rlreport.h"
+#include "platform/script/pascalscripter.h"
+#include "platform/surface/rtdesigner.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kParametros = QStringLiteral("_Parametros");
+const QString kTituloPadrao = QStringLiteral("NovoRelatorio Tessary Report");
+
+template <class T> QList<T*> componentsOf(TComponent* form)
+{
+    QList<T*> found;
+    for (TComponent* c : form->components()) {
+        if (auto* t = qobject_cast<T*>(c))
+            found << t;
+    }
+    return found;
+}
+
+QList<TListBox*> parameterLists(TComponent* form)
+{
+    QList<TListBox*> lists;
+    for (TListBox* list : componentsOf<TListBox>(form)) {
+        if (list->Name() == kParametros)
+            lists << list;
+    }
+    return lists;
+}
+
+void showReportParts(TComponent* form, bool visible)
+{
+    for (TListBox* list : parameterLists(form))
+        list->SetVisible(visible);
+    for (TRLReport* report : componentsOf<TRLReport>(form))
+        report->SetVisible(visible);
+}
+
+// Starts the form scripts of a run: each forgets the event bindings of an earlier run and binds
+// its handlers behind the ones the form has. False when one fails (its error was shown).
+bool startScripts(TComponent* form, bool workingForm)
+{
+    for (TatPascalFormScripter* script : componentsOf<TatPascalFormScripter>(form)) {
+        script->clearEventBindings();
+        script->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
+        if (workingForm)
+            script->SetRunning(false);
+        if (!script->Execute())
+            return false;
+    }
+    return true;
+}
+
+void stopScripts(TComponent* form)
+{
+    for (TatPascalFormScripter* script : componentsOf<TatPascalFormScripter>(form)) {
+        script->Stop();
+        // Handlers a run bound must not stay on the design, nor be written with the report.
+        script->clearEventBindings();
+    }
+}
+
+// The dataset of the data source of the last report component that has one: the query whose
+// parameters take the values the user gave.
+QString masterDataSetName(TComponent* form)
+{
+    QString name;
+    for (TRLReport* report : componentsOf<TRLReport>(form)) {
+        if (TDataSource* source = report->DataSource()) {
+            if (TDataSet* dataSet = source->DataSet())
+                name = dataSet->Name();
+        }
+    }
+    return name;
+}
+
+// Keeps a dataset out of the datasets a run opens for as long as it lives, so that the report
+// engine opens it itself and reads it forward-only, whatever its size. A dataset with a Tag of
+// its own is left as the user set it.
+class KeepClosed
+{
+public:
+    explicit KeepClosed(TDataSet* dataSet) : m_dataSet(dataSet && dataSet->Tag() == 0 ? dataSet : nullptr)
+    {
+        if (m_dataSet)
+            m_dataSet->SetTag(kLeftAlone);
+    }
+    ~KeepClosed()
+    {
+        if (m_dataSet)
+            m_dataSet->SetTag(0);
+    }
+
+private:
+    // Any Tag other than 0 and -1 is left alone by the dataset helpers.
+    static constexpr qint64 kLeftAlone = 1;
+    QPointer<TDataSet> m_dataSet;
+};
+}
+
+TComponent* PrimeiroRelatorio(TComponent* form)
+{
+    const QList<TRLReport*> reports = form ? componentsOf<TRLReport>(form) : QList<TRLReport*>();
+    return reports.isEmpty() ? nullptr : reports.first();
+}
+
+TListBox* ListaParametros(TComponent* form)
+{
+    return qobject_cast<TListBox*>(form ? form->FindComponent(kParametros) : nullptr);
+}
+
+QString TFormProjeto::preparedReportFile()
+{
+    return PastaTrabalho() + QStringLiteral("tessary.rpf");
+}
+
+std::function<void(TFormForma&)>& TFormProjeto::workingFormModalProc()
+{
+    static std::function<void(TFormForma&)> proc = [](TFormForma& form) {
+        // A window inside the main window cannot be modal: the form leaves it while it works and
+        // comes back afterwards, without its show and close events, which belong to the start
+        // of a design and to the stop (showing would forget that a run is under way).
+        const TMethod onShow = form.OnShow();
+        const TMethod onClose = form.OnClose();
+        const TForm::TFormStyle style = form.FormStyle();
+        form.SetOnShow(TMethod{});
+        form.SetOnClose(TMethod{});
+        form.Hide();
+        form.SetFormStyle(TForm::fsNormal);
+        struct Restore {
+            TFormForma& form;
+            TMethod onShow, onClose;
+            TForm::TFormStyle style;
+            ~Restore()
+            {
+                form.SetFormStyle(style);
+                form.Show();
+                form.SetOnShow(onShow);
+                form.SetOnClose(onClose);
+            }
+        } restore{form, onShow, onClose, style};
+        form.ShowModal();
+    };
+    return proc;
+}
+
+void TFormProjeto::createRunData()
+{
+    DsParam = new TClientDataSet(this);
+    DsParam->SetName(QStringLiteral("DsParam"));
+    dados = new TClientDataSet(this);
+    dados->SetName(QStringLiteral("dados"));
+    DsDados = new TDataSource(this);
+    DsDados->SetName(QStringLiteral("DsDados"));
+    DsDados->SetDataSet(dados);
+}
+
+bool TFormProjeto::running() const
+{
+    return BFormaPara->Enabled();
+}
+
+void TFormProjeto::setRunControls(bool runningNow)
+{
+    BFormaExecuta->SetEnabled(!runningNow);
+    BFormaPara->SetEnabled(runningNow);
+    TelaComponentes->SetEnabled(BFormaExecuta->Enabled());
+}
+
+void TFormProjeto::bindMasterQuery(TFormForma& form, const QString& masterName)
+{
+    if (masterName.isEmpty())
+        return;
+    for (TComponent* c : form.components()) {
+        if (c->Name() != masterName)
+            continue;
+        // Each parameter of the query takes the value of the field of the same name: values are
+        // bound, never written into the statement.
+        if (auto* query = qobject_cast<TZQuery*>(c)) {
+            m_boundQueries.append({query, query->DataSource()});
+            query->SetDataSource(DsDados);
+        } else if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(c)) {
+            m_boundQueries.append({readOnly, readOnly->DataSource()});
+            readOnly->SetDataSource(DsDados);
+        }
+    }
+}
+
+void TFormProjeto::restoreMasterQueries()
+{
+    for (const auto& [component, previous] : m_boundQueries) {
+        if (auto* query = qobject_cast<TZQuery*>(component.data()))
+            query->SetDataSource(previous);
+        else if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(component.data()))
+            readOnly->SetDataSource(previous);
+    }
+    m_boundQueries.clear();
+    dados->Close();
+}
+
+void TFormProjeto::BFormaExecutaClick(QObject*)
+{
+    runGuarded([this] { executaRelatorio(); });
+}
+
+void TFormProjeto::executaRelatorio()
+{
+    requireOpenReport();
+    TFormForma* form = FormForma;
+    if (form->Modo != QLatin1String("Exe") && RelatorioAberto.isEmpty())
+        return;
+    // A second run while one is under way would ask and open everything again.
+    if (running())
+        return;
+
+    showReportParts(form, false);
+    DesignerHub* hub = designerHub();
+    for (TRLReport* report : componentsOf<TRLReport>(form)) {
+        if (report->Title().isEmpty())
+            report->SetTitle(kTituloPadrao);
+        if (hub->surface())
+            hub->surface()->SetBaseControl(report->Parent());
+    }
+    setRunControls(true);
+    hub->closePropertyEditor();
+    MostraIcones(false);
+    hub->setEditMode(false);
+
+    // The parameter files of this run live in a folder of its own, removed when the run ends
+    // whichever way it ends.
+    m_runFolder = std::make_unique<ParameterWorkFolder>();
+    struct RemoveFolder {
+        std::unique_ptr<ParameterWorkFolder>& folder;
+        ~RemoveFolder() { folder.reset(); }
+    } removeFolder{m_runFolder};
+    if (!m_runFolder->isValid())
+        throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(m_runFolder->errorString()));
+
+    TListBox* parametros = ListaParametros(form);
+    if (parametros) {
+        const QString definitions = m_runFolder->definitions();
+        // A report whose list is empty has no parameters (an empty definitions file).
+        if (parametros->Items()->Count() > 0)
+            parametros->Items()->SaveToFile(definitions);
+        else
+            GravaDefinicoesVazias(definitions);
+        DsParam->Close();
+        DsParam->LoadFromFile(definitions);
+        QStringList names;
+        TField* nome = DsParam->FieldByName(QStringLiteral("Nome"));
+        for (DsParam->First(); !DsParam->Eof(); DsParam->Next())
+            names << nome->AsString();
+        DsParam->Close();
+        if (!AceitaParametros(m_runFolder->path(), form->Caption(), names)) {
+            // The stop's close ends this run like any other: a report opened for design stays
+            // open, and no save question comes in between.
+            form->ParametrosCancelados = QStringLiteral("S");
+            form->SituacaoExecucao = QStringLiteral("False");
+            BFormaParaClick(this);
+            return;
+        }
+    }
+
+    const QString masterName = masterDataSetName(form);
+    if (parametros) {
+        dados->Close();
+        if (QFileInfo::exists(m_runFolder->values()))
+            dados->LoadFromFile(m_runFolder->values());
+        bindMasterQuery(*form, masterName);
+    }
+    form->SituacaoExecucao = QStringLiteral("False");
+    RelatorioExecucao = PrimeiroRelatorio(form);
+    auto* first = qobject_cast<TRLReport*>(RelatorioExecucao);
+
+    bool opened = false;
+    {
+        TDataSet* streamed = first && first->ForcePrepare() && first->DataSource() ? first->DataSource()->DataSet() : nullptr;
+        KeepClosed keepClosed(streamed);
+        opened = form->AbreDados();
+    }
+    // A dataset that did not open or a script that failed was reported; the run stays where the
+    // stop ends it.
+    if (!opened || !startScripts(form, first == nullptr))
+        return;
+    if (!first)
+        return; // a working form: it runs until the stop
+
+    bool prepared = false;
+    for (TRLReport* report : componentsOf<TRLReport>(form)) {
+        if (!report->ForcePrepare()) {
+            workingFormModalProc()(*form);
+        } else if (!prepared) {
+            prepared = true;
+            if (Imprime != QLatin1String("S")) {
+                first->PreviewModal();
+                first->SaveToFile(preparedReportFile());
+            } else {
+                first->Print();
+            }
+        }
+        if (!FormForma)
+            return;
+    }
+    Imprime = QStringLiteral("N");
+    BFormaParaClick(this);
+}
+
+void TFormProjeto::BFormaParaClick(QObject*)
+{
+    runGuarded([this] {
+        requireOpenReport();
+        TFormForma* form = FormForma;
+        showReportParts(form, true);
+        const QString modo = form->Modo;
+        form->FechaDados();
+        stopScripts(form);
+        restoreMasterQueries();
+        RelatorioExecucao = nullptr;
+        setRunControls(false);
+        MostraIcones(true);
+        form->Show();
+        designerHub()->setEditMode(true);
+        if (modo != QLatin1String("Exe"))
+            SetCaption(Product::idleCaption());
+        MostraIcones(true);
+        form->Close();
+    });
+}
+
+// --- Editing the parameter definitions of a list box ------------------------------------------
+
+void installParameterEditor()
+{
+    DesignerEditors::current().parameterEditor = [](TComponent* component) {
+        auto* list = qobject_cast<TListBox*>(component);
+        if (!list)
+            return;
+        ParameterWorkFolder folder;
+        if (!folder.isValid())
+            throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
+        const QString definitions = folder.definitions();
+        if (list->Items()->Count() == 0)
+            GravaDefinicoesVazias(definitions);
+        else
+            list->Items()->SaveToFile(definitions);
+        if (!FormParametros)
+            FormParametros = new TFormParametros(Application());
+        FormParametros->ArquivoDefinicoes = definitions;
+        TFormParametros::ShowModalProc()(*FormParametros);
+        FormParametros->cds->Close();
+        const QString before = list->Items()->Text();
+        list->Items()->LoadFromFile(definitions);
+        // Changed definitions are part of the report: closing it must offer to save them.
+        if (list->Items()->Text() != before && FormForma)
+            FormForma->Modificado = true;
+    };
+}

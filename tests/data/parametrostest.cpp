@@ -1,0 +1,306 @@
+#include "data/formparametros.h"
+#include "data/parametros.h"
+#include "data/parametrosaceita.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/label.h"
+#include "platform/controls/userservices.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/dbcontrols/dbdateedit.h"
+#include "platform/dbcontrols/dbedit.h"
+#include "platform/dbcontrols/dblists.h"
+
+#include "platform/base/language.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QDate>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Definition {
+    QString nome, descricao, tipo;
+    int tamanho = 0;
+    QString itens;
+};
+
+void writeDefinitions(const QString& folder, const QList<Definition>& definitions)
+{
+    TClientDataSet cds;
+    DefineCamposParametros(cds);
+    cds.CreateDataSet();
+    for (const Definition& d : definitions) {
+        cds.Append();
+        cds.FieldByName(QStringLiteral("Nome"))->SetAsString(d.nome);
+        cds.FieldByName(QStringLiteral("Descricao"))->SetAsString(d.descricao);
+        cds.FieldByName(QStringLiteral("Tipo"))->SetAsString(d.tipo);
+        if (d.tamanho > 0)
+            cds.FieldByName(QStringLiteral("Tamanho"))->SetAsInteger(d.tamanho);
+        cds.FieldByName(QStringLiteral("Itens"))->SetAsString(d.itens);
+        cds.Post();
+    }
+    cds.SaveToFile(folder + kArquivoDefinicoes, Db::dfXML);
+}
+
+// The values dialog with its modal show answered by the test.
+class ValuesDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        saved = TBoxParametros::ShowModalProc();
+        services->showMessage = [this](const QString& m) { messages << m; };
+        services->showException = [this](const QString& m) { messages << m; };
+    }
+    void TearDown() override { TBoxParametros::ShowModalProc() = saved; }
+
+    TScopedUserServices services;
+    QTemporaryDir dir;
+    QString folder;
+    QStringList messages;
+    std::function<int(TBoxParametros&)> saved;
+};
+
+TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
+{
+    writeDefinitions(folder, {
+                                 {"SIMNAO", "RESPOSTA", "STRING", 0, "SIM\r\nNAO\r\n"},
+                                 {"TEXTO", "UM TEXTO", "STRING"},
+                                 {"CURTO", "CURTO", "string", 5},
+                                 {"QTD", "QUANTIDADE", "INTEIRO"},
+                                 {"DTINI", "DATA INICIAL", "DATA"},
+                                 {"MOMENTO", "MOMENTO", "data e hora"},
+                                 {"VALOR1", "VALOR", "VALOR"},
+                             });
+    struct Row {
+        const char* name;
+        const char* editorClass;
+        int width;
+    };
+    const Row rows[] = {{"SIMNAO", "TDBComboBox", 201}, {"TEXTO", "TDBEdit", 201},  {"CURTO", "TDBEdit", 25},
+                        {"QTD", "TDBEdit", 45},         {"DTINI", "TDBDateEdit", 90}, {"MOMENTO", "TDBEdit", 113},
+                        {"VALOR1", "TDBEdit", 93}};
+    QStringList names;
+    for (const Row& r : rows)
+        names << QString::fromLatin1(r.name);
+    bool shown = false;
+    TBoxParametros::ShowModalProc() = [&](TBoxParametros& box) -> int {
+        shown = true;
+        EXPECT_EQ(box.Caption(), QStringLiteral("Relatório"));
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            const Row& r = rows[i];
+            SCOPED_TRACE(r.name);
+            TWinControl* editor = box.editor(QString::fromLatin1(r.name));
+            if (!editor) {
+                ADD_FAILURE() << "no editor";
+                continue;
+            }
+            EXPECT_STREQ(editor->metaObject()->className(), r.editorClass);
+            EXPECT_EQ(editor->Width(), r.width);
+            EXPECT_EQ(editor->Top(), i * TBoxParametros::kRowHeight);
+            EXPECT_EQ(box.LinhasParametros[i].label->Caption().isEmpty(), false);
+        }
+        auto* list = qobject_cast<TDBComboBox*>(box.editor(QStringLiteral("SIMNAO")));
+        EXPECT_EQ(list->Items()->Count(), 2);
+        EXPECT_EQ(qobject_cast<TDBEdit*>(box.editor(QStringLiteral("TEXTO")))->MaxLength(), 20);
+        EXPECT_EQ(box.editor(QStringLiteral("DTINI"))->Hint(),
+                  QStringLiteral("Informe\r\nDATA INICIAL\r\nno Formato dd/mm/aaaa\r\nDTINI"));
+        EXPECT_EQ(box.editor(QStringLiteral("QTD"))->Hint(), QStringLiteral("Informe\r\nQUANTIDADE"));
+        return ModalResults::mrCancel;
+    };
+    EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("Relatório"), names));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(QFileInfo::exists(folder + kArquivoValores)) << "a cancelled dialog writes no values";
+}
+
+TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
+{
+    writeDefinitions(folder, {{"NOME", "NOME", "STRING"},
+                              {"DTINI", "DATA", "DATA"},
+                              {"DTFIM", "DATA FINAL", "DATA"},
+                              {"SOBRA", "SEM LINHA", "INTEIRO"}});
+    TBoxParametros::ShowModalProc() = [](TBoxParametros& box) {
+        // A name asked twice and a name without definition get no further row.
+        box.AdicionaParametro(QStringLiteral("NOME"));
+        box.AdicionaParametro(QStringLiteral("NAOEXISTE"));
+        EXPECT_EQ(box.ProcuraEditorParametro(QStringLiteral("nome")), 0);
+        EXPECT_EQ(box.LinhasParametros[3].label, nullptr);
+        qobject_cast<TDBEdit*>(box.editor(QStringLiteral("NOME")))->SetText(QStringLiteral("O'Hara; --"));
+        qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTINI")))->chooseDate(QDate(2024, 2, 29));
+        // An editor left empty shows nothing and hands nothing over when the user leaves it.
+        auto* untouched = qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTFIM")));
+        EXPECT_EQ(untouched->Text(), QString());
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(untouched->lineEdit(), &leave);
+        box.BOk->Click();
+        return box.ModalResult();
+    };
+    ASSERT_TRUE(AceitaParametros(folder, QStringLiteral("x"),
+                                 {QStringLiteral("NOME"), QStringLiteral("DTINI"), QStringLiteral("DTFIM")}));
+    TClientDataSet values;
+    values.LoadFromFile(folder + kArquivoValores);
+    ASSERT_EQ(values.RecordCount(), 1);
+    EXPECT_EQ(values.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("O'Hara; --"));
+    EXPECT_EQ(values.FieldByName(QStringLiteral("DTINI"))->DataType(), Db::ftDate);
+    EXPECT_EQ(values.FieldByName(QStringLiteral("DTINI"))->AsDateTime().date(), QDate(2024, 2, 29));
+    EXPECT_TRUE(values.FieldByName(QStringLiteral("DTFIM"))->IsNull());
+    EXPECT_TRUE(values.FieldByName(QStringLiteral("SOBRA"))->IsNull());
+}
+
+TEST_F(ValuesDialog, NothingAskedOrBadDefinitionsNeverShowTheDialog)
+{
+    int shown = 0;
+    TBoxParametros::ShowModalProc() = [&](TBoxParametros&) { return ++shown, ModalResults::mrOk; };
+    EXPECT_TRUE(AceitaParametros(folder, QStringLiteral("x"), {}));
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "an empty list opens and writes nothing";
+
+    struct Case {
+        const char* what;
+        QList<Definition> definitions;
+    };
+    const Case cases[] = {
+        {"a type word outside the list", {{"A", "A", "MOEDA"}}},
+        {"a name defined twice", {{"A", "A", "STRING"}, {"A", "B", "INTEIRO"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        writeDefinitions(folder, c.definitions);
+        EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("x"), {QStringLiteral("A")}));
+        EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosDados")));
+    }
+    QFile::remove(folder + kArquivoDefinicoes);
+    messages.clear();
+    EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("x"), {QStringLiteral("A")}));
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosNomes")));
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(QFileInfo::exists(folder + kArquivoValores));
+}
+
+TEST_F(ValuesDialog, TheMaintenancePageAddsDefinitionsAndKeepsThemHoweverItCloses)
+{
+    EXPECT_EQ(ConfiguraParametros(folder), 0) << "no definitions file";
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosNomes")));
+    writeDefinitions(folder, {{"UF", "ESTADO", "STRING"}, {"DIA", "DIA", "Data"}});
+    TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+        box.FormShow(&box);
+        EXPECT_EQ(box.Tela->ActivePage(), box.TelaManutencao);
+        EXPECT_TRUE(box.BManutencao->Visible());
+        box.P_ParametrosNomes->First();
+        EXPECT_EQ(box.ENome->Text(), QStringLiteral("UF"));
+        EXPECT_EQ(box.ETipo->Text(), QStringLiteral("(Indefinido)")) << "the page matches type words exactly";
+        box.P_ParametrosNomes->Next();
+        EXPECT_EQ(box.ETipo->Text(), QStringLiteral("Data"));
+
+        struct Case {
+            const char* name;
+            const char* type;
+            bool added;
+        };
+        const Case cases[] = {{"NOVO", "Hora", true}, {"UF", "Data", false}, {"OUTRO", "(Indefinido)", false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            messages.clear();
+            const int before = box.P_ParametrosNomes->RecordCount();
+            box.ENome->SetText(QString::fromLatin1(c.name));
+            box.ETipo->SetItemIndex(box.ETipo->Items()->IndexOf(QString::fromLatin1(c.type)));
+            box.MItens->Lines()->SetText(QStringLiteral("A\nB"));
+            EXPECT_EQ(box.ETipo->Text(), QString::fromLatin1(c.type));
+            box.BIncluir->Click();
+            EXPECT_EQ(box.P_ParametrosNomes->RecordCount(), before + (c.added ? 1 : 0));
+            EXPECT_EQ(box.P_ParametrosDados->FindField(QString::fromLatin1(c.name)) != nullptr, c.added || qstrcmp(c.name, "UF") == 0);
+            EXPECT_EQ(messages.contains(QStringLiteral("Erro 14 na Inclusão deste Parâmetro!")), qstrcmp(c.type, "(Indefinido)") == 0);
+        }
+        EXPECT_NE(box.editor(QStringLiteral("NOVO")), nullptr);
+        return ModalResults::mrCancel;
+    };
+    EXPECT_EQ(ConfiguraParametros(folder), ModalResults::mrCancel);
+    TClientDataSet definitions;
+    definitions.LoadFromFile(folder + kArquivoDefinicoes);
+    EXPECT_EQ(definitions.RecordCount(), 3);
+    definitions.Last();
+    EXPECT_EQ(definitions.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("NOVO"));
+    EXPECT_EQ(definitions.FieldByName(QStringLiteral("Itens"))->AsString(), QStringLiteral("A\r\nB\r\n"));
+}
+
+TEST(ParameterWorkFolder, IsPrivateAndGoesWithEverythingInIt)
+{
+    QString path;
+    {
+        ParameterWorkFolder folder;
+        ASSERT_TRUE(folder.isValid());
+        path = folder.path();
+        EXPECT_TRUE(QDir(path).isEmpty());
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+        GravaDefinicoesVazias(folder.definitions());
+        EXPECT_TRUE(QFileInfo::exists(folder.definitions()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(FormParametros, ClosingWhileADefinitionIsTypedStoresIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kArquivoDefinicoes);
+    GravaDefinicoesVazias(file);
+    TFormParametros form;
+    form.ArquivoDefinicoes = file;
+    form.FormShow(&form);
+    form.cds->Append();
+    form.cds->FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("UF"));
+    form.cds->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("STRING"));
+    TCloseAction action = TCustomForm::caHide;
+    form.FormClose(&form, action);
+    TClientDataSet back;
+    back.LoadFromFile(file);
+    ASSERT_EQ(back.RecordCount(), 1);
+    EXPECT_EQ(back.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("UF"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoxAdicionaParametros, ANameTypedInLowerCaseIsStoredInUpperCaseAndStopsAtTen)
+{
+    TClientDataSet cds;
+    DefineCamposParametros(cds);
+    cds.CreateDataSet();
+    TDataSource source;
+    source.SetDataSet(&cds);
+    TBoxAdicionaParametros box;
+    box.bindTo(&source);
+    cds.Append();
+    QTest::keyClicks(box.DBEdit2->lineEdit(), QStringLiteral("dtinicial12"));
+    QTest::keyClicks(box.DBEdit3->lineEdit(), QStringLiteral("data inicial"));
+    cds.Post();
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("DTINICIAL1"));
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("Descricao"))->AsString(), QStringLiteral("DATA INICIAL"));
+
+    const int language = interfaceLanguage();
+    for (const auto& [languageId, words] : {std::pair{kLanguagePortugueseBrazil, 6}, std::pair{kLanguageEnglish, 5}}) {
+        setInterfaceLanguage(languageId);
+        box.FormShow(&box);
+        EXPECT_EQ(box.DBComboBox1->Items()->Count(), words) << languageId;
+        EXPECT_EQ(box.DBComboBox1->Items()->IndexOf(QStringLiteral("VALOR")) >= 0, languageId != kLanguageEnglish);
+    }
+    setInterfaceLanguage(language);
+}
+
+} // namespace

@@ -1,0 +1,560 @@
+#include "mainwindowfixture.h"
+
+#include "data/formdados.h"
+#include "data/formparametros.h"
+#include "data/parametros.h"
+#include "data/parametrosaceita.h"
+#include "designer/classregistration.h"
+#include "designer/editorseams.h"
+#include "designer/product.h"
+#include "designer/reportfile.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/controls/userservices.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/pages/graphicstorage.h"
+#include "platform/pages/pagedump.h"
+#include "platform/report/rldbtext.h"
+#include "platform/reportengine/previewwindow.h"
+#include "platform/script/pascalscripter.h"
+#include "components/boxpergunta.h"
+#include "testconnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+enum class Backend { SQLite, PostgreSQL };
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+struct Definition {
+    const char* nome;
+    const char* tipo;
+};
+
+// The definitions a report's "_Parametros" list holds: the lines of a definitions data packet.
+QStringList definitionLines(const QList<Definition>& definitions, const QString& folder)
+{
+    TClientDataSet cds;
+    DefineCamposParametros(cds);
+    cds.CreateDataSet();
+    for (const Definition& d : definitions) {
+        cds.Append();
+        cds.FieldByName(QStringLiteral("Nome"))->SetAsString(QString::fromLatin1(d.nome));
+        cds.FieldByName(QStringLiteral("Descricao"))->SetAsString(QString::fromLatin1(d.nome).toLower());
+        cds.FieldByName(QStringLiteral("Tipo"))->SetAsString(QString::fromLatin1(d.tipo));
+        cds.Post();
+    }
+    const QString path = folder + QStringLiteral("/definicoes.xml");
+    cds.SaveToFile(path, Db::dfXML);
+    TStringList lines;
+    lines.LoadFromFile(path);
+    QStringList result;
+    for (int i = 0; i < lines.Count(); ++i)
+        result << lines.Strings(i);
+    return result;
+}
+
+// The designer with a new report on the shared connection, which reaches a real database holding
+// a small customer table; the values dialog, the preview, the boxes and the working folder are the
+// test's. Table names carry the process id: tests run in parallel against one PostgreSQL database.
+class ReportRun : public MainWindowFixture, public ::testing::WithParamInterface<Backend>
+{
+protected:
+    static void SetUpTestSuite() { registerAllClasses(); }
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(home.isValid());
+        // The working folder (the documents folder) of this test alone.
+        savedHome = qgetenv("HOME");
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+        QDir().mkpath(PastaTrabalho());
+        table = QStringLiteral("RUNCLI_") + QString::number(QCoreApplication::applicationPid());
+
+        FormDados = new TFormDados(nullptr);
+        findDataModuleReferences();
+        TZConnection* connection = FormDados->VConnection();
+        const QString missing =
+            pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL, home.filePath(QStringLiteral("vendas.db")));
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        connection->Connect();
+        dropTable();
+        connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, NOME VARCHAR(40), UF VARCHAR(2))").arg(table));
+        connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'Ana', 'SP'), (2, 'Bia', 'RJ'), (3, 'Caio', 'SP'), "
+                                                 "(4, 'Duda', 'SP'), (5, 'Enzo', 'MG')")
+                                      .arg(table));
+
+        services->showException = [this](const QString& message) { errors << message; };
+        services->errorBox = [this](const QString&, const QString& message, bool) { errors << message; };
+        services->questionBox = [this](const QString&, const QString& message, bool) {
+            questions << message;
+            return quint16(TBoxPergunta::kYes);
+        };
+        // No file dialog may wait for a user: each is cancelled, and counted.
+        services->commonDialog = [this](TCommonDialog&) {
+            ++fileDialogs;
+            return false;
+        };
+        savedValuesDialog = TBoxParametros::ShowModalProc();
+        TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+            dialogFolders << box.Pasta;
+            dialogCaptions << box.Caption();
+            if (!answers)
+                return ModalResults::mrCancel;
+            for (auto it = answers->cbegin(); it != answers->cend(); ++it) {
+                auto* edit = qobject_cast<TCustomEdit*>(box.editor(it.key()));
+                if (!edit)
+                    ADD_FAILURE() << "no editor for " << it.key().toStdString();
+                else
+                    edit->SetText(it.value());
+            }
+            box.BOk->Click();
+            return box.ModalResult();
+        };
+        savedPreview = previewRunner();
+        previewRunner() = [this](PreviewWindow&) {
+            ++previews;
+            for (const QString& folder : dialogFolders)
+                EXPECT_TRUE(QFileInfo::exists(folder)) << "the work files stay while the report is shown";
+        };
+
+        // Report forms an earlier test closed go before a new one takes their name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        createMainWindow()->setInterfaceTexts(1033);
+        FormProjeto->RelatrioSimples2Click(FormProjeto);
+        ASSERT_TRUE(FormForma);
+        buildReport(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF AND CODIGO >= :MINIMO ORDER BY CODIGO").arg(table));
+    }
+
+    void TearDown() override
+    {
+        if (FormDados && FormDados->VConnection()->Connected())
+            dropTable();
+        TBoxParametros::ShowModalProc() = savedValuesDialog;
+        if (savedPreview)
+            previewRunner() = savedPreview;
+        delete FormForma.data();
+        MainWindowFixture::TearDown();
+        delete FormDados.data();
+        qputenv("HOME", savedHome);
+        if (savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+
+    void dropTable()
+    {
+        try {
+            FormDados->VConnection()->ExecuteDirect(QStringLiteral("DROP TABLE ") + table);
+        } catch (const std::exception&) {
+            // not there yet
+        }
+    }
+
+    // The report: a query on the shared connection through DataSource1, its NOME printed in
+    // the detail band.
+    void buildReport(const QString& sql)
+    {
+        query = new TZQuery(FormForma);
+        query->SetName(QStringLiteral("ZQuery1"));
+        query->SetConnection(FormDados->VConnection());
+        query->SQL()->SetText(sql);
+        auto* source = new TDataSource(FormForma);
+        source->SetName(QStringLiteral("DataSource1"));
+        source->SetDataSet(query);
+        report = qobject_cast<TRLReport*>(FormForma->FindComponent(QStringLiteral("RLReport1")));
+        ASSERT_NE(report, nullptr);
+        report->SetDataSource(source);
+        auto* text = new TRLDBText(FormForma);
+        text->SetName(QStringLiteral("RLDBText1"));
+        text->SetParent(qobject_cast<TWinControl*>(FormForma->FindComponent(QStringLiteral("RLBand2"))));
+        text->SetDataSource(source);
+        text->SetDataField(QStringLiteral("NOME"));
+    }
+
+    void addParameters(const QList<Definition>& definitions)
+    {
+        auto* list = new TListBox(FormForma);
+        list->SetName(QStringLiteral("_Parametros"));
+        list->SetParent(FormForma);
+        for (const QString& line : definitionLines(definitions, home.path()))
+            list->Items()->Add(line);
+    }
+
+    QStringList printedNames() const
+    {
+        QStringList names;
+        TRLGraphicStorage* pages = report->Pages();
+        for (int i = 0; pages && i < pages->pageCount(); ++i)
+            names << pageTexts(*pages, i);
+        return names;
+    }
+
+    int rowCount() const
+    {
+        TZQuery count(nullptr);
+        count.SetConnection(FormDados->VConnection());
+        count.SQL()->SetText(QStringLiteral("SELECT COUNT(*) AS N FROM ") + table);
+        count.Open();
+        return count.FieldByName(QStringLiteral("N"))->AsInteger();
+    }
+
+    // Design state: run enabled, stop disabled, palette enabled.
+    void expectDesignControls() const
+    {
+        EXPECT_TRUE(FormProjeto->BFormaExecuta->Enabled());
+        EXPECT_FALSE(FormProjeto->BFormaPara->Enabled());
+        EXPECT_TRUE(FormProjeto->TelaComponentes->Enabled());
+        EXPECT_FALSE(FormProjeto->running());
+    }
+
+    void expectNoWorkFilesLeft() const
+    {
+        EXPECT_EQ(FormProjeto->runFolder(), nullptr);
+        for (const QString& folder : dialogFolders)
+            EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    }
+
+public:
+    TZQuery* masterQuery() const { return query; }
+
+protected:
+    TScopedUserServices services;
+    QTemporaryDir home;
+    QByteArray savedHome, savedConfig;
+    QString table;
+    TZQuery* query = nullptr;
+    TRLReport* report = nullptr;
+    std::optional<QMap<QString, QString>> answers;
+    QStringList dialogFolders, dialogCaptions, errors, questions;
+    int previews = 0;
+    int fileDialogs = 0;
+    std::function<int(TBoxParametros&)> savedValuesDialog;
+    PreviewRunner savedPreview;
+};
+
+TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign)
+{
+    addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("MINIMO"), QStringLiteral("3")}};
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogFolders.size(), 1);
+    EXPECT_EQ(dialogCaptions.value(0), FormForma->Caption());
+    EXPECT_EQ(previews, 1);
+    const QStringList names = printedNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("Caio")) && names.contains(QStringLiteral("Duda")))
+        << names.join(QLatin1Char('|')).toStdString();
+    for (const char* other : {"Ana", "Bia", "Enzo"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(other))) << other;
+    EXPECT_TRUE(QFileInfo::exists(FormProjeto->preparedReportFile()));
+    EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
+
+    // The stop ended the run: the report is open for design again, its query as it was.
+    ASSERT_TRUE(FormForma);
+    expectDesignControls();
+    expectNoWorkFilesLeft();
+    EXPECT_EQ(query->DataSource(), nullptr);
+    EXPECT_FALSE(query->Active());
+    EXPECT_TRUE(report->Visible());
+    EXPECT_TRUE(ListaParametros(FormForma)->widget()->isVisibleTo(FormForma->widget()));
+    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_TRUE(questions.isEmpty()) << "the end of a run asks nothing";
+}
+
+TEST_P(ReportRun, AHostileValueSelectsNothingAndChangesNothing)
+{
+    addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP'; DROP TABLE %1; --").arg(table)},
+                                     {QStringLiteral("MINIMO"), QStringLiteral("0")}};
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(previews, 1);
+    for (const char* name : {"Ana", "Bia", "Caio", "Duda", "Enzo"})
+        EXPECT_FALSE(printedNames().contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(rowCount(), 5);
+}
+
+TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
+{
+    addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
+    FormForma->Modificado = true;
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+
+    EXPECT_EQ(dialogFolders.size(), 1);
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile()));
+    ASSERT_TRUE(FormForma);
+    EXPECT_EQ(FormForma->ParametrosCancelados, QStringLiteral("N"));
+    EXPECT_TRUE(questions.isEmpty()) << "a cancelled run is no close of the report";
+    EXPECT_EQ(fileDialogs, 0);
+    EXPECT_TRUE(FormForma->Modificado);
+    expectDesignControls();
+    expectNoWorkFilesLeft();
+}
+
+TEST_P(ReportRun, AReportWithoutParametersRunsOnEveryRow)
+{
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 ORDER BY CODIGO").arg(table));
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogFolders.isEmpty());
+    EXPECT_EQ(previews, 1);
+    for (const char* name : {"Ana", "Bia", "Caio", "Duda", "Enzo"})
+        EXPECT_TRUE(printedNames().contains(QString::fromLatin1(name))) << name;
+    expectDesignControls();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ReportRun, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+using ReportRunOnSQLite = ReportRun;
+
+// A run that fails on its way reports it, keeps the run state and leaves no work file; the
+// stop and the close still work.
+TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ReportRun&)> arrange;
+    };
+    const Case cases[] = {
+        {"a dataset that does not open",
+         [](ReportRun& t) { t.masterQuery()->SQL()->SetText(QStringLiteral("SELECT NOME FROM NAO_EXISTE WHERE UF = :UF")); }},
+        {"a script error",
+         [](ReportRun&) {
+             auto* script = new TatPascalFormScripter(FormForma);
+             script->SetName(QStringLiteral("Scripter1"));
+             script->SourceCode()->SetText(QStringLiteral("begin\n  NaoExiste(1);\nend."));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!FormForma) {
+            errors.clear();
+            FormProjeto->RelatrioSimples2Click(FormProjeto);
+            ASSERT_TRUE(FormForma) << errors.join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('\n')).toStdString();
+            buildReport(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
+        }
+        addParameters({{"UF", "STRING"}});
+        answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}};
+        errors.clear();
+        c.arrange(*this);
+        FormProjeto->BFormaExecutaClick(FormProjeto);
+
+        EXPECT_FALSE(errors.isEmpty());
+        EXPECT_EQ(previews, 0);
+        EXPECT_TRUE(FormProjeto->running());
+        EXPECT_FALSE(FormProjeto->BFormaExecuta->Enabled());
+        expectNoWorkFilesLeft();
+
+        FormProjeto->BFormaParaClick(FormProjeto);
+        ASSERT_TRUE(FormForma) << "the stop keeps the report open for design";
+        expectDesignControls();
+        FormProjeto->BFormaAbreClick(FormProjeto);
+        EXPECT_FALSE(FormForma);
+        // The closed form goes once the event loop runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
+{
+    // A form without report component runs as a working form until the stop.
+    delete report;
+    report = nullptr;
+    auto* script = new TatPascalFormScripter(FormForma);
+    script->SetName(QStringLiteral("Scripter1"));
+    script->SourceCode()->SetText(QStringLiteral("begin\nend."));
+
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    EXPECT_TRUE(FormProjeto->running());
+    EXPECT_FALSE(FormProjeto->TelaComponentes->Enabled());
+    EXPECT_TRUE(query->Active());
+    // "Executar" again while running changes nothing.
+    FormProjeto->MExecutar->Click();
+    EXPECT_EQ(script->executeCount(), 1);
+    EXPECT_TRUE(FormProjeto->BFormaPara->Enabled());
+
+    FormProjeto->MParar->Click();
+    expectDesignControls();
+    EXPECT_FALSE(query->Active());
+    ASSERT_TRUE(FormForma);
+    // "Parar" while nothing runs leaves the controls in design state (and closes the report).
+    FormProjeto->MParar->Click();
+    expectDesignControls();
+    EXPECT_FALSE(FormForma);
+}
+
+TEST_P(ReportRunOnSQLite, AReportNotPreparedInAdvanceShowsItsFormModallyThoughAnMdiChild)
+{
+    FormProjeto->Show();
+    FormForma->Show();
+    ASSERT_EQ(FormForma->FormStyle(), TCustomForm::fsMDIChild);
+    report->SetForcePrepare(false);
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
+    bool shownModally = false;
+    QTimer::singleShot(0, [&] {
+        shownModally = FormForma && FormForma->Visible() && FormForma->FormStyle() == TCustomForm::fsNormal;
+        FormForma->SetModalResult(ModalResults::mrOk);
+    });
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(previews, 0);
+    ASSERT_TRUE(FormForma);
+    EXPECT_EQ(FormForma->FormStyle(), TCustomForm::fsMDIChild);
+    expectDesignControls();
+}
+
+TEST_P(ReportRunOnSQLite, AModifiedReportAsksOnlyWhenClosedAfterTheRunAndKeepsItsBackup)
+{
+    const QString file = home.filePath(QStringLiteral("vendas.qvx"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("versao anterior");
+    }
+    FormProjeto->DefineArquivo(file);
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
+    FormForma->Modificado = true;
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_TRUE(FormForma);
+
+    FormProjeto->BFormaAbreClick(FormProjeto);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_FALSE(FormForma);
+    QFile backup(home.filePath(QStringLiteral("vendas.BAK")));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("versao anterior"));
+    EXPECT_GT(QFileInfo(file).size(), 100) << "the report itself was written";
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "closing removes the prepared report";
+}
+
+TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAndAreAskedByTheRun)
+{
+    const DesignerEditors savedEditors = DesignerEditors::current();
+    const auto savedListWindow = TFormParametros::ShowModalProc();
+    installParameterEditor();
+    TFormParametros::ShowModalProc() = [](TFormParametros& window) {
+        window.FormShow(&window);
+        EXPECT_EQ(window.cds->RecordCount(), 0) << "an empty list starts from no definitions";
+        window.cds->Append();
+        window.cds->FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("UF"));
+        window.cds->FieldByName(QStringLiteral("Descricao"))->SetAsString(QStringLiteral("ESTADO"));
+        window.cds->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("STRING"));
+        TCloseAction action = TCustomForm::caHide;
+        window.FormClose(&window, action);
+    };
+    auto* list = new TListBox(FormForma);
+    list->SetName(QStringLiteral("_Parametros"));
+    list->SetParent(FormForma);
+    FormForma->Modificado = false;
+    DesignerEditors::current().parameterEditor(list);
+    DesignerEditors::current() = savedEditors;
+    TFormParametros::ShowModalProc() = savedListWindow;
+
+    EXPECT_GT(list->Items()->Count(), 0);
+    EXPECT_TRUE(FormForma->Modificado) << "changed definitions are offered for saving";
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF ORDER BY CODIGO").arg(table));
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("RJ")}};
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printedNames().filter(QRegularExpression(QStringLiteral("^[A-Z][a-z]+$"))), QStringList{QStringLiteral("Bia")});
+}
+
+TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReportIsPrinted)
+{
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
+    auto* second = new TZQuery(FormForma);
+    second->SetName(QStringLiteral("ZQuery2"));
+    second->SetConnection(FormDados->VConnection());
+    second->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
+    auto* secondSource = new TDataSource(FormForma);
+    secondSource->SetName(QStringLiteral("DataSource2"));
+    secondSource->SetDataSet(second);
+    auto* secondReport = new TRLReport(FormForma);
+    secondReport->SetName(QStringLiteral("RLReport2"));
+    secondReport->SetParent(FormForma);
+    secondReport->SetDataSource(secondSource);
+    addParameters({{"UF", "STRING"}});
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("MG")}};
+    FormProjeto->Imprime = QStringLiteral("S");
+
+    QStringList printed;
+    const auto savedPrint = TRLReport::PrintProc();
+    TRLReport::PrintProc() = [&](TRLReport& r) {
+        printed << r.Name();
+        EXPECT_EQ(second->DataSource(), FormProjeto->DsDados) << "the last bound report's query takes the values";
+        EXPECT_EQ(query->DataSource(), nullptr);
+        EXPECT_EQ(FormProjeto->dados->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MG"));
+    };
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    TRLReport::PrintProc() = savedPrint;
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("RLReport1")}) << "printed once, the first report";
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "printing writes no prepared report";
+    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_EQ(second->DataSource(), nullptr);
+    expectDesignControls();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ReportRunOnSQLite, ::testing::Values(Backend::SQLite), backendName);
+
+} // namespace
+
+namespace {
+TEST_P(ReportRunOnSQLite, ClosingTheListWindowWithItsButtonClosesOnlyIt)
+{
+    FormProjeto->Show();
+    const DesignerEditors savedEditors = DesignerEditors::current();
+    installParameterEditor();
+    auto* list = new TListBox(FormForma);
+    list->SetName(QStringLiteral("_Parametros"));
+    list->SetParent(FormForma);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FormParametros && FormParametros->Visible());
+        QTest::mouseClick(FormParametros->SpeedButton2->widget(), Qt::LeftButton);
+        clicked = true;
+    });
+    DesignerEditors::current().parameterEditor(list);
+    DesignerEditors::current() = savedEditors;
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(FormForma);
+    EXPECT_FALSE(FormParametros->Visible());
+    delete FormParametros.data();
+}
+} // namespace
