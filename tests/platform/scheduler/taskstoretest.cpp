@@ -1,0 +1,97 @@
+#include "platform/scheduler/taskstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes down what the store asks of the service manager instead of asking systemd.
+class RecordingManager : public TimerManager
+{
+public:
+    explicit RecordingManager(QStringList& calls) : m_calls(calls) {}
+    void reload() override { m_calls << QStringLiteral("reload"); }
+    void enable(const QString& unit) override { m_calls << QStringLiteral("enable ") + unit; }
+    void disable(const QString& unit) override { m_calls << QStringLiteral("disable ") + unit; }
+    void start(const QString& unit) override { m_calls << QStringLiteral("start ") + unit; }
+    TaskState state(const QString&, const QString&) const override { return {}; }
+
+private:
+    QStringList& m_calls;
+};
+
+ScheduledTask task(const QString& name, const QStringList& arguments)
+{
+    ScheduledTask t;
+    t.name = name;
+    t.application = QStringLiteral("/opt/agente/TessaryReportAgente");
+    t.arguments = arguments;
+    t.workingDirectory = QStringLiteral("/opt/agente");
+    t.creator = QStringLiteral("Tessary Report Agente");
+    t.comment = QStringLiteral("Agendado por Tessary Report");
+    t.trigger.kind = TaskTrigger::Daily;
+    t.trigger.startTime = QTime(6, 0);
+    return t;
+}
+
+TEST(TaskStore, CreatesListsRunsAndDeletesTasksInItsFolder)
+{
+    QTemporaryDir dir;
+    QStringList calls;
+    const QString folder = dir.filePath(QStringLiteral("systemd/user"));
+    SystemdTaskStore store(folder, std::make_unique<RecordingManager>(calls));
+
+    const ScheduledTask vendas = task(QStringLiteral("Vendas#05_03_2024 14_07_09"),
+                                      {QStringLiteral("/r"), QStringLiteral("Vendas.qvx"), QStringLiteral("a'; b")});
+    const ScheduledTask compras = task(QStringLiteral("Compras#01_01_2024"), {QStringLiteral("/r"), QStringLiteral("Compras.qvx")});
+    store.save(vendas);
+    store.save(compras);
+    EXPECT_EQ(store.tasks(), (QList<ScheduledTask>{compras, vendas}));
+    EXPECT_TRUE(store.contains(vendas.name));
+    EXPECT_FALSE(store.contains(QStringLiteral("Vendas")));
+    const QString unit = QStringLiteral("tessary-Vendas\\x2305_03_2024\\x2014_07_09");
+    EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + unit + QStringLiteral(".timer")));
+    EXPECT_EQ(calls.mid(0, 2), (QStringList{QStringLiteral("reload"), QStringLiteral("enable ") + unit + QStringLiteral(".timer")}));
+
+    // Saving under a name that exists replaces the task.
+    ScheduledTask changed = vendas;
+    changed.trigger.kind = TaskTrigger::AtLogon;
+    store.save(changed);
+    EXPECT_EQ(store.tasks(), (QList<ScheduledTask>{compras, changed}));
+
+    calls.clear();
+    store.runNow(vendas.name);
+    store.remove(vendas.name);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("start ") + unit + QStringLiteral(".service"),
+                                  QStringLiteral("disable ") + unit + QStringLiteral(".timer"), QStringLiteral("reload")}));
+    EXPECT_EQ(store.tasks(), QList<ScheduledTask>{compras});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+
+    EXPECT_THROW(store.remove(vendas.name), ESchedulerError);
+    EXPECT_THROW(store.runNow(vendas.name), ESchedulerError);
+}
+
+TEST(TaskStore, ATaskThatCannotBeStoredLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    QStringList calls;
+    SystemdTaskStore store(dir.path(), std::make_unique<RecordingManager>(calls));
+    ScheduledTask weekly = task(QStringLiteral("Semanal"), {});
+    weekly.trigger.kind = TaskTrigger::Weekly; // no day chosen
+    EXPECT_THROW(store.save(weekly), ESchedulerError);
+    EXPECT_THROW(store.save(task(QStringLiteral("Linha"), {QStringLiteral("a\nb")})), ESchedulerError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+
+    // Files of others in the folder are not tasks of ours.
+    QFile other(dir.filePath(QStringLiteral("tessary-manual.service")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("[Service]\nExecStart=/bin/true\n");
+    other.close();
+    EXPECT_TRUE(store.tasks().isEmpty());
+}
+
+} // namespace
