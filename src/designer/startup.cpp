@@ -9,6 +9,7 @@
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaarquivos.h"
 #include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/fromgerados.h"
@@ -88,8 +89,9 @@ QList<Window> windows()
              installParameterEditor();
          }},
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
-        // their lines here in this order.
+        // frmExport (1) takes its line here.
+        {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
+        // FormUsuarios, PasswordDlg take their lines here in this order.
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.

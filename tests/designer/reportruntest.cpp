@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "parameterdefinitions.h"
 
 #include "data/formdados.h"
 #include "data/formparametros.h"
@@ -45,34 +46,6 @@ enum class Backend { SQLite, PostgreSQL };
 std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 {
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
-}
-
-struct Definition {
-    const char* nome;
-    const char* tipo;
-};
-
-// The definitions a report's "_Parametros" list holds: the lines of a definitions data packet.
-QStringList definitionLines(const QList<Definition>& definitions, const QString& folder)
-{
-    TClientDataSet cds;
-    DefineCamposParametros(cds);
-    cds.CreateDataSet();
-    for (const Definition& d : definitions) {
-        cds.Append();
-        cds.FieldByName(QStringLiteral("Nome"))->SetAsString(QString::fromLatin1(d.nome));
-        cds.FieldByName(QStringLiteral("Descricao"))->SetAsString(QString::fromLatin1(d.nome).toLower());
-        cds.FieldByName(QStringLiteral("Tipo"))->SetAsString(QString::fromLatin1(d.tipo));
-        cds.Post();
-    }
-    const QString path = folder + QStringLiteral("/definicoes.xml");
-    cds.SaveToFile(path, Db::dfXML);
-    TStringList lines;
-    lines.LoadFromFile(path);
-    QStringList result;
-    for (int i = 0; i < lines.Count(); ++i)
-        result << lines.Strings(i);
-    return result;
 }
 
 // The designer with a new report on the shared connection, which reaches a real database holding
