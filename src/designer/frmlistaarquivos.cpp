@@ -44,11 +44,14 @@ const QString kMissingValues = QStringLiteral("Você não informou todos os Para
 TSpeedButton* toolButton(TFrmListaArquivos* owner, TPanel* bar, const char* name, const QString& caption,
                          const QString& hint, const char* handler)
 {
+    // Each button after the ones before it.
+    int left = 2;
+    for (TControl* control : bar->controls())
+        left = qMax(left, control->Left() + control->Width());
     auto* button = new TSpeedButton(owner);
     button->SetName(QString::fromLatin1(name));
     button->SetParent(bar);
-    button->SetAlign(TControl::alLeft);
-    button->SetWidth(caption.isEmpty() ? 28 : 84);
+    button->SetBounds(left, 1, caption.isEmpty() ? 28 : 84, 28);
     button->SetCaption(caption);
     button->SetHint(hint);
     button->SetShowHint(true);
@@ -87,11 +90,11 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     ToolBar1->SetAlign(alTop);
     ToolBar1->SetHeight(30);
     ToolBar1->SetCaption(QString());
-    // Added right to left, since each new left-aligned button goes after the ones before.
     btnUpOneLevel = toolButton(this, ToolBar1, "btnUpOneLevel", QString(), QString(), nullptr);
+    btnUpOneLevel->SetVisible(false); // it has no action
     btnOpenReport = toolButton(this, ToolBar1, "btnOpenReport", QStringLiteral("Abrir Forma"),
                                QStringLiteral("Abre Relatório"), "btnOpenReportClick");
-    btnNewFolder = toolButton(this, ToolBar1, "btnNewFolder", QString(), QStringLiteral("Criar nova pasta"),
+    btnNewFolder = toolButton(this, ToolBar1, "btnNewFolder", QStringLiteral("+"), QStringLiteral("Criar nova pasta"),
                               "btnNewFolderClick");
     btnNewReport = toolButton(this, ToolBar1, "btnNewReport", QStringLiteral("Nova Forma"),
                               QStringLiteral("Novo Relatório"), "btnNewReportClick");
@@ -99,7 +102,6 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
                           "btnPrintClick");
     btnPrintPreview = toolButton(this, ToolBar1, "btnPrintPreview", QStringLiteral("Previa"),
                                  QStringLiteral("Prévia de Impressão"), "btnPrintPreviewClick");
-    btnNewFolder->SetCaption(QStringLiteral("+"));
 
     ShellTreeView1 = new TShellTreeView(this);
     ShellTreeView1->SetName(QStringLiteral("ShellTreeView1"));
@@ -327,7 +329,7 @@ void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
         return;
     const QString previousCaption = FormProjeto->Caption();
     FormProjeto->SetCaption(path);
-    FormForma = TFormForma::Create(Application());
+    createReportForm();
     FormForma->SetFormStyle(fsMDIChild);
     FormForma->SetWindowState(wsMaximized);
     designerHub()->beginDesign(FormForma);
@@ -369,9 +371,17 @@ void TFrmListaArquivos::btnNewReportClick(QObject*)
 
 // --- Running ------------------------------------------------------------------------------------
 
-bool TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
+void TFrmListaArquivos::createReportForm()
 {
     FormForma = TFormForma::Create(Application());
+    // Closing a maximized report form restores its sibling windows; the browser comes back
+    // maximized, as it was.
+    connect(FormForma.data(), &QObject::destroyed, this, [this] { SetWindowState(wsMaximized); });
+}
+
+bool TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
+{
+    createReportForm();
     FormForma->Modo = QStringLiteral("Exe");
     if (minimized)
         FormForma->SetWindowState(wsMinimized);

@@ -81,6 +81,7 @@ private:
     // Creates the run-only report form and reads the file into it; false, after telling the
     // user, when the file cannot be read (no report form is left behind then).
     bool loadForRun(const QString& path, bool minimized);
+    void createReportForm();
     void runSelected();
     void schedule();
     void popupAt(TPopupMenu* menu, QWidget* widget, const QPoint& pos);
