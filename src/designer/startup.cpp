@@ -10,6 +10,7 @@
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmlistaarquivos.h"
+#include "designer/mainformagenda.h"
 #include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/fromgerados.h"
@@ -97,7 +98,8 @@ QList<Window> windows()
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
-        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        // fmAQBuilder takes its line here.
+        {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm(MainFormAgenda); }},
         {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }

@@ -1,4 +1,5 @@
 #include "platform/scheduler/taskstore.h"
+#include "recordingtimermanager.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,21 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Writes down what the store asks of the service manager instead of asking systemd.
-class RecordingManager : public TimerManager
-{
-public:
-    explicit RecordingManager(QStringList& calls) : m_calls(calls) {}
-    void reload() override { m_calls << QStringLiteral("reload"); }
-    void enable(const QString& unit) override { m_calls << QStringLiteral("enable ") + unit; }
-    void disable(const QString& unit) override { m_calls << QStringLiteral("disable ") + unit; }
-    void start(const QString& unit) override { m_calls << QStringLiteral("start ") + unit; }
-    TaskState state(const QString&, const QString&) const override { return {}; }
-
-private:
-    QStringList& m_calls;
-};
 
 ScheduledTask task(const QString& name, const QStringList& arguments)
 {
@@ -42,7 +28,7 @@ TEST(TaskStore, CreatesListsRunsAndDeletesTasksInItsFolder)
     QTemporaryDir dir;
     QStringList calls;
     const QString folder = dir.filePath(QStringLiteral("systemd/user"));
-    SystemdTaskStore store(folder, std::make_unique<RecordingManager>(calls));
+    SystemdTaskStore store(folder, std::make_unique<RecordingTimerManager>(calls));
 
     const ScheduledTask vendas = task(QStringLiteral("Vendas#05_03_2024 14_07_09"),
                                       {QStringLiteral("/r"), QStringLiteral("Vendas.qvx"), QStringLiteral("a'; b")});
@@ -78,7 +64,7 @@ TEST(TaskStore, ATaskThatCannotBeStoredLeavesNothingBehind)
 {
     QTemporaryDir dir;
     QStringList calls;
-    SystemdTaskStore store(dir.path(), std::make_unique<RecordingManager>(calls));
+    SystemdTaskStore store(dir.path(), std::make_unique<RecordingTimerManager>(calls));
     ScheduledTask weekly = task(QStringLiteral("Semanal"), {});
     weekly.trigger.kind = TaskTrigger::Weekly; // no day chosen
     EXPECT_THROW(store.save(weekly), ESchedulerError);
