@@ -19,6 +19,8 @@ using T = TXurSearchDialogIntl;
 const QString kCrLf = QStringLiteral("\r\n");
 // The SQL string quote: every database reads '...' as a text, where "..." names a column on most.
 constexpr QLatin1Char kQuote('\'');
+// The escape character of LIKE patterns: one that no dialect reads as special inside a literal.
+constexpr QLatin1Char kLikeEscape('!');
 
 Db::TFieldType fieldType(const TXurSearchDialogField& f) { return Db::TFieldType(f.property("FieldType").toInt()); }
 int searchCase(const TXurSearchDialogField& f) { return f.property("SearchCase").toInt(); }
@@ -121,8 +123,10 @@ QString SearchWhereBuilder::orderedValue(const TXurSearchDialogField& field, con
     };
     switch (fieldType(field)) {
     case Db::ftSmallint: case Db::ftInteger: case Db::ftWord: case Db::ftAutoInc: case Db::ftLargeint: {
+        // A large-integer column holds 64-bit values: reading its value as 32 bits would refuse
+        // every key past two thousand million.
         bool ok = false;
-        const qint32 n = text.toInt(&ok, 10);
+        const qint64 n = fieldType(field) == Db::ftLargeint ? text.toLongLong(&ok, 10) : text.toInt(&ok, 10);
         if (!ok)
             throw invalidNumber();
         return QString::number(n);
@@ -196,7 +200,17 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
                 value = escapedLiteral(applyCase(text, sc));
                 expression = ApplyCaseFormat(expression, sc);
             }
-            condition = expression + QLatin1Char(' ') + formatSql(tmpl, {value});
+            // "starts with", "contains" and "ends with" look for the typed text itself: a % or _ in
+            // it is escaped so that it matches only itself, not any text.
+            const bool pattern = comparison >= scBeginsWith && comparison <= scNotEndsWith;
+            QString escape;
+            if (pattern && (value.contains(QLatin1Char('%')) || value.contains(QLatin1Char('_')) || value.contains(kLikeEscape))) {
+                value.replace(kLikeEscape, QString(2, kLikeEscape));
+                value.replace(QLatin1Char('%'), QString(kLikeEscape) + QLatin1Char('%'));
+                value.replace(QLatin1Char('_'), QString(kLikeEscape) + QLatin1Char('_'));
+                escape = QStringLiteral(" ESCAPE '") + kLikeEscape + kQuote;
+            }
+            condition = expression + QLatin1Char(' ') + formatSql(tmpl, {value}) + escape;
         }
         ++included;
         if (included == 1) {

@@ -7,9 +7,13 @@
 #include "components/formataextenso.h"
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
+#include "components/xursearchdialog.h"
+#include "components/xursearchdialogzeos.h"
 #include "platform/script/lang/classinfo.h"
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptlibraries.h"
+
+#include <QMetaEnum>
 
 using Script::CallContext;
 using Script::Value;
@@ -126,6 +130,28 @@ void TattbSysLibrary::Init(Script::Library& l)
     });
 }
 
+void TatuXurSearchDialogZeosLibrary::Init(Script::Library& l)
+{
+    // Create (on the shared connection once set), Execute and the result routines come with the class.
+    l.addClass(Script::classOf(&TXurSearchDialogZeos::staticMetaObject));
+}
+
+void TatuXurSearchDialogLibrary::Init(Script::Library& l)
+{
+    l.addClass(Script::classOf(&TXurSearchDialog::staticMetaObject));
+    // Scripts cannot supply window classes: the standard windows stay registered.
+    l.addRoutine(QStringLiteral("RegisterSearchDialogFormClass"), 1, 1, [](CallContext&) { return Value(); });
+    l.addRoutine(QStringLiteral("RegisterSearchDialogPresetCustomizeFormClass"), 1, 1, [](CallContext&) { return Value(); });
+    l.addConstant(QStringLiteral("REG_LOCATION"), Value(QString::fromLatin1(REG_LOCATION)));
+    // The members of the family's enumerations, so scripts can set Store, SearchStyle and the
+    // settings of the fields they add.
+    for (const QMetaEnum e : {QMetaEnum::fromType<XurSearch::TSearchComparison>(), QMetaEnum::fromType<XurSearch::TSearchOperator>(),
+                              QMetaEnum::fromType<XurSearch::TSearchEmptyOperation>(), QMetaEnum::fromType<XurSearch::TSearchCase>(),
+                              QMetaEnum::fromType<XurSearch::TSearchStyle>(), QMetaEnum::fromType<XurSearch::TXurSearchDialogStore>()})
+        for (int k = 0; k < e.keyCount(); ++k)
+            l.addConstant(QString::fromLatin1(e.key(k)), Value(e.value(k)));
+}
+
 void registerSystemScriptLibraries()
 {
     static const bool done = [] {
@@ -140,6 +166,8 @@ void registerSystemScriptLibraries()
         add(TatUFormataExtensoLibrary::LibraryName(), TatUFormataExtensoLibrary::Init);
         add(TatUExtensosLibrary::LibraryName(), TatUExtensosLibrary::Init);
         add(TattbSysLibrary::LibraryName(), TattbSysLibrary::Init);
+        add(TatuXurSearchDialogZeosLibrary::LibraryName(), TatuXurSearchDialogZeosLibrary::Init);
+        add(TatuXurSearchDialogLibrary::LibraryName(), TatuXurSearchDialogLibrary::Init);
         return true;
     }();
     (void)done;

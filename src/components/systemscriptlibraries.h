@@ -59,6 +59,20 @@ public:
     static void Init(Script::Library& library);
 };
 
+class TatuXurSearchDialogZeosLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("uXurSearchDialogZeos"); }
+    static void Init(Script::Library& library);
+};
+
+class TatuXurSearchDialogLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("uXurSearchDialog"); }
+    static void Init(Script::Library& library);
+};
+
 // Declares the libraries above to the script language and appends each to the script-library
 // list marked for loading by `uses` only, in the order above. Runs once per process (later calls
 // do nothing), so the list gets the marked entries once, before the start-up lists add them again

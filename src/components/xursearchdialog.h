@@ -8,10 +8,28 @@
 
 #include <QPointer>
 
-// A search dialog a report holds: the settings of the window in which the user builds criteria,
-// searches with the dialog's SQL (its "%WHERE%" marker replaced by the criteria) and picks a row.
-// This class holds what a report stores and the rules between its settings (criteria counts,
-// shared defaults); the window and the search itself are not built yet.
+#include <functional>
+
+class TDataSet;
+class TFrmXurSearchDialog;
+class TFrmXurSearchDialogPresetCustomize;
+struct TSearchInitControlsArgs;
+
+// The window classes Execute creates; a replacement derives from the standard windows.
+using TSearchDialogFormFactory =
+    std::function<TFrmXurSearchDialog*(TComponent* owner, bool mdiChild, std::function<void(TFrmXurSearchDialog*)> onCreateForm)>;
+using TSearchDialogPresetCustomizeFormFactory = std::function<TFrmXurSearchDialogPresetCustomize*()>;
+// An empty factory restores the standard window.
+void RegisterSearchDialogFormClass(TSearchDialogFormFactory factory);
+void RegisterSearchDialogPresetCustomizeFormClass(TSearchDialogPresetCustomizeFormFactory factory);
+
+// The root of every key the search dialogs keep in the settings store.
+inline constexpr char REG_LOCATION[] = "Software\\Montavel";
+
+// A search dialog a report holds. Execute opens the search window, in which the user builds
+// criteria, searches with the dialog's SQL (its "%WHERE%" marker replaced by the criteria) and
+// picks a row, whose values the dialog then offers by field name. The datasets, the way SQL
+// reaches them and the connection test belong to the database variant.
 class TXurSearchDialog : public TComponent
 {
     Q_OBJECT
@@ -60,9 +78,11 @@ class TXurSearchDialog : public TComponent
     Q_PROPERTY(TMethod OnInitControls MEMBER m_onInitControls)
     Q_PROPERTY(TMethod OnSelect MEMBER m_onSelect)
     Q_PROPERTY(TMethod OnClose MEMBER m_onClose)
+    Q_PROPERTY(QString ResultQuery READ ResultQuery STORED false DESIGNABLE false)
 
 public:
     Q_INVOKABLE explicit TXurSearchDialog(TComponent* AOwner = nullptr);
+    ~TXurSearchDialog() override;
 
     qint32 CriteriaCount() const { return m_criteriaCount; }
     // Below 1 gives 1; above MaxCriteria raises MaxCriteria with it.
@@ -94,8 +114,49 @@ public:
     // Copies the members of DefaultSet from Defaults.
     void ApplyDefaults();
 
+    // Opens the search window. True only when a modal window closed with OK; a modeless window
+    // returns at once and reports picks through OnSelect. Raises EXurSearchDialogException when
+    // the dialog cannot search (no connection, no search fields, no search or count query).
+    Q_INVOKABLE bool Execute();
+    // Closes an open search window.
+    Q_INVOKABLE void Close();
+    // The settings key of this dialog; a RegistryPath from a report stays below the program's root.
+    Q_INVOKABLE QString FullRegistryPath() const;
+    Q_INVOKABLE bool ResultFieldExists(const QString& fieldName) const;
+    // Raises "Field %s is not a searchdialog result field" when the row has no such field.
+    Q_INVOKABLE QString ResultFieldAsString(const QString& fieldName) const;
+    Q_INVOKABLE bool ResultFieldIsNull(const QString& fieldName) const;
+    // The search SQL that produced the picked row.
+    QString ResultQuery() const { return m_resultQuery; }
+    const TXurSearchDialogResultRecord& ResultRecord() const { return m_resultRecord; }
+    TFrmXurSearchDialog* SearchForm() const;
+    QString SearchSQL() const { return m_searchSQL; }
+    QString CountSQL() const { return m_countSQL; }
+    void Assign(const TPersistent* source) override;
+
+    // Copies the settings into a new search window (the window calls it while it is created).
+    virtual void InitializeForm(TFrmXurSearchDialog* form);
+    virtual TDataSet* GetSearchDataSet() const;
+    virtual TDataSet* GetCountDataSet() const;
+    virtual void SetSearchSQL(QObject* sender, const QString& sql);
+    virtual void SetCountSQL(QObject* sender, const QString& sql);
+    virtual bool IsConnectionValid() const;
+    // Whether string literals of the dialog's database take backslash escapes.
+    virtual bool backslashEscapes() const { return false; }
+
+    // The handlers the datasets' BeforeOpen and AfterOpen are bound to.
+    Q_INVOKABLE void DoBeforeExecuteSearchQuery(QObject* sender);
+    Q_INVOKABLE void DoAfterExecuteSearchQuery(QObject* sender);
+    Q_INVOKABLE void DoBeforeExecuteCountQuery(QObject* sender);
+    Q_INVOKABLE void DoAfterExecuteCountQuery(QObject* sender);
+
 protected:
     void Notification(TComponent* component, Operation operation) override;
+    virtual void SearchFormSelect(TFrmXurSearchDialog* form);
+    virtual void SearchFormClose(TFrmXurSearchDialog* form);
+    virtual void DoClose();
+    virtual void DoSelect();
+    virtual void DoInitControls(const TSearchInitControlsArgs& args);
 
 private:
     XurSearch::TSearchStyle m_searchStyle = XurSearch::ssModal;
@@ -134,6 +195,11 @@ private:
     qint32 m_helpContext = 0;
     QString m_helpKeyWord;
     XurSearch::THelpType m_helpType = XurSearch::htContext;
+    QPointer<TFrmXurSearchDialog> m_searchForm;
+    QString m_searchSQL;
+    QString m_countSQL;
+    TXurSearchDialogResultRecord m_resultRecord;
+    QString m_resultQuery;
     TMethod m_onFilterRecord, m_onBeforeExecuteSearchQuery, m_onAfterExecuteSearchQuery, m_onBeforeExecuteCountQuery,
         m_onAfterExecuteCountQuery, m_onInitControls, m_onSelect, m_onClose;
 };

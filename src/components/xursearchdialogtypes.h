@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QPointer>
 
 // Enumerations of the search dialog family as report streams store them.
 namespace XurSearch {
@@ -47,6 +48,14 @@ inline constexpr int kAllDefaults = (1 << 24) - 1;
 }
 Q_DECLARE_OPERATORS_FOR_FLAGS(XurSearch::TXurSearchDialogDefaultSet)
 
+// One field of the row the user picked: its name, its value as text and whether it is null.
+struct TXurSearchDialogResultField {
+    QString FieldName;
+    QString Value;
+    bool IsNull = true;
+};
+using TXurSearchDialogResultRecord = QList<TXurSearchDialogResultField>;
+
 // One column of the search result, and possibly a field the user can search by.
 class TXurSearchDialogField : public TCollectionItem
 {
@@ -68,6 +77,31 @@ public:
 
     QString fieldName() const { return m_fieldName; }
     QString DisplayName() const override { return m_fieldName.isEmpty() ? ClassName() : m_fieldName; }
+    // Copies the settings from another field item (any other source raises).
+    void Assign(const TPersistent* source) override;
+
+    // Typed access for the code that works with the list.
+    QString whereSyntax() const { return m_whereSyntax; }
+    QString displayLabel() const { return m_displayLabel; }
+    QString displayFormat() const { return m_displayFormat; }
+    qint32 displayWidth() const { return m_displayWidth; }
+    qint32 displayColumnWidth() const { return m_displayColumnWidth; }
+    Db::TFieldType fieldType() const { return m_fieldType; }
+    bool search() const { return m_search; }
+    XurSearch::TSearchEmptyOperation emptyOperation() const { return m_emptyOperation; }
+    XurSearch::TSearchComparison defaultComparison() const { return m_defaultComparison; }
+    XurSearch::TSearchCase searchCase() const { return m_searchCase; }
+    void setFieldName(const QString& v) { m_fieldName = v; }
+    void setWhereSyntax(const QString& v) { m_whereSyntax = v; }
+    void setDisplayLabel(const QString& v) { m_displayLabel = v; }
+    void setDisplayFormat(const QString& v) { m_displayFormat = v; }
+    void setDisplayWidth(qint32 v) { m_displayWidth = v; }
+    void setDisplayColumnWidth(qint32 v) { m_displayColumnWidth = v; }
+    void setFieldType(Db::TFieldType v) { m_fieldType = v; }
+    void setSearch(bool v) { m_search = v; }
+    void setEmptyOperation(XurSearch::TSearchEmptyOperation v) { m_emptyOperation = v; }
+    void setDefaultComparison(XurSearch::TSearchComparison v) { m_defaultComparison = v; }
+    void setSearchCase(XurSearch::TSearchCase v) { m_searchCase = v; }
 
 private:
     QString m_fieldName;
@@ -90,8 +124,21 @@ class TXurSearchDialogFieldList : public TCollection
 
 public:
     explicit TXurSearchDialogFieldList(QObject* owner);
+    TXurSearchDialogField* Item(int index) const { return static_cast<TXurSearchDialogField*>(Items(index)); }
+    void SetItem(int index, const TXurSearchDialogField* field) { Items(index)->Assign(field); }
+    // A new field with the defaults (scripts set its properties).
+    Q_INVOKABLE TXurSearchDialogField* Add() { return static_cast<TXurSearchDialogField*>(TCollection::Add()); }
+    // Adds an item with these settings (EmptyOperation stays eoNull); a name already in the list,
+    // in any case, raises "Duplicate searchdialog field".
+    TXurSearchDialogField* AddField(const QString& fieldName, const QString& whereSyntax, const QString& displayLabel,
+                                    qint32 displayWidth, const QString& displayFormat, qint32 displayColumnWidth,
+                                    Db::TFieldType fieldType, bool search, XurSearch::TSearchComparison defaultComparison,
+                                    XurSearch::TSearchCase searchCase);
+    // Removes the item of that name; raises "Item with fieldname %s not found" when there is none.
+    void DeleteField(const QString& fieldName);
     // The first item with that field name, compared without regard to case; -1 when none.
     int IndexOfField(const QString& fieldName) const;
+    TXurSearchDialogField* FindField(const QString& fieldName) const;
 };
 
 // One line of a predefined search.
@@ -105,6 +152,16 @@ class TXurSearchDialogCriterium : public TCollectionItem
 
 public:
     Q_INVOKABLE explicit TXurSearchDialogCriterium(TCollection* collection = nullptr);
+    void Assign(const TPersistent* source) override;
+
+    QString fieldName() const { return m_fieldName; }
+    XurSearch::TSearchComparison comparison() const { return m_comparison; }
+    QString value() const { return m_value; }
+    XurSearch::TSearchOperator joinOperator() const { return m_operator; }
+    void setFieldName(const QString& v) { m_fieldName = v; }
+    void setComparison(XurSearch::TSearchComparison v) { m_comparison = v; }
+    void setValue(const QString& v) { m_value = v; }
+    void setJoinOperator(XurSearch::TSearchOperator v) { m_operator = v; }
 
 private:
     QString m_fieldName;
@@ -121,6 +178,17 @@ class TXurSearchPresetCriteria : public TCollection
 
 public:
     explicit TXurSearchPresetCriteria(QObject* owner);
+    TXurSearchDialogCriterium* Item(int index) const { return static_cast<TXurSearchDialogCriterium*>(Items(index)); }
+    void SetItem(int index, const TXurSearchDialogCriterium* c) { Items(index)->Assign(c); }
+    // Adds a criterium (no check for duplicates).
+    TXurSearchDialogCriterium* AddCriterium(const QString& fieldName, XurSearch::TSearchComparison comparison,
+                                            const QString& value, XurSearch::TSearchOperator op);
+    // Removes the first criterium on that field; raises "Item with fieldname %s not found".
+    void DeleteCriterium(const QString& fieldName);
+    int IndexOfCriterium(const QString& fieldName) const;
+    TXurSearchDialogCriterium* FindCriterium(const QString& fieldName) const;
+    qint32 initialFocusItemIndex() const { return m_initialFocusItemIndex; }
+    void setInitialFocusItemIndex(qint32 v) { m_initialFocusItemIndex = v; }
 
 private:
     qint32 m_initialFocusItemIndex = -1;
@@ -139,6 +207,16 @@ public:
 
     TXurSearchPresetCriteria* Criteria() const { return m_criteria; }
     void SetCriteria(TXurSearchPresetCriteria* criteria);
+    // Copies name, shortcut, criteria and their InitialFocusItemIndex; neither the shortcut's
+    // action nor the Customized mark.
+    void Assign(const TPersistent* source) override;
+    QString name() const { return m_name; }
+    void setName(const QString& v) { m_name = v; }
+    qint32 shortCut() const { return m_shortCut; }
+    void setShortCut(qint32 v) { m_shortCut = v; }
+    // The action the search window made for the shortcut (owned by the window).
+    QObject* shortCutAction() const { return m_shortCutAction; }
+    void setShortCutAction(QObject* action) { m_shortCutAction = action; }
     // Saved by the user (kept in the registry, not in the report).
     bool isCustomized() const { return m_customized; }
     void setCustomized(bool on) { m_customized = on; }
@@ -147,6 +225,7 @@ private:
     QString m_name;
     qint32 m_shortCut = 0;
     TXurSearchPresetCriteria* m_criteria;
+    QPointer<QObject> m_shortCutAction;
     bool m_customized = false;
 };
 
@@ -157,4 +236,8 @@ class TXurSearchPresetList : public TCollection
 
 public:
     explicit TXurSearchPresetList(QObject* owner);
+    TXurSearchPresetItem* Item(int index) const { return static_cast<TXurSearchPresetItem*>(Items(index)); }
+    void SetItem(int index, const TXurSearchPresetItem* p) { Items(index)->Assign(p); }
+    // Adds a preset with a copy of Criteria (the caller keeps Criteria).
+    TXurSearchPresetItem* AddPreset(const QString& name, qint32 shortCut, const TXurSearchPresetCriteria* criteria);
 };

@@ -23,6 +23,15 @@ public:
     TZReadOnlyQuery* searchQuery() const { return m_searchQuery; }
     TZReadOnlyQuery* countQuery() const { return m_countQuery; }
 
+    TDataSet* GetSearchDataSet() const override;
+    TDataSet* GetCountDataSet() const override;
+    // The text goes to the matching query, which is closed first.
+    void SetSearchSQL(QObject* sender, const QString& sql) override;
+    void SetCountSQL(QObject* sender, const QString& sql) override;
+    bool IsConnectionValid() const override;
+    bool backslashEscapes() const override;
+    void Assign(const TPersistent* source) override;
+
 protected:
     void Notification(TComponent* component, Operation operation) override;
 

@@ -23,7 +23,9 @@
 #include "platform/dbcontrols/dblists.h"
 #include "platform/dbcontrols/dbnavigator.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 #include <memory>
@@ -482,7 +484,25 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
         hint += crlf + QStringLiteral("no Formato ") + design.format + crlf + Name;
     editor->SetHint(hint);
     editor->SetShowHint(true);
+    editor->widget()->installEventFilter(this);
     row.editor = editor;
+}
+
+bool TBoxParametros::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (const Linha& row : LinhasParametros) {
+                if (row.editor && row.editor->widget() == watched) {
+                    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                    QCoreApplication::sendEvent(watched, &tab);
+                    return true;
+                }
+            }
+        }
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TBoxParametros::ConfirmaValores()

@@ -121,6 +121,10 @@ public:
     // (fill the editors through editor(), then answer mrOk or mrCancel).
     static std::function<int(TBoxParametros&)>& ShowModalProc();
 
+protected:
+    // Enter in a row's editor moves on to the next control, as Tab does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMaintenancePage();
     // Gives a row control its name when no control of the dialog has it.

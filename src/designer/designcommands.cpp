@@ -643,14 +643,30 @@ void DesignCommands::Dialogo1Click(QObject*)
         if (!is<TXurSearchDialogZeos>(s))
             return;
         QString text = s->property("SearchQuery").value<TStrings*>()->Text();
-        if (const int at = text.indexOf(QLatin1String("%WHERE%")); at >= 0)
+        // SQL keywords are written in any case: a query with "where" keeps its columns readable.
+        if (const int at = text.indexOf(QLatin1String("%WHERE%"), 0, Qt::CaseInsensitive); at >= 0)
             text.remove(at, 7);
-        if (const int at = text.indexOf(QLatin1String("WHERE")); at >= 0)
+        if (const int at = text.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive); at >= 0)
             text.remove(at, 5);
         m_window.SearchQueryTexto = text;
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             ShowMessage(QStringLiteral("Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));
-        else
-            DesignerEditors::current().searchFieldSettings(s);
+            return;
+        }
+        // New field settings are a change of the report: closing it must offer to save them.
+        const auto fields = [s] {
+            QStringList items;
+            const TXurSearchDialogFieldList* list = static_cast<TXurSearchDialogZeos*>(s)->SearchDialogFieldList();
+            for (int i = 0; i < list->Count(); ++i) {
+                const TXurSearchDialogField* f = list->Item(i);
+                items << f->fieldName() << f->whereSyntax() << f->displayLabel() << QString::number(f->displayWidth())
+                      << QString::number(f->fieldType()) << QString::number(f->search());
+            }
+            return items;
+        };
+        const QStringList before = fields();
+        DesignerEditors::current().searchFieldSettings(s);
+        if (fields() != before)
+            markModified();
     });
 }

@@ -1,6 +1,7 @@
 #include "designer/editorseams.h"
 
 #include "components/boxinformacao.h"
+#include "designer/formidioma1.h"
 
 #include <QInputDialog>
 
@@ -41,7 +42,7 @@ DesignerEditors DesignerEditors::defaults()
         notAvailable("A janela do código fonte");
         return false;
     };
-    e.searchFieldSettings = [](TComponent*) { notAvailable("A configuração dos campos de pesquisa"); };
+    e.searchFieldSettings = ShowSearchFieldSettings;
     e.parameterEditor = [](TComponent*) { notAvailable("O editor de parâmetros"); };
     return e;
 }

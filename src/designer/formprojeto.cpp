@@ -532,7 +532,8 @@ std::function<QString()>& TFormProjeto::browserFolderProc()
 QString PastaTrabalho()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A fresh account may have no Documents folder yet; the prepared report must still be written.
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

@@ -253,6 +253,10 @@ private:
     void setRunControls(bool runningNow);
     void bindMasterQuery(TFormForma& form, const QString& masterName);
     void restoreMasterQueries();
+    // A report form closed while its run is under way (the close command, its close box) ends
+    // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
+    // open for design.
+    void endRunOnClose(bool keepDesign);
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
     // Queries the run bound to DsDados, with the data source each had before.
     QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;

@@ -301,6 +301,7 @@ void TFormProjeto::endProgramAfterCommandLineReport()
 
 void TFormProjeto::runOnlyReportClosed()
 {
+    endRunOnClose(false);
     RelatorioAberto.clear();
     ArquivoRelatorio.clear();
     NomeRelatorio.clear();
@@ -308,6 +309,7 @@ void TFormProjeto::runOnlyReportClosed()
 
 void TFormProjeto::designReportClosed()
 {
+    endRunOnClose(true);
     RelatorioAberto = QStringLiteral("S");
 }
 

@@ -224,6 +224,22 @@ void TFormProjeto::restoreMasterQueries()
     dados->Close();
 }
 
+void TFormProjeto::endRunOnClose(bool keepDesign)
+{
+    if (!running())
+        return;
+    if (FormForma) {
+        showReportParts(FormForma, true);
+        stopScripts(FormForma);
+    }
+    restoreMasterQueries();
+    RelatorioExecucao = nullptr;
+    setRunControls(false);
+    MostraIcones(true);
+    if (keepDesign && FormForma)
+        designerHub()->setEditMode(true);
+}
+
 void TFormProjeto::BFormaExecutaClick(QObject*)
 {
     runGuarded([this] { executaRelatorio(); });
@@ -251,6 +267,10 @@ void TFormProjeto::executaRelatorio()
     hub->closePropertyEditor();
     MostraIcones(false);
     hub->setEditMode(false);
+    // From here on the form is running: whichever way the run ends (its stop, a cancelled values
+    // dialog, a failure on the way), the close that follows ends a run, so a design stays open
+    // and no save question comes in between.
+    form->SituacaoExecucao = QStringLiteral("False");
 
     // The parameter files of this run live in a folder of its own, removed when the run ends
     // whichever way it ends.
@@ -278,10 +298,7 @@ void TFormProjeto::executaRelatorio()
             names << nome->AsString();
         DsParam->Close();
         if (!AceitaParametros(m_runFolder->path(), form->Caption(), names)) {
-            // The stop's close ends this run like any other: a report opened for design stays
-            // open, and no save question comes in between.
             form->ParametrosCancelados = QStringLiteral("S");
-            form->SituacaoExecucao = QStringLiteral("False");
             BFormaParaClick(this);
             return;
         }
@@ -294,7 +311,6 @@ void TFormProjeto::executaRelatorio()
             dados->LoadFromFile(m_runFolder->values());
         bindMasterQuery(*form, masterName);
     }
-    form->SituacaoExecucao = QStringLiteral("False");
     RelatorioExecucao = PrimeiroRelatorio(form);
     auto* first = qobject_cast<TRLReport*>(RelatorioExecucao);
 
@@ -369,6 +385,10 @@ void installParameterEditor()
             GravaDefinicoesVazias(definitions);
         else
             list->Items()->SaveToFile(definitions);
+        // Lines that are no definitions (a report edited by hand) are reported here, before
+        // the window would open on them.
+        TClientDataSet readable;
+        readable.LoadFromFile(definitions);
         if (!FormParametros)
             FormParametros = new TFormParametros(Application());
         FormParametros->ArquivoDefinicoes = definitions;

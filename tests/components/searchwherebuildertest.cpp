@@ -104,6 +104,10 @@ TEST_F(WhereFixture, EachComparisonTemplate)
         {name, scGreaterString, "Jo", "C.NAME > 'Jo'"},
         {name, scGreaterEqualString, "Jo", "C.NAME >= 'Jo'"},
         {name, scNotEqualString, "Jo", "C.NAME <> 'Jo'"},
+        // The word comparisons look for the text itself: wildcards in it match only themselves.
+        {name, scBeginsWith, "5%_!", "C.NAME LIKE '5!%!_!!%' ESCAPE '!'"},
+        {name, scNotContains, "a_b", "C.NAME NOT LIKE '%a!_b%' ESCAPE '!'"},
+        {name, scEqualString, "5%_", "C.NAME = '5%_'"},
         {name, scEmpty, "", "C.NAME IS NULL"},
         {name, scNotEmpty, "x", "C.NAME IS NOT NULL"},
     };
@@ -158,7 +162,10 @@ TEST_F(WhereFixture, ValuesByTypeAndCase)
     EXPECT_EQ(one(semi, line(price, scLess, QStringLiteral("2,25"))), QStringLiteral("C.P < 2,25"));
 
     struct Bad { const TXurSearchDialogField* f; const char* value; };
-    for (const Bad& bad : {Bad{big, "5000000000"}, Bad{big, ""}, Bad{big, "1.5"}, Bad{price, "abc"}, Bad{price, "inf"}}) {
+    // Large integers keep their 64 bits; the 32-bit types refuse what does not fit.
+    const auto* integer = field("I", "C.I", Db::ftInteger);
+    EXPECT_EQ(one(b, line(big, scEqual, QStringLiteral("5000000000"))), QStringLiteral("C.B = 5000000000"));
+    for (const Bad& bad : {Bad{integer, "5000000000"}, Bad{big, "99999999999999999999"}, Bad{big, ""}, Bad{big, "1.5"}, Bad{price, "abc"}, Bad{price, "inf"}}) {
         SearchWhereBuilder strict({.IgnoreEmptyValues = false});
         strict.setFormatSettings(comma);
         try {

@@ -19,6 +19,8 @@
 #include "platform/base/language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QDate>
@@ -135,14 +137,31 @@ TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
                               {"DTINI", "DATA", "DATA"},
                               {"DTFIM", "DATA FINAL", "DATA"},
                               {"SOBRA", "SEM LINHA", "INTEIRO"}});
-    TBoxParametros::ShowModalProc() = [](TBoxParametros& box) {
+    TBoxParametros::ShowModalProc() = [](TBoxParametros& box) -> int {
         // A name asked twice and a name without definition get no further row.
         box.AdicionaParametro(QStringLiteral("NOME"));
         box.AdicionaParametro(QStringLiteral("NAOEXISTE"));
         EXPECT_EQ(box.ProcuraEditorParametro(QStringLiteral("nome")), 0);
         EXPECT_EQ(box.LinhasParametros[3].label, nullptr);
-        qobject_cast<TDBEdit*>(box.editor(QStringLiteral("NOME")))->SetText(QStringLiteral("O'Hara; --"));
-        qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTINI")))->chooseDate(QDate(2024, 2, 29));
+        auto* nome = qobject_cast<TDBEdit*>(box.editor(QStringLiteral("NOME")));
+        nome->SetText(QStringLiteral("O'Hara; --"));
+        // Enter moves on to the next row's editor.
+        box.Show();
+        QApplication::setActiveWindow(box.widget());
+        nome->lineEdit()->setFocus();
+        QTest::keyClick(nome->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(box.editor(QStringLiteral("DTINI"))->widget()->hasFocus());
+        box.Hide();
+        // The calendar button opens a month calendar on today; the day clicked there is the value.
+        auto* date = qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTINI")));
+        date->calendarAction()->trigger();
+        auto* calendar = date->lineEdit()->findChild<QCalendarWidget*>();
+        if (!calendar) {
+            ADD_FAILURE() << "no calendar";
+            return ModalResults::mrCancel;
+        }
+        EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+        Q_EMIT calendar->clicked(QDate(2024, 2, 29));
         // An editor left empty shows nothing and hands nothing over when the user leaves it.
         auto* untouched = qobject_cast<TDBDateEdit*>(box.editor(QStringLiteral("DTFIM")));
         EXPECT_EQ(untouched->Text(), QString());

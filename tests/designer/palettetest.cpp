@@ -1,9 +1,12 @@
 #include "mainwindowfixture.h"
 
+#include "components/xursearchdialogzeos.h"
 #include "data/formdados.h"
 #include "designer/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/editorseams.h"
+#include "designer/formidioma1.h"
+#include "designer/formprojeto.h"
 #include "designer/palette.h"
 #include "designer/reportfile.h"
 #include "platform/base/stringlist.h"
@@ -14,8 +17,10 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/field.h"
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
 #include "platform/report/rldbtext.h"
@@ -27,6 +32,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 // The main window with a bare report form open for design, the palette and the design commands
 // as the user reaches them, and the editors answered by the test.
@@ -405,6 +413,72 @@ TEST_F(PaletteTest, DoubleClickFlowsApplyWhatTheEditorsAnswer)
     design->RTDesignerDblClick(surface(), report);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("não está disponível")));
+}
+
+TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("busca.db"));
+    {
+        QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("busca-setup"));
+        sqlite.setDatabaseName(db);
+        ASSERT_TRUE(sqlite.open());
+        QSqlQuery(QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER, NOME VARCHAR(40), UF CHAR(2))"), sqlite);
+        sqlite.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("busca-setup"));
+    FormDados->VConnection()->SetProtocol(QStringLiteral("sqlite-3"));
+    FormDados->VConnection()->SetDatabase(db);
+    FormDados->VConnection()->Connect();
+
+    auto* search = qobject_cast<TXurSearchDialogZeos*>(place("BRulmekXurSearchDialogIBO", 45, 62));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->Connection(), FormDados->VConnection());
+    search->SearchDialogFieldList()->AddField(QStringLiteral("OLD"), {}, {}, 0, {}, 0, Db::ftString, true, XurSearch::scEqual,
+                                             XurSearch::scMixed);
+    choose(iconFor(search->Name()));
+    DesignerEditors& editors = DesignerEditors::current();
+    QStringList boxes;
+    TScopedUserServices services;
+    services->showMessage = [&](const QString& m) { boxes << m; };
+    editors.searchFieldSettings = [](TComponent* dialog) {
+        // The form as the user fills it: one row per column, the second renamed and typed.
+        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), FormProjeto->SearchQueryTexto,
+                          FormDados->VConnection());
+        form.FormShow();
+        EXPECT_EQ(form.ClientDataSet1->RecordCount(), 3);
+        form.ClientDataSet1->First();
+        form.ClientDataSet1->Next();
+        form.ClientDataSet1->Edit();
+        form.ClientDataSet1->FieldByName(QStringLiteral("NOMENAPROCURA"))->SetAsString(QStringLiteral("Nome do cliente"));
+        form.ClientDataSet1->FieldByName(QStringLiteral("TIPOCAMPO"))->SetAsString(QStringLiteral("ftMemo"));
+        form.ClientDataSet1->First();
+        form.ClientDataSet1->Edit();
+        form.ClientDataSet1->FieldByName(QStringLiteral("TIPOCAMPO"))->SetAsString(QStringLiteral("ftInteger"));
+        form.btnOKClick();
+    };
+
+    // Without a query the command asks for one.
+    design->Dialogo1Click(nullptr);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Atenção Configure a Propriedade SearchQuery do Objeto Primeiro")});
+    EXPECT_EQ(search->SearchDialogFieldList()->Count(), 1);
+
+    // The marker and the keyword go, whatever their case, so the query lists every row's columns.
+    search->SearchQuery()->SetText(QStringLiteral("select CODIGO, NOME, UF from CLIENTES where %where%"));
+    FormForma->Modificado = false;
+    design->Dialogo1Click(nullptr);
+    EXPECT_EQ(FormProjeto->SearchQueryTexto.trimmed(), QStringLiteral("select CODIGO, NOME, UF from CLIENTES"));
+    EXPECT_TRUE(FormForma->Modificado) << "new field settings are a change to save";
+    TXurSearchDialogFieldList* fields = search->SearchDialogFieldList();
+    ASSERT_EQ(fields->Count(), 3);
+    EXPECT_EQ(fields->Item(0)->fieldName(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(fields->Item(0)->whereSyntax(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(fields->Item(0)->fieldType(), Db::ftInteger);
+    EXPECT_EQ(fields->Item(0)->displayWidth(), 20);
+    EXPECT_EQ(fields->Item(1)->displayLabel(), QStringLiteral("Nome do cliente"));
+    EXPECT_EQ(fields->Item(1)->fieldType(), Db::ftUnknown) << "a type word the form does not know keeps the default";
+    EXPECT_EQ(fields->Item(2)->fieldType(), Db::ftString);
+    EXPECT_TRUE(fields->Item(2)->search());
 }
 
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)

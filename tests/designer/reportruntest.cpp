@@ -65,7 +65,6 @@ protected:
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-        QDir().mkpath(PastaTrabalho());
         table = QStringLiteral("RUNCLI_") + QString::number(QCoreApplication::applicationPid());
 
         FormDados = new TFormDados(nullptr);
@@ -322,6 +321,12 @@ TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
     const Case cases[] = {
         {"a dataset that does not open",
          [](ReportRun& t) { t.masterQuery()->SQL()->SetText(QStringLiteral("SELECT NOME FROM NAO_EXISTE WHERE UF = :UF")); }},
+        {"parameter definitions that are no data packet",
+         [](ReportRun&) {
+             TListBox* list = ListaParametros(FormForma);
+             list->Items()->Clear();
+             list->Items()->Add(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"));
+         }},
         {"a script error",
          [](ReportRun&) {
              auto* script = new TatPascalFormScripter(FormForma);
@@ -381,6 +386,15 @@ TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
     expectDesignControls();
     EXPECT_FALSE(query->Active());
     ASSERT_TRUE(FormForma);
+    // Closing the report while it runs ends the run: the design state comes back.
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+    ASSERT_TRUE(FormProjeto->running());
+    FormProjeto->BFormaAbreClick(FormProjeto);
+    expectDesignControls();
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(script->eventBindingCount(), 0);
+    ASSERT_TRUE(FormForma) << "a design closed during its run stays open, as at the end of a run";
+
     // "Parar" while nothing runs leaves the controls in design state (and closes the report).
     FormProjeto->MParar->Click();
     expectDesignControls();
@@ -452,6 +466,12 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     auto* list = new TListBox(FormForma);
     list->SetName(QStringLiteral("_Parametros"));
     list->SetParent(FormForma);
+    // Lines that are no definitions are refused before the window opens, and stay as they were.
+    list->Items()->Add(QStringLiteral("<DATAPACKET"));
+    EXPECT_ANY_THROW(DesignerEditors::current().parameterEditor(list));
+    EXPECT_EQ(list->Items()->Text().trimmed(), QStringLiteral("<DATAPACKET"));
+    EXPECT_FALSE(FormParametros && FormParametros->Visible());
+    list->Items()->Clear();
     FormForma->Modificado = false;
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
@@ -502,6 +522,36 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
     EXPECT_EQ(second->DataSource(), nullptr);
     expectDesignControls();
+}
+
+TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
+{
+    TZConnection* connection = FormDados->VConnection();
+    connection->Disconnect();
+    connection->Properties()->Clear();
+    connection->SetDatabase(QStringLiteral(TESSARY_DEMO_DIR "/tessary-demo.db"));
+    connection->Connect();
+    const QStringList models =
+        QDir(QStringLiteral(TESSARY_MODELS_DIR)).entryList({QStringLiteral("*.rqz")}, QDir::Files, QDir::Name);
+    ASSERT_GE(models.size(), 4);
+    for (const QString& model : models) {
+        SCOPED_TRACE(model.toStdString());
+        delete FormForma.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FormProjeto->ArquivoModelo = QStringLiteral(TESSARY_MODELS_DIR "/") + model;
+        FormProjeto->AbreModelo();
+        ASSERT_TRUE(FormForma);
+        FormProjeto->RelatorioAberto = QStringLiteral("S");
+        report = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma));
+        errors.clear();
+        const int before = previews;
+        FormProjeto->BFormaExecutaClick(FormProjeto);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(previews, before + 1);
+        ASSERT_NE(report, nullptr);
+        EXPECT_GT(report->Pages()->pageCount(), 0);
+        expectDesignControls();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReportRunOnSQLite, ::testing::Values(Backend::SQLite), backendName);
