@@ -41,26 +41,6 @@ namespace {
 constexpr quint16 kF5 = 116;
 const QString kMissingValues = QStringLiteral("Você não informou todos os Parametros");
 
-TSpeedButton* toolButton(TFrmListaArquivos* owner, TPanel* bar, const char* name, const QString& caption,
-                         const QString& hint, const char* handler)
-{
-    // Each button after the ones before it.
-    int left = 2;
-    for (TControl* control : bar->controls())
-        left = qMax(left, control->Left() + control->Width());
-    auto* button = new TSpeedButton(owner);
-    button->SetName(QString::fromLatin1(name));
-    button->SetParent(bar);
-    button->SetBounds(left, 1, caption.isEmpty() ? 28 : 84, 28);
-    button->SetCaption(caption);
-    button->SetHint(hint);
-    button->SetShowHint(true);
-    button->SetFlat(true);
-    if (handler)
-        button->SetOnClick(TMethod{owner, QString::fromLatin1(handler)});
-    return button;
-}
-
 TMenuItem* menuItem(TFrmListaArquivos* owner, TPopupMenu* menu, const char* name, const QString& caption,
                     const char* handler)
 {
@@ -90,18 +70,18 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     ToolBar1->SetAlign(alTop);
     ToolBar1->SetHeight(30);
     ToolBar1->SetCaption(QString());
-    btnUpOneLevel = toolButton(this, ToolBar1, "btnUpOneLevel", QString(), QString(), nullptr);
+    btnUpOneLevel = NewToolButton(this, ToolBar1, "btnUpOneLevel", QString(), QString(), 28, nullptr);
     btnUpOneLevel->SetVisible(false); // it has no action
-    btnOpenReport = toolButton(this, ToolBar1, "btnOpenReport", QStringLiteral("Abrir Forma"),
-                               QStringLiteral("Abre Relatório"), "btnOpenReportClick");
-    btnNewFolder = toolButton(this, ToolBar1, "btnNewFolder", QStringLiteral("+"), QStringLiteral("Criar nova pasta"),
-                              "btnNewFolderClick");
-    btnNewReport = toolButton(this, ToolBar1, "btnNewReport", QStringLiteral("Nova Forma"),
-                              QStringLiteral("Novo Relatório"), "btnNewReportClick");
-    btnPrint = toolButton(this, ToolBar1, "btnPrint", QStringLiteral("Imprimir"), QStringLiteral("Impressão"),
-                          "btnPrintClick");
-    btnPrintPreview = toolButton(this, ToolBar1, "btnPrintPreview", QStringLiteral("Previa"),
-                                 QStringLiteral("Prévia de Impressão"), "btnPrintPreviewClick");
+    btnOpenReport = NewToolButton(this, ToolBar1, "btnOpenReport", QStringLiteral("Abrir Forma"),
+                                  QStringLiteral("Abre Relatório"), 84, "btnOpenReportClick");
+    btnNewFolder = NewToolButton(this, ToolBar1, "btnNewFolder", QStringLiteral("+"), QStringLiteral("Criar nova pasta"),
+                                 28, "btnNewFolderClick");
+    btnNewReport = NewToolButton(this, ToolBar1, "btnNewReport", QStringLiteral("Nova Forma"),
+                                 QStringLiteral("Novo Relatório"), 84, "btnNewReportClick");
+    btnPrint = NewToolButton(this, ToolBar1, "btnPrint", QStringLiteral("Imprimir"), QStringLiteral("Impressão"), 84,
+                             "btnPrintClick");
+    btnPrintPreview = NewToolButton(this, ToolBar1, "btnPrintPreview", QStringLiteral("Previa"),
+                                    QStringLiteral("Prévia de Impressão"), 84, "btnPrintPreviewClick");
 
     ShellTreeView1 = new TShellTreeView(this);
     ShellTreeView1->SetName(QStringLiteral("ShellTreeView1"));

@@ -22,24 +22,6 @@ constexpr int kMessageWarning = 0;
 constexpr quint32 kButtonsYesNo = 0x1 | 0x2;
 constexpr int kAnswerYes = 6;
 
-TSpeedButton* toolButton(TMainFormAgenda* owner, TPanel* bar, const char* name, const QString& caption,
-                         const QString& hint, const char* handler)
-{
-    int left = 2;
-    for (TControl* control : bar->controls())
-        left = qMax(left, control->Left() + control->Width());
-    auto* button = new TSpeedButton(owner);
-    button->SetName(QString::fromLatin1(name));
-    button->SetParent(bar);
-    button->SetBounds(left, 1, 90, 28);
-    button->SetCaption(caption);
-    button->SetHint(hint);
-    button->SetShowHint(!hint.isEmpty());
-    button->SetFlat(true);
-    button->SetOnClick(TMethod{owner, QString::fromLatin1(handler)});
-    return button;
-}
-
 QString runTime(const QDateTime& when)
 {
     return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QStringLiteral("Nunca");
@@ -60,13 +42,14 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
     ToolBar->SetAlign(TControl::alTop);
     ToolBar->SetHeight(30);
     ToolBar->SetCaption(QString());
-    btnNew = toolButton(this, ToolBar, "btnNew", QStringLiteral("Nova Tarefa"), QString(), "acNewExecute");
+    btnNew = NewToolButton(this, ToolBar, "btnNew", QStringLiteral("Nova Tarefa"), QString(), 90, "acNewExecute");
     btnNew->SetVisible(false);
-    btnRun = toolButton(this, ToolBar, "btnRun", QStringLiteral("Executar"), QString(), "acRunExecute");
-    btnDelete = toolButton(this, ToolBar, "btnDelete", QStringLiteral("Excluir"), QString(), "acDeleteExecute");
-    btnProperties = toolButton(this, ToolBar, "btnProperties", QStringLiteral("Propriedades"), QString(), "acPropertiesExecute");
-    btnRefresh = toolButton(this, ToolBar, "btnRefresh", QStringLiteral("Refresh"),
-                            QStringLiteral("Refreshes na lista de Tarefas"), "acRefreshExecute");
+    btnRun = NewToolButton(this, ToolBar, "btnRun", QStringLiteral("Executar"), QString(), 90, "acRunExecute");
+    btnDelete = NewToolButton(this, ToolBar, "btnDelete", QStringLiteral("Excluir"), QString(), 90, "acDeleteExecute");
+    btnProperties = NewToolButton(this, ToolBar, "btnProperties", QStringLiteral("Propriedades"), QString(), 90,
+                                  "acPropertiesExecute");
+    btnRefresh = NewToolButton(this, ToolBar, "btnRefresh", QStringLiteral("Refresh"),
+                               QStringLiteral("Refreshes na lista de Tarefas"), 90, "acRefreshExecute");
 
     pnlTarget = new TPanel(this);
     pnlTarget->SetName(QStringLiteral("pnlTarget"));

@@ -1,5 +1,6 @@
 #include "mainwindowfixture.h"
 #include "parameterdefinitions.h"
+#include "scopedhome.h"
 
 #include "data/formdados.h"
 #include "data/parametrosaceita.h"
@@ -46,8 +47,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         ASSERT_TRUE(home.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
         QDir().mkpath(PastaTrabalho());
         reports = home.filePath(QStringLiteral("relatorios"));
         QDir().mkpath(reports + QStringLiteral("/Mensais"));
@@ -77,12 +76,7 @@ protected:
             ++valueDialogs;
             if (!answers)
                 return ModalResults::mrCancel;
-            for (auto it = answers->cbegin(); it != answers->cend(); ++it) {
-                if (auto* edit = qobject_cast<TCustomEdit*>(box.editor(it.key())))
-                    edit->SetText(it.value());
-            }
-            box.BOk->Click();
-            return box.ModalResult();
+            return answerValuesDialog(box, *answers);
         };
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
@@ -115,7 +109,6 @@ protected:
         MainWindowFixture::TearDown();
         delete FormDados.data();
         setProgramSettingsFile(QString());
-        qputenv("HOME", savedHome);
     }
 
     void writeFile(const QString& name, const QByteArray& bytes)
@@ -183,8 +176,7 @@ protected:
     QStringList listed() const { return FrmListaArquivos->FileListBox1->Items()->toStringList(); }
 
     TScopedUserServices services;
-    QTemporaryDir home;
-    QByteArray savedHome;
+    ScopedHome home;
     QString reports, settings;
     std::optional<QMap<QString, QString>> answers;
     QStringList errors, printed;

@@ -1,5 +1,6 @@
 #include "mainwindowfixture.h"
 #include "parameterdefinitions.h"
+#include "scopedhome.h"
 
 #include "data/formdados.h"
 #include "data/formparametros.h"
@@ -60,11 +61,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         ASSERT_TRUE(home.isValid());
-        // The working folder (the documents folder) of this test alone.
-        savedHome = qgetenv("HOME");
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
         table = QStringLiteral("RUNCLI_") + QString::number(QCoreApplication::applicationPid());
 
         FormDados = new TFormDados(nullptr);
@@ -98,15 +94,7 @@ protected:
             dialogCaptions << box.Caption();
             if (!answers)
                 return ModalResults::mrCancel;
-            for (auto it = answers->cbegin(); it != answers->cend(); ++it) {
-                auto* edit = qobject_cast<TCustomEdit*>(box.editor(it.key()));
-                if (!edit)
-                    ADD_FAILURE() << "no editor for " << it.key().toStdString();
-                else
-                    edit->SetText(it.value());
-            }
-            box.BOk->Click();
-            return box.ModalResult();
+            return answerValuesDialog(box, *answers);
         };
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
@@ -133,11 +121,6 @@ protected:
         delete FormForma.data();
         MainWindowFixture::TearDown();
         delete FormDados.data();
-        qputenv("HOME", savedHome);
-        if (savedConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 
     void dropTable()
@@ -218,8 +201,8 @@ public:
 
 protected:
     TScopedUserServices services;
-    QTemporaryDir home;
-    QByteArray savedHome, savedConfig;
+    // The working folder (the documents folder) of this test alone.
+    ScopedHome home;
     QString table;
     TZQuery* query = nullptr;
     TRLReport* report = nullptr;
