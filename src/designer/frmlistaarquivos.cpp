@@ -363,14 +363,15 @@ bool TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
 {
     createReportForm();
     FormForma->Modo = QStringLiteral("Exe");
-    if (minimized)
-        FormForma->SetWindowState(wsMinimized);
     try {
         QString error;
         const std::optional<QByteArray> bytes = readWholeFile(path, &error);
         if (!bytes)
             throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
         LeRelatorioOuRestaura(*FormForma, *bytes);
+        // After the read: the report's stream carries a window state of its own.
+        if (minimized)
+            FormForma->SetWindowState(wsMinimized);
     } catch (...) {
         // The run and the scheduling assume a loaded report: a half-read one goes, and the
         // user learns why.

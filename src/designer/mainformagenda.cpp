@@ -50,6 +50,8 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
                                   "acPropertiesExecute");
     btnRefresh = NewToolButton(this, ToolBar, "btnRefresh", QStringLiteral("Refresh"),
                                QStringLiteral("Refreshes na lista de Tarefas"), 90, "acRefreshExecute");
+    // A way out of the modal window that does not depend on the window manager's close box.
+    btnClose = NewToolButton(this, ToolBar, "btnClose", QStringLiteral("Sair"), QString(), 90, "btnCloseClick");
 
     pnlTarget = new TPanel(this);
     pnlTarget->SetName(QStringLiteral("pnlTarget"));
@@ -80,6 +82,8 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
         MainFormAgenda->Parametros = QStringList{AgentCommand::joinQuoted(arguments)};
         MainFormAgenda->NomeTarefa = taskName;
         MainFormAgenda->acNewExecute(FrmListaArquivos);
+        // Tasks change outside the program too: the window shows them as they are now.
+        MainFormAgenda->acRefreshExecute(MainFormAgenda);
         ShowModalProc()(*MainFormAgenda);
     };
 }
@@ -154,6 +158,11 @@ void TMainFormAgenda::updateActions()
 void TMainFormAgenda::ListViewChange(QObject*)
 {
     updateActions();
+}
+
+void TMainFormAgenda::btnCloseClick(QObject*)
+{
+    Close();
 }
 
 void TMainFormAgenda::ListViewDblClick(QObject*)

@@ -35,7 +35,7 @@ public:
     TPanel* pnlTarget = nullptr;
     TPanel* ToolBar = nullptr;
     TSpeedButton *btnNew = nullptr, *btnRun = nullptr, *btnDelete = nullptr, *btnProperties = nullptr,
-                 *btnRefresh = nullptr;
+                 *btnRefresh = nullptr, *btnClose = nullptr;
     TListView* ListView = nullptr;
 
     // The tasks, from taskStoreFactory() at creation; null when it could not be made.
@@ -48,6 +48,7 @@ public:
     Q_INVOKABLE void acDeleteExecute(QObject* Sender);
     Q_INVOKABLE void acPropertiesExecute(QObject* Sender);
     Q_INVOKABLE void ListViewChange(QObject* Sender);
+    Q_INVOKABLE void btnCloseClick(QObject* Sender);
     Q_INVOKABLE void ListViewDblClick(QObject* Sender);
 
     // Enables the actions for the selection: properties for exactly one task, run and delete for

@@ -4,6 +4,7 @@
 #include "platform/scheduler/systemdunits.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -148,10 +149,34 @@ void SystemdTaskStore::save(const ScheduledTask& task)
     if (!QDir().mkpath(m_folder))
         throw ESchedulerError(QStringLiteral("Cannot create the folder \"%1\"").arg(m_folder));
     const QString base = m_folder + QLatin1Char('/') + SystemdUnits::unitBaseName(task.name);
-    writeUnit(base + QStringLiteral(".service"), service);
-    writeUnit(base + QStringLiteral(".timer"), timer);
-    m_manager->reload();
-    m_manager->enable(SystemdUnits::unitBaseName(task.name) + QStringLiteral(".timer"));
+    const QStringList files{base + QStringLiteral(".service"), base + QStringLiteral(".timer")};
+    // What the files held before, so a task the service manager refuses is not left half made:
+    // a new one goes again, a replaced one comes back as it was.
+    QList<std::optional<QByteArray>> before;
+    for (const QString& file : files) {
+        QString error;
+        before << (QFileInfo::exists(file) ? readWholeFile(file, &error) : std::nullopt);
+    }
+    try {
+        writeUnit(files[0], service);
+        writeUnit(files[1], timer);
+        m_manager->reload();
+        m_manager->enable(SystemdUnits::unitBaseName(task.name) + QStringLiteral(".timer"));
+    } catch (...) {
+        for (int i = 0; i < files.size(); ++i) {
+            QString error;
+            if (before[i])
+                (void)writeWholeFile(files[i], *before[i], &error);
+            else
+                QFile::remove(files[i]);
+        }
+        try {
+            m_manager->reload();
+        } catch (const std::exception&) {
+            // the first error is the one to tell
+        }
+        throw;
+    }
 }
 
 void SystemdTaskStore::remove(const QString& name)

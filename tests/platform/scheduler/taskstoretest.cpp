@@ -80,4 +80,29 @@ TEST(TaskStore, ATaskThatCannotBeStoredLeavesNothingBehind)
     EXPECT_TRUE(store.tasks().isEmpty());
 }
 
+// A service manager that cannot be reached, as without a user session.
+class UnreachableManager : public RecordingTimerManager
+{
+public:
+    using RecordingTimerManager::RecordingTimerManager;
+    void enable(const QString&) override { throw ESchedulerError(QStringLiteral("Failed to connect to bus")); }
+};
+
+TEST(TaskStore, ATaskTheServiceManagerRefusesIsNotLeftHalfMade)
+{
+    QTemporaryDir dir;
+    QStringList calls;
+    SystemdTaskStore working(dir.path(), std::make_unique<RecordingTimerManager>(calls));
+    const ScheduledTask first = task(QStringLiteral("Vendas"), {QStringLiteral("/r"), QStringLiteral("Vendas.qvx")});
+    working.save(first);
+
+    SystemdTaskStore store(dir.path(), std::make_unique<UnreachableManager>(calls));
+    EXPECT_THROW(store.save(task(QStringLiteral("Compras"), {})), ESchedulerError);
+    ScheduledTask changed = first;
+    changed.arguments << QStringLiteral("SP");
+    EXPECT_THROW(store.save(changed), ESchedulerError);
+    EXPECT_EQ(store.tasks(), QList<ScheduledTask>{first}) << "the new task is gone, the replaced one as it was";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
 } // namespace
