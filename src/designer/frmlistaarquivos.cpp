@@ -442,8 +442,12 @@ void TFrmListaArquivos::schedule()
     struct Stop {
         ~Stop()
         {
-            if (FormForma && FormProjeto)
-                FormProjeto->BFormaParaClick(FormProjeto);
+            if (!FormForma || !FormProjeto)
+                return;
+            // Its close ends a scheduling, not the report of a command-line start: the program
+            // goes on.
+            FormForma->SituacaoExecucao = QStringLiteral("False");
+            FormProjeto->BFormaParaClick(FormProjeto);
         }
     } stop;
 
