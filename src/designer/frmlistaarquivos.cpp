@@ -261,23 +261,25 @@ void TFrmListaArquivos::ShellTreeView1Change(QObject*)
 
 void TFrmListaArquivos::btnNewFolderClick(QObject*)
 {
-    const bool english = interfaceLanguage() == kLanguageEnglish;
-    QString name;
-    if (!userServices().inputQuery(english ? QStringLiteral("Creation of Folder") : QStringLiteral("Criação de Pasta"),
-                                   english ? QStringLiteral("Please it enters with the name of the folder")
-                                           : QStringLiteral("Por Favor entre com o nome da pasta"),
-                                   name)
-        || name.isEmpty())
-        return;
-    // The name is one folder inside the chosen one: a separator or ".." would reach elsewhere.
-    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
-        throw EInvalidOperation(QStringLiteral("\"%1\" is not a folder name").arg(name));
-    const QString parent = ShellTreeView1->Path();
-    if (!QDir(parent).mkdir(name))
-        throw EInvalidOperation(QStringLiteral("Cannot create the folder \"%1\" in \"%2\"").arg(name, parent));
-    const QString root = ShellTreeView1->Root();
-    ShellTreeView1->SetRoot(root);
-    ShellTreeView1->SetPath(parent);
+    runGuarded([this] {
+        const bool english = interfaceLanguage() == kLanguageEnglish;
+        QString name;
+        if (!userServices().inputQuery(english ? QStringLiteral("Creation of Folder") : QStringLiteral("Criação de Pasta"),
+                                       english ? QStringLiteral("Please it enters with the name of the folder")
+                                               : QStringLiteral("Por Favor entre com o nome da pasta"),
+                                       name)
+            || name.isEmpty())
+            return;
+        // The name is one folder inside the chosen one: a separator or ".." would reach elsewhere.
+        if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+            throw EInvalidOperation(QStringLiteral("\"%1\" is not a folder name").arg(name));
+        const QString parent = ShellTreeView1->Path();
+        if (!QDir(parent).mkdir(name))
+            throw EInvalidOperation(QStringLiteral("Cannot create the folder \"%1\" in \"%2\"").arg(name, parent));
+        const QString root = ShellTreeView1->Root();
+        ShellTreeView1->SetRoot(root);
+        ShellTreeView1->SetPath(parent);
+    });
 }
 
 void TFrmListaArquivos::AlterarDiretorio1Click(QObject*)

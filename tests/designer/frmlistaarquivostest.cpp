@@ -214,6 +214,31 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
     EXPECT_TRUE(errors.isEmpty() && boxes.isEmpty() && messages.isEmpty());
 }
 
+TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
+{
+    createBrowser();
+    FrmListaArquivos->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
+    QString typed;
+    services->inputQuery = [&typed](const QString&, const QString&, QString& value) {
+        value = typed;
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool made;
+    } cases[] = {{"Julho", true}, {"../Fora", false}, {"..", false}, {"a/b", false}, {"", false}};
+    for (const auto& c : cases) {
+        typed = QString::fromUtf8(c.name);
+        const int before = int(errors.size());
+        FrmListaArquivos->btnNewFolderClick(nullptr);
+        EXPECT_EQ(errors.size() > before, !c.made && !typed.isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/Mensais/Julho")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Fora")));
+    EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Mensais/a")));
+    EXPECT_EQ(QDir::cleanPath(FrmListaArquivos->ShellTreeView1->Path()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+}
+
 TEST_F(Browser, TheSchedulingEntriesFollowTheSchedulerSwitch)
 {
     const struct {
