@@ -325,6 +325,18 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     EXPECT_FALSE(FormForma) << "a run-only report form goes when its run ends";
     EXPECT_TRUE(FormProjeto->BFormaExecuta->Enabled());
     EXPECT_FALSE(FormProjeto->BFormaPara->Enabled());
+
+    // "Imprimir" prints instead, once, and the next run previews again.
+    QStringList printedReports;
+    const auto savedPrint = TRLReport::PrintProc();
+    TRLReport::PrintProc() = [&](TRLReport& r) { printedReports << r.Name(); };
+    choose(QStringLiteral("Lista.qvx"));
+    FrmListaArquivos->btnPrintClick(nullptr);
+    TRLReport::PrintProc() = savedPrint;
+    EXPECT_EQ(printedReports, QStringList{QStringLiteral("RLReport1")});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
