@@ -2,6 +2,7 @@
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
+#include "data/frmsenhap.h"
 #include "data/parametros.h"
 #include "designer/boxentrada.h"
 #include "designer/designcommands.h"
@@ -29,6 +30,7 @@
 #include "platform/controls/userservices.h"
 
 #include "platform/base/abort.h"
+#include "platform/translations/languagecontroller.h"
 #include "platform/base/inifile.h"
 
 #include <QApplication>
@@ -285,6 +287,9 @@ void TFormProjeto::buildDesign()
     hub->setReportHost(this, this);
 
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FormProjeto"),
+                                                {QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 void TFormProjeto::buildMenus()
@@ -344,6 +349,7 @@ void TFormProjeto::buildMenus()
 
     MConfiguracoes = newItem(this, root, "MConfiguracoes", QStringLiteral("&Configurações"));
     SenhaAdministrador1 = newItem(this, MConfiguracoes, "SenhaAdministrador1", QStringLiteral("&Senha Administrador"));
+    SenhaAdministrador1->SetOnClick(TMethod{this, QStringLiteral("SenhaAdministrador1Click")});
 
     MInterrogacao = newItem(this, root, "MInterrogacao", QStringLiteral("&?"));
     Usurios1 = newItem(this, MInterrogacao, "Usurios1", QStringLiteral("&Ajuda"));
@@ -517,6 +523,12 @@ void TFormProjeto::MSairClick(QObject*)
 void TFormProjeto::MSobreClick(QObject*)
 {
     MostraSobre();
+}
+
+void TFormProjeto::SenhaAdministrador1Click(QObject*)
+{
+    if (PasswordDlg)
+        PasswordDlg->Show();
 }
 
 std::function<void()>& TFormProjeto::browserCloseProc()

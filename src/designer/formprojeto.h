@@ -121,6 +121,9 @@ public:
     Q_INVOKABLE void FormCloseQuery(QObject* Sender, bool& CanClose);
     Q_INVOKABLE void MSairClick(QObject* Sender);
     Q_INVOKABLE void MSobreClick(QObject* Sender);
+    // Shows the administrator password prompt without blocking; a correct password opens the users
+    // window.
+    Q_INVOKABLE void SenhaAdministrador1Click(QObject* Sender);
     // Every caller refuses earlier while a report form exists, so this is true.
     Q_INVOKABLE bool DestroiForma();
 

@@ -3,9 +3,14 @@
 #include "components/componentservices.h"
 #include "data/formdados.h"
 #include "data/formparametros.h"
+#include "data/frmsenhap.h"
+#include "data/login.h"
+#include "data/usuarios.h"
 #include "designer/boxentrada.h"
 #include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/boxcamponovo.h"
+#include "designer/formcampos.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
@@ -74,12 +79,16 @@ QList<Window> windows()
     // window; a window that is not built yet has no line here.
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
-        // FormCampos (1) takes its line here.
+        {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
+             createForm(FormCampos);
+             installFieldsEditor();
+         }},
         {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1) take their lines here.
+        {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm(BoxCamposAdiciona); }},
+        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm(BoxCampoNovo); }},
         {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
         {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
              createForm(BoxImage);
@@ -92,7 +101,14 @@ QList<Window> windows()
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
         // frmExport (1) takes its line here.
         {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
-        // FormUsuarios, PasswordDlg take their lines here in this order.
+        {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
+        {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
+             createForm(PasswordDlg);
+             // A password that does not match is told in the main window's text.
+             TPasswordDlg::MsgSenhaNaoConfereProc = [] {
+                 return FormProjeto ? FormProjeto->MsgSenhaNaoConfere : QString();
+             };
+         }},
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.
@@ -169,8 +185,14 @@ int run()
     // Every class a report may name, and every script library, before the first window.
     registerAllClasses();
     installComponentServices();
+    installLoginForm();
     initApplication();
     createDataModule();
+    if (FormDados && FormDados->loginCancelled) {
+        // Cancel on the login form ends the program before any window exists.
+        shutdown();
+        return 0;
+    }
 
     BoxEntrada = new TBoxEntrada(Application());
     BoxEntrada->Show();
