@@ -15,6 +15,8 @@
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaarquivos.h"
+#include "designer/mainformagenda.h"
 #include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/fromgerados.h"
@@ -99,7 +101,8 @@ QList<Window> windows()
              installParameterEditor();
          }},
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode) takes its line here.
+        // frmExport (1) takes its line here.
+        {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
              createForm(PasswordDlg);
@@ -118,7 +121,7 @@ QList<Window> windows()
              createForm(fmAQBuilder);
              installQueryBuilder();
          }},
-        // MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm(MainFormAgenda); }},
         {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }
