@@ -555,8 +555,10 @@ void DesignCommands::MNovaPaginaClick(QObject*)
 void DesignCommands::MEditarGraficoClick(QObject*)
 {
     TComponent* s = ComponenteSelecionado();
-    if (is<TChart>(s) || is<TDBChart>(s))
-        DesignerEditors::current().chartEditor(s);
+    // The editor writes into the chart itself, so an edit makes the report modified like any
+    // other change to a component.
+    if ((is<TChart>(s) || is<TDBChart>(s)) && DesignerEditors::current().chartEditor(s))
+        markModified();
 }
 
 void DesignCommands::MEditarCamposClick(QObject*)

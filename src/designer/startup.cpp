@@ -6,6 +6,7 @@
 #include "designer/boxentrada.h"
 #include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/editorseams.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
@@ -16,6 +17,8 @@
 #include "designer/product.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/charteditor.h"
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
 
@@ -71,7 +74,10 @@ QList<Window> windows()
     // The fixed order of the program's windows. The splash advances once before the first
     // window; a window that is not built yet has no line here.
     return {
-        {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
+        {QStringLiteral("FormProjeto"), Gate::Always, 2, [] {
+             createForm(FormProjeto);
+             installChartEditor();
+         }},
         // FormCampos (1) takes its line here.
         {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
              createForm(FormPropriedades);
@@ -114,6 +120,14 @@ QStringList createWindows(const QList<Window>& order, const QString& settingsFil
         advanceSplash(w.progressSteps);
     }
     return created;
+}
+
+void installChartEditor()
+{
+    DesignerEditors::current().chartEditor = [](TComponent* component) {
+        QWidget* owner = FormProjeto ? FormProjeto->widget() : nullptr;
+        return EditChart(qobject_cast<TCustomChart*>(component), owner);
+    };
 }
 
 void createDataModule()
