@@ -36,7 +36,7 @@ enum Text {
 const char* const kTexts[tTextCount][2] = {
     {"Editando %1", "Editing %1"},
     {"Séries", "Series"},
-    {"Adicionar...", "Add..."},
+    {"Adicionar", "Add"},
     {"Excluir", "Delete"},
     {"Subir", "Up"},
     {"Descer", "Down"},
