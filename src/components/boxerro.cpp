@@ -21,6 +21,7 @@ TBoxErro::TBoxErro(TComponent* AOwner)
     setUniqueName(QStringLiteral("BoxErro"));
     addButton(QStringLiteral("BOk"), QStringLiteral("OK"), QStringLiteral("Fecha\nDiálogo"), 256,
               ModalResults::mrOk, true);
+    translate(QStringLiteral("boxErro"));
 }
 
 void ShowBoxErro(const QString& Caption, const QString& Message, bool Beep)

@@ -21,6 +21,7 @@ TBoxInformacao::TBoxInformacao(TComponent* AOwner)
     setUniqueName(QStringLiteral("BoxInformacao"));
     addButton(QStringLiteral("BOk"), QStringLiteral("OK"), QStringLiteral("Fecha\nDiálogo"), 256,
               ModalResults::mrOk, true);
+    translate(QStringLiteral("boxInformacao"));
 }
 
 void ShowBoxInformacao(const QString& Caption, const QString& Message, bool Beep)

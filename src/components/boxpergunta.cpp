@@ -35,6 +35,7 @@ TBoxPergunta::TBoxPergunta(TComponent* AOwner)
         SetModalResult(ModalResults::mrNo);
     });
     setCancelButton(nao);
+    translate(QStringLiteral("boxPergunta"));
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
 }
 

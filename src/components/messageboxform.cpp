@@ -2,6 +2,7 @@
 
 #include "platform/controls/application.h"
 #include "platform/controls/userservices.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -115,6 +116,24 @@ TMessageBoxForm::TMessageBoxForm(TComponent* owner, const Design& design) : TFor
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_memo->document()->setDefaultTextOption(option);
 
+}
+
+void TMessageBoxForm::translate(const QString& section)
+{
+    const TLanguageManager& manager = LangManager();
+    const QString symbol = m_symbol ? manager.text(section, QStringLiteral("Label2.Caption"), m_symbol->text()) : QString();
+    if (m_symbol && symbol != m_symbol->text()) {
+        // The symbol stays centred on the disc whatever its new text.
+        const QPoint centre = m_symbol->geometry().center();
+        m_symbol->setText(symbol);
+        const QSize size = m_symbol->sizeHint();
+        m_symbol->setGeometry(QRect(centre - QPoint(size.width() / 2, size.height() / 2), size));
+    }
+    for (QPushButton* button : widget()->findChildren<QPushButton*>()) {
+        const QString name = button->objectName();
+        button->setText(manager.text(section, name + QStringLiteral(".Caption"), button->text()));
+        button->setToolTip(manager.text(section, name + QStringLiteral(".Hint"), button->toolTip()));
+    }
 }
 
 QPushButton* TMessageBoxForm::addButton(const QString& name, const QString& caption, const QString& hint, int left,

@@ -72,6 +72,9 @@ protected:
                            int modalResult, bool isDefault);
     // Esc clicks this button (the classic cancel button).
     void setCancelButton(QPushButton* button);
+    // Puts the texts of the active language's section `section` on the symbol ("Label2.Caption")
+    // and the buttons ("BOk.Caption", "BOk.Hint", ...); texts the language leaves out stay.
+    void translate(const QString& section);
     bool widgetEvent(QEvent* event) override;
 
 private:

@@ -49,6 +49,9 @@ public:
     QString PastaRelatorios;
     // The data folder: "CAMINHO".
     QString CaminhoDados;
+    // Set when the login form was cancelled: the program ends (with exit code 0) instead of going on
+    // with its start.
+    bool loginCancelled = false;
 
     // The OnCreate handler, on the process's own arguments and the executable's folder.
     void DataModuleCreate();
@@ -59,8 +62,9 @@ public:
     // the executable's folder.
     QString dataFile(const QString& name) const;
 
-    // The login form, shown when the program starts without arguments (userServices().login). Its
-    // unit fills it in; until then a start without arguments leaves the connection closed.
+    // The login form, shown when the program starts without arguments (userServices().login).
+    // installLoginForm() (login.h) fills it in at start-up; while it is empty a start without
+    // arguments leaves the connection closed.
     static std::function<void()>& ShowLoginProc;
 
     // The preview's send action (OnSend of RLPreviewSetup1; the sender is the preview window):

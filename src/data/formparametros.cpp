@@ -14,6 +14,7 @@
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dblists.h"
 #include "platform/dbcontrols/dbnavigator.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QGuiApplication>
 
@@ -85,6 +86,9 @@ TFormParametros::TFormParametros(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FormParametros"),
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.Field"), QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFormParametros::~TFormParametros() = default;
@@ -190,6 +194,9 @@ TBoxAdicionaParametros::TBoxAdicionaParametros(TComponent* AOwner) : TForm(AOwne
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("BoxAdicionaParametros"),
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.Field"), QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TBoxAdicionaParametros::~TBoxAdicionaParametros() = default;

@@ -6,6 +6,7 @@
 #include "platform/controls/graphics.h"
 #include "platform/controls/image.h"
 #include "platform/controls/panel.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <memory>
 
@@ -99,6 +100,9 @@ TBoxImage::TBoxImage(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("ImagemBX"),
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.FieldName"), QStringLiteral("*.FileName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TBoxImage::~TBoxImage() = default;

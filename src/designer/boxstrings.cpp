@@ -12,6 +12,7 @@
 #include "platform/controls/statusbar.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/zconnection.h"
+#include "platform/translations/languagecontroller.h"
 
 // QScintilla's headers use the bare signals/slots words that the project switches off.
 #define signals Q_SIGNALS
@@ -165,6 +166,8 @@ TBoxStrings::TBoxStrings(TComponent* AOwner) : TForm(AOwner)
     QObject::connect(find, &QShortcut::activated, this, [this] { runGuarded([this] { ProcuraTexto(); }); });
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    auto* translation = new TLanguageController(this, QStringLiteral("BoxStrings"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TBoxStrings::~TBoxStrings() = default;

@@ -4,6 +4,7 @@
 #include "designer/formpropriedades.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/listbox.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,6 +41,8 @@ TFormMensagens::TFormMensagens(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FrmMsgError"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFormMensagens::~TFormMensagens() = default;

@@ -2,6 +2,7 @@
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
+#include "data/frmsenhap.h"
 #include "data/parametros.h"
 #include "designer/boxentrada.h"
 #include "designer/designcommands.h"
@@ -29,6 +30,7 @@
 #include "platform/controls/userservices.h"
 
 #include "platform/base/abort.h"
+#include "platform/translations/languagecontroller.h"
 #include "platform/base/inifile.h"
 
 #include <QApplication>
@@ -286,6 +288,9 @@ void TFormProjeto::buildDesign()
     hub->setReportHost(this, this);
 
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FormProjeto"),
+                                                {QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 void TFormProjeto::buildMenus()
@@ -345,6 +350,7 @@ void TFormProjeto::buildMenus()
 
     MConfiguracoes = newItem(this, root, "MConfiguracoes", QStringLiteral("&Configurações"));
     SenhaAdministrador1 = newItem(this, MConfiguracoes, "SenhaAdministrador1", QStringLiteral("&Senha Administrador"));
+    SenhaAdministrador1->SetOnClick(TMethod{this, QStringLiteral("SenhaAdministrador1Click")});
 
     MInterrogacao = newItem(this, root, "MInterrogacao", QStringLiteral("&?"));
     Usurios1 = newItem(this, MInterrogacao, "Usurios1", QStringLiteral("&Ajuda"));
@@ -532,6 +538,12 @@ void TFormProjeto::Usurios1Click(QObject*)
         userServices().messageBox(QStringLiteral("Ops!!'No run File"), QStringLiteral("Erro"), 0);
 }
 
+void TFormProjeto::SenhaAdministrador1Click(QObject*)
+{
+    if (PasswordDlg)
+        PasswordDlg->Show();
+}
+
 std::function<void()>& TFormProjeto::browserCloseProc()
 {
     return userServices().browserClose;
@@ -545,7 +557,8 @@ std::function<QString()>& TFormProjeto::browserFolderProc()
 QString PastaTrabalho()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A fresh account may have no Documents folder yet; the prepared report must still be written.
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

@@ -124,6 +124,9 @@ public:
     // Help: opens "tessary.pdf" of the program's folder with the desktop's default action; without
     // that file the product's web page instead, ending the command silently.
     Q_INVOKABLE void Usurios1Click(QObject* Sender);
+    // Shows the administrator password prompt without blocking; a correct password opens the users
+    // window.
+    Q_INVOKABLE void SenhaAdministrador1Click(QObject* Sender);
     // Every caller refuses earlier while a report form exists, so this is true.
     Q_INVOKABLE bool DestroiForma();
 

@@ -1,11 +1,16 @@
 #include "designer/formpropriedades.h"
 
+#include "components/boxinformacao.h"
 #include "data/frmcampos.h"
-#include "designer/editorseams.h"
 #include "designer/boximage.h"
 #include "designer/boxstrings.h"
+#include "designer/editorseams.h"
+#include "designer/formcampos.h"
 #include "designer/formforma.h"
+#include "designer/formprojeto.h"
+#include "designer/palette.h"
 #include "designer/propertygrid.h"
+#include "designer/waitcursor.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -17,10 +22,19 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
-#include "platform/inspector/propertypaths.h"
+#include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zreadonlyquery.h"
+#include "platform/db/zstoredproc.h"
+#include "platform/db/ztable.h"
+#include "platform/inspector/propertypaths.h"
 #include "platform/report/rlgroup.h"
+#include "platform/report/rlreport.h"
 #include "platform/surface/rtdesigner.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <memory>
 
@@ -148,6 +162,10 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     LCamposDisponiveis->SetParent(TabSheet3);
     LCamposDisponiveis->SetAlign(alClient);
     LCamposDisponiveis->SetSorted(true);
+    LCamposDisponiveis->SetOnClick(TMethod{this, QStringLiteral("LCamposDisponiveisClick")});
+    TabSheet3->SetOnShow(TMethod{this, QStringLiteral("TabSheet3Show")});
+    dsObjetoCampos = new TDataSource(this);
+    dsObjetoCampos->SetName(QStringLiteral("dsObjetoCampos"));
 
     PageControl1->SetActivePage(TabSheet1);
     hookInspectors();
@@ -155,6 +173,9 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FormPropriedades"),
+                                                {QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
     designerHub()->setPropertyEditor(this, this);
 }
 
@@ -524,6 +545,118 @@ void installFieldPicker()
         FrmCampo = nullptr;
         return !field.isEmpty();
     };
+}
+
+// --- The "Campos" tab ---------------------------------------------------------------------------
+
+namespace {
+bool isListedDataSet(const QObject* c)
+{
+    return qobject_cast<const TZQuery*>(c) || qobject_cast<const TZReadOnlyQuery*>(c) || qobject_cast<const TZTable*>(c)
+        || qobject_cast<const TZStoredProc*>(c);
+}
+}
+
+void TFormPropriedades::TabSheet3Show(QObject*)
+{
+    WaitCursor wait;
+    TStrings* entries = LCamposDisponiveis->Items();
+    entries->Clear();
+    if (!FormForma)
+        return;
+    for (int c = 0; c < FormForma->ComponentCount(); ++c) {
+        auto* dataSet = qobject_cast<TDataSet*>(FormForma->Components(c));
+        if (!isListedDataSet(dataSet))
+            continue;
+        SelecionaComponente(dataSet->Name(), false);
+        DataSetAtual = dataSet;
+        dsObjetoCampos->SetDataSet(dataSet);
+        // A dataset that cannot be opened lists no columns (or those listed before the error), and
+        // is left closed when it was.
+        const bool wasActive = dataSet->Active();
+        try {
+            if (!wasActive)
+                dataSet->Open();
+            const TFieldDefs* defs = dataSet->FieldDefs();
+            for (int i = 0; i < defs->Count(); ++i) {
+                const TFieldDef* def = defs->Items(i);
+                const bool large = def->DataType() == Db::ftMemo || def->DataType() == Db::ftBlob;
+                entries->Add((large ? QStringLiteral("*") : QString()) + dataSet->Name() + QLatin1Char('.') + def->Name());
+            }
+            if (!wasActive)
+                dataSet->Close();
+        } catch (const std::exception&) {
+            if (!wasActive && dataSet->Active())
+                runGuarded([dataSet] { dataSet->Close(); });
+        }
+        // A column whose own name is a whole entry ("Query1.CODIGO") becomes a persistent field.
+        const bool activeNow = dataSet->Active();
+        if (activeNow)
+            dataSet->Close();
+        const int count = entries->Count();
+        for (int e = 0; e < count && e < entries->Count(); ++e) {
+            const TFieldDefs* defs = dataSet->FieldDefs();
+            for (int i = 0; i < defs->Count(); ++i) {
+                if (defs->Items(i)->Name() == entries->Strings(e)) {
+                    CriaCampoDisponivel(i);
+                    break;
+                }
+            }
+        }
+        if (activeNow)
+            dataSet->Open();
+    }
+}
+
+void TFormPropriedades::CriaCampoDisponivel(int index)
+{
+    QString classText;
+    TField* field = criaCampoDeDefinicao(DataSetAtual, index, FormForma.data(), &classText);
+    if (!field)
+        return;
+    LCamposDisponiveis->Items()->Add(field->FieldName());
+    AdicionaComponente(field->Name(), classText);
+}
+
+void TFormPropriedades::LCamposDisponiveisClick(QObject*)
+{
+    const int current = LCamposDisponiveis->ItemIndex();
+    if (current < 0 || !FormForma)
+        return;
+    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+        auto* source = qobject_cast<TDataSource*>(FormForma->Components(i));
+        if (source && !source->DataSet()) {
+            MsgInformacao(QStringLiteral("!!!"), MsgConsultaTabela + QStringLiteral("  ") + MsgSemDataSource, true);
+            Abort();
+        }
+    }
+    const QString entry = LCamposDisponiveis->Items()->Strings(current);
+    const bool large = entry.startsWith(QLatin1Char('*'));
+    const QString text = large ? entry.mid(1) : entry;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString dataSetName = dot < 0 ? text : text.left(dot);
+    const QString column = dot < 0 ? QString() : text.mid(dot + 1).left(99);
+    TDataSource* found = nullptr;
+    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+        auto* source = qobject_cast<TDataSource*>(FormForma->Components(i));
+        if (source && source->DataSet() && source->DataSet()->Name() == dataSetName)
+            found = source;
+    }
+    if (!found) {
+        MsgInformacao(QStringLiteral("!!!"), MsgConsultaTabela + dataSetName + MsgSemDataSource, true);
+        Abort();
+    }
+    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+        if (auto* report = qobject_cast<TRLReport*>(FormForma->Components(i)); report && !report->DataSource())
+            report->SetDataSource(found);
+    }
+    if (!FormProjeto)
+        return;
+    FormProjeto->FontePendente = found;
+    FormProjeto->CampoPendente = column;
+    if (FormProjeto->Palette)
+        FormProjeto->Palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO")
+                                          : QStringLiteral("BFortesReportTRLDBText"));
 }
 
 void installPropertyEditors()

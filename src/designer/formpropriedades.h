@@ -8,6 +8,8 @@
 #include <QString>
 
 class TComboBox;
+class TDataSet;
+class TDataSource;
 class TListBox;
 class TPageControl;
 class TPanel;
@@ -76,6 +78,19 @@ public:
     Q_INVOKABLE void FormCreate(QObject* Sender);
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void EComponentesChange(QObject* Sender);
+
+    // --- The "Campos" tab ------------------------------------------------------------------------
+    // The dataset being listed; not owned.
+    QPointer<TDataSet> DataSetAtual;
+    TDataSource* dsObjetoCampos = nullptr;
+    // Lists "[*]Dataset.COLUMN" for every column of the report form's queries, tables and stored
+    // procedures ("*" for memo and blob columns), each dataset left open or closed as it was.
+    Q_INVOKABLE void TabSheet3Show(QObject* Sender);
+    // Arms the palette: the next placed component is a database text (a database memo for a "*"
+    // column) bound to the column through its dataset's data source.
+    Q_INVOKABLE void LCamposDisponiveisClick(QObject* Sender);
+    // The persistent field of definition `index` of DataSetAtual, listed in this tab.
+    void CriaCampoDisponivel(int index);
 
 private:
     void hookInspectors();

@@ -1,6 +1,7 @@
 #include "designer/frmmodelosrelatorios.h"
 
 #include "platform/controls/legacycontrols.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,8 @@ TFrmModelosRelatorios::TFrmModelosRelatorios(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FrmModelos"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFrmModelosRelatorios::~TFrmModelosRelatorios() = default;

@@ -9,6 +9,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/showexception.h"
 #include "platform/reportengine/previewwindow.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,8 @@ TFromGerados::TFromGerados(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("BoxGerados"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFromGerados::~TFromGerados() = default;

@@ -7,6 +7,7 @@
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/waitcursor.h"
 #include "platform/base/font.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
@@ -33,16 +34,6 @@ constexpr int kValueColumnWidth = 142;
 constexpr int kRowHeight = 19;
 // A set's check list gives each member this many pixels, plus a small border.
 constexpr int kCheckItemHeight = 13;
-
-// The hourglass while a value is written: a write may reopen a dataset.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The dialog handler of a class property's row, by the class name of its type.
 QString handlerForClass(const QString& className)

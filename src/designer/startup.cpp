@@ -3,10 +3,15 @@
 #include "components/componentservices.h"
 #include "data/formdados.h"
 #include "data/formparametros.h"
+#include "data/frmsenhap.h"
+#include "data/login.h"
+#include "data/usuarios.h"
 #include "designer/boxentrada.h"
 #include "designer/boximage.h"
 #include "designer/classregistration.h"
+#include "designer/boxcamponovo.h"
 #include "designer/editorseams.h"
+#include "designer/formcampos.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
@@ -78,12 +83,16 @@ QList<Window> windows()
              createForm(FormProjeto);
              installChartEditor();
          }},
-        // FormCampos (1) takes its line here.
+        {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
+             createForm(FormCampos);
+             installFieldsEditor();
+         }},
         {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
              createForm(FormPropriedades);
              installFieldPicker();
          }},
-        // BoxCamposAdiciona (1), BoxCampoNovo (1) take their lines here.
+        {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm(BoxCamposAdiciona); }},
+        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm(BoxCampoNovo); }},
         {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
         {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
              createForm(BoxImage);
@@ -94,8 +103,15 @@ QList<Window> windows()
              installParameterEditor();
          }},
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode); FormUsuarios, PasswordDlg take
-        // their lines here in this order.
+        // frmExport (1); then FrmListaArquivos (Gate::FilesMode) takes its line here.
+        {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
+        {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
+             createForm(PasswordDlg);
+             // A password that does not match is told in the main window's text.
+             TPasswordDlg::MsgSenhaNaoConfereProc = [] {
+                 return FormProjeto ? FormProjeto->MsgSenhaNaoConfere : QString();
+             };
+         }},
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's caption, so this step stands even without the window.
@@ -179,8 +195,14 @@ int run()
     // Every class a report may name, and every script library, before the first window.
     registerAllClasses();
     installComponentServices();
+    installLoginForm();
     initApplication();
     createDataModule();
+    if (FormDados && FormDados->loginCancelled) {
+        // Cancel on the login form ends the program before any window exists.
+        shutdown();
+        return 0;
+    }
 
     BoxEntrada = new TBoxEntrada(Application());
     BoxEntrada->Show();

@@ -8,6 +8,7 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/radiogroup.h"
 #include "platform/controls/showexception.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -94,6 +95,8 @@ TTextSearchDialog::TTextSearchDialog(TComponent* AOwner) : TForm(AOwner)
         QObject::connect(edit, &QLineEdit::returnPressed, this, [this] { runGuarded([this] { btnOK->Click(); }); });
 
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
+    auto* translation = new TLanguageController(this, QStringLiteral("TextSearchDialog"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TTextSearchDialog::~TTextSearchDialog() = default;

@@ -1,3 +1,5 @@
+#include "data/frmsenhap.h"
+#include "data/usuarios.h"
 #include "designer/boxentrada.h"
 #include "designer/formprojeto.h"
 #include "designer/fromgerados.h"
@@ -5,6 +7,7 @@
 #include "designer/startup.h"
 #include "platform/base/inifile.h"
 #include "platform/controls/application.h"
+#include "platform/controls/userservices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,10 +98,19 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     TFormProjeto::usersFile() = {[](const QString&, const QString&) {}, [&users] { return users; },
                                  [&users](const QString& u) { users << u; }};
     QTemporaryDir dir;
+    // The users window finds no users file beside the test program: its creation error is shown
+    // and the window is still created.
+    TScopedUserServices services;
+    QStringList errors;
+    services->showException = [&errors](const QString& message) { errors << message; };
     Startup::initApplication();
     EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary - ") + Product::webAddress());
-    Startup::createWindows(order, writeSettings(dir, ""));
+    const QStringList created = Startup::createWindows(order, writeSettings(dir, ""));
     TFormProjeto::usersFile() = saved;
+    EXPECT_TRUE(created.contains(QStringLiteral("FormUsuarios")) && created.contains(QStringLiteral("PasswordDlg")));
+    EXPECT_TRUE(FormUsuarios && PasswordDlg);
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.first().contains(QLatin1String("Missing data provider"))) << errors.first().toStdString();
     ASSERT_TRUE(FormProjeto);
     EXPECT_EQ(Application()->MainForm(), FormProjeto.data());
     EXPECT_EQ(FormProjeto->FormStyle(), TCustomForm::fsMDIForm);
@@ -108,6 +120,8 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
         << "the older SQL wizard's step sets the lasting title";
     EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
     EXPECT_EQ(users.size(), 1);
+    delete FormUsuarios.data();
+    delete PasswordDlg.data();
     // The generated-reports list follows the older SQL wizard's step, created hidden.
     QStringList names;
     for (const Startup::Window& w : order)

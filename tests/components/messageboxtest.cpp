@@ -2,8 +2,10 @@
 #include "components/boxinformacao.h"
 #include "components/boxpergunta.h"
 #include "platform/controls/application.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -202,6 +204,33 @@ TEST_F(MessageBoxTest, LayoutOfTheQuestionBox)
     EXPECT_EQ(nao->geometry(), QRect(304, 116, 89, 25));
     EXPECT_EQ(sim->toolTip(), QStringLiteral("Responde\n'Sim' a este\nDiálogo"));
     EXPECT_TRUE(sim->isDefault());
+}
+
+// With the shipped English file active, the question box answers in English; back in the default
+// language a new box has its own texts again.
+TEST_F(MessageBoxTest, TheBoxesFollowTheInterfaceLanguage)
+{
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(QStringLiteral(TESSARY_LANGUAGES_DIR));
+    manager.SetLanguageID(1033);
+    {
+        TBoxPergunta box;
+        auto* sim = box.widget()->findChild<QPushButton*>(QStringLiteral("BSim"));
+        ASSERT_TRUE(sim);
+        EXPECT_EQ(sim->text(), QStringLiteral("&Yes"));
+        EXPECT_EQ(sim->toolTip(), QStringLiteral("Answers\n'Yes' to this\nDialog"));
+        EXPECT_EQ(box.symbol()->text(), QStringLiteral("Y/N"));
+        TBoxInformacao info;
+        EXPECT_EQ(info.widget()->findChild<QPushButton*>(QStringLiteral("BOk"))->toolTip(), QStringLiteral("Closes\nDialog"));
+    }
+    manager.SetLanguageIndex(0);
+    TBoxPergunta box;
+    EXPECT_EQ(box.widget()->findChild<QPushButton*>(QStringLiteral("BSim"))->text(), QStringLiteral("&Sim"));
+    EXPECT_EQ(box.symbol()->text(), QStringLiteral("S/N"));
+    manager.SetDefaultLanguageID(1033);
+    manager.ScanForLangFiles(QStringLiteral("/nonexistent"));
+    manager.SetLanguageIndex(0);
 }
 
 } // namespace

@@ -92,7 +92,6 @@ protected:
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-        QDir().mkpath(PastaTrabalho());
         table = QStringLiteral("RUNCLI_") + QString::number(QCoreApplication::applicationPid());
 
         FormDados = new TFormDados(nullptr);

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, new QWidget) {}
@@ -220,10 +221,12 @@ bool TWinControl::widgetEvent(QEvent* event)
                 if (key == 0)
                     return true;
             }
-        } else if (event->type() == QEvent::FocusIn) {
-            fire(m_onEnter);
-        } else if (event->type() == QEvent::FocusOut) {
-            fire(m_onExit);
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // A drop-down list's popup takes the focus and gives it back: for the control the
+            // focus never went to another control, so neither OnExit nor OnEnter runs (a handler
+            // that refilled the list there would lose the choice being made in it).
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                fire(event->type() == QEvent::FocusIn ? m_onEnter : m_onExit);
         }
     }
     return TControl::widgetEvent(event);

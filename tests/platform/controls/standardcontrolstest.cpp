@@ -29,6 +29,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateTimeEdit>
 #include <QScrollBar>
 #include <QImage>
@@ -58,6 +59,8 @@ public:
     Q_INVOKABLE void Clicked(QObject*) { calls << QStringLiteral("Clicked"); }
     Q_INVOKABLE void Changed(QObject*) { calls << QStringLiteral("Changed"); }
     Q_INVOKABLE void Selected(QObject*) { calls << QStringLiteral("Selected"); }
+    Q_INVOKABLE void Entered(QObject*) { calls << QStringLiteral("Entered"); }
+    Q_INVOKABLE void Left(QObject*) { calls << QStringLiteral("Left"); }
     Q_INVOKABLE void Throwing(QObject*) { throw EInvalidOperation(QStringLiteral("boom")); }
     Q_INVOKABLE void Refuse(QObject*, bool& allow)
     {
@@ -181,6 +184,24 @@ TEST_F(StandardControlsTest, ComboBoxChoosingALineSetsTextAndRunsTheEvents)
     combo->SetStyle(csDropDownList);
     combo->SetText(QStringLiteral("red"));
     EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
+// The drop-down list's popup takes the focus and gives it back: that is no entering or leaving of
+// the control (a list refilled on entering would lose the line being chosen).
+TEST_F(StandardControlsTest, ComboBoxPopupFocusRunsNeitherOnEnterNorOnExit)
+{
+    auto* combo = place<TComboBox>();
+    combo->SetOnEnter(recorder.bind("Entered"));
+    combo->SetOnExit(recorder.bind("Left"));
+    const auto send = [combo](QEvent::Type type, Qt::FocusReason reason) {
+        QFocusEvent event(type, reason);
+        QCoreApplication::sendEvent(combo->comboBox(), &event);
+    };
+    send(QEvent::FocusIn, Qt::MouseFocusReason);
+    send(QEvent::FocusOut, Qt::PopupFocusReason);
+    send(QEvent::FocusIn, Qt::PopupFocusReason);
+    send(QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_EQ(recorder.calls, QStringList({"Entered", "Left"}));
 }
 
 TEST_F(StandardControlsTest, CheckBoxAndRadioButtons)

@@ -1,0 +1,126 @@
+#include "data/adminpassword.h"
+
+#include "data/crypt.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/field.h"
+#include "platform/db/fielddefs.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+namespace AdminPassword {
+
+namespace {
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+// A stored count outside this range is refused rather than run: a crafted file must not make the
+// prompt spin for minutes.
+constexpr int kMaxIterations = 10'000'000;
+
+QByteArray derive(const QString& clear, const QByteArray& salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, normalized(clear).toUtf8(), salt,
+                                              iterations, kHashBytes);
+}
+
+// Constant-time comparison: the time taken says nothing about how much of the hash matched.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+} // namespace
+
+QString normalized(const QString& clear)
+{
+    return clear.toUpper();
+}
+
+QString hash(const QString& clear, int iterations)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(kScheme)
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(clear, salt, iterations).toBase64()));
+}
+
+bool verify(const QString& clear, const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > kMaxIterations)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    if (salt.isEmpty() || expected.size() != kHashBytes)
+        return false;
+    return sameBytes(derive(clear, salt, iterations), expected);
+}
+
+void openFile(TClientDataSet& dataSet, const QString& fileName, quint8 scrambleByte)
+{
+    dataSet.Close();
+    dataSet.FieldDefs()->Clear();
+    dataSet.SetFileName(fileName);
+    dataSet.Open();
+    dataSet.First();
+    const TField* hashField = dataSet.FindField(kHashField);
+    const TField* oldField = dataSet.FindField(QStringLiteral("PASSWORD"));
+    const QString scrambled = oldField && !dataSet.IsEmpty() ? oldField->AsString() : QString();
+    if (hashField && scrambled.isEmpty()) {
+        if (dataSet.IsEmpty()) {
+            dataSet.Append();
+            dataSet.Post();
+        }
+        return;
+    }
+
+    // The older form: read the scrambled password once and keep only its hash.
+    const TField* insertField = dataSet.FindField(QStringLiteral("INSERT"));
+    const QString insert = insertField && !dataSet.IsEmpty() ? insertField->AsString() : QString();
+    QString newHash = hashField && !dataSet.IsEmpty() ? hashField->AsString() : QString();
+    if (!scrambled.isEmpty())
+        newHash = hash(scramblePassword(scrambled, scrambleByte));
+    dataSet.Close();
+    dataSet.SetFileName(QString());
+    dataSet.FieldDefs()->Clear();
+    dataSet.FieldDefs()->Add(QStringLiteral("PASSWORD"), Db::ftString, 10);
+    dataSet.FieldDefs()->Add(QStringLiteral("INSERT"), Db::ftString, 1);
+    dataSet.FieldDefs()->Add(kHashField, Db::ftString, kHashFieldSize);
+    dataSet.CreateDataSet();
+    dataSet.Append();
+    dataSet.FieldByName(QStringLiteral("INSERT"))->SetAsString(insert);
+    dataSet.FieldByName(kHashField)->SetAsString(newHash);
+    dataSet.Post();
+    dataSet.SaveToFile(fileName);
+    dataSet.SetFileName(fileName);
+    dataSet.MergeChangeLog();
+}
+
+QString storedHash(const TClientDataSet& dataSet)
+{
+    const TField* field = dataSet.FindField(kHashField);
+    return field ? field->AsString() : QString();
+}
+
+void store(TClientDataSet& dataSet, const QString& clear)
+{
+    dataSet.First();
+    dataSet.Edit();
+    dataSet.FieldByName(kHashField)->SetAsString(hash(clear));
+    dataSet.Post();
+    dataSet.SaveToFile();
+}
+
+} // namespace AdminPassword

@@ -1,0 +1,130 @@
+#include "data/frmsenhap.h"
+
+#include "data/adminpassword.h"
+#include "data/datasettings.h"
+#include "data/formdados.h"
+#include "data/placecontrol.h"
+#include "data/usuarios.h"
+#include "platform/base/abort.h"
+#include "platform/base/language.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/label.h"
+#include "platform/controls/userservices.h"
+#include "platform/db/clientdataset.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
+
+QPointer<TPasswordDlg> PasswordDlg;
+
+std::function<QString()> TPasswordDlg::MsgSenhaNaoConfereProc = [] {
+    return interfaceLanguage() == kLanguageEnglish ? QStringLiteral("Attention the typed Password Does not confer")
+                                                   : QStringLiteral("Atenção a Senha digitada Não Confere");
+};
+
+std::function<void()> TPasswordDlg::ShowUsersProc = [] {
+    if (FormUsuarios)
+        FormUsuarios->Show();
+};
+
+QString dataFolderFile(const QString& name)
+{
+    if (FormDados)
+        return FormDados->dataFile(name);
+    return executableFolder() + name;
+}
+
+TPasswordDlg::TPasswordDlg(TComponent* AOwner)
+    : TForm(AOwner)
+{
+    SetName(QStringLiteral("PasswordDlg"));
+    SetCaption(QStringLiteral("Senha"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetBounds(0, 0, 250, 130);
+
+    Label1 = placeControl<TLabel>(this, this, "Label1", 12, 12, 220, 16);
+    Label1->SetCaption(QStringLiteral("Entre com a Senha:"));
+
+    Password = placeControl<TEdit>(this, this, "Password", 12, 32, 222, 22);
+    Password->SetCharCase(Controls::ecUpperCase);
+    Password->SetPasswordChar(QStringLiteral("*"));
+    Password->SetText(QString());
+    Label1->SetFocusControl(Password);
+
+    OKBtn = placeControl<TButton>(this, this, "OKBtn", 62, 70, 80, 26);
+    OKBtn->SetCaption(QStringLiteral("&OK"));
+    OKBtn->SetDefault(true);
+    OKBtn->SetOnClick(TMethod{this, QStringLiteral("OKBtnClick")});
+    CancelBtn = placeControl<TButton>(this, this, "CancelBtn", 154, 70, 80, 26);
+    CancelBtn->SetCaption(QStringLiteral("&Cancelar"));
+    CancelBtn->SetCancel(true);
+    CancelBtn->SetOnClick(TMethod{this, QStringLiteral("CancelBtnClick")});
+
+    Senha = new TClientDataSet(this);
+    Senha->SetName(QStringLiteral("Senha"));
+
+    SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    // Enter answers OK and Esc cancels, as the default and cancel buttons of a dialog do.
+    SetKeyPreview(true);
+    SetOnKeyDown(TMethod{this, QStringLiteral("FormKeyDown")});
+    SetVisible(false);
+    DKLanguageController1 = new TLanguageController(this, QStringLiteral("FrmReplaceSenhaAdm"));
+    DKLanguageController1->SetName(QStringLiteral("DKLanguageController1"));
+}
+
+TPasswordDlg::~TPasswordDlg() = default;
+
+void TPasswordDlg::openPasswordFile()
+{
+    AdminPassword::openFile(*Senha, dataFolderFile(QStringLiteral("parametros.cds")),
+                            PasswordSettings::current().scrambleByte);
+}
+
+void TPasswordDlg::FormShow(QObject*)
+{
+    Password->SetText(QString());
+    openPasswordFile();
+}
+
+void TPasswordDlg::OKBtnClick(QObject*)
+{
+    openPasswordFile();
+    const QString stored = AdminPassword::storedHash(*Senha);
+    if (stored.isEmpty()) {
+        // Without a stored password nothing may open the users window, not even an empty answer.
+        userServices().informationBox(
+            QStringLiteral("Senha"),
+            LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QStringLiteral("#MsgSemSenha"),
+                               interfaceLanguage() == kLanguageEnglish
+                                   ? QStringLiteral("No administrator password is set.")
+                                   : QStringLiteral("Nenhuma senha de administrador foi definida.")),
+            true);
+        Abort();
+    }
+    if (!AdminPassword::verify(Password->Text(), stored)) {
+        userServices().informationBox(QStringLiteral("Senha"), MsgSenhaNaoConfereProc(), true);
+        Abort();
+    }
+    if (ShowUsersProc)
+        ShowUsersProc();
+    Close();
+}
+
+void TPasswordDlg::CancelBtnClick(QObject*)
+{
+    Close();
+}
+
+void TPasswordDlg::FormKeyDown(QObject*, quint16& Key, TShiftState)
+{
+    constexpr quint16 kVkReturn = 0x0D;
+    constexpr quint16 kVkEscape = 0x1B;
+    if (Key == kVkReturn) {
+        Key = 0;
+        OKBtn->Click();
+    } else if (Key == kVkEscape) {
+        Key = 0;
+        CancelBtn->Click();
+    }
+}

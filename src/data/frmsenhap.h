@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/controls/form.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class TButton;
+class TClientDataSet;
+class TEdit;
+class TLabel;
+class TLanguageController;
+
+// The administrator password prompt: the main window's "&Senha Administrador" command shows it
+// without blocking. A password that matches the stored one opens the users window; any other
+// keeps the prompt open after telling the user. No password stored opens nothing.
+class TPasswordDlg : public TForm
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TPasswordDlg(TComponent* AOwner = nullptr);
+    ~TPasswordDlg() override;
+
+    TLabel* Label1 = nullptr;
+    TEdit* Password = nullptr; // typed in capitals, shown as "*"
+    TButton* OKBtn = nullptr;
+    TButton* CancelBtn = nullptr;
+    TClientDataSet* Senha = nullptr; // the password file
+    TLanguageController* DKLanguageController1 = nullptr;
+
+    Q_INVOKABLE void FormShow(QObject* Sender);
+    Q_INVOKABLE void OKBtnClick(QObject* Sender);
+    Q_INVOKABLE void CancelBtnClick(QObject* Sender);
+    Q_INVOKABLE void FormKeyDown(QObject* Sender, quint16& Key, TShiftState Shift);
+
+    // The text of a password that does not match: the main window's MsgSenhaNaoConfere, which
+    // start-up puts here; until then the same text by interface language.
+    static std::function<QString()> MsgSenhaNaoConfereProc;
+    // Opens the users window once the password matched (FormUsuarios->Show() by default).
+    static std::function<void()> ShowUsersProc;
+
+private:
+    void openPasswordFile();
+};
+
+extern QPointer<TPasswordDlg> PasswordDlg;
+
+// The file `name` of the data folder: the data module's data folder when one is set, otherwise the
+// executable's folder.
+QString dataFolderFile(const QString& name);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/base/component.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+
+class TLanguageFile;
+
+// Translates the window that owns it: the texts of section SectionName of the active language file
+// are written into the properties they name, and the window's own texts come back when the
+// default language becomes active again. Create it last in the window's constructor, when every
+// control of the window exists: it translates at once into the active language, and again whenever
+// the language changes.
+class TLanguageController : public TComponent
+{
+    Q_OBJECT
+
+public:
+    // `ignored`: property paths left untranslated, with "*" matching any component name
+    // ("*.FieldName", "*.Font.Name").
+    TLanguageController(TComponent* owner, const QString& sectionName, const QStringList& ignored = {});
+    ~TLanguageController() override;
+
+    QString SectionName() const { return m_section; }
+
+    // Puts the window's own texts back, then writes the texts of `file` (none: only puts back).
+    void apply(const TLanguageFile* file);
+    // The lines of the window's section in `file` that name no property of the window: typing
+    // mistakes in a language file. Texts for code (keys starting with "#") are not properties.
+    QStringList unresolved(const TLanguageFile& file) const;
+
+    // Keys starting with this mark are texts the window's code reads (TLanguageManager::text),
+    // not properties.
+    static constexpr QLatin1Char kCodeTextMark{'#'};
+
+private:
+    struct Original {
+        QPointer<QObject> object;
+        QByteArray property;
+        QVariant value;
+    };
+    bool isIgnored(const QString& path) const;
+    // The object and property a key names; a null object when it names none.
+    std::pair<QObject*, QByteArray> resolve(const QString& key) const;
+    void write(const QString& key, const QString& text);
+
+    QString m_section;
+    QStringList m_ignored;
+    QList<Original> m_originals;
+};

@@ -1,0 +1,140 @@
+#include "platform/translations/languagemanager.h"
+
+#include "platform/base/language.h"
+#include "platform/translations/languagecontroller.h"
+
+#include <QDir>
+
+namespace {
+QString builtInName(int id)
+{
+    switch (id) {
+    case 1033: return QStringLiteral("English");
+    case 1045: return QStringLiteral("Polski");
+    case 1046: return QStringLiteral("Português (Brasil)");
+    default: return QStringLiteral("Language %1").arg(id);
+    }
+}
+} // namespace
+
+TLanguageManager::TLanguageManager()
+    : m_defaultId(interfaceLanguage())
+{
+}
+
+TLanguageManager& LangManager()
+{
+    static TLanguageManager manager;
+    return manager;
+}
+
+void TLanguageManager::ScanForLangFiles(const QString& folder)
+{
+    const int activeId = LanguageID();
+    m_files.clear();
+    m_scanErrors.clear();
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        QString error;
+        std::optional<TLanguageFile> file = TLanguageFile::read(dir.filePath(name), &error);
+        if (file)
+            m_files.push_back(std::move(*file));
+        else
+            m_scanErrors << error;
+    }
+    SetDefaultLanguageID(m_defaultId);
+    m_activeIndex = std::max(0, IndexOfLanguageID(activeId));
+    applyActive();
+}
+
+void TLanguageManager::SetDefaultLanguageID(int id)
+{
+    const int activeId = LanguageID();
+    m_defaultId = id;
+    m_listed.clear();
+    QList<int> seen{id};
+    for (int i = 0; i < int(m_files.size()); ++i) {
+        if (seen.contains(m_files[i].id()))
+            continue;
+        seen << m_files[i].id();
+        m_listed.push_back(i);
+    }
+    m_activeIndex = std::max(0, IndexOfLanguageID(activeId));
+}
+
+int TLanguageManager::LanguageIDs(int index) const
+{
+    if (index <= 0 || index > int(m_listed.size()))
+        return m_defaultId;
+    return m_files[m_listed[index - 1]].id();
+}
+
+QString TLanguageManager::LanguageNames(int index) const
+{
+    const int id = LanguageIDs(index);
+    for (const TLanguageFile& file : m_files) {
+        if (file.id() == id && !file.name().isEmpty())
+            return file.name();
+    }
+    return builtInName(id);
+}
+
+int TLanguageManager::IndexOfLanguageID(int id) const
+{
+    for (int i = 0; i < LanguageCount(); ++i) {
+        if (LanguageIDs(i) == id)
+            return i;
+    }
+    return -1;
+}
+
+void TLanguageManager::SetLanguageIndex(int index)
+{
+    m_activeIndex = index < 0 || index >= LanguageCount() ? 0 : index;
+    applyActive();
+}
+
+void TLanguageManager::SetLanguageID(int id)
+{
+    SetLanguageIndex(IndexOfLanguageID(id));
+}
+
+const TLanguageFile* TLanguageManager::activeFile() const
+{
+    const int id = LanguageID();
+    for (const TLanguageFile& file : m_files) {
+        if (file.id() == id)
+            return &file;
+    }
+    return nullptr;
+}
+
+QString TLanguageManager::text(const QString& section, const QString& key, const QString& fallback) const
+{
+    const TLanguageFile* file = activeFile();
+    return file ? file->text(section, key, fallback) : fallback;
+}
+
+void TLanguageManager::registerController(TLanguageController* controller)
+{
+    m_controllers.removeAll(nullptr);
+    m_controllers << controller;
+}
+
+void TLanguageManager::unregisterController(TLanguageController* controller)
+{
+    m_controllers.removeAll(controller);
+    m_controllers.removeAll(nullptr);
+}
+
+void TLanguageManager::applyActive()
+{
+    setInterfaceLanguage(LanguageID());
+    const TLanguageFile* file = activeFile();
+    const QList<QPointer<TLanguageController>> controllers = m_controllers;
+    for (const QPointer<TLanguageController>& controller : controllers) {
+        if (controller)
+            controller->apply(file);
+    }
+}

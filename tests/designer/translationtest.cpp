@@ -1,0 +1,83 @@
+#include "mainwindowfixture.h"
+
+#include "data/formparametros.h"
+#include "data/frmsenhap.h"
+#include "data/login.h"
+#include "data/usuarios.h"
+#include "designer/boximage.h"
+#include "designer/boxstrings.h"
+#include "designer/formmensagens.h"
+#include "designer/formpropriedades.h"
+#include "designer/fromgerados.h"
+#include "designer/textsearchdialog.h"
+#include "platform/base/language.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/pagecontrol.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
+
+#include <memory>
+
+namespace {
+
+class TranslationTest : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        TLanguageManager& manager = LangManager();
+        manager.SetDefaultLanguageID(kLanguageEnglish);
+        manager.ScanForLangFiles(modelsDir.path());
+        manager.SetLanguageIndex(0);
+        MainWindowFixture::TearDown();
+    }
+};
+
+// The shipped English file translates the main window and every window that has a translation
+// section, and each of its lines names a control and property that exists.
+TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealProperties)
+{
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(QStringLiteral(TESSARY_SOURCE_DIR "/resources/languages"));
+    ASSERT_TRUE(manager.scanErrors().isEmpty()) << manager.scanErrors().join(QLatin1Char('\n')).toStdString();
+    manager.SetLanguageID(1033);
+    ASSERT_TRUE(manager.activeFile());
+
+    TFormProjeto* main = createMainWindow();
+    std::vector<std::unique_ptr<TForm>> windows;
+    windows.emplace_back(new TFormPropriedades(nullptr));
+    windows.emplace_back(new TFrmModelosRelatorios(nullptr));
+    windows.emplace_back(new TFromGerados(nullptr));
+    windows.emplace_back(new TfrmLogin(nullptr));
+    windows.emplace_back(new TPasswordDlg(nullptr));
+    windows.emplace_back(new TFormUsuarios(nullptr));
+    windows.emplace_back(new TFormParametros(nullptr));
+    windows.emplace_back(new TBoxAdicionaParametros(nullptr));
+    windows.emplace_back(new TFormMensagens(nullptr));
+    windows.emplace_back(new TBoxImage(nullptr));
+    windows.emplace_back(new TBoxStrings(nullptr));
+    windows.emplace_back(new TTextSearchDialog(nullptr));
+    QList<TForm*> all{main};
+    for (const auto& w : windows)
+        all << w.get();
+    for (TForm* window : all) {
+        auto* controller = qobject_cast<TLanguageController*>(window->FindComponent(QStringLiteral("DKLanguageController1")));
+        ASSERT_TRUE(controller) << window->Name().toStdString();
+        EXPECT_FALSE(manager.activeFile()->section(controller->SectionName()).isEmpty()) << window->Name().toStdString();
+        EXPECT_EQ(controller->unresolved(*manager.activeFile()), QStringList()) << window->Name().toStdString();
+    }
+    EXPECT_EQ(main->MArquivo->Caption(), QStringLiteral("&File"));
+    EXPECT_EQ(main->MSair->Caption(), QStringLiteral("E&xit"));
+    EXPECT_EQ(main->SenhaAdministrador1->Caption(), QStringLiteral("&Administrator Password"));
+    EXPECT_EQ(main->TelaComponentesDadosAcesso->Caption(), QStringLiteral("Data Access"));
+    EXPECT_EQ(windows[0]->Caption(), QStringLiteral("Property Editor"));
+
+    // Portuguese again: the windows' own texts come back.
+    manager.SetLanguageIndex(0);
+    EXPECT_EQ(main->MArquivo->Caption(), QStringLiteral("&Arquivo"));
+    EXPECT_EQ(main->MSair->Caption(), QStringLiteral("&Sair"));
+    EXPECT_EQ(windows[0]->Caption(), QStringLiteral("Editor de Propriedades"));
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "platform/base/language.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagefile.h"
+#include "platform/translations/languagemanager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestFont : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name MEMBER m_name)
+
+public:
+    QString m_name = QStringLiteral("Tahoma");
+};
+
+// A window and a control with the kinds of property a translation writes.
+class TestControl : public TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER m_caption)
+    Q_PROPERTY(QString Hint MEMBER m_hint)
+    Q_PROPERTY(QString FieldName MEMBER m_fieldName)
+    Q_PROPERTY(QObject* Font READ font)
+
+public:
+    explicit TestControl(TComponent* owner, const QString& name) : TComponent(owner) { SetName(name); }
+    QObject* font() { return &m_font; }
+    QString m_caption = QStringLiteral("Arquivo");
+    QString m_hint = QStringLiteral("Dica");
+    QString m_fieldName = QStringLiteral("NOME");
+    TestFont m_font;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kEnglish = "\xEF\xBB\xBF; comment\n"
+                            "[#Language]\nId=1033\nName=English\n"
+                            "[Janela]\n"
+                            "Caption=Window\n"
+                            "Menu.Caption=&File\n"
+                            "Menu.Hint=Two\\nlines\n"
+                            "Menu.FieldName=NAME\n"
+                            "Menu.Font.Name=Arial\n"
+                            "Gone.Caption=nobody\n"
+                            "Menu.NoSuchProperty=x\n";
+
+// Leaves the program's language manager as a fresh start has it.
+class LanguageTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        QTemporaryDir empty;
+        LangManager().SetDefaultLanguageID(kLanguageEnglish);
+        LangManager().ScanForLangFiles(empty.path());
+        LangManager().SetLanguageIndex(0);
+    }
+    QTemporaryDir dir;
+};
+
+TEST(LanguageFile, ReadsSectionsEscapesAndRefusesFilesWithoutALanguage)
+{
+    QString error;
+    const auto file = TLanguageFile::parse(QString::fromUtf8(kEnglish), QStringLiteral("en.lng"), &error);
+    ASSERT_TRUE(file) << error.toStdString();
+    EXPECT_EQ(file->id(), 1033);
+    EXPECT_EQ(file->name(), QStringLiteral("English"));
+    EXPECT_EQ(file->text(QStringLiteral("JANELA"), QStringLiteral("menu.hint")), QStringLiteral("Two\nlines"));
+    EXPECT_EQ(file->text(QStringLiteral("Janela"), QStringLiteral("Absent"), QStringLiteral("fb")), QStringLiteral("fb"));
+    EXPECT_EQ(file->section(QStringLiteral("Janela")).size(), 7);
+
+    const struct {
+        const char* text;
+        const char* fault;
+    } broken[] = {
+        {"[Janela]\nCaption=x\n", "no language identifier"},
+        {"[#Language]\nId=ingles\n", "line 2"},
+        {"[#Language\nId=1033\n", "line 1"},
+        {"Caption=x\n[#Language]\nId=1033\n", "line 1"},
+    };
+    for (const auto& b : broken) {
+        EXPECT_FALSE(TLanguageFile::parse(QString::fromUtf8(b.text), QStringLiteral("bad.lng"), &error)) << b.text;
+        EXPECT_TRUE(error.contains(QLatin1String(b.fault)) && error.contains(QLatin1String("bad.lng")))
+            << error.toStdString();
+    }
+}
+
+TEST_F(LanguageTest, TheDefaultLanguageComesFirstAndItsOwnFileOnlyNamesIt)
+{
+    writeFile(dir.filePath(QStringLiteral("b-portugues.lng")), "[#Language]\nId=1046\nName=Português\n");
+    writeFile(dir.filePath(QStringLiteral("a-english.lng")), kEnglish);
+    writeFile(dir.filePath(QStringLiteral("c-broken.lng")), "[Janela]\nCaption=x\n");
+    writeFile(dir.filePath(QStringLiteral("d-english-again.lng")), "[#Language]\nId=1033\nName=Other\n");
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(dir.path());
+
+    ASSERT_EQ(manager.LanguageCount(), 2);
+    EXPECT_EQ(manager.LanguageIDs(0), 1046);
+    EXPECT_EQ(manager.LanguageNames(0), QStringLiteral("Português"));
+    EXPECT_EQ(manager.LanguageIDs(1), 1033);
+    EXPECT_EQ(manager.LanguageNames(1), QStringLiteral("English"));
+    ASSERT_EQ(manager.scanErrors().size(), 1);
+    EXPECT_TRUE(manager.scanErrors().first().contains(QLatin1String("c-broken.lng")));
+
+    // A language that is not listed makes the default language active, and code follows it.
+    manager.SetLanguageID(1045);
+    EXPECT_EQ(manager.LanguageIndex(), 0);
+    EXPECT_EQ(interfaceLanguage(), 1046);
+    manager.SetLanguageID(1033);
+    EXPECT_EQ(interfaceLanguage(), 1033);
+    EXPECT_EQ(manager.text(QStringLiteral("Janela"), QStringLiteral("Caption"), QString()), QStringLiteral("Window"));
+}
+
+TEST_F(LanguageTest, AControllerTranslatesItsWindowAndPutsItsTextsBack)
+{
+    writeFile(dir.filePath(QStringLiteral("english.lng")), kEnglish);
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(dir.path());
+    manager.SetLanguageID(1033);
+
+    TestControl window(nullptr, QStringLiteral("Janela"));
+    window.m_caption = QStringLiteral("Janela");
+    auto* menu = new TestControl(&window, QStringLiteral("Menu"));
+    // Created last, as a window does: it translates at once into the active language.
+    auto* controller = new TLanguageController(&window, QStringLiteral("Janela"), {QStringLiteral("*.FieldName")});
+    // Lines that name no control or property are passed over, and listed for the file's author.
+    EXPECT_EQ(controller->unresolved(*manager.activeFile()),
+              QStringList({QStringLiteral("Gone.Caption"), QStringLiteral("Menu.NoSuchProperty")}));
+    EXPECT_EQ(window.m_caption, QStringLiteral("Window"));
+    EXPECT_EQ(menu->m_caption, QStringLiteral("&File"));
+    EXPECT_EQ(menu->m_hint, QStringLiteral("Two\nlines"));
+    EXPECT_EQ(menu->m_font.m_name, QStringLiteral("Arial"));
+    EXPECT_EQ(menu->m_fieldName, QStringLiteral("NOME")) << "an ignored property stays";
+
+    // Back to the default language: the built texts return; and English again translates again.
+    manager.SetLanguageIndex(0);
+    EXPECT_EQ(window.m_caption, QStringLiteral("Janela"));
+    EXPECT_EQ(menu->m_caption, QStringLiteral("Arquivo"));
+    EXPECT_EQ(menu->m_hint, QStringLiteral("Dica"));
+    EXPECT_EQ(menu->m_font.m_name, QStringLiteral("Tahoma"));
+    manager.SetLanguageIndex(1);
+    EXPECT_EQ(menu->m_caption, QStringLiteral("&File"));
+
+    // A control freed while translated is passed over when the language changes.
+    delete menu;
+    manager.SetLanguageIndex(0);
+    EXPECT_EQ(window.m_caption, QStringLiteral("Janela"));
+}
+
+} // namespace
+
+#include "languagetest.moc"
