@@ -98,6 +98,14 @@ void fillLines(QPlainTextEdit* edit, const TStrings* lines)
     edit->setPlainText(lines->toStringList().join(QLatin1Char('\n')));
 }
 
+// A data chart shows the records of an open dataset as soon as a series names it and its fields;
+// a closed dataset or a field it lacks leaves the points as they were.
+void readData(TCustomChart* chart)
+{
+    if (auto* dbChart = qobject_cast<TDBChart*>(chart))
+        dbChart->RefreshData();
+}
+
 QStringList linesOf(const QPlainTextEdit* edit)
 {
     QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
@@ -281,14 +289,23 @@ QWidget* TChartEditor::buildSeriesPage()
             c->setEditable(true);
         connect(m_seriesDataSet, &QComboBox::currentIndexChanged, this, [this](int index) {
             auto* ds = qobject_cast<TDataSet*>(m_seriesDataSet->itemData(index).value<QObject*>());
-            edit([&](TCustomChart*) { currentSeries()->SetDataSource(ds); });
+            edit([&](TCustomChart* chart) {
+                currentSeries()->SetDataSource(ds);
+                readData(chart);
+            });
             fillFieldNames();
         });
         connect(m_seriesValueField, &QComboBox::currentTextChanged, this, [this](const QString& field) {
-            edit([&](TCustomChart*) { currentSeries()->SetYValuesSource(field); });
+            edit([&](TCustomChart* chart) {
+                currentSeries()->SetYValuesSource(field);
+                readData(chart);
+            });
         });
         connect(m_seriesLabelField, &QComboBox::currentTextChanged, this, [this](const QString& field) {
-            edit([&](TCustomChart*) { currentSeries()->SetXLabelsSource(field); });
+            edit([&](TCustomChart* chart) {
+                currentSeries()->SetXLabelsSource(field);
+                readData(chart);
+            });
         });
         form->addRow(uiText(tDataSet), m_seriesDataSet);
         form->addRow(uiText(tValueField), m_seriesValueField);

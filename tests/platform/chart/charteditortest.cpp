@@ -232,12 +232,12 @@ TEST_F(DBChartEditorTest, ADataSeriesTakesItsDatasetAndFieldsFromTheChartOwner)
     EXPECT_NE(valueField->findText(QStringLiteral("VALOR")), -1); // the dataset's fields are offered
     valueField->setCurrentText(QStringLiteral("VALOR"));
     child<QComboBox>(editor, "seriesLabelField")->setCurrentText(QStringLiteral("NOME"));
+    // The open dataset's records are drawn while the editor is open.
+    TChartSeries* series = chart->Series(0);
+    ASSERT_EQ(series->Count(), 3);
     editor.accept();
 
-    TChartSeries* series = chart->Series(0);
     EXPECT_EQ(series->DataSource(), query);
-    EXPECT_EQ(chart->RefreshData(), QString());
-    ASSERT_EQ(series->Count(), 3);
     EXPECT_EQ(series->XLabel(2), QStringLiteral("Carla"));
 
     // Opening the editor again shows what the series reads.
