@@ -3,6 +3,7 @@
 #include "platform/base/language.h"
 #include "platform/chart/chart.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/showexception.h"
 #include "platform/db/dataset.h"
 
 #include <QCheckBox>
@@ -366,8 +367,15 @@ void TChartEditor::fillFieldNames()
     const bool wasFilling = m_filling;
     m_filling = true;
     TStringList names;
-    if (s && s->DataSource())
-        s->DataSource()->GetFieldNames(&names);
+    if (TDataSet* ds = s ? s->DataSource() : nullptr) {
+        ds->GetFieldNames(&names);
+        // A dataset closed at design time still offers its columns, read from its source; a
+        // source that cannot be read says why, and the fields can still be typed.
+        if (names.Count() == 0 && !ds->Active()) {
+            runGuarded([ds] { ds->updateFieldDefs(); });
+            ds->GetFieldNames(&names);
+        }
+    }
     for (QComboBox* c : {m_seriesValueField, m_seriesLabelField}) {
         c->clear();
         c->addItems(names.toStringList());

@@ -220,8 +220,8 @@ class DBChartEditorTest : public SqliteFixture
 
 TEST_F(DBChartEditorTest, ADataSeriesTakesItsDatasetAndFieldsFromTheChartOwner)
 {
+    // The dataset is closed, as at design time: its columns are still offered.
     query->SetName(QStringLiteral("Query1"));
-    query->Open();
     auto* chart = new TDBChart(&owner);
     chart->AddSeries(Charts::skBar, QStringLiteral("Valor"));
     TChartEditor editor(chart);
@@ -229,15 +229,16 @@ TEST_F(DBChartEditorTest, ADataSeriesTakesItsDatasetAndFieldsFromTheChartOwner)
     ASSERT_EQ(dataSet->findText(QStringLiteral("Query1")), 1);
     dataSet->setCurrentIndex(1);
     auto* valueField = child<QComboBox>(editor, "seriesValueField");
-    EXPECT_NE(valueField->findText(QStringLiteral("VALOR")), -1); // the dataset's fields are offered
+    EXPECT_NE(valueField->findText(QStringLiteral("VALOR")), -1);
     valueField->setCurrentText(QStringLiteral("VALOR"));
     child<QComboBox>(editor, "seriesLabelField")->setCurrentText(QStringLiteral("NOME"));
-    // The open dataset's records are drawn while the editor is open.
-    TChartSeries* series = chart->Series(0);
-    ASSERT_EQ(series->Count(), 3);
     editor.accept();
 
+    // The series follows its dataset once it opens.
+    TChartSeries* series = chart->Series(0);
     EXPECT_EQ(series->DataSource(), query);
+    query->Open();
+    ASSERT_EQ(series->Count(), 3);
     EXPECT_EQ(series->XLabel(2), QStringLiteral("Carla"));
 
     // Opening the editor again shows what the series reads.
