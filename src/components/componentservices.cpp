@@ -4,6 +4,7 @@
 #include "components/boxinformacao.h"
 #include "components/boxpergunta.h"
 #include "components/extensos.h"
+#include "components/sendmailoptions.h"
 #include "platform/controls/userservices.h"
 
 void installComponentServices()
@@ -13,4 +14,5 @@ void installComponentServices()
     s.informationBox = ShowBoxInformacao;
     s.questionBox = ShowBoxPergunta;
     s.amountInWords = ExtensoValor;
+    s.sendByMail = [](TRLGraphicStorage& pages) { TFormSendMailOptions::EnviarPorEmail(pages); };
 }

@@ -1,6 +1,7 @@
 #include "designer/startup.h"
 
 #include "components/componentservices.h"
+#include "data/fmaqbuilder.h"
 #include "data/formdados.h"
 #include "data/formparametros.h"
 #include "data/frmsenhap.h"
@@ -15,11 +16,14 @@
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaarquivos.h"
+#include "designer/mainformagenda.h"
 #include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/fromgerados.h"
 #include "designer/reportfile.h"
 #include "designer/product.h"
+#include "designer/querybuilderseam.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/chart/chart.h"
@@ -103,7 +107,8 @@ QList<Window> windows()
              installParameterEditor();
          }},
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
-        // frmExport (1); then FrmListaArquivos (Gate::FilesMode) takes its line here.
+        // frmExport (1) takes its line here.
+        {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
              createForm(PasswordDlg);
@@ -117,7 +122,12 @@ QList<Window> windows()
         // its lasting title, the window's caption, so this step stands even without the window.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
-        // fmAQBuilder; then MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        // The SQL command makes a builder of its own for each use; this one stands in the order.
+        {QStringLiteral("fmAQBuilder"), Gate::Always, 0, [] {
+             createForm(fmAQBuilder);
+             installQueryBuilder();
+         }},
+        {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm(MainFormAgenda); }},
         {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }

@@ -1,0 +1,1 @@
+select "clientes".uf, count("clientes".id) as total from "clientes" group by "clientes".uf having count("clientes".id) > 10

@@ -1,0 +1,1 @@
+	select c.NOME as Nome, p.TOTAL from CLIENTES c inner join PEDIDOS p on c.ID = p.CLIENTE_ID where c.UF = :uf and p.TOTAL >= -5.5 order by p.TOTAL desc

@@ -1,0 +1,1 @@
+select * from A a1, B right outer join C on B.x = C.y cross join D

@@ -1,0 +1,2 @@
+select `Or`,q,qdy from `ue
+`.oj

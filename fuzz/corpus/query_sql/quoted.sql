@@ -1,0 +1,1 @@
+select `Order Items`.qty from `Order Items` where `Order Items`.note like 'x'' or 1' and `Order Items`.qty is not null

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+class TfmAQBuilder;
+
+// Plugs the SQL wizard into the designer's query-builder command: a fresh window for every use,
+// shown modally on the query's SQL and freed afterwards; the SQL the user kept comes back.
+void installQueryBuilder();
+
+// Shows the wizard modally; tests replace it to act as the user.
+extern std::function<void(TfmAQBuilder& window)> QueryBuilderShowModalProc;
