@@ -25,6 +25,7 @@
 #include "platform/querybuilder/acquerybuilder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -39,6 +40,7 @@ const QString kTitle = QStringLiteral("Tessary Report Tool");
 QString webAddress() { return QString::fromUtf16(productAddress); }
 
 const QString kSqlFilter = QStringLiteral("SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+const QString kDiagram = QStringLiteral("Diagram");
 const QString kIniFilter = QStringLiteral("INI Files (*.ini)|*.ini|All Files (*.*)|*.*");
 
 // One row of a query's first column per entry, each read as "<prefix><value>".
@@ -482,7 +484,11 @@ void TfmMain::miLoadDiagramClick(QObject*)
     if (!dialog.Execute())
         return;
     const TIniFile ini(dialog.FileName());
-    QueryBuilder->SetSQL(ini.ReadString(QStringLiteral("Diagram"), QStringLiteral("SQL"), QString()));
+    QStringList lines;
+    const int count = ini.ReadInteger(kDiagram, QStringLiteral("Lines"), 0);
+    for (int i = 1; i <= count; ++i)
+        lines << ini.ReadString(kDiagram, QStringLiteral("Line%1").arg(i), QString());
+    QueryBuilder->SetSQL(lines.join(QLatin1Char('\n')));
     mmSQL->Lines()->SetText(QueryBuilder->SQL());
 }
 
@@ -495,8 +501,13 @@ void TfmMain::miSaveDiagramClick(QObject*)
     dialog.SetTitle(QStringLiteral("Salvar Diagrama"));
     if (!dialog.Execute())
         return;
+    // One key per line, as a value cannot hold a line break.
     TIniFile ini(dialog.FileName());
-    ini.WriteString(QStringLiteral("Diagram"), QStringLiteral("SQL"), QueryBuilder->SQL());
+    const QStringList lines = QueryBuilder->SQL().split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")));
+    ini.EraseSection(kDiagram);
+    ini.WriteInteger(kDiagram, QStringLiteral("Lines"), int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        ini.WriteString(kDiagram, QStringLiteral("Line%1").arg(i + 1), lines.at(i));
 }
 
 void TfmMain::miShowSystemTablesClick(QObject*)

@@ -142,6 +142,31 @@ TEST_F(OlderSqlWizardTest, ClosingCopiesTheStatementBackUnlessTheParserFailed)
     EXPECT_EQ(window->SqlTexto, QStringLiteral("SELECT id FROM produtos"));
 }
 
+TEST_F(OlderSqlWizardTest, PagesStayInStepAndUnreadableSqlKeepsTheSqlPage)
+{
+    window->FormShow(window.get());
+    window->AddTableToBuilder(QStringLiteral("clientes"));
+    bool allow = true;
+    window->PagesChanging(window.get(), allow);
+    EXPECT_TRUE(allow);
+    EXPECT_EQ(window->mmSQL->text(), window->QueryBuilder->SQL());
+
+    // A diagram saved on the builder page loads back into the builder and the memo.
+    chosenFile = dir.filePath(QStringLiteral("consulta.ini"));
+    window->miSaveDiagramClick(window.get());
+    window->tbClearClick(window.get());
+    window->miLoadDiagramClick(window.get());
+    EXPECT_TRUE(window->QueryBuilder->SQL().contains(QStringLiteral("clientes")));
+    EXPECT_EQ(window->mmSQL->text(), window->QueryBuilder->SQL());
+
+    window->Pages->SetActivePage(window->tsSQL);
+    window->mmSQL->Lines()->SetText(QStringLiteral("SELECT FROM WHERE"));
+    window->PagesChanging(window.get(), allow);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(window->SqlErro, QStringLiteral("Sim"));
+}
+
 TEST(OlderSqlWizardNames, TableNamesAndQuotingFollowTheProtocol)
 {
     EXPECT_EQ(olderWizardTableNames(QStringLiteral("sqlite-3"), {"b", "A"}), (QStringList{"A", "b"}));
