@@ -5,10 +5,12 @@
 //
 // The script runs on an empty report form ("Form") with the libraries every form script gets.
 // WriteLn and ShowMessage print to standard output; MessageDlg prints its text and answers with
-// its first button; InputBox and InputQuery keep the value they were given. A syntax or run-time
+// its first button; InputBox and InputQuery keep the value they were given; the input boxes
+// (AceitaNumero ...) answer Cancel with the argument emptied, the date as given. A syntax or run-time
 // error is printed as "line:column: message" on standard error and ends the run with a non-zero
 // status.
 
+#include "components/inputboxes.h"
 #include "designer/classregistration.h"
 #include "designer/formforma.h"
 #include "platform/base/wholefile.h"
@@ -70,6 +72,21 @@ int main(int argc, char** argv)
         return firstButtonResult(buttons);
     };
     InputQueryProc = [](const QString&, const QString&, QString&) { return false; };
+    // Nobody can type into a box here: each is cancelled at once instead of waiting.
+    constexpr quint16 kCancelled = 2;
+    AceitaNumeroProc = [](qint32& number) {
+        number = 0;
+        return kCancelled;
+    };
+    const auto cancelText = [](QString& text, int) {
+        text.clear();
+        return kCancelled;
+    };
+    AceitaNomeDescricaoProc = cancelText;
+    AceitaDocumentoProc = cancelText;
+    AceitaCodigoProc = cancelText;
+    AceitaNumeroLoteProc = cancelText;
+    AceitaDataProc = [](QDateTime&) { return kCancelled; };
 
     TFormForma form;
     form.SetName(QStringLiteral("FormForma"));

@@ -5,11 +5,13 @@
 #include "components/boxpergunta.h"
 #include "components/extensos.h"
 #include "components/formataextenso.h"
+#include "components/inputboxes.h"
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
 #include "components/xursearchdialog.h"
 #include "components/xursearchdialogzeos.h"
 #include "platform/script/lang/classinfo.h"
+#include "platform/script/lang/datetime.h"
 #include "platform/script/lang/library.h"
 #include "platform/script/scriptlibraries.h"
 
@@ -24,6 +26,34 @@ namespace {
 QString shortString(const Value& v)
 {
     return v.toString().left(255);
+}
+
+// An input box's library: its form class (whose FormShow, BOkClick, FormCloseQuery and
+// BCancelaClick come with it) and its accept routine, whose one argument goes in as `read` makes
+// it and is written back as `write` makes it.
+template <class T>
+void declareInputBox(Script::Library& l, const QMetaObject* form, const char* routine,
+                     std::function<quint16(T&)> accept, T (*read)(const Value&), Value (*write)(const T&))
+{
+    l.addClass(Script::classOf(form));
+    l.addRoutine(
+        QString::fromLatin1(routine), 1, 1,
+        [accept, read, write](CallContext& c) {
+            T value = read(c.arg(0));
+            const quint16 result = accept(value);
+            c.arg(0) = write(value);
+            return Value(int(result));
+        },
+        0b1);
+}
+
+// The text boxes take and give a short string; the accept routine is looked up at each call, so
+// a replaced procedure variable is the one called.
+void declareTextBox(Script::Library& l, const QMetaObject* form, const char* routine, const TAceitaTextoProc& accept)
+{
+    declareInputBox<QString>(
+        l, form, routine, [&accept](QString& text) { return accept(text, kShortStringLength); }, shortString,
+        [](const QString& text) { return Value(text); });
 }
 
 } // namespace
@@ -54,6 +84,41 @@ void TatUPerguntaLibrary::Init(Script::Library& l)
     l.addRoutine(QStringLiteral("MsgPergunta"), 3, 3, [](CallContext& c) {
         return Value(int(MsgPergunta(shortString(c.arg(0)), c.arg(1).toString(), c.arg(2).toBoolean())));
     });
+}
+
+void TatUAceitaNumeroLibrary::Init(Script::Library& l)
+{
+    declareInputBox<qint32>(
+        l, &TBoxAceitaNumero::staticMetaObject, "AceitaNumero", [](qint32& n) { return AceitaNumeroProc(n); },
+        [](const Value& v) { return qint32(v.toInteger()); }, [](const qint32& n) { return Value(int(n)); });
+}
+
+void TatUAceitaNomeDescricaoLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaNomeDescricao::staticMetaObject, "AceitaNomeDescricao", AceitaNomeDescricaoProc);
+}
+
+void TatUAceitaDocumentoLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaDocumento::staticMetaObject, "AceitaDocumento", AceitaDocumentoProc);
+}
+
+void TatUAceitaDataLibrary::Init(Script::Library& l)
+{
+    declareInputBox<QDateTime>(
+        l, &TBoxAceitaData::staticMetaObject, "AceitaData", [](QDateTime& d) { return AceitaDataProc(d); },
+        [](const Value& v) { return Script::fromScriptDateTime(v.toFloat()); },
+        [](const QDateTime& d) { return Value::dateTime(Script::toScriptDateTime(d)); });
+}
+
+void TatUAceitaCodigoLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaCodigo::staticMetaObject, "AceitaCodigo", AceitaCodigoProc);
+}
+
+void TatUAceitaNumeroLoteLibrary::Init(Script::Library& l)
+{
+    declareTextBox(l, &TBoxAceitaNumeroLote::staticMetaObject, "AceitaNumeroLote", AceitaNumeroLoteProc);
 }
 
 void TatVxCSVLibrary::Init(Script::Library& l)
@@ -162,6 +227,12 @@ void registerSystemScriptLibraries()
         add(TatUErroLibrary::LibraryName(), TatUErroLibrary::Init);
         add(TatUInformacaoLibrary::LibraryName(), TatUInformacaoLibrary::Init);
         add(TatUPerguntaLibrary::LibraryName(), TatUPerguntaLibrary::Init);
+        add(TatUAceitaNumeroLibrary::LibraryName(), TatUAceitaNumeroLibrary::Init);
+        add(TatUAceitaNomeDescricaoLibrary::LibraryName(), TatUAceitaNomeDescricaoLibrary::Init);
+        add(TatUAceitaDocumentoLibrary::LibraryName(), TatUAceitaDocumentoLibrary::Init);
+        add(TatUAceitaDataLibrary::LibraryName(), TatUAceitaDataLibrary::Init);
+        add(TatUAceitaCodigoLibrary::LibraryName(), TatUAceitaCodigoLibrary::Init);
+        add(TatUAceitaNumeroLoteLibrary::LibraryName(), TatUAceitaNumeroLoteLibrary::Init);
         add(TatVxCSVLibrary::LibraryName(), TatVxCSVLibrary::Init);
         add(TatUFormataExtensoLibrary::LibraryName(), TatUFormataExtensoLibrary::Init);
         add(TatUExtensosLibrary::LibraryName(), TatUExtensosLibrary::Init);

@@ -7,7 +7,8 @@ class Library;
 }
 
 // The script libraries of the program's own units: what a report script sees of the message
-// boxes, the amounts in words, the system information routines and the CSV component. Each
+// boxes, the input boxes, the amounts in words, the system information routines and the CSV
+// component. Each
 // class names its library and fills its declarations when an engine loads it.
 
 class TatUErroLibrary
@@ -28,6 +29,48 @@ class TatUPerguntaLibrary
 {
 public:
     static QString LibraryName() { return QStringLiteral("UPergunta"); }
+    static void Init(Script::Library& library);
+};
+
+class TatUAceitaNumeroLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("UAceitaNumero"); }
+    static void Init(Script::Library& library);
+};
+
+class TatUAceitaNomeDescricaoLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("UAceitaNomeDescricao"); }
+    static void Init(Script::Library& library);
+};
+
+class TatUAceitaDocumentoLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("UAceitaDocumento"); }
+    static void Init(Script::Library& library);
+};
+
+class TatUAceitaDataLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("UAceitaData"); }
+    static void Init(Script::Library& library);
+};
+
+class TatUAceitaCodigoLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("UAceitaCodigo"); }
+    static void Init(Script::Library& library);
+};
+
+class TatUAceitaNumeroLoteLibrary
+{
+public:
+    static QString LibraryName() { return QStringLiteral("UAceitaNumeroLote"); }
     static void Init(Script::Library& library);
 };
 

@@ -6,6 +6,7 @@
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
+#include "designer/frmsource.h"
 #include "designer/formprojeto.h"
 #include "designer/palette.h"
 #include "platform/base/abort.h"
@@ -583,18 +584,14 @@ void DesignCommands::MWizardSql1Click(QObject*)
         markModified();
         if (!is<TatPascalScripter>(ComponenteSelecionado()))
             return;
-        QList<TatPascalFormScripter*> scripts;
-        for (int i = 0; i < FormForma->ComponentCount(); ++i)
-            if (auto* s = qobject_cast<TatPascalFormScripter*>(FormForma->Components(i)))
-                scripts << s;
+        const QList<TatPascalFormScripter*> scripts = formScripts(FormForma.data());
         if (scripts.isEmpty()) {
             ShowMessage(m_window.MsgFormularioSemScript);
             return;
         }
-        QString source = scripts.last()->SourceCode()->Text();
-        if (DesignerEditors::current().scriptSource(source))
-            for (TatPascalFormScripter* s : scripts)
-                s->SourceCode()->SetText(source);
+        // The window writes its text back into every form script when it closes.
+        DesignerEditors::current().scriptSource(FormForma.data(), scripts.last()->SourceCode()->toStringList(),
+                                                QString(), true);
     });
 }
 

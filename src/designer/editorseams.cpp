@@ -2,6 +2,7 @@
 
 #include "components/boxinformacao.h"
 #include "designer/formidioma1.h"
+#include "designer/frmsource.h"
 
 #include <QInputDialog>
 
@@ -38,9 +39,8 @@ DesignerEditors DesignerEditors::defaults()
         return ok;
     };
     e.pictureEditor = [](TComponent*) { notAvailable("O editor de figuras"); };
-    e.scriptSource = [](QString&) {
-        notAvailable("A janela do código fonte");
-        return false;
+    e.scriptSource = [](TComponent* form, const QStringList& lines, const QString& find, bool modal) {
+        openScriptSource(form, lines, find, modal);
     };
     e.searchFieldSettings = ShowSearchFieldSettings;
     e.parameterEditor = [](TComponent*) { notAvailable("O editor de parâmetros"); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,8 +36,11 @@ struct DesignerEditors {
     std::function<bool(const QString& caption, const QString& prompt, QString& value)> inputText;
     // The picture editor of the property editor on a component with a picture.
     std::function<void(TComponent* component)> pictureEditor;
-    // The script source window on the report's form script text; false when not confirmed.
-    std::function<bool(QString& source)> scriptSource;
+    // The script source window on `lines`, a report form's script, shown modally or without
+    // waiting; it selects `find` when shown. Closing it writes the text into every form script of
+    // `reportForm` (none when that form is gone by then).
+    std::function<void(TComponent* reportForm, const QStringList& lines, const QString& find, bool modal)>
+        scriptSource;
     // The search-field settings of a database search dialog.
     std::function<void(TComponent* searchDialog)> searchFieldSettings;
     // The parameter list window on a list box of parameter definitions.
@@ -44,6 +48,7 @@ struct DesignerEditors {
 
     // The calls in use; they start as the defaults.
     static DesignerEditors& current();
-    // The defaults: every editor says it is not available; the input box is the desktop's.
+    // The defaults: the windows built so far (the script source window); every other editor says
+    // it is not available; the input box is the desktop's.
     static DesignerEditors defaults();
 };

@@ -5,9 +5,11 @@
 #include "designer/boximage.h"
 #include "designer/boxstrings.h"
 #include "designer/editorseams.h"
+#include "designer/eventstub.h"
 #include "designer/formcampos.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
+#include "designer/frmsource.h"
 #include "designer/palette.h"
 #include "designer/propertygrid.h"
 #include "designer/waitcursor.h"
@@ -33,6 +35,7 @@
 #include "platform/inspector/propertypaths.h"
 #include "platform/report/rlgroup.h"
 #include "platform/report/rlreport.h"
+#include "platform/script/pascalscripter.h"
 #include "platform/surface/rtdesigner.h"
 #include "platform/translations/languagecontroller.h"
 
@@ -150,6 +153,7 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     ListBox1->SetAlign(alClient);
     ListBox1->SetSorted(true);
     ListBox1->SetColor(TColor(0x00C0DCC0));
+    ListBox1->SetOnDblClick(TMethod{this, QStringLiteral("ListBox1DblClick")});
     // Only supplies the event names ListBox1 shows.
     ComponentInspector2 = new TComponentInspector(this);
     ComponentInspector2->SetName(QStringLiteral("ComponentInspector2"));
@@ -466,6 +470,32 @@ void TFormPropriedades::refillEvents()
     for (const QString& name : ComponentInspector2->Items())
         ListBox1->Items()->Add(name);
     ListBox1->Items()->EndUpdate();
+}
+
+void TFormPropriedades::ListBox1DblClick(QObject*)
+{
+    // Without an open report there is no script to write into.
+    if (!FormForma)
+        return;
+    FormForma->Modificado = true;
+    const int index = ListBox1->ItemIndex();
+    if (index < 0)
+        return;
+    const QString event = ListBox1->Items()->Strings(index);
+    // The handler belongs to the component whose events the list shows; the chosen entry of the
+    // component list can differ (showing the window chooses its first entry).
+    auto* chosen = qobject_cast<TComponent*>(ComponentInspector2->Instance());
+    if (!chosen)
+        chosen = ComponenteSelecionado();
+    const QList<TatPascalFormScripter*> scripts = formScripts(FormForma.data());
+    if (scripts.isEmpty()) {
+        ShowMessage(MsgSemScript);
+        return;
+    }
+    const EventStub stub = writeEventStub(scripts.last()->SourceCode()->toStringList(),
+                                          scriptObjectName(chosen ? chosen->Name() : QString()), event,
+                                          QDateTime::currentDateTime());
+    DesignerEditors::current().scriptSource(FormForma.data(), stub.lines, stub.heading, false);
 }
 
 void TFormPropriedades::showEditor()

@@ -78,6 +78,9 @@ public:
     Q_INVOKABLE void FormCreate(QObject* Sender);
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void EComponentesChange(QObject* Sender);
+    // A double click on an event: writes its handler into the report's form script and opens the
+    // script source window on it.
+    Q_INVOKABLE void ListBox1DblClick(QObject* Sender);
 
     // --- The "Campos" tab ------------------------------------------------------------------------
     // The dataset being listed; not owned.

@@ -17,6 +17,8 @@
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaarquivos.h"
+#include "designer/mainformagenda.h"
 #include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/fromgerados.h"
@@ -102,7 +104,7 @@ QList<Window> windows()
          }},
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
         {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm(frmExport); }},
-        // FrmListaArquivos (Gate::FilesMode) takes its line here.
+        {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
              createForm(PasswordDlg);
@@ -121,7 +123,7 @@ QList<Window> windows()
              createForm(fmAQBuilder);
              installQueryBuilder();
          }},
-        // MainFormAgenda (Gate::SchedulerOn) takes its line here.
+        {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm(MainFormAgenda); }},
         {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
     };
 }

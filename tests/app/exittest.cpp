@@ -102,3 +102,28 @@ TEST_F(RealProgram, StartsInRepositoryModeWithTheRepositoryListAndEndsWithStatus
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RealProgram, AnEighthArgumentOpensThatReportFromTheBrowserAndClosingItEndsTheProgram)
+{
+    // The reports folder without its final separator, the file name with blanks around it: the
+    // browser still opens the file inside that folder for design, so closing the report ends the
+    // program (a report that did not open would leave an information box waiting instead).
+    const QString reports = dir.filePath(QStringLiteral("relatorios"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"), reports + QStringLiteral("/Vendas.qvx")));
+    QFile settings(dir.filePath(QStringLiteral("tessary.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    // The scheduler on as well: its window is made at start over the user's (here empty) timers.
+    settings.write("[AGENDADOR]\nATIVO=SIM\n");
+    settings.close();
+    const QString demo = QStringLiteral(TESSARY_DEMO_DIR);
+    run({demo + QStringLiteral("/tessary-demo.db"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"), reports,
+         QStringLiteral("X"), QStringLiteral("sqlite-3"), QStringLiteral("  Vendas.qvx ")},
+        QStringLiteral("BFormaAbre"));
+    EXPECT_EQ(exitStatus, QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+}
+
+} // namespace

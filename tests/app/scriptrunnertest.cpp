@@ -74,6 +74,19 @@ TEST(ScriptRunner, ErrorsGiveLineColumnAndStatus)
     EXPECT_NE(r.status, 0);
 }
 
+TEST(ScriptRunner, InputBoxesAreCancelledInsteadOfWaiting)
+{
+    QTemporaryDir dir;
+    const RunResult r = runScript(writeScript(dir, QStringLiteral(
+        "var n: Integer; s: string; d: TDateTime;\n"
+        "n := 5; s := 'x'; d := EncodeDate(1900, 1, 2);\n"
+        "WriteLn(IntToStr(AceitaNumero(n)) + ' ' + IntToStr(n));\n"
+        "WriteLn(IntToStr(AceitaCodigo(s)) + ' [' + s + ']');\n"
+        "WriteLn(IntToStr(AceitaData(d)) + ' ' + FormatDateTime('yyyy-mm-dd', d));\n")));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2 0\n2 []\n2 1900-01-02\n"));
+}
+
 // With the program's registrations, every library of the list loads into a form script's engine
 // (most by default; the rest by uses), whether it has routines or means nothing here.
 TEST(ScriptLibraries, EveryListedLibraryLoads)

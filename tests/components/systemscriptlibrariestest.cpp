@@ -4,6 +4,7 @@
 #include "components/boxpergunta.h"
 #include "components/extensos.h"
 #include "components/formataextenso.h"
+#include "components/inputboxes.h"
 #include "components/systemscriptlibraries.h"
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
@@ -11,6 +12,11 @@
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/fielddefs.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "formscripttest.h"
+#include "modalanswer.h"
 
 namespace {
 
@@ -87,6 +94,94 @@ TEST_F(SystemLibraries, MessageBoxesReachTheServicesWithShortCaptions)
     EXPECT_EQ(box->Resposta, TBoxPergunta::kYes);
     ASSERT_EQ(run(QStringLiteral("uses UPergunta;\nTBoxPergunta(Form.FindComponent('Caixa')).BNaoClick(nil);")), QString());
     EXPECT_EQ(box->Resposta, TBoxPergunta::kNo);
+}
+
+TEST_F(SystemLibraries, InputBoxesHandTheirValuesBackThroughTheScriptsVariables)
+{
+    // The accept routines answered by the test: each records what the script handed in.
+    const TAceitaNumeroProc savedNumero = AceitaNumeroProc;
+    const TAceitaTextoProc savedTexts[] = {AceitaNomeDescricaoProc, AceitaDocumentoProc, AceitaCodigoProc,
+                                           AceitaNumeroLoteProc};
+    const TAceitaDataProc savedData = AceitaDataProc;
+    QStringList given;
+    AceitaNumeroProc = [&](qint32& n) -> quint16 {
+        given << QString::number(n);
+        n = 42;
+        return 1;
+    };
+    auto text = [&](const QString& answer, quint16 result) {
+        return [&given, answer, result](QString& t, int maxLength) -> quint16 {
+            given << QString::number(t.size()) + u'/' + QString::number(maxLength);
+            t = answer;
+            return result;
+        };
+    };
+    AceitaNomeDescricaoProc = text(QStringLiteral("NOME"), 1);
+    AceitaDocumentoProc = text(QStringLiteral("Doc"), 1);
+    AceitaCodigoProc = text(QStringLiteral("C1"), 1);
+    AceitaNumeroLoteProc = text(QString(), 2);
+    AceitaDataProc = [&](QDateTime& d) -> quint16 {
+        given << d.date().toString(Qt::ISODate);
+        d = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+        return 1;
+    };
+    const QString script = QStringLiteral(
+        "uses SysUtils, uaceitanumero, UAceitaNomeDescricao, UAceitaDocumento, UAceitaData, UAceitaCodigo,\n"
+        "  UAceitaNumeroLote;\n"
+        "var n, r: Integer; nome, doc, cod, lote: string; d: TDateTime;\n"
+        "n := 7; nome := StringOfChar('x', 300); lote := 'antes';\n"
+        "d := EncodeDate(1905, 6, 1);\n"
+        "r := AceitaNumero(n); WriteLn(IntToStr(r) + ' ' + IntToStr(n));\n"
+        "r := AceitaNomeDescricao(nome); WriteLn(IntToStr(r) + ' ' + nome);\n"
+        "r := AceitaDocumento(doc); WriteLn(IntToStr(r) + ' ' + doc);\n"
+        "r := AceitaCodigo(cod); WriteLn(IntToStr(r) + ' ' + cod);\n"
+        "r := AceitaNumeroLote(lote); WriteLn(IntToStr(r) + ' [' + lote + ']');\n"
+        "r := AceitaData(d); WriteLn(IntToStr(r) + ' ' + FormatDateTime('yyyy-mm-dd', d));\n");
+    const QString error = run(script);
+    AceitaNumeroProc = savedNumero;
+    AceitaNomeDescricaoProc = savedTexts[0];
+    AceitaDocumentoProc = savedTexts[1];
+    AceitaCodigoProc = savedTexts[2];
+    AceitaNumeroLoteProc = savedTexts[3];
+    AceitaDataProc = savedData;
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(output, "1 42\n1 NOME\n1 Doc\n1 C1\n2 []\n1 2024-03-05\n");
+    // The number as the script had it, the text as a short string, the date as given.
+    EXPECT_EQ(given, QStringList({"7", "255/255", "0/255", "0/255", "5/255", "1905-06-01"}));
+}
+
+TEST_F(SystemLibraries, AScriptAsksANumberInTheRealBoxAndRunsItsHandlers)
+{
+    TScopedUserServices services;
+    QStringList boxes;
+    services->informationBox = [&](const QString& c, const QString& m, bool) { boxes << c + u'|' + m; };
+    ModalAnswer user;
+    user.start({[](TCustomForm& form) {
+                    QTest::keyClicks(static_cast<TInputBoxForm&>(form).editControl()->lineEdit(), QStringLiteral("42"));
+                },
+                [](TCustomForm& form) { static_cast<TInputBoxForm&>(form).BOk->Click(); }});
+    ASSERT_EQ(run(QStringLiteral("uses SysUtils, UAceitaNumero;\n"
+                                 "var n, r: Integer;\n"
+                                 "r := AceitaNumero(n);\n"
+                                 "WriteLn(IntToStr(r) + ' ' + IntToStr(n));\n")),
+              QString());
+    EXPECT_EQ(output, "1 42\n");
+
+    // The form class's handlers, CanClose written back: an empty entry may not close the box.
+    output.clear();
+    ASSERT_EQ(run(QStringLiteral("uses UAceitaCodigo;\n"
+                                 "var b: TBoxAceitaCodigo; pode: Boolean;\n"
+                                 "b := TBoxAceitaCodigo.Create(Form);\n"
+                                 "b.FormShow(b); b.BOkClick(b);\n"
+                                 "pode := True; b.FormCloseQuery(b, pode);\n"
+                                 "if not pode then WriteLn('fica');\n"
+                                 "b.BCancelaClick(b);\n"
+                                 "pode := True; b.FormCloseQuery(b, pode);\n"
+                                 "if pode then WriteLn('fecha');\n"
+                                 "b.Free;\n")),
+              QString());
+    EXPECT_EQ(output, "fica\nfecha\n");
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("ERRO|Informe o código!")});
 }
 
 TEST_F(SystemLibraries, UnitsLoadOnlyByUsesWhenMarked)

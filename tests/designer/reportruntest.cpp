@@ -1,4 +1,6 @@
 #include "mainwindowfixture.h"
+#include "parameterdefinitions.h"
+#include "scopedhome.h"
 
 #include "data/formdados.h"
 #include "data/formparametros.h"
@@ -47,34 +49,6 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info)
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-struct Definition {
-    const char* nome;
-    const char* tipo;
-};
-
-// The definitions a report's "_Parametros" list holds: the lines of a definitions data packet.
-QStringList definitionLines(const QList<Definition>& definitions, const QString& folder)
-{
-    TClientDataSet cds;
-    DefineCamposParametros(cds);
-    cds.CreateDataSet();
-    for (const Definition& d : definitions) {
-        cds.Append();
-        cds.FieldByName(QStringLiteral("Nome"))->SetAsString(QString::fromLatin1(d.nome));
-        cds.FieldByName(QStringLiteral("Descricao"))->SetAsString(QString::fromLatin1(d.nome).toLower());
-        cds.FieldByName(QStringLiteral("Tipo"))->SetAsString(QString::fromLatin1(d.tipo));
-        cds.Post();
-    }
-    const QString path = folder + QStringLiteral("/definicoes.xml");
-    cds.SaveToFile(path, Db::dfXML);
-    TStringList lines;
-    lines.LoadFromFile(path);
-    QStringList result;
-    for (int i = 0; i < lines.Count(); ++i)
-        result << lines.Strings(i);
-    return result;
-}
-
 // The designer with a new report on the shared connection, which reaches a real database holding
 // a small customer table; the values dialog, the preview, the boxes and the working folder are the
 // test's. Table names carry the process id: tests run in parallel against one PostgreSQL database.
@@ -87,11 +61,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         ASSERT_TRUE(home.isValid());
-        // The working folder (the documents folder) of this test alone.
-        savedHome = qgetenv("HOME");
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
         table = QStringLiteral("RUNCLI_") + QString::number(QCoreApplication::applicationPid());
 
         FormDados = new TFormDados(nullptr);
@@ -125,15 +94,7 @@ protected:
             dialogCaptions << box.Caption();
             if (!answers)
                 return ModalResults::mrCancel;
-            for (auto it = answers->cbegin(); it != answers->cend(); ++it) {
-                auto* edit = qobject_cast<TCustomEdit*>(box.editor(it.key()));
-                if (!edit)
-                    ADD_FAILURE() << "no editor for " << it.key().toStdString();
-                else
-                    edit->SetText(it.value());
-            }
-            box.BOk->Click();
-            return box.ModalResult();
+            return answerValuesDialog(box, *answers);
         };
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
@@ -160,11 +121,6 @@ protected:
         delete FormForma.data();
         MainWindowFixture::TearDown();
         delete FormDados.data();
-        qputenv("HOME", savedHome);
-        if (savedConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 
     void dropTable()
@@ -245,8 +201,8 @@ public:
 
 protected:
     TScopedUserServices services;
-    QTemporaryDir home;
-    QByteArray savedHome, savedConfig;
+    // The working folder (the documents folder) of this test alone.
+    ScopedHome home;
     QString table;
     TZQuery* query = nullptr;
     TRLReport* report = nullptr;

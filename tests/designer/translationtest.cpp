@@ -8,6 +8,7 @@
 #include "designer/boxstrings.h"
 #include "designer/formmensagens.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmsource.h"
 #include "designer/fromgerados.h"
 #include "designer/textsearchdialog.h"
 #include "platform/base/language.h"
@@ -58,6 +59,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TBoxImage(nullptr));
     windows.emplace_back(new TBoxStrings(nullptr));
     windows.emplace_back(new TTextSearchDialog(nullptr));
+    windows.emplace_back(new TfrmSource(nullptr));
     QList<TForm*> all{main};
     for (const auto& w : windows)
         all << w.get();

@@ -308,3 +308,22 @@ QList<TSpeedButton*> TSpeedButton::groupSiblings() const
     }
     return list;
 }
+
+TSpeedButton* NewToolButton(TComponent* owner, TWinControl* bar, const char* name, const QString& caption,
+                            const QString& hint, int width, const char* handler)
+{
+    int left = 2;
+    for (TControl* control : bar->controls())
+        left = qMax(left, control->Left() + control->Width());
+    auto* button = new TSpeedButton(owner);
+    button->SetName(QString::fromLatin1(name));
+    button->SetParent(bar);
+    button->SetBounds(left, 1, width, 28);
+    button->SetCaption(caption);
+    button->SetHint(hint);
+    button->SetShowHint(!hint.isEmpty());
+    button->SetFlat(true);
+    if (handler)
+        button->SetOnClick(TMethod{owner, QString::fromLatin1(handler)});
+    return button;
+}

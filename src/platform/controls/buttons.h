@@ -169,3 +169,9 @@ private:
 
 // The picture of one glyph out of a strip of NumGlyphs pictures (the first, the "up" state).
 QPixmap glyphPixmap(const TBitmap* glyph, int numGlyphs);
+
+// A flat tool button owned by `owner`, named `name`, placed on `bar` after the controls already
+// there, with its caption, its hint (shown when not empty) and its click handler, a method of
+// `owner` by name (none when null).
+TSpeedButton* NewToolButton(TComponent* owner, TWinControl* bar, const char* name, const QString& caption,
+                            const QString& hint, int width, const char* handler);

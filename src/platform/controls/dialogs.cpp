@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
 
 using namespace Controls;
 
@@ -138,6 +139,16 @@ bool TColorDialog::runModal()
 TPrintDialog::TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
 
 TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+bool TPrinterSetupDialog::runModal()
+{
+    // Without a printer to set up there is nothing to choose for.
+    if (!m_printer)
+        return false;
+    QPrintDialog dialog(m_printer);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 TFindDialog::TFindDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
 

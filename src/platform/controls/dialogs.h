@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QPrinter;
+
 // A non-visual component that shows a modal system dialog when Execute is called and answers
 // whether the user accepted it. The modal part goes through one replaceable runner, so that
 // tests (and scripted runs) can answer dialogs without a window.
@@ -195,13 +197,22 @@ private:
     qint32 m_maxPage = 0;
 };
 
-// Asks for the printer and its paper settings.
+// Asks for the printer and its paper settings, which go into the printer given by setPrinter
+// (the caller prints on it after an accepted Execute).
 class TPrinterSetupDialog : public TCommonDialog
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TPrinterSetupDialog(TComponent* AOwner = nullptr);
+
+    QPrinter* printer() const { return m_printer; }
+    void setPrinter(QPrinter* printer) { m_printer = printer; }
+
+    bool runModal() override;
+
+private:
+    QPrinter* m_printer = nullptr;
 };
 
 // Asks for a text to find; OnFind runs for each search the user starts.

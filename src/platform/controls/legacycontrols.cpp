@@ -200,7 +200,11 @@ QString TFileListBox::FileName() const
 
 void TFileListBox::SetFileName(const QString& name)
 {
-    SetItemIndex(Items()->IndexOf(QFileInfo(name).fileName()));
+    // A name with a folder moves the list to that folder first.
+    const QFileInfo info(name);
+    if (name.contains(QLatin1Char('/')) && info.absolutePath() != QFileInfo(m_directory).absoluteFilePath())
+        SetDirectory(info.absolutePath());
+    SetItemIndex(Items()->IndexOf(info.fileName()));
 }
 
 void TFileListBox::selectionChanged()

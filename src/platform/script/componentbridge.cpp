@@ -97,9 +97,16 @@ Value invoke(QObject* target, const QMetaMethod& method, ArgList& args, quint64&
         throw Script::ConversionError{QStringLiteral("Method '%1' takes too many arguments").arg(QLatin1String(method.name()))};
     QVariant storage[kMaxArgs];
     QGenericArgument generic[kMaxArgs];
+    const QList<QByteArray> typeNames = method.parameterTypes();
     for (int i = 0; i < method.parameterCount(); ++i) {
-        storage[i] = qtValue(args[i], method.parameterMetaType(i));
-        generic[i] = QGenericArgument(method.parameterMetaType(i).name(), storage[i].data());
+        QMetaType type = method.parameterMetaType(i);
+        // Qt knows no type for a reference parameter ("bool&"): the value is converted to the
+        // referred type and handed on under the method's own type name, unconverted.
+        const bool reference = typeNames.at(i).endsWith('&');
+        if (reference && !type.isValid())
+            type = QMetaType::fromName(typeNames.at(i).chopped(1));
+        storage[i] = qtValue(args[i], type);
+        generic[i] = QGenericArgument(reference ? typeNames.at(i).constData() : type.name(), storage[i].data());
     }
     const QMetaType returnType = method.returnMetaType();
     QVariant ret;

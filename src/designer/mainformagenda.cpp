@@ -1,0 +1,228 @@
+#include "designer/mainformagenda.h"
+
+#include "designer/frmlistaarquivos.h"
+#include "designer/newtaskwizard.h"
+#include "designer/propsdlg.h"
+#include "platform/base/errors.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/listview.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
+#include "platform/scheduler/agentcommand.h"
+#include "platform/scheduler/taskstore.h"
+
+#include <QLocale>
+#include <QSysInfo>
+
+QPointer<TMainFormAgenda> MainFormAgenda;
+
+namespace {
+constexpr int kMessageWarning = 0;
+constexpr quint32 kButtonsYesNo = 0x1 | 0x2;
+constexpr int kAnswerYes = 6;
+
+QString runTime(const QDateTime& when)
+{
+    return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QStringLiteral("Nunca");
+}
+}
+
+TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("MainFormAgenda"));
+    SetCaption(QStringLiteral("Tessary Report Agente"));
+    SetBorderIcons(TBorderIcons(biSystemMenu | biMaximize));
+    SetPosition(poMainFormCenter);
+    SetBounds(0, 0, 760, 420);
+
+    ToolBar = new TPanel(this);
+    ToolBar->SetName(QStringLiteral("ToolBar"));
+    ToolBar->SetParent(this);
+    ToolBar->SetAlign(TControl::alTop);
+    ToolBar->SetHeight(30);
+    ToolBar->SetCaption(QString());
+    btnNew = NewToolButton(this, ToolBar, "btnNew", QStringLiteral("Nova Tarefa"), QString(), 90, "acNewExecute");
+    btnNew->SetVisible(false);
+    btnRun = NewToolButton(this, ToolBar, "btnRun", QStringLiteral("Executar"), QString(), 90, "acRunExecute");
+    btnDelete = NewToolButton(this, ToolBar, "btnDelete", QStringLiteral("Excluir"), QString(), 90, "acDeleteExecute");
+    btnProperties = NewToolButton(this, ToolBar, "btnProperties", QStringLiteral("Propriedades"), QString(), 90,
+                                  "acPropertiesExecute");
+    btnRefresh = NewToolButton(this, ToolBar, "btnRefresh", QStringLiteral("Refresh"),
+                               QStringLiteral("Refreshes na lista de Tarefas"), 90, "acRefreshExecute");
+    // A way out of the modal window that does not depend on the window manager's close box.
+    btnClose = NewToolButton(this, ToolBar, "btnClose", QStringLiteral("Sair"), QString(), 90, "btnCloseClick");
+
+    pnlTarget = new TPanel(this);
+    pnlTarget->SetName(QStringLiteral("pnlTarget"));
+    pnlTarget->SetParent(this);
+    pnlTarget->SetAlign(TControl::alTop);
+    pnlTarget->SetHeight(22);
+
+    ListView = new TListView(this);
+    ListView->SetName(QStringLiteral("ListView"));
+    ListView->SetParent(this);
+    ListView->SetAlign(TControl::alClient);
+    ListView->SetMultiSelect(true);
+    ListView->SetColumns({QStringLiteral("Nome"), QStringLiteral("Horário"), QStringLiteral("Proxima Execução"),
+                          QStringLiteral("Última Execusão"), QStringLiteral("Status"), QStringLiteral("Criado por")});
+    ListView->SetOnChange(TMethod{this, QStringLiteral("ListViewChange")});
+    ListView->SetOnDblClick(TMethod{this, QStringLiteral("ListViewDblClick")});
+
+    SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
+    SetVisible(false);
+
+    // "&Agendar" of the report-file browser: the task about to be created, the new-task wizard,
+    // then this window, modally.
+    m_previousSchedule = TFrmListaArquivos::scheduleProc();
+    TFrmListaArquivos::scheduleProc() = [](const QStringList& arguments, const QString& taskName) {
+        if (!MainFormAgenda)
+            return;
+        MainFormAgenda->Argumentos = arguments;
+        MainFormAgenda->Parametros = QStringList{AgentCommand::joinQuoted(arguments)};
+        MainFormAgenda->NomeTarefa = taskName;
+        MainFormAgenda->acNewExecute(FrmListaArquivos);
+        // Tasks change outside the program too: the window shows them as they are now.
+        MainFormAgenda->acRefreshExecute(MainFormAgenda);
+        ShowModalProc()(*MainFormAgenda);
+    };
+}
+
+TMainFormAgenda::~TMainFormAgenda()
+{
+    TFrmListaArquivos::scheduleProc() = m_previousSchedule;
+}
+
+std::function<int(TMainFormAgenda&)>& TMainFormAgenda::ShowModalProc()
+{
+    static std::function<int(TMainFormAgenda&)> proc = [](TMainFormAgenda& form) { return form.ShowModal(); };
+    return proc;
+}
+
+QString TMainFormAgenda::statusName(int status)
+{
+    switch (status) {
+    case TaskState::Ready: return QStringLiteral("Ready");
+    case TaskState::Running: return QStringLiteral("Running");
+    case TaskState::Disabled: return QStringLiteral("Disabled");
+    case TaskState::HasNotRun: return QStringLiteral("Has not run");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+void TMainFormAgenda::FormCreate(QObject*)
+{
+    // The store is the scheduler's activation: without it the list stays empty and the commands
+    // say why.
+    m_store = taskStoreFactory()();
+    acRefreshExecute(this);
+}
+
+void TMainFormAgenda::acRefreshExecute(QObject*)
+{
+    ListView->Clear();
+    pnlTarget->SetCaption(QStringLiteral(" Tarefas programadas em %1").arg(QSysInfo::machineHostName()));
+    if (m_store) {
+        for (const ScheduledTask& task : m_store->tasks())
+            fillItem(ListView->AddItem(task.name));
+    }
+    updateActions();
+}
+
+void TMainFormAgenda::fillItem(int index)
+{
+    const QString name = ListView->Caption(index);
+    const QList<ScheduledTask> tasks = m_store->tasks();
+    const auto task = std::find_if(tasks.cbegin(), tasks.cend(), [&](const ScheduledTask& t) { return t.name == name; });
+    if (task == tasks.cend())
+        return;
+    // The service manager may be unreachable (no user session bus): the task is still listed.
+    TaskState state;
+    try {
+        state = m_store->state(name);
+    } catch (const std::exception&) {
+        state = TaskState{};
+    }
+    ListView->SetSubItems(index, {task->trigger.text(), runTime(state.nextRun), runTime(state.lastRun),
+                                  statusName(state.status), task->creator});
+}
+
+void TMainFormAgenda::updateActions()
+{
+    const int selected = ListView->SelCount();
+    btnProperties->SetEnabled(selected == 1);
+    btnRun->SetEnabled(selected >= 1);
+    btnDelete->SetEnabled(selected >= 1);
+}
+
+void TMainFormAgenda::ListViewChange(QObject*)
+{
+    updateActions();
+}
+
+void TMainFormAgenda::btnCloseClick(QObject*)
+{
+    Close();
+}
+
+void TMainFormAgenda::ListViewDblClick(QObject*)
+{
+    if (btnProperties->Enabled())
+        acPropertiesExecute(this);
+}
+
+void TMainFormAgenda::acNewExecute(QObject*)
+{
+    runGuarded([this] {
+        if (!m_store)
+            throw EInvalidOperation(QStringLiteral("Desculpe mas o Agendador do Tessary será desativado por falta de Direito"));
+        if (CriaTarefa(*m_store, Argumentos, NomeTarefa))
+            acRefreshExecute(this);
+    });
+}
+
+void TMainFormAgenda::acRunExecute(QObject*)
+{
+    runGuarded([this] {
+        for (int i = 0; i < ListView->Count(); ++i) {
+            if (ListView->Selected(i))
+                m_store->runNow(ListView->Caption(i));
+        }
+        acRefreshExecute(this);
+    });
+}
+
+void TMainFormAgenda::acDeleteExecute(QObject*)
+{
+    if (!m_store || ListView->SelCount() == 0)
+        return;
+    if (userServices().messageDialog(QStringLiteral("Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
+                                     kButtonsYesNo)
+        != kAnswerYes)
+        return;
+    // From the last to the first, so the indexes still to come stay valid.
+    for (int i = ListView->Count() - 1; i >= 0; --i) {
+        if (!ListView->Selected(i))
+            continue;
+        try {
+            m_store->remove(ListView->Caption(i));
+            ListView->DeleteItem(i);
+        } catch (const std::exception&) {
+            // One task that cannot go does not keep the others.
+        }
+    }
+    updateActions();
+}
+
+void TMainFormAgenda::acPropertiesExecute(QObject*)
+{
+    runGuarded([this] {
+        for (int i = 0; i < ListView->Count(); ++i) {
+            if (!ListView->Selected(i))
+                continue;
+            if (PropriedadesTarefa(*m_store, ListView->Caption(i)))
+                fillItem(i);
+            return;
+        }
+    });
+}

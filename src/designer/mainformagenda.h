@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/controls/form.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TListView;
+class TPanel;
+class TSpeedButton;
+class TaskStore;
+
+// The scheduler window ("Tessary Report Agente"): the user's scheduled tasks with their schedule,
+// next and last run, status and creator, to run now, delete or inspect; and the host through
+// which the report-file browser creates the task that starts the report agent for a report.
+// Created hidden at start-up when the scheduler is switched on; the browser shows it modally.
+class TMainFormAgenda : public TForm
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TMainFormAgenda(TComponent* AOwner = nullptr);
+    ~TMainFormAgenda() override;
+
+    // The task about to be created, set by the browser: the agent command line as one line of
+    // shell words (shown), the arguments themselves, and the task name.
+    QStringList Parametros;
+    QStringList Argumentos;
+    QString NomeTarefa;
+
+    TPanel* pnlTarget = nullptr;
+    TPanel* ToolBar = nullptr;
+    TSpeedButton *btnNew = nullptr, *btnRun = nullptr, *btnDelete = nullptr, *btnProperties = nullptr,
+                 *btnRefresh = nullptr, *btnClose = nullptr;
+    TListView* ListView = nullptr;
+
+    // The tasks, from taskStoreFactory() at creation; null when it could not be made.
+    TaskStore* store() const { return m_store.get(); }
+
+    Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void acRefreshExecute(QObject* Sender);
+    Q_INVOKABLE void acNewExecute(QObject* Sender);
+    Q_INVOKABLE void acRunExecute(QObject* Sender);
+    Q_INVOKABLE void acDeleteExecute(QObject* Sender);
+    Q_INVOKABLE void acPropertiesExecute(QObject* Sender);
+    Q_INVOKABLE void ListViewChange(QObject* Sender);
+    Q_INVOKABLE void btnCloseClick(QObject* Sender);
+    Q_INVOKABLE void ListViewDblClick(QObject* Sender);
+
+    // Enables the actions for the selection: properties for exactly one task, run and delete for
+    // at least one.
+    void updateActions();
+    // The status name of a task state.
+    static QString statusName(int status);
+
+    // Shows the window modally; tests replace it.
+    static std::function<int(TMainFormAgenda&)>& ShowModalProc();
+
+private:
+    void fillItem(int index);
+
+    std::unique_ptr<TaskStore> m_store;
+    // What "&Agendar" did before this window took it over, given back when the window goes.
+    std::function<void(const QStringList&, const QString&)> m_previousSchedule;
+};
+
+extern QPointer<TMainFormAgenda> MainFormAgenda;

@@ -1,0 +1,88 @@
+#include "designer/sourcefinddialog.h"
+
+#include "designer/frmsource.h"
+#include "designer/sourcememo.h"
+#include "platform/controls/showexception.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SourceFindDialog::SourceFindDialog(TSourceMemo* memo, bool replace, QWidget* parent)
+    : QDialog(parent), m_memo(memo), m_replace(replace)
+{
+    setWindowTitle(replace ? QStringLiteral("Substituir") : QStringLiteral("Procurar"));
+    auto* fields = new QFormLayout;
+    m_find = new QLineEdit(this);
+    fields->addRow(QStringLiteral("&Localizar:"), m_find);
+    if (replace) {
+        m_replacement = new QLineEdit(this);
+        fields->addRow(QStringLiteral("&Substituir por:"), m_replacement);
+    }
+    m_case = new QCheckBox(QStringLiteral("&Maiúsculas/minúsculas"), this);
+    m_word = new QCheckBox(QStringLiteral("&Palavra inteira"), this);
+    fields->addRow(m_case);
+    fields->addRow(m_word);
+
+    auto* buttons = new QVBoxLayout;
+    auto* next = new QPushButton(QStringLiteral("Localizar &próximo"), this);
+    next->setDefault(true);
+    buttons->addWidget(next);
+    connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+    if (replace) {
+        auto* one = new QPushButton(QStringLiteral("&Substituir"), this);
+        auto* all = new QPushButton(QStringLiteral("Substituir &tudo"), this);
+        buttons->addWidget(one);
+        buttons->addWidget(all);
+        connect(one, &QPushButton::clicked, this, [this] { replaceNext(); });
+        connect(all, &QPushButton::clicked, this, [this] { replaceAll(); });
+    }
+    auto* close = new QPushButton(QStringLiteral("Fechar"), this);
+    buttons->addWidget(close);
+    buttons->addStretch();
+    connect(close, &QPushButton::clicked, this, &QDialog::hide);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+}
+
+void SourceFindDialog::notFound()
+{
+    ShowMessage(TfrmSource::notFoundText());
+}
+
+bool SourceFindDialog::findNext()
+{
+    if (!m_memo)
+        return false;
+    const bool found = m_memo->findText(m_find->text(), m_case->isChecked(), m_word->isChecked());
+    if (!found)
+        notFound();
+    return found;
+}
+
+bool SourceFindDialog::replaceNext()
+{
+    if (!m_memo || !m_replacement)
+        return false;
+    const bool found =
+        m_memo->replaceText(m_find->text(), m_replacement->text(), m_case->isChecked(), m_word->isChecked());
+    if (!found)
+        notFound();
+    return found;
+}
+
+int SourceFindDialog::replaceAll()
+{
+    if (!m_memo || !m_replacement)
+        return 0;
+    const int count =
+        m_memo->replaceAll(m_find->text(), m_replacement->text(), m_case->isChecked(), m_word->isChecked());
+    if (count == 0)
+        notFound();
+    return count;
+}

@@ -1,0 +1,213 @@
+#include "platform/scheduler/taskstore.h"
+
+#include "platform/base/wholefile.h"
+#include "platform/scheduler/systemdunits.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+QDateTime fromUnitTimestamp(const QString& value)
+{
+    // "--timestamp=unix" prints "@seconds"; an empty value or "n/a" is never.
+    if (!value.startsWith(QLatin1Char('@')))
+        return {};
+    bool ok = false;
+    const qint64 seconds = value.mid(1).toLongLong(&ok);
+    return ok && seconds > 0 ? QDateTime::fromSecsSinceEpoch(seconds) : QDateTime();
+}
+
+QString property(const QString& output, const QString& name)
+{
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(name + QLatin1Char('=')))
+            return line.mid(name.size() + 1).trimmed();
+    }
+    return {};
+}
+
+void writeUnit(const QString& path, const QString& text)
+{
+    QString error;
+    if (!writeWholeFile(path, text.toUtf8(), &error))
+        throw ESchedulerError(QStringLiteral("Cannot write \"%1\": %2").arg(path, error));
+}
+} // namespace
+
+// --- systemctl --user ---------------------------------------------------------------------------
+
+QString SystemctlUser::run(const QStringList& arguments) const
+{
+    QProcess process;
+    process.start(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + arguments);
+    if (!process.waitForStarted())
+        throw ESchedulerError(QStringLiteral("Cannot start systemctl: %1").arg(process.errorString()));
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        throw ESchedulerError(QStringLiteral("systemctl %1 did not answer").arg(arguments.join(QLatin1Char(' '))));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString message = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        throw ESchedulerError(QStringLiteral("systemctl %1 failed: %2").arg(arguments.join(QLatin1Char(' ')), message));
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+void SystemctlUser::reload()
+{
+    run({QStringLiteral("daemon-reload")});
+}
+
+void SystemctlUser::enable(const QString& timerUnit)
+{
+    run({QStringLiteral("enable"), QStringLiteral("--now"), QStringLiteral("--"), timerUnit});
+}
+
+void SystemctlUser::disable(const QString& timerUnit)
+{
+    run({QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"), timerUnit});
+}
+
+void SystemctlUser::start(const QString& serviceUnit)
+{
+    // Without waiting for the agent to finish: a report may take long.
+    run({QStringLiteral("start"), QStringLiteral("--no-block"), QStringLiteral("--"), serviceUnit});
+}
+
+TaskState SystemctlUser::state(const QString& timerUnit, const QString& serviceUnit) const
+{
+    TaskState state;
+    const QString timer = run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
+                               QStringLiteral("-p"), QStringLiteral("NextElapseUSecRealtime"),
+                               QStringLiteral("-p"), QStringLiteral("LastTriggerUSec"),
+                               QStringLiteral("-p"), QStringLiteral("UnitFileState"), QStringLiteral("--"), timerUnit});
+    const QString service = run({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("ActiveState"),
+                                 QStringLiteral("--"), serviceUnit});
+    state.nextRun = fromUnitTimestamp(property(timer, QStringLiteral("NextElapseUSecRealtime")));
+    state.lastRun = fromUnitTimestamp(property(timer, QStringLiteral("LastTriggerUSec")));
+    const QString active = property(service, QStringLiteral("ActiveState"));
+    if (active == QLatin1String("active") || active == QLatin1String("activating"))
+        state.status = TaskState::Running;
+    else if (property(timer, QStringLiteral("UnitFileState")) != QLatin1String("enabled"))
+        state.status = TaskState::Disabled;
+    else
+        state.status = state.lastRun.isValid() ? TaskState::Ready : TaskState::HasNotRun;
+    return state;
+}
+
+// --- The store ------------------------------------------------------------------------------------
+
+SystemdTaskStore::SystemdTaskStore(QString folder, std::unique_ptr<TimerManager> manager)
+    : m_folder(std::move(folder)), m_manager(std::move(manager))
+{
+}
+
+QString SystemdTaskStore::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user");
+}
+
+std::unique_ptr<TaskStore> SystemdTaskStore::forCurrentUser()
+{
+    return std::make_unique<SystemdTaskStore>(defaultFolder(), std::make_unique<SystemctlUser>());
+}
+
+QList<ScheduledTask> SystemdTaskStore::tasks() const
+{
+    QList<ScheduledTask> found;
+    const QStringList files = QDir(m_folder).entryList({QStringLiteral("tessary-*.service")}, QDir::Files);
+    for (const QString& file : files) {
+        QString error;
+        const std::optional<QByteArray> bytes = readWholeFile(m_folder + QLatin1Char('/') + file, &error);
+        if (!bytes)
+            continue; // a unit that cannot be read is not one of ours to list
+        if (std::optional<ScheduledTask> task = SystemdUnits::readService(QString::fromUtf8(*bytes)))
+            found << *task;
+    }
+    std::sort(found.begin(), found.end(), [](const ScheduledTask& a, const ScheduledTask& b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    return found;
+}
+
+bool SystemdTaskStore::contains(const QString& name) const
+{
+    return QFileInfo::exists(m_folder + QLatin1Char('/') + SystemdUnits::unitBaseName(name) + QStringLiteral(".service"));
+}
+
+void SystemdTaskStore::save(const ScheduledTask& task)
+{
+    // Both texts first: a task that cannot be expressed leaves nothing behind.
+    const QString service = SystemdUnits::serviceText(task);
+    const QString timer = SystemdUnits::timerText(task);
+    if (!QDir().mkpath(m_folder))
+        throw ESchedulerError(QStringLiteral("Cannot create the folder \"%1\"").arg(m_folder));
+    const QString base = m_folder + QLatin1Char('/') + SystemdUnits::unitBaseName(task.name);
+    const QStringList files{base + QStringLiteral(".service"), base + QStringLiteral(".timer")};
+    // What the files held before, so a task the service manager refuses is not left half made:
+    // a new one goes again, a replaced one comes back as it was.
+    QList<std::optional<QByteArray>> before;
+    for (const QString& file : files) {
+        QString error;
+        before << (QFileInfo::exists(file) ? readWholeFile(file, &error) : std::nullopt);
+    }
+    try {
+        writeUnit(files[0], service);
+        writeUnit(files[1], timer);
+        m_manager->reload();
+        m_manager->enable(SystemdUnits::unitBaseName(task.name) + QStringLiteral(".timer"));
+    } catch (...) {
+        for (int i = 0; i < files.size(); ++i) {
+            QString error;
+            if (before[i])
+                (void)writeWholeFile(files[i], *before[i], &error);
+            else
+                QFile::remove(files[i]);
+        }
+        try {
+            m_manager->reload();
+        } catch (const std::exception&) {
+            // the first error is the one to tell
+        }
+        throw;
+    }
+}
+
+void SystemdTaskStore::remove(const QString& name)
+{
+    if (!contains(name))
+        throw ESchedulerError(QStringLiteral("There is no task \"%1\"").arg(name));
+    const QString unit = SystemdUnits::unitBaseName(name);
+    m_manager->disable(unit + QStringLiteral(".timer"));
+    for (const QString& suffix : {QStringLiteral(".timer"), QStringLiteral(".service")}) {
+        QFile file(m_folder + QLatin1Char('/') + unit + suffix);
+        if (file.exists() && !file.remove())
+            throw ESchedulerError(QStringLiteral("Cannot delete \"%1\": %2").arg(file.fileName(), file.errorString()));
+    }
+    m_manager->reload();
+}
+
+void SystemdTaskStore::runNow(const QString& name)
+{
+    if (!contains(name))
+        throw ESchedulerError(QStringLiteral("There is no task \"%1\"").arg(name));
+    m_manager->start(SystemdUnits::unitBaseName(name) + QStringLiteral(".service"));
+}
+
+TaskState SystemdTaskStore::state(const QString& name) const
+{
+    const QString unit = SystemdUnits::unitBaseName(name);
+    return m_manager->state(unit + QStringLiteral(".timer"), unit + QStringLiteral(".service"));
+}
+
+std::function<std::unique_ptr<TaskStore>()>& taskStoreFactory()
+{
+    static std::function<std::unique_ptr<TaskStore>()> factory = [] { return SystemdTaskStore::forCurrentUser(); };
+    return factory;
+}

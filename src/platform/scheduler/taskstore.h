@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/scheduler/scheduledtask.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The tasks of the user: listed, saved (a new task or a replaced one), run now and deleted.
+// Failures raise ESchedulerError with the reason.
+class TaskStore
+{
+public:
+    virtual ~TaskStore() = default;
+    virtual QList<ScheduledTask> tasks() const = 0;
+    virtual bool contains(const QString& name) const = 0;
+    virtual void save(const ScheduledTask& task) = 0;
+    virtual void remove(const QString& name) = 0;
+    virtual void runNow(const QString& name) = 0;
+    virtual TaskState state(const QString& name) const = 0;
+};
+
+// The service manager that carries the timers out: for the user's own systemd instance, the
+// `systemctl --user` commands. Tests give a store one that only records.
+class TimerManager
+{
+public:
+    virtual ~TimerManager() = default;
+    // The unit files changed on disk.
+    virtual void reload() = 0;
+    virtual void enable(const QString& timerUnit) = 0;
+    virtual void disable(const QString& timerUnit) = 0;
+    virtual void start(const QString& serviceUnit) = 0;
+    virtual TaskState state(const QString& timerUnit, const QString& serviceUnit) const = 0;
+};
+
+// `systemctl --user`, each call a process with an argument list (no shell), waited for at most
+// kTimeoutMs; a failing call raises with systemctl's own message.
+class SystemctlUser : public TimerManager
+{
+public:
+    static constexpr int kTimeoutMs = 30000;
+    void reload() override;
+    void enable(const QString& timerUnit) override;
+    void disable(const QString& timerUnit) override;
+    void start(const QString& serviceUnit) override;
+    TaskState state(const QString& timerUnit, const QString& serviceUnit) const override;
+
+private:
+    QString run(const QStringList& arguments) const;
+};
+
+// Tasks kept as a pair of systemd user units in one folder (by default the user's
+// ~/.config/systemd/user): "tessary-<name>.service" starts the program, "tessary-<name>.timer"
+// holds the schedule. The task itself is kept whole in the service file, so it reads back exactly.
+class SystemdTaskStore : public TaskStore
+{
+public:
+    SystemdTaskStore(QString folder, std::unique_ptr<TimerManager> manager);
+    // The store of the user running the program.
+    static std::unique_ptr<TaskStore> forCurrentUser();
+    static QString defaultFolder();
+
+    QList<ScheduledTask> tasks() const override;
+    bool contains(const QString& name) const override;
+    void save(const ScheduledTask& task) override;
+    void remove(const QString& name) override;
+    void runNow(const QString& name) override;
+    TaskState state(const QString& name) const override;
+
+    QString folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+    std::unique_ptr<TimerManager> m_manager;
+};
+
+// The store the designer uses; tests replace it with one over a temporary folder.
+std::function<std::unique_ptr<TaskStore>()>& taskStoreFactory();

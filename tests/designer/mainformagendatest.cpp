@@ -1,0 +1,342 @@
+#include "designer/formprojeto.h"
+#include "designer/frmlistaarquivos.h"
+#include "designer/mainformagenda.h"
+#include "designer/newtaskwizard.h"
+#include "designer/propsdlg.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/checkbox.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/label.h"
+#include "platform/controls/listview.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/userservices.h"
+#include "platform/scheduler/taskstore.h"
+#include "recordingtimermanager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The scheduler window over a task store in a temporary folder, the agent in "/opt/agente"; the
+// wizard, the properties dialog, the window's modal show and the question are the test's.
+class Scheduler : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = dir.filePath(QStringLiteral("tessary.ini"));
+        writeSettings("/opt/agente");
+        setProgramSettingsFile(settings);
+        folder = dir.filePath(QStringLiteral("units"));
+        savedFactory = taskStoreFactory();
+        taskStoreFactory() = [this] {
+            return std::make_unique<SystemdTaskStore>(folder, std::make_unique<RecordingTimerManager>(calls));
+        };
+        savedWizard = TNewTaskWizard::ShowModalProc();
+        TNewTaskWizard::ShowModalProc() = [this](TNewTaskWizard& wizard) {
+            drive(wizard);
+            return wizard.ModalResult();
+        };
+        savedWindow = TMainFormAgenda::ShowModalProc();
+        TMainFormAgenda::ShowModalProc() = [this](TMainFormAgenda& window) {
+            ++windowShown;
+            listed.clear();
+            for (int i = 0; i < window.ListView->Count(); ++i)
+                listed << QStringList{window.ListView->Caption(i)} + window.ListView->SubItems(i);
+            return 1;
+        };
+        savedSchedule = TFrmListaArquivos::scheduleProc();
+        services->messageDialog = [this](const QString& message, int, quint32) {
+            questions << message;
+            return answer;
+        };
+        services->showException = [this](const QString& message) { errors << message; };
+        MainFormAgenda = new TMainFormAgenda(Application());
+        MainFormAgenda->DoCreate();
+    }
+
+    void TearDown() override
+    {
+        delete MainFormAgenda.data();
+        taskStoreFactory() = savedFactory;
+        TNewTaskWizard::ShowModalProc() = savedWizard;
+        TMainFormAgenda::ShowModalProc() = savedWindow;
+        TFrmListaArquivos::scheduleProc() = savedSchedule;
+        setProgramSettingsFile(QString());
+    }
+
+    void writeSettings(const QByteArray& agentFolder)
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[GERAR]\nEXECUTA=" + agentFolder + "\n");
+    }
+
+    static void next(TNewTaskWizard& wizard) { wizard.btnNext->Click(); }
+
+    // Through the pages to the name page with the kind chosen.
+    static void toTaskName(TNewTaskWizard& wizard, TRadioButton* kind)
+    {
+        next(wizard);
+        next(wizard);
+        ASSERT_EQ(wizard.page(), TNewTaskWizard::TaskName);
+        if (kind)
+            kind->SetChecked(true);
+    }
+
+    TaskStore& store() const { return *MainFormAgenda->store(); }
+
+    ScheduledTask stored(const QString& name) const
+    {
+        for (const ScheduledTask& t : store().tasks()) {
+            if (t.name == name)
+                return t;
+        }
+        ADD_FAILURE() << "no task " << name.toStdString();
+        return {};
+    }
+
+    // Schedules a report as the browser does, with the wizard driven by `how`.
+    void schedule(const QString& name, std::function<void(TNewTaskWizard&)> how)
+    {
+        drive = std::move(how);
+        TFrmListaArquivos::scheduleProc()({QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"),
+                                           QStringLiteral("SP'; rm ~")},
+                                          name);
+    }
+
+    TScopedUserServices services;
+    QTemporaryDir dir;
+    QString settings, folder;
+    QStringList calls, questions, errors;
+    QList<QStringList> listed;
+    int windowShown = 0;
+    int answer = 6;
+    std::function<void(TNewTaskWizard&)> drive = [](TNewTaskWizard&) {};
+    std::function<std::unique_ptr<TaskStore>()> savedFactory;
+    std::function<int(TNewTaskWizard&)> savedWizard;
+    std::function<int(TMainFormAgenda&)> savedWindow;
+    TFrmListaArquivos::ScheduleProc savedSchedule;
+};
+
+TEST_F(Scheduler, TheBrowsersSchedulingStoresTheAgentsTaskThroughTheWizard)
+{
+    schedule(QStringLiteral("Vendas#05_03_2024 14_07_09"), [](TNewTaskWizard& w) {
+        EXPECT_EQ(w.edtApplication->Text(), QStringLiteral("/opt/agente/TessaryReportAgente"));
+        EXPECT_EQ(w.edtParameters->Text(), QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'"));
+        EXPECT_EQ(w.edtWorkDir->Text(), QStringLiteral("/opt/agente"));
+        EXPECT_EQ(w.edtCreator->Text(), QStringLiteral("Tessary Report Agente"));
+        EXPECT_EQ(w.edtTaskName->Text(), QStringLiteral("Vendas#05_03_2024 14_07_09"));
+        toTaskName(w, nullptr);
+        EXPECT_FALSE(w.canGoNext()) << "no kind chosen";
+        w.rbDaily->SetChecked(true);
+        next(w);
+        ASSERT_EQ(w.page(), TNewTaskWizard::TriggerDetails);
+        w.rbEvery->SetChecked(true);
+        w.edtDays->SetText(QStringLiteral("3"));
+        next(w);
+        ASSERT_EQ(w.page(), TNewTaskWizard::Finished);
+        EXPECT_EQ(w.lblTaskName->Caption(), QStringLiteral("Vendas#05_03_2024 14_07_09"));
+        EXPECT_TRUE(w.lblSchedule->Caption().contains(QStringLiteral("every 3 days")));
+        next(w);
+    });
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const ScheduledTask task = stored(QStringLiteral("Vendas#05_03_2024 14_07_09"));
+    EXPECT_EQ(task.application, QStringLiteral("/opt/agente/TessaryReportAgente"));
+    EXPECT_EQ(task.arguments, (QStringList{QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("SP'; rm ~")}));
+    EXPECT_EQ(task.workingDirectory, QStringLiteral("/opt/agente"));
+    EXPECT_EQ(task.comment, QStringLiteral("Agendado por Tessary Report"));
+    EXPECT_EQ(task.trigger.kind, TaskTrigger::Daily);
+    EXPECT_EQ(task.trigger.daysInterval, 3);
+    EXPECT_EQ(MainFormAgenda->Parametros, QStringList{QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'")});
+
+    // Then the window, listing the new task: never run yet.
+    EXPECT_EQ(windowShown, 1);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].value(0), task.name);
+    EXPECT_EQ(listed[0].value(2), QStringLiteral("Nunca"));
+    EXPECT_EQ(listed[0].value(3), QStringLiteral("Nunca"));
+    EXPECT_EQ(listed[0].value(5), QStringLiteral("Tessary Report Agente"));
+}
+
+TEST_F(Scheduler, EachKindOfScheduleIsTakenFromItsPage)
+{
+    const struct {
+        const char* what;
+        std::function<void(TNewTaskWizard&)> choose;
+        std::function<void(const TaskTrigger&)> expect;
+    } cases[] = {
+        {"at start-up, without a details page",
+         [](TNewTaskWizard& w) {
+             w.rbStartup->SetChecked(true);
+             next(w);
+             EXPECT_EQ(w.page(), TNewTaskWizard::Finished);
+         },
+         [](const TaskTrigger& t) { EXPECT_EQ(t.kind, TaskTrigger::AtBoot); }},
+        {"the last Saturday of January and March",
+         [](TNewTaskWizard& w) {
+             w.rbMonthly->SetChecked(true);
+             next(w);
+             w.rbThe->SetChecked(true);
+             w.cmbWeek->SetItemIndex(4);
+             w.cmbWeekDay->SetItemIndex(6);
+             EXPECT_FALSE(w.canGoNext()) << "no month checked";
+             w.cbMonths[0]->SetChecked(true);
+             w.cbMonths[2]->SetChecked(true);
+             next(w);
+         },
+         [](const TaskTrigger& t) {
+             EXPECT_EQ(t.kind, TaskTrigger::MonthlyDayOfWeek);
+             EXPECT_EQ(t.whichWeek, 5);
+             EXPECT_EQ(t.daysOfWeek, 64u);
+             EXPECT_EQ(t.months, 5u);
+         }},
+        {"day 31 of every month",
+         [](TNewTaskWizard& w) {
+             w.rbMonthly->SetChecked(true);
+             next(w);
+             w.edtDay->SetText(QStringLiteral("31"));
+             for (TCheckBox* month : w.cbMonths)
+                 month->SetChecked(true);
+             next(w);
+         },
+         [](const TaskTrigger& t) {
+             EXPECT_EQ(t.kind, TaskTrigger::MonthlyDate);
+             EXPECT_EQ(t.days, 1073741824u);
+             EXPECT_EQ(t.months, 4095u);
+         }},
+        {"Monday and Friday, after going back from the details once",
+         [](TNewTaskWizard& w) {
+             w.rbWeekly->SetChecked(true);
+             next(w);
+             EXPECT_FALSE(w.canGoNext()) << "no day checked";
+             w.btnBack->Click();
+             EXPECT_FALSE(w.task().has_value()) << "going back forgets the task";
+             next(w);
+             ASSERT_TRUE(w.task().has_value());
+             w.cbDays[1]->SetChecked(true);
+             w.cbDays[5]->SetChecked(true);
+             next(w);
+         },
+         [](const TaskTrigger& t) {
+             EXPECT_EQ(t.kind, TaskTrigger::Weekly);
+             EXPECT_EQ(t.daysOfWeek, 2u | 32u);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("Tarefa%1").arg(++n);
+        schedule(name, [&c](TNewTaskWizard& w) {
+            toTaskName(w, nullptr);
+            c.choose(w);
+            EXPECT_EQ(w.page(), TNewTaskWizard::Finished) << c.what;
+            next(w);
+        });
+        c.expect(stored(name).trigger);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Scheduler, ANameInUseIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const auto daily = [](TNewTaskWizard& w) {
+        toTaskName(w, w.rbDaily);
+        next(w);
+        if (w.page() == TNewTaskWizard::TriggerDetails) {
+            next(w);
+            next(w);
+        }
+    };
+    schedule(QStringLiteral("Vendas"), daily);
+    answer = 7; // No
+    TNewTaskWizard::Page stoppedOn = TNewTaskWizard::StartPage;
+    schedule(QStringLiteral("Vendas"), [&](TNewTaskWizard& w) {
+        daily(w);
+        stoppedOn = w.page();
+    });
+    EXPECT_EQ(stoppedOn, TNewTaskWizard::TaskName);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Uma tarefa com o nome Vendas já existe. Você quer substitui-la?")});
+
+    answer = 6;
+    schedule(QStringLiteral("Vendas"), [](TNewTaskWizard& w) {
+        toTaskName(w, w.rbLogon);
+        next(w);
+        next(w);
+    });
+    EXPECT_EQ(store().tasks().size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("Vendas")).trigger.kind, TaskTrigger::AtLogon);
+}
+
+TEST_F(Scheduler, TheWindowRunsDeletesAndShowsTheSelectedTasks)
+{
+    for (const char* name : {"A", "B", "C"}) {
+        schedule(QString::fromLatin1(name), [](TNewTaskWizard& w) {
+            toTaskName(w, w.rbLogon);
+            next(w);
+            next(w);
+        });
+    }
+    TMainFormAgenda& window = *MainFormAgenda;
+    window.acRefreshExecute(nullptr);
+    ASSERT_EQ(window.ListView->Count(), 3);
+    window.ListView->SetSelected(0, true);
+    window.ListView->SetSelected(2, true);
+    EXPECT_FALSE(window.btnProperties->Enabled()) << "two tasks chosen";
+    EXPECT_TRUE(window.btnRun->Enabled() && window.btnDelete->Enabled());
+
+    calls.clear();
+    window.acRunExecute(nullptr);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("start tessary-A.service"), QStringLiteral("start tessary-C.service")}));
+
+    window.ListView->SetSelected(0, true);
+    window.ListView->SetSelected(2, true);
+    answer = 7;
+    window.acDeleteExecute(nullptr);
+    EXPECT_EQ(store().tasks().size(), 3);
+    answer = 6;
+    window.acDeleteExecute(nullptr);
+    EXPECT_EQ(questions.last(), QStringLiteral("Você realmente quer apagar esta tarefa(s)?"));
+    ASSERT_EQ(window.ListView->Count(), 1);
+    EXPECT_EQ(window.ListView->Caption(0), QStringLiteral("B"));
+    EXPECT_EQ(store().tasks().size(), 1);
+
+    // The properties of the one task left: a comment changed and confirmed is stored.
+    const auto savedProps = TPropsDlg::ShowModalProc();
+    TPropsDlg::ShowModalProc() = [](TPropsDlg& dialog) {
+        EXPECT_EQ(dialog.Caption(), QStringLiteral("B Properties"));
+        EXPECT_EQ(dialog.lblNextRun->Caption(), QStringLiteral("Never"));
+        dialog.memComments->Lines()->SetText(QStringLiteral("Relatório mensal"));
+        dialog.btnOk->Click();
+        return dialog.ModalResult();
+    };
+    window.ListView->SetSelected(0, true);
+    EXPECT_TRUE(window.btnProperties->Enabled());
+    window.acPropertiesExecute(nullptr);
+    TPropsDlg::ShowModalProc() = savedProps;
+    EXPECT_EQ(stored(QStringLiteral("B")).comment, QStringLiteral("Relatório mensal"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Scheduler, WithoutAnAgentFolderTheAgentIsNamedAlone)
+{
+    writeSettings("");
+    schedule(QStringLiteral("Semfolder"), [](TNewTaskWizard& w) {
+        EXPECT_EQ(w.edtApplication->Text(), QStringLiteral("TessaryReportAgente"));
+        toTaskName(w, w.rbStartup);
+        next(w);
+        next(w);
+    });
+    const ScheduledTask task = stored(QStringLiteral("Semfolder"));
+    EXPECT_EQ(task.application, QStringLiteral("TessaryReportAgente"));
+    EXPECT_EQ(task.workingDirectory, QString());
+}
+
+} // namespace

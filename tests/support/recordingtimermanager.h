@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/scheduler/taskstore.h"
+
+#include <QStringList>
+
+// A service manager that writes down what a task store asks of it ("enable tessary-x.timer")
+// instead of asking systemd, and answers every state as never run.
+class RecordingTimerManager : public TimerManager
+{
+public:
+    explicit RecordingTimerManager(QStringList& calls) : m_calls(calls) {}
+    void reload() override { m_calls << QStringLiteral("reload"); }
+    void enable(const QString& unit) override { m_calls << QStringLiteral("enable ") + unit; }
+    void disable(const QString& unit) override { m_calls << QStringLiteral("disable ") + unit; }
+    void start(const QString& unit) override { m_calls << QStringLiteral("start ") + unit; }
+    TaskState state(const QString&, const QString&) const override { return {}; }
+
+private:
+    QStringList& m_calls;
+};
