@@ -2,6 +2,7 @@
 
 #include "data/fmaqbparams.h"
 #include "data/formdados.h"
+#include "data/frmexport.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
 #include "platform/controls/buttons.h"
@@ -528,8 +529,10 @@ void TfmAQBuilder::SpeedButton2Click(QObject*)
 
 void TfmAQBuilder::SpeedButton3Click(QObject*)
 {
-    // The export options window is not part of this program; the grid's menu exports.
-    userServices().popupMenu(PopupMenu1, Grid->widget()->mapToGlobal(QPoint(0, 0)));
+    if (!frmExport)
+        return;
+    frmExport->DBGrid->SetDataSource(DataSource);
+    frmExport->ShowModal();
 }
 
 void TfmAQBuilder::ExecutaConsulta(bool run)

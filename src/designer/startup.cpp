@@ -2,8 +2,10 @@
 
 #include "components/componentservices.h"
 #include "data/fmaqbuilder.h"
+#include "data/fmmain.h"
 #include "data/formdados.h"
 #include "data/formparametros.h"
+#include "data/frmexport.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
 #include "data/usuarios.h"
@@ -107,7 +109,7 @@ QList<Window> windows()
              installParameterEditor();
          }},
         {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
-        // frmExport (1) takes its line here.
+        {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm(frmExport); }},
         {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
@@ -119,8 +121,8 @@ QList<Window> windows()
          }},
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
-        // its lasting title, the window's caption, so this step stands even without the window.
-        {QStringLiteral("fmMain"), Gate::Always, 0, [] { Application()->SetTitle(Product::designCaption()); }},
+        // its lasting title, the window's design caption.
+        {QStringLiteral("fmMain"), Gate::Always, 0, [] { createForm(fmMain); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
         // The SQL command makes a builder of its own for each use; this one stands in the order.
         {QStringLiteral("fmAQBuilder"), Gate::Always, 0, [] {

@@ -1,3 +1,5 @@
+#include "data/fmmain.h"
+#include "data/frmexport.h"
 #include "data/frmsenhap.h"
 #include "data/usuarios.h"
 #include "designer/boxentrada.h"
@@ -130,6 +132,13 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     ASSERT_TRUE(FromGerados);
     EXPECT_FALSE(FromGerados->Visible());
     delete FromGerados.data();
+    // The older SQL wizard and the export options are made at start-up and stay hidden.
+    ASSERT_TRUE(fmMain && frmExport);
+    EXPECT_FALSE(fmMain->Visible());
+    EXPECT_FALSE(frmExport->Visible());
+    EXPECT_EQ(names.indexOf(QStringLiteral("frmExport")), names.indexOf(QStringLiteral("BoxAdicionaParametros")) + 1);
+    delete fmMain.data();
+    delete frmExport.data();
     delete FormProjeto.data();
 }
 

@@ -1,0 +1,204 @@
+#include "data/frmexport.h"
+
+#include "data/gridexport.h"
+#include "platform/base/stringlist.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/checkbox.h"
+#include "platform/controls/label.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/radiogroup.h"
+#include "platform/controls/userservices.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/dbcontrols/dbgrid.h"
+#include "platform/dbcontrols/dbnavigator.h"
+
+#include <QDir>
+
+#include <optional>
+
+QPointer<TfrmExport> frmExport;
+
+namespace {
+struct FormatItem {
+    const char* text;
+    std::optional<GridExport::Format> format;
+    const char* extension;
+};
+
+// The format list; an item with no format has no writer here and is refused when run.
+const FormatItem kFormats[] = {
+    {"Wizard", std::nullopt, ""},
+    {"Export To XLS", GridExport::Format::Xls, "xls"},
+    {"Export To Excel", GridExport::Format::Xls, "xls"},
+    {"Export To Word", GridExport::Format::Doc, "doc"},
+    {"Export To Text (fixed)", std::nullopt, "txt"},
+    {"Export To Text (CSV)", GridExport::Format::Txt, "txt"},
+    {"Export To Html", std::nullopt, "htm"},
+    {"Export To SYLK", std::nullopt, "slk"},
+    {"Export To DIF", std::nullopt, "dif"},
+    {"Export To BDE", GridExport::Format::Dbf, "dbf"},
+    {"Export To WKS", GridExport::Format::Wks, "wks"},
+    {"Export To Quattro", std::nullopt, "wq1"},
+    {"Export To SQL", GridExport::Format::Sql, "sql"},
+    {"Export To XML", std::nullopt, "xml"},
+    {"Export To Access", GridExport::Format::Mdb, "mdb"},
+    {"Export To Clipboard", std::nullopt, ""},
+    {"Export To RTF", GridExport::Format::Rtf, "rtf"},
+};
+constexpr int kFormatCount = int(std::size(kFormats));
+}
+
+TfrmExport::TfrmExport(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("frmExport"));
+    SetCaption(QStringLiteral("Export Options"));
+    SetBounds(0, 0, 620, 520);
+    SetPosition(poScreenCenter);
+
+    Panel = new TPanel(this);
+    Panel->SetName(QStringLiteral("Panel"));
+    Panel->SetParent(this);
+    Panel->SetAlign(alBottom);
+    Panel->SetHeight(200);
+    Panel->SetCaption(QString());
+    DBNavigator = new TDBNavigator(this);
+    DBNavigator->SetName(QStringLiteral("DBNavigator"));
+    DBNavigator->SetParent(Panel);
+    DBNavigator->SetAlign(alTop);
+    DBNavigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton) | TDBNavigator::nbPriorButton |
+                                   TDBNavigator::nbNextButton | TDBNavigator::nbLastButton | TDBNavigator::nbInsertButton |
+                                   TDBNavigator::nbEditButton | TDBNavigator::nbPostButton);
+    DBGrid = new TDBGrid(this);
+    DBGrid->SetName(QStringLiteral("DBGrid"));
+    DBGrid->SetParent(Panel);
+    DBGrid->SetAlign(alClient);
+    DBGrid->SetReadOnly(true);
+    DBGrid->SetOptions(DBGrid->Options() | TDBGrid::dgMultiSelect);
+
+    gbOptions = new TGroupBox(this);
+    gbOptions->SetName(QStringLiteral("gbOptions"));
+    gbOptions->SetParent(this);
+    gbOptions->SetAlign(alClient);
+    gbOptions->SetCaption(QStringLiteral(" Export options "));
+
+    auto radio = [this](const char* name, const QString& caption, int top) {
+        auto* r = new TRadioButton(this);
+        r->SetName(QLatin1String(name));
+        r->SetParent(gbOptions);
+        r->SetCaption(caption);
+        r->SetBounds(12, top, 260, 20);
+        return r;
+    };
+    rbExportFromGrid = radio("rbExportFromGrid", QStringLiteral("Export a data from DBGrid"), 20);
+    rbExportFromGrid->SetChecked(true);
+    cbExportFromDataset = radio("cbExportFromDataset", QStringLiteral("Export a data from Dataset"), 40);
+    cbExportFromDataset->SetVisible(false);
+
+    rbExportFormat = new TRadioGroup(this);
+    rbExportFormat->SetName(QStringLiteral("rbExportFormat"));
+    rbExportFormat->SetParent(gbOptions);
+    rbExportFormat->SetCaption(QStringLiteral(" Export component/File format "));
+    rbExportFormat->SetBounds(12, 64, 330, 220);
+    rbExportFormat->SetColumns(2);
+    QStringList texts;
+    for (const FormatItem& f : kFormats)
+        texts << QLatin1String(f.text);
+    rbExportFormat->Items()->setStringList(texts);
+    rbExportFormat->SetItemIndex(0);
+
+    auto check = [this](const char* name, const QString& caption, int top, bool checked) {
+        auto* c = new TCheckBox(this);
+        c->SetName(QLatin1String(name));
+        c->SetParent(gbOptions);
+        c->SetCaption(caption);
+        c->SetBounds(352, top, 250, 20);
+        c->SetChecked(checked);
+        return c;
+    };
+    cbAnimatedStatus = check("cbAnimatedStatus", QStringLiteral("Show the animated status dialog"), 64, true);
+    cbBlankIfZero = check("cbBlankIfZero", QStringLiteral("Zero values Exports As Blank"), 88, false);
+    cbSelectedRecords = check("cbSelectedRecords", QStringLiteral("export a selected records only"), 112, false);
+    cbFieldMask = check("cbFieldMask", QStringLiteral("Use a field masks of fields"), 136, true);
+    cbCustomDrawing = check("cbCustomDrawing", QStringLiteral("Use a custom drawing"), 160, false);
+    cbMerge = check("cbMerge", QStringLiteral("Merge data in existing file/table"), 184, false);
+    // Set once the box it enables exists, as checking a radio button runs its handler.
+    rbExportFromGrid->SetOnClick(TMethod{this, QStringLiteral("rbExportFromGridClick")});
+    cbExportFromDataset->SetOnClick(TMethod{this, QStringLiteral("rbExportFromGridClick")});
+    lblCustomDrawing = new TLabel(this);
+    lblCustomDrawing->SetName(QStringLiteral("lblCustomDrawing"));
+    lblCustomDrawing->SetParent(gbOptions);
+    lblCustomDrawing->SetCaption(QStringLiteral(
+        "(export the Order's Amount in red color for amount greater than $5000) Click on Orders table."));
+    lblCustomDrawing->SetWordWrap(true);
+    lblCustomDrawing->SetBounds(12, 290, 590, 30);
+
+    auto button = [this](const char* name, const QString& caption, const char* handler, int left) {
+        auto* b = new TButton(this);
+        b->SetName(QLatin1String(name));
+        b->SetParent(gbOptions);
+        b->SetCaption(caption);
+        b->SetBounds(left, 210, 90, 25);
+        b->SetOnClick(TMethod{this, QLatin1String(handler)});
+        return b;
+    };
+    btnExport = button("btnExport", QStringLiteral("Run"), "btnExportDSClick", 352);
+    btnAbout = button("btnAbout", QStringLiteral("Close"), "btnAboutClick", 452);
+
+    SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
+    SetVisible(false);
+}
+
+void TfrmExport::FormCreate(QObject*) {}
+
+QString TfrmExport::exportFileName(int item)
+{
+    if (item < 0 || item >= kFormatCount || !kFormats[item].format)
+        return {};
+    return QDir::current().filePath(QStringLiteral("SMExport.") + QLatin1String(kFormats[item].extension));
+}
+
+void TfrmExport::btnExportDSClick(QObject*)
+{
+    m_options.fromGrid = rbExportFromGrid->Checked();
+    m_options.animatedStatus = cbAnimatedStatus->Checked();
+    m_options.selectedOnly = cbSelectedRecords->Checked();
+    m_options.blankIfZero = cbBlankIfZero->Checked();
+    m_options.fieldMask = cbFieldMask->Checked();
+    m_options.merge = cbMerge->Checked();
+    // Once set, the colouring stays for later runs.
+    if (cbCustomDrawing->Checked())
+        m_options.amountInRed = true;
+
+    const int item = rbExportFormat->ItemIndex();
+    if (item < 0 || item >= kFormatCount)
+        return;
+    const FormatItem& f = kFormats[item];
+    if (!f.format)
+        throw EDatabaseError(QStringLiteral("A exportação \"%1\" não está disponível nesta versão.").arg(QLatin1String(f.text)));
+    TDataSource* source = DBGrid->DataSource();
+    GridExport::write(source ? source->DataSet() : nullptr, *f.format, exportFileName(item), true);
+}
+
+void TfrmExport::rbExportFromGridClick(QObject*)
+{
+    cbSelectedRecords->SetEnabled(rbExportFromGrid->Checked());
+}
+
+void TfrmExport::btnAboutClick(QObject*)
+{
+    Close();
+}
+
+void TfrmExport::AmountInRed(const TField* field, TColor& background)
+{
+    if (!field || field->FieldName() != QLatin1String("AmountPaid") || field->IsNull())
+        return;
+    try {
+        if (field->AsFloat() > 5000)
+            background = TColor(0x0000FF);
+    } catch (const std::exception&) {
+        // A value that is no number keeps its colour.
+    }
+}
