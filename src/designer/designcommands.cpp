@@ -556,8 +556,12 @@ void DesignCommands::MNovaPaginaClick(QObject*)
 void DesignCommands::MEditarGraficoClick(QObject*)
 {
     TComponent* s = ComponenteSelecionado();
-    if (is<TChart>(s) || is<TDBChart>(s))
-        DesignerEditors::current().chartEditor(s);
+    // The editor writes into the chart itself, so an edit makes the report modified like any
+    // other change to a component, and the property editor reads the chart again.
+    if ((is<TChart>(s) || is<TDBChart>(s)) && DesignerEditors::current().chartEditor(s)) {
+        markModified();
+        designerHub()->selectInPropertyEditor(s->Name());
+    }
 }
 
 void DesignCommands::MEditarCamposClick(QObject*)

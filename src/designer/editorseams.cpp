@@ -21,7 +21,10 @@ DesignerEditors DesignerEditors::defaults()
         notAvailable("O construtor de consultas (Sql-Wizard)");
         return false;
     };
-    e.chartEditor = [](TComponent*) { notAvailable("O editor de gráficos"); };
+    e.chartEditor = [](TComponent*) {
+        notAvailable("O editor de gráficos");
+        return false;
+    };
     e.fieldPicker = [](const FieldRequest&, QString&, QString&) {
         notAvailable("A escolha de campos");
         return false;

@@ -24,8 +24,8 @@ struct DesignerEditors {
     // The query builder on `sql`; it writes the edited SQL back (empty when nothing was built).
     // False when no builder was shown.
     std::function<bool(QString& sql)> queryBuilder;
-    // The chart editor on a chart.
-    std::function<void(TComponent* chart)> chartEditor;
+    // The chart editor on a chart; true when it changed the chart.
+    std::function<bool(TComponent* chart)> chartEditor;
     // The field picker; false when it closed without a choice. `function` is the function text.
     std::function<bool(const FieldRequest& request, QString& field, QString& function)> fieldPicker;
     // The fields editor on a dataset (shown without waiting).

@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QUrl>
 
 QPointer<TFormProjeto> FormProjeto;
 
@@ -354,6 +355,7 @@ void TFormProjeto::buildMenus()
     MInterrogacao = newItem(this, root, "MInterrogacao", QStringLiteral("&?"));
     Usurios1 = newItem(this, MInterrogacao, "Usurios1", QStringLiteral("&Ajuda"));
     Usurios1->SetShortCut(Qt::Key_F1);
+    Usurios1->SetOnClick(TMethod{this, QStringLiteral("Usurios1Click")});
     separator(this, MInterrogacao);
     MSobre = newItem(this, MInterrogacao, "MSobre", QStringLiteral("&Sobre..."));
     MSobre->SetOnClick(TMethod{this, QStringLiteral("MSobreClick")});
@@ -523,6 +525,17 @@ void TFormProjeto::MSairClick(QObject*)
 void TFormProjeto::MSobreClick(QObject*)
 {
     MostraSobre();
+}
+
+void TFormProjeto::Usurios1Click(QObject*)
+{
+    const QString helpFile = programFolder() + QStringLiteral("tessary.pdf");
+    if (!QFileInfo::exists(helpFile)) {
+        userServices().openUrl(QUrl(QStringLiteral("https://") + Product::webAddress() + QStringLiteral("/param")));
+        Abort();
+    }
+    if (!userServices().openUrl(QUrl::fromLocalFile(helpFile)))
+        userServices().messageBox(QStringLiteral("Ops!!'No run File"), QStringLiteral("Erro"), 0);
 }
 
 void TFormProjeto::SenhaAdministrador1Click(QObject*)

@@ -121,6 +121,9 @@ public:
     Q_INVOKABLE void FormCloseQuery(QObject* Sender, bool& CanClose);
     Q_INVOKABLE void MSairClick(QObject* Sender);
     Q_INVOKABLE void MSobreClick(QObject* Sender);
+    // Help: opens "tessary.pdf" of the program's folder with the desktop's default action; without
+    // that file the product's web page instead, ending the command silently.
+    Q_INVOKABLE void Usurios1Click(QObject* Sender);
     // Shows the administrator password prompt without blocking; a correct password opens the users
     // window.
     Q_INVOKABLE void SenhaAdministrador1Click(QObject* Sender);

@@ -11,6 +11,7 @@
 #include "designer/boximage.h"
 #include "designer/classregistration.h"
 #include "designer/boxcamponovo.h"
+#include "designer/editorseams.h"
 #include "designer/formcampos.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
@@ -25,6 +26,8 @@
 #include "designer/querybuilderseam.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/charteditor.h"
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
 
@@ -80,7 +83,10 @@ QList<Window> windows()
     // The fixed order of the program's windows. The splash advances once before the first
     // window; a window that is not built yet has no line here.
     return {
-        {QStringLiteral("FormProjeto"), Gate::Always, 2, [] { createForm(FormProjeto); }},
+        {QStringLiteral("FormProjeto"), Gate::Always, 2, [] {
+             createForm(FormProjeto);
+             installChartEditor();
+         }},
         {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
              createForm(FormCampos);
              installFieldsEditor();
@@ -140,6 +146,14 @@ QStringList createWindows(const QList<Window>& order, const QString& settingsFil
         advanceSplash(w.progressSteps);
     }
     return created;
+}
+
+void installChartEditor()
+{
+    DesignerEditors::current().chartEditor = [](TComponent* component) {
+        QWidget* owner = FormProjeto ? FormProjeto->widget() : nullptr;
+        return EditChart(qobject_cast<TCustomChart*>(component), owner);
+    };
 }
 
 void createDataModule()

@@ -45,6 +45,9 @@ QStringList createWindows(const QList<Window>& order, const QString& settingsFil
 // file, the command line or the login form.
 void createDataModule();
 
+// Makes the chart editor the designer's editor of charts, owned by the main window.
+void installChartEditor();
+
 // Runs the whole start and the message loop; returns the exit code.
 int run();
 

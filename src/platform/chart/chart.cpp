@@ -67,6 +67,51 @@ void TChartLegend::Assign(const TPersistent* source)
     TPersistent::Assign(source);
 }
 
+TChartAxis::TChartAxis(QObject* parent) : TPersistent(parent) {}
+
+void TChartAxis::SetAutomatic(bool on)
+{
+    m_automatic = on;
+    Q_EMIT Changed();
+}
+
+void TChartAxis::SetMaximum(double v)
+{
+    m_maximum = v;
+    Q_EMIT Changed();
+}
+
+void TChartAxis::SetMinimum(double v)
+{
+    m_minimum = v;
+    Q_EMIT Changed();
+}
+
+void TChartAxis::SetTitle(const QString& t)
+{
+    m_title = t;
+    Q_EMIT Changed();
+}
+
+void TChartAxis::SetVisible(bool on)
+{
+    m_visible = on;
+    Q_EMIT Changed();
+}
+
+void TChartAxis::Assign(const TPersistent* source)
+{
+    if (auto* a = qobject_cast<const TChartAxis*>(source)) {
+        m_automatic = a->m_automatic;
+        m_maximum = a->m_maximum;
+        m_minimum = a->m_minimum;
+        m_title = a->m_title;
+        SetVisible(a->m_visible);
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
 // ---- TChartSeries ------------------------------------------------------------------------
 
 TChartSeries::TChartSeries(TCollection* collection) : TCollectionItem(nullptr)
@@ -183,6 +228,8 @@ TCustomChart::TCustomChart(TComponent* AOwner) : TWinControl(AOwner, new QChartV
 {
     m_title = new TChartTitle(this);
     m_legend = new TChartLegend(this);
+    m_leftAxis = new TChartAxis(this);
+    m_bottomAxis = new TChartAxis(this);
     m_series = new TCollection(&TChartSeries::staticMetaObject, this);
     m_title->Text()->Add(QStringLiteral("TChart"));
     chartView()->setChart(new QChart);
@@ -200,6 +247,8 @@ TCustomChart::TCustomChart(TComponent* AOwner) : TWinControl(AOwner, new QChartV
     };
     connect(m_title, &TChartTitle::Changed, this, schedule);
     connect(m_legend, &TChartLegend::Changed, this, schedule);
+    connect(m_leftAxis, &TChartAxis::Changed, this, schedule);
+    connect(m_bottomAxis, &TChartAxis::Changed, this, schedule);
     connect(m_series, &TCollection::Changed, this, schedule);
     RefreshChart();
 }
@@ -327,13 +376,23 @@ void TCustomChart::RefreshChart()
         auto* categoryAxis = new QBarCategoryAxis;
         categoryAxis->append(categories);
         auto* valueAxis = new QValueAxis;
-        valueAxis->setRange(minY, maxY > minY ? maxY * 1.1 : minY + 1);
-        if (hbars && !bars && xySeries.isEmpty()) {
+        const bool valuesAtBottom = hbars && !bars && xySeries.isEmpty();
+        const TChartAxis* valueSettings = valuesAtBottom ? m_bottomAxis : m_leftAxis;
+        if (valueSettings->Automatic() || valueSettings->Maximum() <= valueSettings->Minimum())
+            valueAxis->setRange(minY, maxY > minY ? maxY * 1.1 : minY + 1);
+        else
+            valueAxis->setRange(valueSettings->Minimum(), valueSettings->Maximum());
+        if (valuesAtBottom) {
             c->addAxis(categoryAxis, Qt::AlignLeft);
             c->addAxis(valueAxis, Qt::AlignBottom);
         } else {
             c->addAxis(categoryAxis, Qt::AlignBottom);
             c->addAxis(valueAxis, Qt::AlignLeft);
+        }
+        for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(categoryAxis), static_cast<QAbstractAxis*>(valueAxis)}) {
+            const TChartAxis* settings = axis->alignment() == Qt::AlignLeft ? m_leftAxis : m_bottomAxis;
+            axis->setTitleText(settings->Title());
+            axis->setVisible(settings->Visible());
         }
         for (QAbstractSeries* s : c->series()) {
             if (s->type() == QAbstractSeries::SeriesTypePie)

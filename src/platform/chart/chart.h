@@ -66,6 +66,43 @@ private:
     bool m_visible = true;
 };
 
+// One axis of a chart: its title, whether it is drawn, and its range, found from the points while
+// Automatic is on. A category axis (the labels of the points) keeps its categories as its range.
+class TChartAxis : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Automatic READ Automatic WRITE SetAutomatic)
+    Q_PROPERTY(double Maximum READ Maximum WRITE SetMaximum)
+    Q_PROPERTY(double Minimum READ Minimum WRITE SetMinimum)
+    Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+
+public:
+    Q_INVOKABLE explicit TChartAxis(QObject* parent = nullptr);
+
+    bool Automatic() const { return m_automatic; }
+    void SetAutomatic(bool on);
+    double Maximum() const { return m_maximum; }
+    void SetMaximum(double v);
+    double Minimum() const { return m_minimum; }
+    void SetMinimum(double v);
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& t);
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool on);
+    void Assign(const TPersistent* source) override;
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    bool m_automatic = true;
+    double m_maximum = 0;
+    double m_minimum = 0;
+    QString m_title;
+    bool m_visible = true;
+};
+
 // One series of a chart. Its points are either given in the report (Values, with XLabels naming
 // them) or, in a data chart, read from DataSource: one point per record, the value from the
 // YValuesSource field and the label from the XLabelsSource field.
@@ -146,12 +183,18 @@ public:
     void SetTitle(TChartTitle* t) { m_title->Assign(t); }
     TChartLegend* Legend() const { return m_legend; }
     void SetLegend(TChartLegend* l) { m_legend->Assign(l); }
+    // The axis drawn on the left (values, or categories of horizontal bars) and at the bottom.
+    TChartAxis* LeftAxis() const { return m_leftAxis; }
+    void SetLeftAxis(TChartAxis* a) { m_leftAxis->Assign(a); }
+    TChartAxis* BottomAxis() const { return m_bottomAxis; }
+    void SetBottomAxis(TChartAxis* a) { m_bottomAxis->Assign(a); }
     TCollection* SeriesList() const { return m_series; }
     void SetSeriesList(TCollection* c) { m_series->Assign(c); }
     TChartSeries* Series(int index) const;
     int SeriesCount() const { return m_series->Count(); }
     TChartSeries* AddSeries(Charts::TChartSeriesKind kind, const QString& title = QString());
     bool View3D() const { return m_view3D; }
+    // Kept in the report; Qt Charts draws flat, so it does not change the drawing.
     void SetView3D(bool on) { m_view3D = on; }
     TColor BackColor() const { return m_backColor; }
     void SetBackColor(TColor c);
@@ -166,6 +209,8 @@ public:
 private:
     TChartTitle* m_title;
     TChartLegend* m_legend;
+    TChartAxis* m_leftAxis;
+    TChartAxis* m_bottomAxis;
     TCollection* m_series;
     bool m_view3D = true;
     TColor m_backColor = Colors::clWhite;
@@ -178,7 +223,9 @@ class TChart : public TCustomChart
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(TChartAxis* BottomAxis READ BottomAxis WRITE SetBottomAxis)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TChartAxis* LeftAxis READ LeftAxis WRITE SetLeftAxis)
     Q_PROPERTY(TChartLegend* Legend READ Legend WRITE SetLegend)
     Q_PROPERTY(TCollection* SeriesList READ SeriesList WRITE SetSeriesList)
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
@@ -200,7 +247,9 @@ class TDBChart : public TCustomChart
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(bool AutoRefresh READ AutoRefresh WRITE SetAutoRefresh)
     Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(TChartAxis* BottomAxis READ BottomAxis WRITE SetBottomAxis)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TChartAxis* LeftAxis READ LeftAxis WRITE SetLeftAxis)
     Q_PROPERTY(TChartLegend* Legend READ Legend WRITE SetLegend)
     Q_PROPERTY(TCollection* SeriesList READ SeriesList WRITE SetSeriesList)
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)

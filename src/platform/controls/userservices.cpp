@@ -5,6 +5,8 @@
 #include "platform/controls/menus.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -75,6 +77,13 @@ TUserServices plainServices()
         return QMessageBox::question(nullptr, boxTitle(caption), message) == QMessageBox::Yes ? 6 : 7;
     };
     s.beep = [](unsigned) { QApplication::beep(); };
+    s.messageBox = [](const QString& text, const QString& caption, int kind) {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Information};
+        QMessageBox box(icons[qBound(0, kind, 2)], boxTitle(caption), text, QMessageBox::Ok);
+        box.exec();
+    };
+    s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.messageDialog = plainMessageDialog;
     s.inputQuery = plainInputQuery;
     s.popupMenu = [](TPopupMenu* menu, const QPoint& at) { menu->Popup(at.x(), at.y()); };

@@ -7,6 +7,7 @@
 
 class QObject;
 class QPoint;
+class QUrl;
 class TCommonDialog;
 class TPopupMenu;
 class TRLGraphicStorage;
@@ -33,6 +34,12 @@ struct TUserServices {
     std::function<quint16(const QString& caption, const QString& message, bool beep)> questionBox;
     // The sound before a box (0: the usual one).
     std::function<void(unsigned type)> beep;
+    // The desktop's plain message box with an OK button: its text, caption and icon in the
+    // kinds of messageDialog (0 warning, 1 error, 2 information).
+    std::function<void(const QString& text, const QString& caption, int kind)> messageBox;
+    // Opens a local file or a web address with the desktop's default action (never through a
+    // shell); false when the desktop could not.
+    std::function<bool(const QUrl& url)> openUrl;
     // The message dialog of scripts (MessageDlg): its text, its kind (0 warning, 1 error,
     // 2 information, 3 confirmation, 4 custom) and its buttons as bits (bit 0 Yes, 1 No, 2 OK,
     // 3 Cancel, 4 Abort, 5 Retry, 6 Ignore, 7 All, 8 NoToAll, 9 YesToAll, 10 Help). Answers the
