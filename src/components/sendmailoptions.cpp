@@ -17,6 +17,7 @@
 #include "platform/report/rlfilter.h"
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/reportengine/exportfilters.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -230,6 +231,12 @@ TFormSendMailOptions::TFormSendMailOptions(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetActiveControl(EditDestinatarios);
     setTexts(interfaceLanguage());
+    // The texts above are chosen by language in code, again on every show, so the two sections
+    // reach only what code leaves alone.
+    auto* translation = new TLanguageController(this, QStringLiteral("FrmSendMail"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
+    auto* second = new TLanguageController(this, QStringLiteral("frmsend"));
+    second->SetName(QStringLiteral("DKLanguageController2"));
 }
 
 TFormSendMailOptions::~TFormSendMailOptions() = default;

@@ -22,6 +22,7 @@
 #include "platform/db/stringfield.h"
 #include "platform/db/zquery.h"
 #include "platform/db/ztable.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <cmath>
 #include <exception>
@@ -159,8 +160,9 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
         g->SetBounds(8, top, 404, height);
         return g;
     };
-    auto label = [this](TWinControl* parent, const QString& caption, int top) {
+    auto label = [this](TWinControl* parent, const char* name, const QString& caption, int top) {
         auto* l = new TLabel(this);
+        l->SetName(QString::fromLatin1(name));
         l->SetParent(parent);
         l->SetCaption(caption);
         l->SetBounds(10, top, 380, 14);
@@ -183,21 +185,23 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
     };
 
     GPropriedades = group("GPropriedades", QStringLiteral("Propriedades do Campo"), 4, 112);
-    label(GPropriedades, QStringLiteral("Nome do Campo"), 16);
+    label(GPropriedades, "LNomeCampo", QStringLiteral("Nome do Campo"), 16);
     ENomeCampo = edit(GPropriedades, "ENomeCampo", 32, 185);
     ENomeCampo->SetOnChange(TMethod{this, QStringLiteral("ENomeCampoChange")});
     auto* componentLabel = new TLabel(this);
+    componentLabel->SetName(QStringLiteral("LNomeComponente"));
     componentLabel->SetParent(GPropriedades);
     componentLabel->SetCaption(QStringLiteral("Nome do Componente"));
     componentLabel->SetBounds(205, 16, 185, 14);
     ENomeComponente = edit(GPropriedades, "ENomeComponente", 32, 185);
     ENomeComponente->SetLeft(205);
-    label(GPropriedades, QStringLiteral("Formato"), 60);
+    label(GPropriedades, "LFormato", QStringLiteral("Formato"), 60);
     EFomato = combo(GPropriedades, "EFomato", 76, true);
     EFomato->SetWidth(185);
     for (const char* format : {"ftInteger", "ftSmallInt", "ftFloat", "ftString", "ftDate", "TIBOFloat"})
         EFomato->Items()->Add(QString::fromLatin1(format));
     auto* sizeLabel = new TLabel(this);
+    sizeLabel->SetName(QStringLiteral("LTamanho"));
     sizeLabel->SetParent(GPropriedades);
     sizeLabel->SetCaption(QStringLiteral("Tamanho"));
     sizeLabel->SetBounds(205, 60, 185, 14);
@@ -221,16 +225,16 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
     RDado->SetChecked(true);
 
     GDefinicoesCampo = group("GDefinicoesCampo", QStringLiteral("Definições para Campo Associado"), 168, 200);
-    label(GDefinicoesCampo, QStringLiteral("Campo(s) Usado(s) para Procura"), 16);
+    label(GDefinicoesCampo, "LCamposUsadosProcura", QStringLiteral("Campo(s) Usado(s) para Procura"), 16);
     ECamposUsadosProcura = combo(GDefinicoesCampo, "ECamposUsadosProcura", 32, false);
-    label(GDefinicoesCampo, QStringLiteral("Tabela/Consulta Associada"), 58);
+    label(GDefinicoesCampo, "LTabelaConsulta", QStringLiteral("Tabela/Consulta Associada"), 58);
     ETabelaConsulta = combo(GDefinicoesCampo, "ETabelaConsulta", 74, true);
     ETabelaConsulta->SetOnExit(TMethod{this, QStringLiteral("ETabelaConsultaExit")});
     // Choosing a line is leaving the choice as well: the key and result lists follow at once.
     ETabelaConsulta->SetOnChange(TMethod{this, QStringLiteral("ETabelaConsultaExit")});
-    label(GDefinicoesCampo, QStringLiteral("Campo(s) Chave(s) da Tabela/Consulta Associada"), 100);
+    label(GDefinicoesCampo, "LCamposChavesAssociado", QStringLiteral("Campo(s) Chave(s) da Tabela/Consulta Associada"), 100);
     ECamposChavesAssociado = combo(GDefinicoesCampo, "ECamposChavesAssociado", 116, false);
-    label(GDefinicoesCampo, QStringLiteral("Campo com Resultado da Tabela/Consulta Associada"), 142);
+    label(GDefinicoesCampo, "LCampoResultado", QStringLiteral("Campo com Resultado da Tabela/Consulta Associada"), 142);
     ECampoResultado = combo(GDefinicoesCampo, "ECampoResultado", 158, true);
 
     auto button = [this](const char* name, const char* caption, int left, int result) {
@@ -249,6 +253,8 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("BoxCampoNovo"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 void TBoxCampoNovo::FormShow(QObject*)

@@ -24,6 +24,7 @@
 #include "platform/db/numericfield.h"
 #include "platform/db/stringfield.h"
 #include "platform/dbcontrols/dbnavigator.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -154,7 +155,8 @@ TBoxCamposAdiciona::TBoxCamposAdiciona(TComponent* AOwner) : TForm(AOwner)
     LCamposDisponiveis->Items()->Add(QStringLiteral("erro"));
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
-    SetVisible(false);
+    SetVisible(false);    auto* translation = new TLanguageController(this, QStringLiteral("BoxCamposAdiciona"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 QStringList TBoxCamposAdiciona::selectedLines() const
@@ -259,7 +261,8 @@ TFormCampos::TFormCampos(TComponent* AOwner) : TForm(AOwner)
     MRemover = item("MRemover", "Remover", "MRemoverClick");
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
-    SetVisible(false);
+    SetVisible(false);    auto* translation = new TLanguageController(this, QStringLiteral("FormCampos"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFormCampos::~TFormCampos() = default;

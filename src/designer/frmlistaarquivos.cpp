@@ -27,6 +27,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
 #include "platform/scheduler/agentcommand.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -149,6 +150,8 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     TFormProjeto::browserFolderProc() = [] {
         return FrmListaArquivos ? FrmListaArquivos->FileListBox1->Directory() : QString();
     };
+    auto* translation = new TLanguageController(this, QStringLiteral("FrmListaRel"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFrmListaArquivos::~TFrmListaArquivos()

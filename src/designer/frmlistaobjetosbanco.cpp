@@ -23,6 +23,7 @@
 #include "platform/db/zupdatesql.h"
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dbnavigator.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QSqlQuery>
 
@@ -196,6 +197,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
         [this] { return currentSource(); },
         [this](const QByteArray& source) { storeSource(source); },
     };
+    auto* translation = new TLanguageController(this, QStringLiteral("FrmListaObjetosBanco"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TForm1::~TForm1()

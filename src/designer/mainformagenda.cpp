@@ -4,6 +4,7 @@
 #include "designer/newtaskwizard.h"
 #include "designer/propsdlg.h"
 #include "platform/base/errors.h"
+#include "platform/base/language.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/panel.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/userservices.h"
 #include "platform/scheduler/agentcommand.h"
 #include "platform/scheduler/taskstore.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QLocale>
 #include <QSysInfo>
@@ -64,8 +66,14 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
     ListView->SetParent(this);
     ListView->SetAlign(TControl::alClient);
     ListView->SetMultiSelect(true);
-    ListView->SetColumns({QStringLiteral("Nome"), QStringLiteral("Horário"), QStringLiteral("Proxima Execução"),
-                          QStringLiteral("Última Execusão"), QStringLiteral("Status"), QStringLiteral("Criado por")});
+    // The column titles are no property the translation can reach: they follow the language in use
+    // when the window is made.
+    if (interfaceLanguage() == kLanguageEnglish)
+        ListView->SetColumns({QStringLiteral("Name"), QStringLiteral("Schedule"), QStringLiteral("Next Run Time"),
+                              QStringLiteral("Last Run Time"), QStringLiteral("Status"), QStringLiteral("Creator")});
+    else
+        ListView->SetColumns({QStringLiteral("Nome"), QStringLiteral("Horário"), QStringLiteral("Proxima Execução"),
+                              QStringLiteral("Última Execusão"), QStringLiteral("Status"), QStringLiteral("Criado por")});
     ListView->SetOnChange(TMethod{this, QStringLiteral("ListViewChange")});
     ListView->SetOnDblClick(TMethod{this, QStringLiteral("ListViewDblClick")});
 
@@ -86,6 +94,8 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
         MainFormAgenda->acRefreshExecute(MainFormAgenda);
         ShowModalProc()(*MainFormAgenda);
     };
+    auto* translation = new TLanguageController(this, QStringLiteral("BoxAgendar"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TMainFormAgenda::~TMainFormAgenda()
@@ -121,7 +131,9 @@ void TMainFormAgenda::FormCreate(QObject*)
 void TMainFormAgenda::acRefreshExecute(QObject*)
 {
     ListView->Clear();
-    pnlTarget->SetCaption(QStringLiteral(" Tarefas programadas em %1").arg(QSysInfo::machineHostName()));
+    pnlTarget->SetCaption((interfaceLanguage() == kLanguageEnglish ? QStringLiteral(" Scheduled tasks on %1")
+                                                                    : QStringLiteral(" Tarefas programadas em %1"))
+                              .arg(QSysInfo::machineHostName()));
     if (m_store) {
         for (const ScheduledTask& task : m_store->tasks())
             fillItem(ListView->AddItem(task.name));

@@ -2,6 +2,7 @@
 
 #include "designer/formprojeto.h"
 #include "platform/base/inifile.h"
+#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -18,6 +19,7 @@
 #include "platform/scheduler/agentcommand.h"
 #include "platform/scheduler/systemdunits.h"
 #include "platform/scheduler/taskstore.h"
+#include "platform/translations/languagecontroller.h"
 
 #include <QDateTime>
 
@@ -35,9 +37,10 @@ template <class T> T* make(TComponent* owner, TWinControl* parent, const char* n
     return control;
 }
 
-TLabel* label(TComponent* owner, TWinControl* parent, int left, int top, const QString& caption)
+TLabel* label(TComponent* owner, TWinControl* parent, const char* name, int left, int top, const QString& caption)
 {
     auto* l = new TLabel(owner);
+    l->SetName(QString::fromLatin1(name));
     l->SetParent(parent);
     l->SetBounds(left, top, 420, 18);
     l->SetCaption(caption);
@@ -105,6 +108,8 @@ TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, c
     m_idle = new TTimer(this);
     m_idle->SetInterval(150);
     m_idle->SetOnTimer(TMethod{this, QStringLiteral("UpdateButtons")});
+    auto* translation = new TLanguageController(this, QStringLiteral("NewTaskWizard"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TNewTaskWizard::~TNewTaskWizard() = default;
@@ -130,19 +135,20 @@ void TNewTaskWizard::build()
     for (int i = 0; i < PageCount; ++i)
         pages[i] = panel(this, this, names[i]);
 
-    label(this, pages[StartPage], 20, 20, QStringLiteral("Este wizard ajuda você programar uma tarefa para %s"));
-    label(this, pages[StartPage], 20, 50, QStringLiteral("Click Próximo para continuar."));
+    label(this, pages[StartPage], "lblWelcome", 20, 20, QStringLiteral("Este wizard ajuda você programar uma tarefa para %s"));
+    label(this, pages[StartPage], "lblContinue", 20, 50, QStringLiteral("Click Próximo para continuar."));
 
     const char* dataNames[] = {"edtApplication", "edtParameters", "edtWorkDir", "edtCreator"};
+    const char* labelNames[] = {"lblApplication", "lblParameters", "lblWorkDir", "lblCreator"};
     const char* dataLabels[] = {"&Aplicação:", "&Parametros:", "&Work Dir:", "&Criador:"};
     TEdit** dataEdits[] = {&edtApplication, &edtParameters, &edtWorkDir, &edtCreator};
     for (int i = 0; i < 4; ++i) {
-        label(this, pages[CustomData], 20, 24 + 36 * i, QString::fromUtf8(dataLabels[i]));
+        label(this, pages[CustomData], labelNames[i], 20, 24 + 36 * i, QString::fromUtf8(dataLabels[i]));
         *dataEdits[i] = make<TEdit>(this, pages[CustomData], dataNames[i], 120, 20 + 36 * i, 370);
         (*dataEdits[i])->SetEnabled(false);
     }
 
-    label(this, pages[TaskName], 20, 12,
+    label(this, pages[TaskName], "lblTaskNamePrompt", 20, 12,
           QStringLiteral("&Escreva um nome para esta tarefa. O nome da tarefa pode ser o mesmo nome que o nome do programa."));
     edtTaskName = make<TEdit>(this, pages[TaskName], "edtTaskName", 20, 36, 470);
     const struct {
@@ -166,15 +172,15 @@ void TNewTaskWizard::build()
 
     TPanel* details = pages[TriggerDetails];
     pnlOnce = panel(this, details, "pnlOnce");
-    label(this, pnlOnce, 20, 24, QStringLiteral("&Iniciar em:"));
+    label(this, pnlOnce, "lblOnceTime", 20, 24, QStringLiteral("&Iniciar em:"));
     dtpOnceTime = picker(this, pnlOnce, "dtpOnceTime", 20, Controls::dtkTime);
-    label(this, pnlOnce, 20, 60, QStringLiteral("&Data Inicio"));
+    label(this, pnlOnce, "lblOnceDate", 20, 60, QStringLiteral("&Data Inicio"));
     dtpOnceDate = picker(this, pnlOnce, "dtpOnceDate", 56, Controls::dtkDate);
 
     pnlDaily = panel(this, details, "pnlDaily");
-    label(this, pnlDaily, 20, 24, QStringLiteral("&Iniciar em:"));
+    label(this, pnlDaily, "lblDailyTime", 20, 24, QStringLiteral("&Iniciar em:"));
     dtpDailyTime = picker(this, pnlDaily, "dtpDailyTime", 20, Controls::dtkTime);
-    label(this, pnlDaily, 20, 60, QStringLiteral("&Data Inicio"));
+    label(this, pnlDaily, "lblDailyDate", 20, 60, QStringLiteral("&Data Inicio"));
     dtpDailyDate = picker(this, pnlDaily, "dtpDailyDate", 56, Controls::dtkDate);
     rbToday = make<TRadioButton>(this, pnlDaily, "rbToday", 20, 100, 200);
     rbToday->SetCaption(QStringLiteral("&Hoje"));
@@ -183,15 +189,15 @@ void TNewTaskWizard::build()
     rbEvery->SetCaption(QStringLiteral("&para dia(s)"));
     edtDays = make<TEdit>(this, pnlDaily, "edtDays", 150, 128, 60);
     edtDays->SetText(QStringLiteral("1"));
-    label(this, pnlDaily, 220, 132, QStringLiteral("dia(s)"));
+    label(this, pnlDaily, "lblDays", 220, 132, QStringLiteral("dia(s)"));
 
     pnlWeekly = panel(this, details, "pnlWeekly");
-    label(this, pnlWeekly, 20, 24, QStringLiteral("&Iniciar em:"));
+    label(this, pnlWeekly, "lblWeeklyTime", 20, 24, QStringLiteral("&Iniciar em:"));
     dtpWeeklyTime = picker(this, pnlWeekly, "dtpWeeklyTime", 20, Controls::dtkTime);
-    label(this, pnlWeekly, 20, 60, QStringLiteral("Every"));
+    label(this, pnlWeekly, "lblEvery", 20, 60, QStringLiteral("Every"));
     edtWeeks = make<TEdit>(this, pnlWeekly, "edtWeeks", 150, 56, 60);
     edtWeeks->SetText(QStringLiteral("1"));
-    label(this, pnlWeekly, 220, 60, QStringLiteral("weeks"));
+    label(this, pnlWeekly, "lblWeeks", 220, 60, QStringLiteral("weeks"));
     const char* dayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int i = 0; i < 7; ++i) {
         cbDays[i] = make<TCheckBox>(this, pnlWeekly, "", 20 + 120 * (i % 4), 100 + 28 * (i / 4), 115);
@@ -201,7 +207,7 @@ void TNewTaskWizard::build()
     }
 
     pnlMonthly = panel(this, details, "pnlMonthly");
-    label(this, pnlMonthly, 20, 14, QStringLiteral("&Iniciar em:"));
+    label(this, pnlMonthly, "lblMonthlyTime", 20, 14, QStringLiteral("&Iniciar em:"));
     dtpMonthlyTime = picker(this, pnlMonthly, "dtpMonthlyTime", 10, Controls::dtkTime);
     rbDay = make<TRadioButton>(this, pnlMonthly, "rbDay", 20, 46, 70);
     rbDay->SetCaption(QStringLiteral("&Day"));
@@ -229,11 +235,11 @@ void TNewTaskWizard::build()
         cbMonths[i]->SetTag(qint64(1) << i);
     }
 
-    label(this, pages[Finished], 20, 20, QStringLiteral("Você programou com sucesso a seguinte tarefa:"));
-    lblTaskName = label(this, pages[Finished], 40, 44, QString());
-    label(this, pages[Finished], 20, 80, QStringLiteral("Windows executará esta tarefa:"));
-    lblSchedule = label(this, pages[Finished], 40, 104, QString());
-    label(this, pages[Finished], 20, 150, QStringLiteral("Click Finilizar para confirmar esta tarefa do Tessary Report Agente"));
+    label(this, pages[Finished], "lblScheduled", 20, 20, QStringLiteral("Você programou com sucesso a seguinte tarefa:"));
+    lblTaskName = label(this, pages[Finished], "lblTaskName", 40, 44, QString());
+    label(this, pages[Finished], "lblWillRun", 20, 80, QStringLiteral("Windows executará esta tarefa:"));
+    lblSchedule = label(this, pages[Finished], "lblSchedule", 40, 104, QString());
+    label(this, pages[Finished], "lblFinish", 20, 150, QStringLiteral("Click Finilizar para confirmar esta tarefa do Tessary Report Agente"));
 }
 
 std::function<int(TNewTaskWizard&)>& TNewTaskWizard::ShowModalProc()
@@ -280,10 +286,11 @@ void TNewTaskWizard::UpdateButtons(QObject*)
 {
     btnBack->SetEnabled(m_page != StartPage);
     btnNext->SetEnabled(canGoNext());
+    const bool english = interfaceLanguage() == kLanguageEnglish;
     if (m_page == Finished) {
-        btnNext->SetCaption(QStringLiteral("&Finalizar"));
+        btnNext->SetCaption(english ? QStringLiteral("&Finish") : QStringLiteral("&Finalizar"));
     } else {
-        btnNext->SetCaption(QStringLiteral("&Proximo>"));
+        btnNext->SetCaption(english ? QStringLiteral("&Next >") : QStringLiteral("&Proximo>"));
     }
     edtDays->SetEnabled(rbEvery->Checked());
     edtDay->SetEnabled(rbDay->Checked());

@@ -1,21 +1,32 @@
 #include "mainwindowfixture.h"
+#include "recordingtimermanager.h"
 
 #include "data/formparametros.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
 #include "data/usuarios.h"
+#include "designer/boxcamponovo.h"
 #include "designer/boximage.h"
 #include "designer/boxstrings.h"
+#include "designer/formcampos.h"
 #include "designer/formmensagens.h"
 #include "designer/formpropriedades.h"
+#include "designer/frmlistaarquivos.h"
+#include "designer/frmlistaobjetosbanco.h"
 #include "designer/frmsource.h"
 #include "designer/fromgerados.h"
+#include "designer/mainformagenda.h"
+#include "designer/newtaskwizard.h"
 #include "designer/textsearchdialog.h"
 #include "platform/base/language.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
+
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -60,6 +71,15 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TBoxStrings(nullptr));
     windows.emplace_back(new TTextSearchDialog(nullptr));
     windows.emplace_back(new TfrmSource(nullptr));
+    windows.emplace_back(new TFormCampos(nullptr));
+    windows.emplace_back(new TBoxCamposAdiciona(nullptr));
+    windows.emplace_back(new TBoxCampoNovo(nullptr));
+    windows.emplace_back(new TFrmListaArquivos(nullptr));
+    windows.emplace_back(new TMainFormAgenda(nullptr));
+    windows.emplace_back(new TForm1(nullptr));
+    QStringList timerCalls;
+    SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
+    windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
     QList<TForm*> all{main};
     for (const auto& w : windows)
         all << w.get();
@@ -74,6 +94,14 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     EXPECT_EQ(main->SenhaAdministrador1->Caption(), QStringLiteral("&Administrator Password"));
     EXPECT_EQ(main->TelaComponentesDadosAcesso->Caption(), QStringLiteral("Data Access"));
     EXPECT_EQ(windows[0]->Caption(), QStringLiteral("Property Editor"));
+
+    // Texts the windows choose in code when they are made follow the language as well.
+    auto* agenda = static_cast<TMainFormAgenda*>(windows[17].get());
+    ASSERT_EQ(agenda->Name(), QStringLiteral("MainFormAgenda"));
+    EXPECT_EQ(agenda->ListView->treeWidget()->headerItem()->text(0), QStringLiteral("Name"));
+    auto* wizard = static_cast<TNewTaskWizard*>(windows[19].get());
+    wizard->UpdateButtons(wizard);
+    EXPECT_EQ(wizard->btnNext->Caption(), QStringLiteral("&Next >"));
 
     // Portuguese again: the windows' own texts come back.
     manager.SetLanguageIndex(0);
