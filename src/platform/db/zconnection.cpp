@@ -26,7 +26,9 @@ QString newConnectionName()
 
 bool isPlainIdentifier(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+    // Anchored whole: a bare "$" would also accept a name ending in a line break.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?")));
     return plain.match(name).hasMatch();
 }
 

@@ -107,6 +107,9 @@ TEST(Connection, DataSetsConnectOnDemandAndCloseOnDisconnect)
     TStringList tables;
     connection.GetTableNames(QString(), &tables);
     EXPECT_EQ(tables.toStringList(), QStringList{QStringLiteral("t")});
+    // Plain names stay bare; anything else, a trailing line break included, is quoted.
+    EXPECT_EQ(connection.quoteName(QStringLiteral("main.t")), QStringLiteral("main.t"));
+    EXPECT_EQ(connection.quoteName(QStringLiteral("t\n")), QStringLiteral("\"t\n\""));
 
     TZQuery orphan;
     orphan.SQL()->SetText(QStringLiteral("SELECT 1"));
