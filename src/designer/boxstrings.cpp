@@ -14,12 +14,7 @@
 #include "platform/db/zconnection.h"
 #include "platform/translations/languagecontroller.h"
 
-// QScintilla's headers use the bare signals/slots words that the project switches off.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
+#include "designer/qsci.h"
 
 #include <QRegularExpression>
 #include <QShortcut>

@@ -6,6 +6,7 @@
 #define slots Q_SLOTS
 #include <Qsci/qsciabstractapis.h>
 #include <Qsci/qscilexerpascal.h>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 #undef signals

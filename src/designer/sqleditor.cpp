@@ -1,12 +1,6 @@
 #include "designer/sqleditor.h"
 
-// QScintilla's headers use the bare signals/slots words that the project switches off.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qscilexersql.h>
-#include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
+#include "designer/qsci.h"
 
 #include <QColor>
 #include <QFontDatabase>
