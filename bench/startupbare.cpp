@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 int main(int argc, char** argv)
@@ -29,5 +30,8 @@ int main(int argc, char** argv)
     window.setCentralWidget(new QMdiArea);
     window.statusBar();
     window.showMaximized();
+    // For a profiler: end once the loop has run.
+    if (qEnvironmentVariableIsSet("STARTUP_BARE_QUIT"))
+        QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
