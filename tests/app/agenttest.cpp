@@ -381,7 +381,8 @@ TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
     EXPECT_TRUE(run.standardError.contains(QLatin1String("CAMINHO"))) << run.standardError.toStdString();
 }
 
-// A script's questions are answered No and its input boxes Cancel at once: the run goes on.
+// A script's questions are answered No, its input boxes and modal windows Cancel, at once: the
+// run goes on.
 TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
 {
     const QString file = home.filePath(QStringLiteral("vendas.db"));
@@ -395,18 +396,22 @@ TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
     QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
     useSqlite(file, generated);
     writeReport(QStringLiteral("Perguntas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE > 55"), {},
-                QStringLiteral("var s: string;\n"
+                QStringLiteral("var s: string; f: TForm;\n"
                                "begin\n"
                                "  s := 'x';\n"
                                "  if MessageDlg('Continuar?', mtConfirmation, [mbYes, mbNo], 0) = mrNo then\n"
                                "    RLLabel1.Caption := 'respondeu nao';\n"
                                "  if not InputQuery('Titulo', 'Valor', s) then\n"
                                "    RLLabel1.Caption := RLLabel1.Caption + ' e cancelou';\n"
+                               "  f := TForm.Create(nil);\n"
+                               "  if f.ShowModal = mrCancel then\n"
+                               "    RLLabel1.Caption := RLLabel1.Caption + ' e fechou';\n"
+                               "  f.Free;\n"
                                "  ShowMessage('aviso do script');\n"
                                "end.\n"));
     const AgentRun run = runAgent({reports, QStringLiteral("Perguntas.qvx")});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("respondeu nao e cancelou"), QStringLiteral("Zeca")}));
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("respondeu nao e cancelou e fechou"), QStringLiteral("Zeca")}));
     EXPECT_TRUE(logOf(generated).contains(QLatin1String("aviso do script")));
 }
 
