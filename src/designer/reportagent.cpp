@@ -132,6 +132,14 @@ int ReportAgent::run(const QStringList& arguments)
     } catch (const Failure& failure) {
         log(failure.message);
         code = failure.code;
+    } catch (const std::exception& e) {
+        // A step with no failure of its own (the data helpers, the scripts' stop): still a line
+        // and a status, never a crash.
+        log(QStringLiteral("The run failed: %1").arg(messageOf(e)));
+        code = RunError;
+    } catch (...) {
+        log(QStringLiteral("The run failed"));
+        code = RunError;
     }
     if (m_log >= 0) {
         ::close(m_log);
