@@ -92,7 +92,7 @@ TEST_F(FormScript, EventArgumentsOfAnyKindGoBackToTheEvent)
     form.Show();
     form.Close();
     EXPECT_TRUE(form.Visible());
-    EXPECT_EQ(output, QStringLiteral("FormClose\nclosing True\n"));
+    EXPECT_EQ(output, QStringLiteral("FormClose\nclosing TRUE\n"));
 }
 
 // The report run's sequence, twice: clear the bindings, add at the bottom, not running, execute.
@@ -149,7 +149,7 @@ TEST_F(FormScript, DeclaredMethodsAndRecursionThroughEvents)
                   "Button1.Hide; Button1.SetBounds(1, 2, 30, 40);\n"
                   "WriteLn(n, ' ', Button1.Visible, ' ', Button1.Width, ' ', Form.CloseQuery);")),
               QString());
-    EXPECT_EQ(output, QStringLiteral("2 False 30 True\n"));
+    EXPECT_EQ(output, QStringLiteral("2 FALSE 30 TRUE\n"));
 
     output.clear();
     scripter->clearEventBindings();
@@ -194,7 +194,7 @@ TEST_F(FormScript, PropertiesOfEveryKind)
     EXPECT_EQ(button->Font()->Name(), QStringLiteral("Serif"));
     EXPECT_EQ(button->Font()->Style(), TFont::TFontStyles(TFont::fsBold | TFont::fsItalic));
     EXPECT_EQ(memo->Lines()->Text(), QStringLiteral("A\nb\nc\n"));
-    EXPECT_EQ(output, QStringLiteral("bold\nTrue True Button1\n3 Ac\ntip 121 TButton True\n3 Button1 Memo1\n"));
+    EXPECT_EQ(output, QStringLiteral("bold\nTRUE TRUE Button1\n3 Ac\ntip 121 TButton TRUE\n3 Button1 Memo1\n"));
 }
 
 TEST_F(FormScript, ErrorsNameTheLine)
@@ -243,7 +243,7 @@ TEST_F(FormScript, ScriptsCreateAndFreeObjects)
                   "Extra.Name := 'Edit9';\n"
                   "WriteLn(Form.FindComponent('Edit9') <> nil);")),
               QString());
-    EXPECT_EQ(output, QStringLiteral("a,b 1\nTrue\n"));
+    EXPECT_EQ(output, QStringLiteral("a,b 1\nTRUE\n"));
     EXPECT_TRUE(form.FindComponent(QStringLiteral("Edit9")));
 }
 

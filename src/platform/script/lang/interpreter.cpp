@@ -60,6 +60,8 @@ bool Interpreter::loadLibrary(const QString& name)
         m_constants.insert(it.key(), it.value());
     for (auto it = library.classes().begin(); it != library.classes().end(); ++it)
         m_classes.insert(it.key(), it.value());
+    for (auto it = library.variables().begin(); it != library.variables().end(); ++it)
+        m_variables.insert(it.key(), it.value());
     m_loadedOrder.append(name);
     return true;
 }
@@ -141,6 +143,12 @@ template <typename F> bool Interpreter::guarded(F&& body)
     } catch (const ScriptError& e) {
         reportCaught(e);
     } catch (const ScriptHalt& h) {
+        if (h.exitCode >= 0) {
+            // Halt: the run ends here as the script asked, which is no error.
+            m_haltCode = h.exitCode;
+            m_callStack.resize(callDepth);
+            return true;
+        }
         ScriptError e;
         e.className = QStringLiteral("EAbort");
         e.message = QStringLiteral("Script stopped by the user");
@@ -170,6 +178,7 @@ void Interpreter::reportCaught(const ScriptError& error)
 bool Interpreter::run()
 {
     m_lastError.reset();
+    m_haltCode.reset();
     if (!m_program)
         return false;
     Program& p = *m_program;
@@ -186,6 +195,7 @@ bool Interpreter::run()
 bool Interpreter::call(const QString& routineName, QList<Value>& args, Value* result)
 {
     m_lastError.reset();
+    m_haltCode.reset();
     if (!m_program)
         return false;
     const ScriptRoutine* routine = m_program->byName.value(routineName.toLower());

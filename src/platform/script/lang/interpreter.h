@@ -62,6 +62,9 @@ public:
 
     // The error that ended the last run or call.
     const std::optional<ScriptError>& lastError() const { return m_lastError; }
+    // The status the script gave Halt when Halt ended the last run or call (which then
+    // returned true).
+    const std::optional<int>& haltCode() const { return m_haltCode; }
 
     // Asks a running script to stop at its next loop turn or call. Safe from any thread.
     void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
@@ -80,6 +83,7 @@ public:
     const QHash<QString, NativeRoutine>& libraryRoutines() const { return m_routines; }
     const QHash<QString, Value>& libraryConstants() const { return m_constants; }
     const QHash<QString, const ClassInfo*>& libraryClasses() const { return m_classes; }
+    const QHash<QString, NativeVariable>& libraryVariables() const { return m_variables; }
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
     // At every loop turn and call: polls now and then, and stops when asked.
     void checkpoint(SourcePos pos)
@@ -110,10 +114,12 @@ private:
     QHash<QString, NativeRoutine> m_routines;
     QHash<QString, Value> m_constants;
     QHash<QString, const ClassInfo*> m_classes;
+    QHash<QString, NativeVariable> m_variables;
     QStringList m_loadedOrder;
     std::unique_ptr<Program> m_program;
     QList<Diagnostic> m_diagnostics;
     std::optional<ScriptError> m_lastError;
+    std::optional<int> m_haltCode;
     std::atomic<bool> m_stop{false};
     int m_depth = 0; // nested run()/call() entries (an event handler may run inside a run)
     struct CallRecord {
