@@ -232,6 +232,15 @@ void declareSystem(Library& l)
     l.addRoutine("Halt", 0, 1, [](Ctx& c) -> Value {
         throw ScriptHalt{SourcePos(), int(c.count() > 0 ? qBound<qint64>(qint64(0), num(c, 0), qint64(255)) : 0)};
     });
+    // The exception being handled, for an except part without "on E: Exception do".
+    l.addRoutine("ExceptionMessage", 0, 0, [](Ctx& c) {
+        const auto& handling = c.interpreter.handledErrors();
+        return handling.empty() ? Value(QString()) : Value(handling.back().message);
+    });
+    l.addRoutine("ExceptionClassName", 0, 0, [](Ctx& c) {
+        const auto& handling = c.interpreter.handledErrors();
+        return handling.empty() ? Value(QString()) : Value(handling.back().className);
+    });
     l.addRoutine("Include", 2, 2, [](Ctx& c) {
         auto bits = setBits(c.arg(0));
         bits.set(size_t(setElement(c, 1)));
