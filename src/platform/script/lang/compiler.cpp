@@ -1012,7 +1012,7 @@ void Compiler::compileArgs(std::vector<Node*>& args, CallArgs& out, const std::v
 
 // The overload whose parameters suit the arguments best: the count first, then the declared
 // types against what the arguments are known to be.
-const ScriptRoutine* Compiler::pickOverload(const ScriptRoutine* first, const std::vector<Node*>& args)
+const ScriptRoutine* Compiler::pickOverload(const ScriptRoutine* first, const std::vector<SType>& args)
 {
     const ScriptRoutine* best = first;
     int bestScore = std::numeric_limits<int>::min();
@@ -1026,12 +1026,7 @@ const ScriptRoutine* Compiler::pickOverload(const ScriptRoutine* first, const st
             continue;
         int score = 0;
         for (size_t i = 0; i < args.size(); ++i) {
-            SType a = SType::Any;
-            try {
-                ExprPtr probe = compileExpr(*args[i]);
-                a = probe->type;
-            } catch (const CompileError&) {
-            }
+            const SType a = args[i];
             const SType p = r->slots[i].type;
             if (r->openArray[i])
                 score += a == SType::Any ? 1 : -100;
@@ -1058,8 +1053,16 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
 {
     std::vector<Node*> none;
     std::vector<Node*>& list = args ? *args : none;
-    if (routine->nextOverload)
-        routine = pickOverload(routine, list);
+    // Overloads: the arguments are compiled once, their types pick the routine.
+    std::vector<ExprPtr> compiled;
+    if (routine->nextOverload) {
+        std::vector<SType> types;
+        for (Node* a : list) {
+            compiled.push_back(compileExpr(*a));
+            types.push_back(compiled.back()->type);
+        }
+        routine = pickOverload(routine, types);
+    }
     int required = 0;
     for (int i = 0; i < routine->paramCount; ++i) {
         if (!routine->defaults[size_t(i)])
@@ -1073,7 +1076,15 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
     call->routine = routine;
     if (routine->level > 1)
         call->hops = m_level - (routine->level - 1);
-    compileArgs(list, call->args, &routine->byRef, routine->name);
+    if (compiled.empty()) {
+        compileArgs(list, call->args, &routine->byRef, routine->name);
+    } else {
+        for (size_t i = 0; i < compiled.size(); ++i) {
+            if (i < routine->byRef.size() && routine->byRef[i] && !compiled[i]->isLValue())
+                fail(list[i]->pos, QStringLiteral("Variable required for argument %1 of '%2'").arg(i + 1).arg(routine->name));
+            call->args.exprs.push_back(std::move(compiled[i]));
+        }
+    }
     if (routine->isFunction)
         call->type = routine->slots[size_t(routine->resultSlot)].isArray ? SType::Any : routine->slots[size_t(routine->resultSlot)].type;
     return call;

@@ -80,7 +80,7 @@ private:
     ExprPtr compileTarget(Node& node);
     void compileArgs(std::vector<Node*>& args, CallArgs& out, const std::vector<bool>* byRef, const QString& routine);
     ExprPtr callScript(const ScriptRoutine* routine, SourcePos pos, std::vector<Node*>* args);
-    const ScriptRoutine* pickOverload(const ScriptRoutine* first, const std::vector<Node*>& args);
+    const ScriptRoutine* pickOverload(const ScriptRoutine* first, const std::vector<SType>& args);
     ExprPtr compileCast(const TypeDesc& to, const QString& lower, Node& operand);
     ExprPtr callNative(const NativeRoutine* routine, SourcePos pos, std::vector<Node*>* args);
     const ClassInfo* lookupClass(const QString& lower) const;

@@ -26,9 +26,14 @@ class Interpreter
 {
 public:
     // Calls nested deeper than this raise EStackOverflow in the script instead of crashing.
-    static constexpr int kMaxCallDepth = 1000;
-    // And whatever the depth, a run may use at most this much machine stack.
-    static constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
+    static constexpr int kMaxCallDepth = 25000;
+    // A run has a machine stack of its own, this large (address space; pages are taken as the
+    // script goes deep and given back after the run), so that deep recursion neither needs nor
+    // endangers the stack of the thread that runs the script...
+    static constexpr std::size_t kRunStackSize = 128 * 1024 * 1024;
+    // ...and whatever the depth, a run may use at most this much of it.
+    static constexpr std::ptrdiff_t kStackBudget = 112 * 1024 * 1024;
+    static constexpr std::ptrdiff_t kFallbackStackBudget = 3 * 1024 * 1024;
 
     explicit Interpreter(Host* host = nullptr);
     ~Interpreter();
@@ -128,6 +133,10 @@ private:
     };
     std::vector<CallRecord> m_callStack;
     const char* m_stackBase = nullptr;
+    std::ptrdiff_t m_stackBudget = kFallbackStackBudget;
+    const char* m_stackLowest = nullptr; // the deepest a run's calls went
+    struct RunStack;
+    std::unique_ptr<RunStack> m_runStack;
     std::vector<ScriptError> m_handling; // exceptions being handled, for a bare `raise`
     // Turns between looks at the clock: cheap enough for tight loops, often enough to keep a
     // window answering.

@@ -383,6 +383,7 @@ NodePtr Parser::parseTypeRef()
 
 NodePtr Parser::parseRoutine()
 {
+    DepthGuard guard(*this); // routines nest
     auto routine = node(NodeKind::Routine);
     routine->flag = at(Tok::Function);
     ++m_at;
