@@ -572,7 +572,7 @@ void TacQueryBuilder::gridEdited(int row)
     c.sort = Qb::SortOrder(comboIndex(gSort));
     c.op = Qb::Operator(comboIndex(gOperator));
     const QString typed = m_grid->item(row, gValue)->text();
-    c.value = typed.trimmed().isEmpty() ? QString() : TSyntaxProvider::criterionValue(typed);
+    c.value = typed.trimmed().isEmpty() ? QString() : TSyntaxProvider::criterionValue(typed, m_provider.dialect);
     if (c.op != Qb::Operator::None && c.op != Qb::Operator::IsNull && c.op != Qb::Operator::IsNotNull && c.value.isEmpty())
         c.value = QStringLiteral("''");
     m_model.columns[row] = c;
