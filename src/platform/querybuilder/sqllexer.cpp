@@ -205,7 +205,7 @@ private:
                                               "[",   "]",   "{",  "}",  ":",  "#",  "@"};
         for (const char* sym : symbols) {
             const QLatin1String s(sym);
-            if (m_s.mid(m_i, s.size()) == s) {
+            if (QStringView(m_s).mid(m_i, s.size()) == s) {
                 m_i += int(s.size());
                 add(TokenKind::Symbol, start);
                 return;
