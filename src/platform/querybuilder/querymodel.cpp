@@ -307,10 +307,7 @@ QString TQueryModel::generate(const TSyntaxProvider& p) const
     if (!orderText.isEmpty())
         orderBy << orderText;
     for (const Column* c : sorted) {
-        // An expression shown under an alias is sorted by the alias.
-        const QString key = !c->expression.isEmpty() && c->output && !c->alias.isEmpty() ? p.quoteIdentifier(c->alias)
-                                                                                           : expression(*c);
-        orderBy << key + (c->sort == SortOrder::Desc ? QStringLiteral(" desc") : QString());
+        orderBy << expression(*c) + (c->sort == SortOrder::Desc ? QStringLiteral(" desc") : QString());
     }
     if (!where.isEmpty())
         sql += QStringLiteral("\nwhere ") + joinedConditions(where, QStringLiteral("\n  and "), p.dialect);

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace Qb {
 
 namespace {
@@ -409,8 +411,14 @@ private:
             if (cap)
                 cap->items << item;
         } while (acceptSymbol(","));
+        bool star = false;
+        if (cap)
+            for (const SelectItem& item : std::as_const(cap->items))
+                star = star || item.star;
         if (acceptWord("from"))
             fromList(cap);
+        else if (star)
+            throw Failure{QStringLiteral("\"from\" expected"), cur().pos};
         if (acceptWord("where"))
             condition(cap ? &cap->where : nullptr);
         if (peekWord("group") && isWord(peek(), "by")) {
@@ -1183,21 +1191,29 @@ private:
         return m_model.columns.last();
     }
 
-    // The column cell an expression names: drawn when it is a column or an aggregate of one.
-    Column& cellFor(const Span& s)
+    // The drawn cell of a column or an aggregate of one; null for any other expression.
+    Column* drawnCellFor(const Span& s)
     {
         RawColumn r;
         Aggregate agg = Aggregate::None;
         QString table, column;
         if (columnRef(s, r) && r.parts.last() != QLatin1String("*") && resolve(r, table, column))
-            return columnFor(table, column, Aggregate::None);
+            return &columnFor(table, column, Aggregate::None);
         r = {};
         if (aggregateRef(s, agg, r)) {
             if (r.parts == QStringList{QStringLiteral("*")})
-                return columnFor(QString(), QStringLiteral("*"), agg);
+                return &columnFor(QString(), QStringLiteral("*"), agg);
             if (resolve(r, table, column))
-                return columnFor(table, column, agg);
+                return &columnFor(table, column, agg);
         }
+        return nullptr;
+    }
+
+    // The column cell an expression names: drawn when it is a column or an aggregate of one.
+    Column& cellFor(const Span& s)
+    {
+        if (Column* c = drawnCellFor(s))
+            return *c;
         return expressionFor(text(s));
     }
 
@@ -1387,23 +1403,27 @@ private:
         } else {
             int position = 0;
             for (const OrderItem& o : m_cap.order) {
+                // A key that names a column of a table is drawn on its cell; any other key (an
+                // alias of the select list, an expression, a column number, the same column
+                // twice) is kept as typed on a row of its own.
                 Column* c = nullptr;
                 RawColumn r;
-                // An alias of the select list names its column.
-                if (columnRef(o.expr, r) && r.parts.size() == 1)
-                    for (Column& out : m.columns)
-                        if (out.output && !out.alias.isEmpty() && out.alias.compare(r.parts.first(), Qt::CaseInsensitive) == 0 &&
-                            out.criterion.isEmpty()) {
-                            c = &out;
-                            break;
-                        }
-                if (!c) {
-                    c = &cellFor(o.expr);
-                    if (c->sort != SortOrder::None) // the same key twice: the second is its own
-                        c = &expressionFor(QString());
+                const bool alias = columnRef(o.expr, r) && r.parts.size() == 1 &&
+                                   std::any_of(m.columns.begin(), m.columns.end(), [&](const Column& out) {
+                                       return out.output && out.alias.compare(r.parts.first(), Qt::CaseInsensitive) == 0;
+                                   });
+                if (!alias) {
+                    c = drawnCellFor(o.expr);
+                    if (c && c->sort != SortOrder::None)
+                        c = nullptr;
                 }
-                if (c->expression.isEmpty() && c->column.isEmpty())
-                    c->expression = text(o.expr);
+                if (!c) {
+                    Column key;
+                    key.expression = text(o.expr);
+                    key.output = false;
+                    m.columns << key;
+                    c = &m.columns.last();
+                }
                 c->sort = o.sort;
                 c->sortPosition = ++position;
             }
