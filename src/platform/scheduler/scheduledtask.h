@@ -74,8 +74,8 @@ struct ScheduledTask {
 
 // What the service manager says about a stored task.
 struct TaskState {
-    // Terminated: the last run failed; NoMoreRuns: it ran and its schedule has no time left.
-    enum Status { Ready, Running, Disabled, HasNotRun, NoMoreRuns, Terminated, Unknown };
+    // Terminated: the last run failed.
+    enum Status { Ready, Running, Disabled, HasNotRun, Terminated, Unknown };
     Status status = Unknown;
     QDateTime nextRun; // invalid: never
     QDateTime lastRun; // invalid: never
