@@ -1,9 +1,8 @@
-// The task store against a real systemd user manager: a private `systemd --user` started for the
-// test in a mount namespace of its own (so it may believe systemd runs the machine without the
-// machine changing), with its own home and runtime folder. It needs root and unshare; where the
-// manager cannot start, the tests say why and skip.
+// The task store against a real systemd user manager (a private one, see privateusermanager.h);
+// where it cannot start, the tests say why and skip.
 #include "platform/scheduler/systemdunits.h"
 #include "platform/scheduler/taskstore.h"
+#include "privateusermanager.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,27 +18,12 @@
 
 namespace {
 
-// How long the manager may take to come up, and a timer or a started run to leave its file.
-constexpr int kStartMs = 15000;
+// How long a timer or a started run may take to leave its file.
 constexpr int kRunMs = 40000;
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (done())
-            return true;
-        QThread::msleep(100);
-    }
-    return done();
-}
-
-void writeExecutable(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return PrivateUserManager::waitFor(done, ms);
 }
 
 class UserManager : public ::testing::Test
@@ -47,66 +31,19 @@ class UserManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "a private systemd user manager needs root (for its mount namespace)";
-        for (const char* tool : {"unshare", "systemctl", "systemd-analyze"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
-        }
-        if (!QFileInfo::exists(QStringLiteral("/lib/systemd/systemd")))
-            GTEST_SKIP() << "/lib/systemd/systemd is not installed";
+        QString why;
+        if (!m_manager.start(&why))
+            GTEST_SKIP() << why.toStdString();
+        m_home = m_manager.home;
         ASSERT_TRUE(m_dir.isValid());
-        m_home = m_dir.filePath(QStringLiteral("home"));
-        m_runtime = m_dir.filePath(QStringLiteral("run"));
-        QDir().mkpath(m_home);
-        QDir().mkpath(m_runtime);
-        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // A user manager starts only where systemd runs the machine (/run/systemd/system exists):
-        // inside the namespace it does, on a scratch /run/systemd.
-        const QString start = m_dir.filePath(QStringLiteral("start.sh"));
-        writeExecutable(start, "#!/bin/sh\nset -e\nmkdir -p /run/systemd\nmount -t tmpfs tmpfs /run/systemd\n"
-                               "mkdir -p /run/systemd/system\nexec /lib/systemd/systemd --user\n");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "DBUS_SESSION_BUS_ADDRESS"})
-            environment.remove(QString::fromLatin1(name));
-        m_manager.setProcessEnvironment(environment);
-        m_manager.setProcessChannelMode(QProcess::MergedChannels);
-        m_manager.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--propagation"),
-                                                    QStringLiteral("private"), start});
-        const QString socket = m_runtime + QStringLiteral("/systemd/private");
-        if (!m_manager.waitForStarted() || !waitFor([&] { return QFileInfo::exists(socket) || m_manager.state() == QProcess::NotRunning; }, kStartMs)
-            || m_manager.state() == QProcess::NotRunning)
-            GTEST_SKIP() << "the user manager did not start: " << m_manager.readAll().toStdString();
-
-        // Everything the store runs reaches that manager, and its folder is that home's.
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "DBUS_SESSION_BUS_ADDRESS"})
-            qunsetenv(name);
-        m_savedHome = qgetenv("HOME");
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("HOME", m_home.toUtf8());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.toUtf8());
         m_agent = m_dir.filePath(QStringLiteral("agente/TessaryReportAgente"));
         QDir().mkpath(QFileInfo(m_agent).path());
         // Writes the arguments it got, one a line, where the test looks.
-        writeExecutable(m_agent, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ran.$$\"\n"
-                                 "mv \"$HOME/ran.$$\" \"$HOME/ran.txt\"\n");
-        m_running = true;
+        PrivateUserManager::writeExecutable(m_agent, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ran.$$\"\n"
+                                                     "mv \"$HOME/ran.$$\" \"$HOME/ran.txt\"\n");
     }
 
-    void TearDown() override
-    {
-        if (!m_running)
-            return;
-        qputenv("HOME", m_savedHome);
-        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
-        m_manager.terminate();
-        if (!m_manager.waitForFinished(10000)) {
-            m_manager.kill();
-            m_manager.waitForFinished();
-        }
-    }
+    void TearDown() override { m_manager.stop(); }
 
     ScheduledTask task(const QString& name, const TaskTrigger& trigger) const
     {
@@ -129,11 +66,9 @@ protected:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    PrivateUserManager m_manager;
     QTemporaryDir m_dir;
-    QString m_home, m_runtime, m_agent;
-    QByteArray m_savedHome, m_savedRuntime;
-    QProcess m_manager;
-    bool m_running = false;
+    QString m_home, m_agent;
 };
 
 TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
