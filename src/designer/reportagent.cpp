@@ -132,6 +132,14 @@ int ReportAgent::run(const QStringList& arguments)
     } catch (const Failure& failure) {
         log(failure.message);
         code = failure.code;
+    } catch (const std::exception& e) {
+        // A step with no failure of its own (the data helpers, the scripts' stop): still a line
+        // and a status, never a crash.
+        log(QStringLiteral("The run failed: %1").arg(messageOf(e)));
+        code = RunError;
+    } catch (...) {
+        log(QStringLiteral("The run failed"));
+        code = RunError;
     }
     if (m_log >= 0) {
         ::close(m_log);
@@ -166,8 +174,6 @@ int ReportAgent::runReport(const QStringList& arguments)
                                 .arg(m_options.settingsFile));
     if (!QDir().mkpath(generated))
         fail(SettingsError, QStringLiteral("Cannot make the generated-reports folder %1").arg(generated));
-    m_options.settingsFile = QFileInfo(m_options.settingsFile).absoluteFilePath();
-    generated = QFileInfo(generated).absoluteFilePath();
     openLog(QDir(generated).filePath(kLogName));
 
     if (arguments.size() < 2)
@@ -255,6 +261,11 @@ int ReportAgent::runReport(const QStringList& arguments)
         fail(DatabaseError, QStringLiteral("Cannot connect to the database: %1").arg(messageOf(e)));
     }
 
+    // Made before the form, so they outlive the query that is bound to them.
+    TClientDataSet definicoes;
+    TClientDataSet valores;
+    TDataSource valoresSource;
+    valoresSource.SetDataSet(&valores);
     std::unique_ptr<TFormForma> form;
     try {
         form.reset(TFormForma::Create(nullptr));
@@ -273,10 +284,6 @@ int ReportAgent::runReport(const QStringList& arguments)
     } stop{*form};
 
     // The values: one record whose fields the master query's parameters are bound from.
-    TClientDataSet definicoes;
-    TClientDataSet valores;
-    TDataSource valoresSource;
-    valoresSource.SetDataSet(&valores);
     auto* parametros = qobject_cast<TListBox*>(form->FindComponent(kParametros));
     if (parametros) {
         try {

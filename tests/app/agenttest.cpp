@@ -230,15 +230,21 @@ protected:
     {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)));
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE %1 (NOME VARCHAR(60), IDADE INTEGER)").arg(table)));
-        const QList<QPair<QString, int>> rows = {{QStringLiteral("Ana"), 20},
-                                                 {QStringLiteral("D'Ávila da Silva"), 40},
-                                                 {QStringLiteral("x' OR '1'='1"), 50},
-                                                 {QStringLiteral("Zeca"), 60}};
-        for (const auto& [nome, idade] : rows) {
-            q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(table));
-            q.addBindValue(nome);
-            q.addBindValue(idade);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE %1 (NOME VARCHAR(60), IDADE INTEGER, NASC DATE)").arg(table)));
+        struct Row {
+            QString nome;
+            int idade;
+            QDate nasc;
+        };
+        const QList<Row> rows = {{QStringLiteral("Ana"), 20, QDate(2004, 5, 1)},
+                                 {QStringLiteral("D'Ávila da Silva"), 40, QDate(1984, 2, 10)},
+                                 {QStringLiteral("x' OR '1'='1"), 50, QDate(1974, 7, 7)},
+                                 {QStringLiteral("Zeca"), 60, QDate(1964, 12, 31)}};
+        for (const Row& row : rows) {
+            q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(table));
+            q.addBindValue(row.nome);
+            q.addBindValue(row.idade);
+            q.addBindValue(row.nasc);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
     }
@@ -248,17 +254,21 @@ protected:
     void checkValuesAreBound(const QString& table)
     {
         writeReport(QStringLiteral("Clientes.qvx"),
-                    QStringLiteral("SELECT NOME FROM %1 WHERE (NOME = :NOME OR IDADE >= :IDADE) ORDER BY IDADE").arg(table),
-                    {{"NOME", "STRING"}, {"IDADE", "INTEIRO"}});
+                    QStringLiteral("SELECT NOME FROM %1 WHERE (NOME = :NOME OR IDADE >= :IDADE) AND NASC >= :DESDE "
+                                   "ORDER BY IDADE").arg(table),
+                    {{"NOME", "STRING"}, {"IDADE", "INTEIRO"}, {"DESDE", "DATA"}});
         struct Case {
             QStringList values;
             QStringList names;
         };
+        // The texts are what the browser hands over: each value as its field shows it.
+        const QString always = QStringLiteral("01/01/1900");
         const Case cases[] = {
-            {{QStringLiteral("D'Ávila da Silva"), QStringLiteral("99")}, {QStringLiteral("D'Ávila da Silva")}},
-            {{QStringLiteral("x' OR '1'='1"), QStringLiteral("99")}, {QStringLiteral("x' OR '1'='1")}},
-            {{QStringLiteral("' OR 1=1 --"), QStringLiteral("99")}, {}},
-            {{QStringLiteral("Ana"), QStringLiteral("50")}, {QStringLiteral("Ana"), QStringLiteral("x' OR '1'='1"), QStringLiteral("Zeca")}},
+            {{QStringLiteral("D'Ávila da Silva"), QStringLiteral("99"), always}, {QStringLiteral("D'Ávila da Silva")}},
+            {{QStringLiteral("x' OR '1'='1"), QStringLiteral("99"), always}, {QStringLiteral("x' OR '1'='1")}},
+            {{QStringLiteral("' OR 1=1 --"), QStringLiteral("99"), always}, {}},
+            {{QStringLiteral("Ana"), QStringLiteral("50"), always}, {QStringLiteral("Ana"), QStringLiteral("x' OR '1'='1"), QStringLiteral("Zeca")}},
+            {{QStringLiteral("Ana"), QStringLiteral("30"), QStringLiteral("01/01/1980")}, {QStringLiteral("Ana"), QStringLiteral("D'Ávila da Silva")}},
         };
         for (const Case& c : cases) {
             QDir(generated).removeRecursively();
@@ -385,7 +395,8 @@ TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
     EXPECT_TRUE(run.standardError.contains(QLatin1String("CAMINHO"))) << run.standardError.toStdString();
 }
 
-// A script's questions are answered No and its input boxes Cancel at once: the run goes on.
+// A script's questions are answered No, its input boxes and modal windows Cancel, at once: the
+// run goes on.
 TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
 {
     const QString file = home.filePath(QStringLiteral("vendas.db"));
@@ -399,18 +410,22 @@ TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
     QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
     useSqlite(file, generated);
     writeReport(QStringLiteral("Perguntas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE > 55"), {},
-                QStringLiteral("var s: string;\n"
+                QStringLiteral("var s: string; f: TForm;\n"
                                "begin\n"
                                "  s := 'x';\n"
                                "  if MessageDlg('Continuar?', mtConfirmation, [mbYes, mbNo], 0) = mrNo then\n"
                                "    RLLabel1.Caption := 'respondeu nao';\n"
                                "  if not InputQuery('Titulo', 'Valor', s) then\n"
                                "    RLLabel1.Caption := RLLabel1.Caption + ' e cancelou';\n"
+                               "  f := TForm.Create(nil);\n"
+                               "  if f.ShowModal = mrCancel then\n"
+                               "    RLLabel1.Caption := RLLabel1.Caption + ' e fechou';\n"
+                               "  f.Free;\n"
                                "  ShowMessage('aviso do script');\n"
                                "end.\n"));
     const AgentRun run = runAgent({reports, QStringLiteral("Perguntas.qvx")});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("respondeu nao e cancelou"), QStringLiteral("Zeca")}));
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("respondeu nao e cancelou e fechou"), QStringLiteral("Zeca")}));
     EXPECT_TRUE(logOf(generated).contains(QLatin1String("aviso do script")));
 }
 
