@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -167,8 +168,58 @@ QString twoDigits(int v)
 
 } // namespace
 
+namespace {
+
+// The text FloatToStr gives for a value that is a whole number of hundred-thousandths or coarser
+// and under 10^15: its plain digits, as the shortest form (or, for whole numbers the shortest form
+// writes with an exponent, the fifteen-digit form) has them. Empty for any other value, which
+// takes the general path. Money and quantities are mostly of this kind, and the general path
+// costs several times more.
+QString plainDecimalText(double value, QChar decimalSeparator)
+{
+    constexpr int kMaxDecimals = 5;
+    constexpr double kLimit = 1e15;
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-4 && magnitude < kLimit))
+        return QString();
+    double scale = 1;
+    for (int decimals = 0; decimals <= kMaxDecimals; ++decimals, scale *= 10) {
+        const double scaled = std::round(magnitude * scale);
+        if (scaled >= kLimit)
+            return QString();
+        // The digits stand for the value exactly when reading them back gives the same double;
+        // the fewest decimals that do are the shortest form's.
+        if (scaled / scale != magnitude)
+            continue;
+        char digits[24];
+        int n = 0;
+        auto whole = quint64(scaled);
+        do {
+            digits[n++] = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole > 0);
+        while (n <= decimals)
+            digits[n++] = '0';
+        char16_t text[32];
+        int length = 0;
+        if (value < 0)
+            text[length++] = u'-';
+        for (int i = n - 1; i >= 0; --i) {
+            text[length++] = char16_t(digits[i]);
+            if (i == decimals && decimals > 0)
+                text[length++] = decimalSeparator.unicode();
+        }
+        return QString(reinterpret_cast<const QChar*>(text), length);
+    }
+    return QString();
+}
+
+} // namespace
+
 QString FloatToStr(double value, const TFormatSettings& s)
 {
+    if (QString plain = plainDecimalText(value, s.decimalSeparator); !plain.isEmpty())
+        return plain;
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -373,7 +424,22 @@ const DatePattern* datePattern(const QString& pattern)
     return found;
 }
 
-void appendNumber(QString& out, int value, int width)
+// Text built piece by piece on the stack and made into a QString once: a display format is
+// applied to every value of a column, and appending to a QString a character at a time costs
+// more than the rest of the formatting.
+class TextBuffer
+{
+public:
+    void add(QChar c) { m_text.append(c.unicode()); }
+    void add(QLatin1Char c) { m_text.append(char16_t(uchar(c.toLatin1()))); }
+    void add(QStringView s) { m_text.append(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+    QString take() const { return QString(reinterpret_cast<const QChar*>(m_text.constData()), m_text.size()); }
+
+private:
+    QVarLengthArray<char16_t, 64> m_text;
+};
+
+void appendNumber(TextBuffer& out, int value, int width)
 {
     char digits[12];
     int n = 0;
@@ -383,11 +449,11 @@ void appendNumber(QString& out, int value, int width)
         v /= 10;
     } while (v > 0);
     if (value < 0)
-        out += QLatin1Char('-');
+        out.add(QLatin1Char('-'));
     for (int pad = n; pad < width; ++pad)
-        out += QLatin1Char('0');
+        out.add(QLatin1Char('0'));
     while (n > 0)
-        out += QLatin1Char(digits[--n]);
+        out.add(QLatin1Char(digits[--n]));
 }
 
 } // namespace
@@ -396,23 +462,22 @@ QString formatDateParts(const QString& format, const QDate& date, const QTime& t
 {
     const DatePattern* pattern = datePattern(format.isEmpty() ? QStringLiteral("c") : format);
     const QTime time = timeOfDay.isValid() ? timeOfDay : QTime(0, 0);
-    QString out;
-    out.reserve(24);
+    TextBuffer out;
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     for (const DateToken& t : pattern->tokens) {
         switch (t.piece) {
-        case DatePiece::Literal: out += t.text; break;
+        case DatePiece::Literal: out.add(t.text); break;
         case DatePiece::Day: appendNumber(out, day, 1); break;
         case DatePiece::Day2: appendNumber(out, day, 2); break;
-        case DatePiece::DayNameShort: out += s.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
-        case DatePiece::DayNameLong: out += s.locale.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
-        case DatePiece::ShortDate: out += formatDateParts(s.shortDateFormat, date, time, s); break;
-        case DatePiece::LongDate: out += s.locale.toString(date, QLocale::LongFormat); break;
+        case DatePiece::DayNameShort: out.add(s.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)); break;
+        case DatePiece::DayNameLong: out.add(s.locale.dayName(date.dayOfWeek(), QLocale::LongFormat)); break;
+        case DatePiece::ShortDate: out.add(formatDateParts(s.shortDateFormat, date, time, s)); break;
+        case DatePiece::LongDate: out.add(s.locale.toString(date, QLocale::LongFormat)); break;
         case DatePiece::Month: appendNumber(out, month, 1); break;
         case DatePiece::Month2: appendNumber(out, month, 2); break;
-        case DatePiece::MonthNameShort: out += s.locale.monthName(month, QLocale::ShortFormat); break;
-        case DatePiece::MonthNameLong: out += s.locale.monthName(month, QLocale::LongFormat); break;
+        case DatePiece::MonthNameShort: out.add(s.locale.monthName(month, QLocale::ShortFormat)); break;
+        case DatePiece::MonthNameLong: out.add(s.locale.monthName(month, QLocale::LongFormat)); break;
         case DatePiece::Year2: appendNumber(out, year % 100, 2); break;
         case DatePiece::Year4: appendNumber(out, year, 4); break;
         case DatePiece::Hour:
@@ -434,27 +499,29 @@ QString formatDateParts(const QString& format, const QDate& date, const QTime& t
         case DatePiece::Msec3: appendNumber(out, time.msec(), 3); break;
         case DatePiece::AmPm: {
             const QString text = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-            out += t.upper ? text.toUpper() : text;
+            out.add(t.upper ? text.toUpper() : text);
             break;
         }
         case DatePiece::AP: {
             const QString text = time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
-            out += t.upper ? text.toUpper() : text;
+            out.add(t.upper ? text.toUpper() : text);
             break;
         }
-        case DatePiece::AmPmUpper: out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
-        case DatePiece::DateSeparator: out += s.dateSeparator; break;
-        case DatePiece::TimeSeparator: out += s.timeSeparator; break;
+        case DatePiece::AmPmUpper: out.add(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")); break;
+        case DatePiece::DateSeparator: out.add(s.dateSeparator); break;
+        case DatePiece::TimeSeparator: out.add(s.timeSeparator); break;
         case DatePiece::DateAndTime:
-            out += formatDateParts(s.shortDateFormat, date, time, s);
-            if (time != QTime(0, 0))
-                out += QLatin1Char(' ') + formatDateParts(s.longTimeFormat, date, time, s);
+            out.add(formatDateParts(s.shortDateFormat, date, time, s));
+            if (time != QTime(0, 0)) {
+                out.add(QLatin1Char(' '));
+                out.add(formatDateParts(s.longTimeFormat, date, time, s));
+            }
             break;
-        case DatePiece::ShortTime: out += formatDateParts(s.shortTimeFormat, date, time, s); break;
-        case DatePiece::LongTime: out += formatDateParts(s.longTimeFormat, date, time, s); break;
+        case DatePiece::ShortTime: out.add(formatDateParts(s.shortTimeFormat, date, time, s)); break;
+        case DatePiece::LongTime: out.add(formatDateParts(s.longTimeFormat, date, time, s)); break;
         }
     }
-    return out;
+    return out.take();
 }
 
 QString DateToStr(const QDate& value, const TFormatSettings& s)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <cstring>
@@ -240,20 +241,261 @@ int blockCount(const char* block)
     return block ? int(get<quint32>(p)) : 0;
 }
 
+// Text into `slot`, reusing the string it holds when nobody else shares it: a dataset reads
+// record after record into the same values, so most text costs no allocation.
+template <class Fill> void unpackText(QVariant& slot, qsizetype n, Fill fill)
+{
+    if (slot.metaType().id() != QMetaType::QString) {
+        QString text(n, Qt::Uninitialized);
+        fill(reinterpret_cast<char16_t*>(text.data()));
+        slot = QVariant(std::move(text));
+        return;
+    }
+    auto* text = static_cast<QString*>(slot.data());
+    text->resize(n);
+    fill(reinterpret_cast<char16_t*>(text->data()));
+}
+
+// A value into `slot`, written in place when it holds the same type (data() also clears a typed
+// null's mark, which setValue() would keep).
+template <class T> void assignValue(QVariant& slot, const T& value)
+{
+    if (slot.metaType() == QMetaType::fromType<T>())
+        *static_cast<T*>(slot.data()) = value;
+    else
+        slot = QVariant::fromValue(value);
+}
+
+// unpackValue into an existing value, reusing its storage where it can.
+void unpackInto(const char*& p, QVariant& slot)
+{
+    const Tag tag = Tag(quint8(*p));
+    switch (tag) {
+    case kLatin1: {
+        ++p;
+        const quint32 n = get<quint32>(p);
+        const char* latin1 = p;
+        p += n;
+        unpackText(slot, qsizetype(n), [latin1, n](char16_t* out) {
+            for (quint32 i = 0; i < n; ++i)
+                out[i] = char16_t(uchar(latin1[i]));
+        });
+        return;
+    }
+    case kUtf16: {
+        ++p;
+        const quint32 n = get<quint32>(p);
+        const char* utf16 = p;
+        p += qsizetype(n) * qsizetype(sizeof(char16_t));
+        unpackText(slot, qsizetype(n), [utf16, n](char16_t* out) { std::memcpy(out, utf16, size_t(n) * sizeof(char16_t)); });
+        return;
+    }
+    case kInt32: {
+        ++p;
+        assignValue(slot, int(get<qint32>(p)));
+        return;
+    }
+    case kDouble: {
+        ++p;
+        assignValue(slot, get<double>(p));
+        return;
+    }
+    case kDate: {
+        ++p;
+        assignValue(slot, QDate::fromJulianDay(get<qint32>(p)));
+        return;
+    }
+    default:
+        slot = unpackValue(p);
+    }
+}
+
 void unpackBlock(const char* block, QList<QVariant>& out)
 {
     const int n = blockCount(block);
     out.resize(n);
     const char* p = block + kBlockHeader;
     for (int i = 0; i < n; ++i)
-        out[i] = unpackValue(p);
+        unpackInto(p, out[i]);
 }
 
 } // namespace
 
+namespace {
+
+// The most bytes packValue writes for `v`; 0 for a kind packed through QDataStream, whose size
+// is known only once it is written.
+size_t packedBound(const QVariant& v, bool isNull)
+{
+    if (!v.isValid())
+        return 1;
+    if (isNull)
+        return 1 + sizeof(quint32);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return 1;
+    case QMetaType::Int:
+    case QMetaType::QDate:
+    case QMetaType::QTime: return 1 + sizeof(qint64); // a date or time out of range is streamed
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QDateTime: return 1 + 2 * sizeof(qint64);
+    case QMetaType::QString:
+        return 1 + sizeof(quint32) + size_t(static_cast<const QString*>(v.constData())->size()) * sizeof(char16_t);
+    case QMetaType::QByteArray: return 1 + sizeof(quint32) + size_t(static_cast<const QByteArray*>(v.constData())->size());
+    default: return 0;
+    }
+}
+
+// Writes one value of a kind packedBound() bounds at `out`; returns the bytes written, or 0
+// when the value needs QDataStream after all (a date out of range, an invalid time).
+size_t packDirect(char* out, const QVariant& v, bool isNull)
+{
+    char* p = out;
+    const auto putRaw = [&p](auto value) {
+        std::memcpy(p, &value, sizeof value);
+        p += sizeof value;
+    };
+    if (!v.isValid()) {
+        *p++ = char(kInvalid);
+        return 1;
+    }
+    if (isNull) {
+        *p++ = char(kTypedNull);
+        putRaw(quint32(v.metaType().id()));
+        return size_t(p - out);
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        *p++ = char(*static_cast<const bool*>(v.constData()) ? kTrue : kFalse);
+        break;
+    case QMetaType::Int:
+        *p++ = char(kInt32);
+        putRaw(qint32(*static_cast<const int*>(v.constData())));
+        break;
+    case QMetaType::LongLong:
+        *p++ = char(kInt64);
+        putRaw(qint64(*static_cast<const qlonglong*>(v.constData())));
+        break;
+    case QMetaType::Double:
+        *p++ = char(kDouble);
+        putRaw(*static_cast<const double*>(v.constData()));
+        break;
+    case QMetaType::QDate: {
+        const qint64 day = static_cast<const QDate*>(v.constData())->toJulianDay();
+        if (!fitsInt32(day))
+            return 0;
+        *p++ = char(kDate);
+        putRaw(qint32(day));
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime& t = *static_cast<const QTime*>(v.constData());
+        if (!t.isValid())
+            return 0;
+        *p++ = char(kTime);
+        putRaw(qint32(t.msecsSinceStartOfDay()));
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        const Qt::TimeSpec spec = dt.timeSpec();
+        if (!dt.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC) || !fitsInt32(dt.date().toJulianDay()))
+            return 0;
+        *p++ = char(spec == Qt::UTC ? kUtcDateTime : kLocalDateTime);
+        putRaw(qint32(dt.date().toJulianDay()));
+        putRaw(qint32(dt.time().msecsSinceStartOfDay()));
+        break;
+    }
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        const auto n = size_t(text.size());
+        const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
+        // Copied as Latin-1 while checking that it fits (one pass the compiler vectorises);
+        // text that does not fit is written again as UTF-16, in the room reserved for it.
+        char* dst = p + 1 + sizeof(quint32);
+        char16_t high = 0;
+        for (size_t i = 0; i < n; ++i) {
+            high |= src[i];
+            dst[i] = char(src[i]);
+        }
+        const bool latin1 = high <= 0xFF;
+        *p++ = char(latin1 ? kLatin1 : kUtf16);
+        putRaw(quint32(n));
+        if (latin1) {
+            p += n;
+        } else {
+            std::memcpy(p, src, n * sizeof(char16_t));
+            p += n * sizeof(char16_t);
+        }
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+        *p++ = char(kBytes);
+        putRaw(quint32(bytes.size()));
+        std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+        p += bytes.size();
+        break;
+    }
+    default:
+        return 0;
+    }
+    return size_t(p - out);
+}
+
+} // namespace
+
+char* TRecordStore::reserve(size_t size)
+{
+    if (size > m_left) {
+        const size_t chunk = std::max(kChunkSize, size);
+        m_chunks.push_back(std::make_unique<char[]>(chunk));
+        m_free = m_chunks.back().get();
+        m_left = chunk;
+    }
+    return m_free;
+}
+
+void TRecordStore::commit(size_t size)
+{
+    m_free += size;
+    m_left -= size;
+    m_used += size;
+}
+
 const char* TRecordStore::pack(const QList<QVariant>& values)
 {
-    // One scratch buffer for every record packed, so packing allocates nothing but chunks.
+    // Most records are written straight into the chunk, in room reserved for their largest form.
+    // Whether a value is null costs a call into Qt; it is asked once.
+    thread_local QVarLengthArray<bool, 32> nulls;
+    nulls.resize(values.size());
+    size_t bound = kBlockHeader;
+    bool direct = true;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        nulls[i] = values.at(i).isNull();
+        const size_t b = packedBound(values.at(i), nulls.at(i));
+        direct = direct && b > 0;
+        bound += b;
+    }
+    if (direct) {
+        char* block = reserve(bound);
+        size_t size = kBlockHeader;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const size_t written = packDirect(block + size, values.at(i), nulls.at(i));
+            if (written == 0) {
+                direct = false;
+                break;
+            }
+            size += written;
+        }
+        if (direct) {
+            const quint32 header[2] = {quint32(size), quint32(values.size())};
+            std::memcpy(block, header, sizeof header);
+            commit(size);
+            return block;
+        }
+    }
+    // A record with a value only QDataStream can write is packed in a scratch buffer first.
     thread_local QByteArray scratch;
     scratch.clear();
     put<quint32>(scratch, 0);
@@ -263,17 +505,9 @@ const char* TRecordStore::pack(const QList<QVariant>& values)
     const size_t size = size_t(scratch.size());
     const quint32 stored = quint32(size);
     std::memcpy(scratch.data(), &stored, sizeof stored);
-    if (size > m_left) {
-        const size_t chunk = std::max(kChunkSize, size);
-        m_chunks.push_back(std::make_unique<char[]>(chunk));
-        m_free = m_chunks.back().get();
-        m_left = chunk;
-    }
-    char* block = m_free;
+    char* block = reserve(size);
     std::memcpy(block, scratch.constData(), size);
-    m_free += size;
-    m_left -= size;
-    m_used += size;
+    commit(size);
     return block;
 }
 
@@ -296,17 +530,9 @@ void TRecordStore::reclaim()
         if (!block)
             return nullptr;
         const size_t size = blockSize(block);
-        if (size > m_left) {
-            const size_t chunk = std::max(kChunkSize, size);
-            m_chunks.push_back(std::make_unique<char[]>(chunk));
-            m_free = m_chunks.back().get();
-            m_left = chunk;
-        }
-        char* to = m_free;
+        char* to = reserve(size);
         std::memcpy(to, block, size);
-        m_free += size;
-        m_left -= size;
-        m_used += size;
+        commit(size);
         return to;
     };
     for (Row& r : m_rows) {

@@ -73,6 +73,10 @@ private:
     };
     // Packs values into the current chunk.
     const char* pack(const QList<QVariant>& values);
+    // Room for `size` bytes at the end of the current chunk (a new chunk when it lacks it), and
+    // taking the bytes of it that were written.
+    char* reserve(size_t size);
+    void commit(size_t size);
     void release(const char* block);
     void reclaim();
     void touch();

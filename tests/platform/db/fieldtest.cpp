@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include <QTemporaryDir>
 
 namespace {
@@ -267,6 +270,53 @@ TEST(Formats, NumbersFollowTheirPattern)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), c.value, s), QString::fromUtf8(c.text)) << c.format;
+}
+
+// FloatToStr's general rule: the shortest text that reads back as the value, or the fifteen-digit
+// form (exponent as "E") when that needs more digits or an exponent.
+QString generalFloatText(double value, const TFormatSettings& s)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    int digits = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('e'))
+            break;
+        digits += c.isDigit() ? 1 : 0;
+    }
+    if (digits > 15 || text.contains(QLatin1Char('e'))) {
+        text = QString::number(value, 'g', 15);
+        text.replace(QLatin1String("e+"), QLatin1String("E"));
+        text.replace(QLatin1String("e-"), QLatin1String("E-"));
+    }
+    text.replace(QLatin1Char('.'), s.decimalSeparator);
+    return text;
+}
+
+TEST(Formats, FloatTextIsTheShortestThatReadsBackOrFifteenDigits)
+{
+    TFormatSettings s;
+    const struct { double value; const char* text; } cases[] = {
+        {1.25, "1,25"}, {-2.5, "-2,5"}, {100000, "100000"}, {120, "120"}, {0.0001, "0,0001"},
+        {0.00001, "1E-05"}, {0.1 + 0.2, "0,3"}, {123456789012345, "123456789012345"}, {1e15, "1E15"},
+        {0, "0"}, {-0.0, "0"}, {0.123456789, "0,123456789"}, {99999.99999, "99999,99999"},
+        {1.0 / 3, "0,333333333333333"}, {std::nan(""), "NAN"}, {-INFINITY, "-INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStr(c.value, s), QString::fromUtf8(c.text)) << c.value;
+    // Whole and decimal amounts of every size, and values with no short form, give the general
+    // rule's text.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = int(random() % 8);
+        const double magnitude = std::pow(10.0, double(random() % 18) - 6);
+        double value = std::round(double(random() % 1000000007) / 1000000007.0 * magnitude * std::pow(10.0, decimals))
+                       / std::pow(10.0, decimals);
+        if (i % 3 == 0)
+            value = std::ldexp(double(random() % (1ull << 52)), int(random() % 80) - 60);
+        if (i % 2)
+            value = -value;
+        ASSERT_EQ(FloatToStr(value, s), generalFloatText(value, s)) << QString::number(value, 'g', 17).toStdString();
+    }
 }
 
 TEST(Formats, DatesFollowTheirPattern)

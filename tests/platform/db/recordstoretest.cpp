@@ -43,6 +43,36 @@ TEST(RecordStore, EveryKindOfValueComesBackWithItsType)
     EXPECT_TRUE(store.values(1).isEmpty());
 }
 
+TEST(RecordStore, ReadingIntoAnotherRecordsValuesGivesExactlyThisRecord)
+{
+    // A dataset reads record after record into the same list: nulls of a type, values of
+    // another type and text someone still holds must not leak from one record into the next.
+    const QList<QVariant> nulls = {QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<double>()),
+                                   QVariant(QMetaType::fromType<QDate>()), QVariant(QMetaType::fromType<QString>()),
+                                   QVariant()};
+    const QList<QVariant> values = {7, 2.5, QDate(2001, 12, 1), QStringLiteral("Ação longa"), QStringLiteral("x")};
+    const QList<QVariant> otherTypes = {QStringLiteral("7"), 3, QStringLiteral("d"), 1.5, QDate(2020, 1, 1)};
+    TRecordStore store;
+    for (const QList<QVariant>& record : {nulls, values, otherTypes, values, nulls})
+        store.append(record);
+    QList<QVariant> row;
+    QString held;
+    for (int r = 0; r < store.size(); ++r) {
+        store.read(r, row);
+        const QList<QVariant>& expected = r == 0 || r == 4 ? nulls : r == 2 ? otherTypes : values;
+        ASSERT_EQ(row.size(), expected.size());
+        for (int i = 0; i < row.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "record " << r << ", value " << i);
+            EXPECT_EQ(row.at(i).metaType(), expected.at(i).metaType());
+            EXPECT_EQ(row.at(i).isNull(), expected.at(i).isNull());
+            EXPECT_EQ(row.at(i), expected.at(i));
+        }
+        if (r == 1)
+            held = row.at(3).toString();
+    }
+    EXPECT_EQ(held, QStringLiteral("Ação longa"));
+}
+
 TEST(RecordStore, ChangesKeepEveryRecordRightWhileLeftBlocksAreReclaimed)
 {
     TRecordStore store;
