@@ -405,7 +405,7 @@ TEST_P(SearchStore, LastSearchRoundTripsAndBadCountsAreBounded)
     EXPECT_FALSE(valueNames(key).contains("Field03"));
 
     // Counts a hand-edited store may hold: below 1 gives one line, above MaxCriteria gives MaxCriteria.
-    for (const auto [stored, shown] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{5, 3}}) {
+    for (const auto& [stored, shown] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{5, 3}}) {
         {
             TRegistry reg;
             ASSERT_TRUE(reg.OpenKey(key, false));
@@ -440,7 +440,7 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
     three.AddCriterium("CIDADE", scBeginsWith, "S", soAnd);
     three.AddCriterium("UF", scEqual, "SP", soAnd); // not offered: that line stays without a field
     three.setInitialFocusItemIndex(1);
-    dialog->SearchPresetList()->AddPreset("Silvas", int(Qt::CTRL | Qt::Key_J), &three);
+    dialog->SearchPresetList()->AddPreset("Silvas", (Qt::CTRL | Qt::Key_J).toCombined(), &three);
     TXurSearchPresetCriteria one(nullptr);
     one.AddCriterium("CODIGO", scLess, "3", soAnd);
     dialog->SearchPresetList()->AddPreset("Primeiros", 0, &one);
@@ -513,7 +513,7 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
         EXPECT_EQ(reg.ReadInteger("PresetCount"), 1) << "report presets are never written";
         ASSERT_TRUE(reg.OpenKeyReadOnly(presets + "\\Preset01"));
         EXPECT_EQ(reg.ReadString("Name"), "Meus");
-        EXPECT_EQ(reg.ReadInteger("Shortcut"), int(Qt::CTRL | Qt::Key_K));
+        EXPECT_EQ(reg.ReadInteger("Shortcut"), (Qt::CTRL | Qt::Key_K).toCombined());
         EXPECT_EQ(reg.ReadString("Field01"), "NOME");
         EXPECT_EQ(reg.ReadString("Value01"), "Ana");
         // Every criterium keeps its operator, the last line's hidden box included (still "or"

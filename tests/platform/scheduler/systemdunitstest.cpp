@@ -67,8 +67,9 @@ TEST(SystemdUnits, EachKindOfScheduleBecomesTheTimerThatRunsIt)
     for (const auto& c : cases) {
         EXPECT_EQ(SystemdUnits::timerLines(c.trigger), c.lines) << c.what;
         for (const QString& line : c.lines) {
-            if (haveSystemd && line.startsWith(QStringLiteral("OnCalendar=")))
+            if (haveSystemd && line.startsWith(QStringLiteral("OnCalendar="))) {
                 EXPECT_TRUE(systemdAccepts(line.mid(11))) << line.toStdString();
+            }
         }
     }
 }
