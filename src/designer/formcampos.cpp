@@ -409,8 +409,11 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
 
 void TFormCampos::MNovoCampoClick(QObject*)
 {
-    if (BoxCampoNovo)
-        BoxCampoNovoShowModalProc(*BoxCampoNovo);
+    if (!BoxCampoNovo)
+        return;
+    BoxCampoNovo->DataSetCampos = DataSetCampos.data();
+    BoxCampoNovo->ListaCampos = LCampos;
+    BoxCampoNovoShowModalProc(*BoxCampoNovo);
 }
 
 void TFormCampos::MRemoverClick(QObject*)
