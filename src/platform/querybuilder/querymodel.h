@@ -17,6 +17,7 @@ enum class Aggregate { None, Count, Sum, Avg, Min, Max };
 enum class SortOrder { None, Asc, Desc };
 enum class Operator { None, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Like, IsNull, IsNotNull };
 
+// A table of the query's FROM part, placed on the diagram.
 struct Table {
     QString schema;
     QString name;
@@ -26,6 +27,7 @@ struct Table {
     QString ref() const { return alias.isEmpty() ? name : alias; }
 };
 
+// A join line between two tables' columns.
 struct Join {
     QString leftTable;  // table refs
     QString leftColumn;
@@ -34,6 +36,7 @@ struct Join {
     JoinKind kind = JoinKind::Inner; // Left keeps every row of the left table
 };
 
+// A row of the column grid: an output column, a sort key or a criterion.
 struct Column {
     QString table;   // table ref
     QString column;  // "*" for all columns
@@ -52,6 +55,7 @@ struct ParseError {
     int position = -1;
 };
 
+// The query the builder edits, independent of any window; it writes the SQL text.
 class TQueryModel
 {
 public:

@@ -55,6 +55,7 @@ enum class NodeKind : unsigned char {
     TypeRef,   // text: type name ("Integer", "array"); [low, high, element TypeRef] for arrays
 };
 
+// A node of the syntax tree; what its fields mean depends on its kind.
 struct Node {
     NodeKind kind;
     SourcePos pos;
