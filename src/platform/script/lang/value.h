@@ -45,6 +45,7 @@ struct ObjectData : HeapData {
 struct ArrayData : HeapData {
     QList<class Value> items;
     qint64 low = 0; // index of items[0]
+    bool charIndex = false; // indexed by characters (array[Char])
 };
 
 // The shared part of a set value: one bit per ordinal 0 to 255.
