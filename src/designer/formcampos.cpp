@@ -290,6 +290,11 @@ void TFormCampos::editFields(TDataSet* dataSet)
             Hide();
         });
     DataSetCampos = dataSet;
+    // The new-field dialog adds to the dataset shown here.
+    if (BoxCampoNovo) {
+        BoxCampoNovo->DataSetCampos = dataSet;
+        BoxCampoNovo->ListaCampos = LCampos;
+    }
     if (Visible())
         Close();
     Show();

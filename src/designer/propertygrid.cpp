@@ -8,6 +8,7 @@
 #include "designer/formprojeto.h"
 #include "designer/waitcursor.h"
 #include "platform/base/font.h"
+#include "platform/base/propertykind.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
