@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 // The best of a few rounds, in milliseconds.
 template <typename F> double best(F&& body)
