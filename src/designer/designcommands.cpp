@@ -532,7 +532,7 @@ void DesignCommands::BEditorPropriedadesClick(QObject*)
 {
     runGuarded([this] {
         requireOpenReport(m_window);
-        if (m_window.BFormaExecuta->Enabled())
+        if (!m_window.running())
             designerHub()->showPropertyEditor();
     });
 }
