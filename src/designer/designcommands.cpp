@@ -145,8 +145,7 @@ void DesignCommands::bindMenus()
 
 void DesignCommands::markModified()
 {
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
 }
 
 QString DesignCommands::selectedName() const
@@ -401,8 +400,7 @@ void DesignCommands::CopiaComponentes()
 void DesignCommands::ColaComponentes()
 {
     m_window.RTDesigner->PasteFromClipboard();
-    designerHub()->refreshPropertyEditor();
-    markModified();
+    designerHub()->reportChanged(ReportChange::Components);
 }
 
 void DesignCommands::RemoveComponentes()
@@ -494,8 +492,7 @@ void DesignCommands::Desfazer1Click(QObject*)
         QGuiApplication::clipboard()->clear();
         if (!text.trimmed().isEmpty()) {
             d->pasteText(text);
-            designerHub()->refreshPropertyEditor();
-            markModified();
+            designerHub()->reportChanged(ReportChange::Components);
         }
     });
 }

@@ -335,7 +335,7 @@ void installParameterEditor()
         const QString before = list->Items()->Text();
         list->Items()->LoadFromFile(definitions);
         // Changed definitions are part of the report: closing it must offer to save them.
-        if (list->Items()->Text() != before && FormForma)
-            FormForma->Modificado = true;
+        if (list->Items()->Text() != before)
+            designerHub()->reportChanged();
     };
 }
