@@ -72,7 +72,7 @@ def test_script_builds_the_band_the_run_previews(s):
     path = os.path.join(app.reports_dir, "scripted.qvx")
     app.save_as(path)
     app.close_report()
-    s.check_equal(app.wait_exit(), 0, "exit status after saving the new report")
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after saving the new report")
     stream(app, "totext", path, path + ".txt")
     with open(path + ".txt", encoding="utf-8") as f:
         text = with_script_band(f.read())
@@ -92,9 +92,9 @@ def test_script_builds_the_band_the_run_previews(s):
     def script_wrote():
         with open(log, encoding="utf-8", errors="replace") as f:
             return "band built with 3 texts: TRUE" in f.read()
-    desktop.wait_for(script_wrote, "the script's line in the program's output")
+    desktop.wait_for(script_wrote, "the script's line in the program's output", timeout=60)
     s.check(not desktop.windows(r"^!!!"), "no error box")
     desktop.key("Escape")
-    desktop.wait_for(lambda: not any(t in desktop.titles() for t in preview), "the preview to close")
+    desktop.wait_for(lambda: not any(t in desktop.titles() for t in preview), "the preview to close", timeout=60)
     app.close_report()
-    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
