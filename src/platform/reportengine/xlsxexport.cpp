@@ -1,3 +1,4 @@
+#include "platform/base/wholefile.h"
 #include "platform/pages/graphicstorage.h"
 #include "platform/report/rlxlsfilter.h"
 #include "platform/reportengine/exportfilters.h"
@@ -195,8 +196,9 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
             workbook_close(workbook);
         throw;
     }
-    // rename() replaces the old file in one step; the temporary file is gone either way.
-    if (std::rename(path.constData(), QFile::encodeName(fileName).constData()) != 0)
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+    // Synced and renamed over the old file in one step; the temporary file is gone either way.
+    QString error;
+    if (!replaceWithFile(temporary.fileName(), fileName, &error))
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, error));
     temporary.setAutoRemove(false);
 }
