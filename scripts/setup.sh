@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   sqlite3 postgresql firebird3.0-server firebird3.0-utils
   xvfb xauth fonts-dejavu-core
+  openbox xdotool x11-utils scrot python3
 )
 
 missing=()

@@ -479,6 +479,12 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     EXPECT_EQ(fields->Item(1)->fieldType(), Db::ftUnknown) << "a type word the form does not know keeps the default";
     EXPECT_EQ(fields->Item(2)->fieldType(), Db::ftString);
     EXPECT_TRUE(fields->Item(2)->search());
+
+    // Only the word WHERE goes: a name that contains it stays whole.
+    editors.searchFieldSettings = [](TComponent*) {};
+    search->SearchQuery()->SetText(QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES Where %WHERE%"));
+    design->Dialogo1Click(nullptr);
+    EXPECT_EQ(FormProjeto->SearchQueryTexto.trimmed(), QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
 }
 
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)
