@@ -605,6 +605,15 @@ void TacQueryBuilder::rebuildGrid()
         combo(gAggregate, aggregateNames(), int(c.aggregate));
         combo(gSort, sortNames(), int(c.sort));
         combo(gOperator, operatorNames(), int(c.op));
+        if (!c.criterion.isEmpty()) {
+            // A condition kept as typed is edited in the SQL text: its row only shows it.
+            for (int col = 0; col < gCount; ++col) {
+                if (QWidget* w = m_grid->cellWidget(r, col))
+                    w->setEnabled(false);
+                if (QTableWidgetItem* item = m_grid->item(r, col))
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+        }
     }
     m_filling = false;
 }
