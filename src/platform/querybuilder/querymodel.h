@@ -99,6 +99,9 @@ public:
     QString tail;
     // A statement whose first part is not one plain SELECT ("(select ...) union ..."), kept whole.
     QString verbatim;
+    // Comments before and after the statement, as typed ("-- sales by state").
+    QString leadingComment;
+    QString trailingComment;
 
     bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && verbatim.isEmpty(); }
     void clear();
@@ -124,6 +127,9 @@ public:
     static bool parse(const QString& sql, TQueryModel& model, ParseError& error,
                       const TSyntaxProvider& provider = TSyntaxProvider{SqlSyntax::SQLite, {}},
                       const ColumnLookup& columns = {});
+
+private:
+    QString statementSql(const TSyntaxProvider& provider) const;
 };
 
 QString operatorText(Operator op);

@@ -72,8 +72,14 @@ struct ScriptRoutine {
     std::vector<bool> byRef;      // per parameter
     std::vector<ExprPtr> defaults; // per parameter, null when it has none
     std::vector<bool> openArray;  // per parameter: `array of T`, indexed from 0 whatever the caller's bounds
+    bool hasOpenArray = false;
+    bool hasByRef = false;
     std::vector<VarInit> slots;   // parameters, then Result (functions), then locals and temporaries
     int resultSlot = -1;
+    // What the slots past the parameters start as, made once: a call copies them (arrays,
+    // which each call makes afresh, are marked).
+    std::vector<Value> startValues;
+    std::vector<bool> startsAsArray;
     int level = 1;                // 1 at the top of the script, 2 nested in such a routine...
     bool overloaded = false;
     ScriptRoutine* nextOverload = nullptr; // the next routine of the same name
@@ -259,8 +265,15 @@ struct CallArgs {
 struct ScriptCallExpr : Expr {
     const ScriptRoutine* routine;
     int hops = -1; // for a nested routine: frames from the caller's out to the routine's enclosing one
+    // Every parameter given and none by reference or an open array: the arguments go straight
+    // into the callee's frame (the common call, kept cheap).
+    bool direct = false;
     CallArgs args;
     Value eval(Frame& f) override;
+    qint64 evalInt(Frame& f) override;
+
+private:
+    Value callDirect(Frame& f);
 };
 
 struct NativeCallExpr : Expr {
