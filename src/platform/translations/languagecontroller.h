@@ -46,6 +46,7 @@ public:
     static const QList<QByteArray>& textProperties();
 
 private:
+    // A property value as it was before a language replaced it, so it can be put back.
     struct Original {
         QPointer<QObject> object;
         QByteArray property;
