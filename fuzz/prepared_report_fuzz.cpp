@@ -18,6 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Fontconfig keeps its font caches for the life of the process, which the leak checker would
+// report after every run that matched a new font; they are the system's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libfreetype.so\n";
+}
+
 // Fonts need a GUI application; the offscreen platform needs no display.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
