@@ -107,8 +107,12 @@ void TCustomForm::applyWindowFlags()
     case bsSizeToolWin: flags = Qt::Tool; break;
     default: break;
     }
-    if (m_formStyle == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
+    // Staying on top means above the program's other windows, not above everything: an ordinary
+    // window becomes a tool window, which the window manager keeps above the program's main
+    // window, while a modal window opened later (a save dialog, a message box) still comes
+    // above it instead of being hidden under it.
+    if (m_formStyle == fsStayOnTop && (flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowFlags(Qt::WindowType_Mask)) | Qt::Tool;
     const bool visible = widget()->isVisible();
     widget()->setWindowFlags(flags);
     if (visible)

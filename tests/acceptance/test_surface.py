@@ -1,0 +1,54 @@
+"""The design surface under the real mouse and keyboard: grab handles, selection, dragging."""
+
+import os
+
+BUTTON = (75, 25)
+
+
+def handle_centre(position, left, top, width, height):
+    """The centre of grab handle 0..7 of a control with these bounds (5 x 5 handles placed as
+    the designer places them: corners and edge midpoints, 2 pixels outside)."""
+    mid_x = left + (width - 5) // 2 + 2
+    mid_y = top + (height - 5) // 2 + 2
+    right, bottom = left + width - 1, top + height - 1
+    return [(left, top), (mid_x, top), (right, top), (right, mid_y),
+            (right, bottom), (mid_x, bottom), (left, bottom), (left, mid_y)][position]
+
+
+def place_button(app, left, top):
+    """Places a button whose Left and Top become exactly (left, top): a click snaps to
+    (x - 3) div 4 * 4."""
+    app.place("Padrão", 4, left + 3, top + 3)
+
+
+def test_resize_by_each_handle(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    # One button per handle, each dragged by a whole number of grid steps (4 pixels), so that
+    # snapping keeps the delta. Corners keep the 3 : 1 ratio of the 75 x 25 button.
+    cases = [  # handle, delta, expected bounds relative to (L, T, 75, 25)
+        (0, (-8, -4), (-8, -3, 83, 28)),
+        (1, (0, -8), (0, -8, 75, 33)),
+        (2, (8, -4), (0, -3, 83, 28)),
+        (3, (8, 0), (0, 0, 83, 25)),
+        (4, (8, 4), (0, 0, 83, 28)),
+        (5, (0, 8), (0, 0, 75, 33)),
+        (6, (-8, 4), (-8, 0, 83, 28)),
+        (7, (-8, 0), (-8, 0, 83, 25)),
+    ]
+    places = [(936 + 168 * (i % 2), 152 + 56 * (i // 2)) for i in range(len(cases))]
+    for left, top in places:
+        place_button(app, left, top)
+    for (handle, (dx, dy), _), (left, top) in zip(cases, places):
+        # A click selects the button alone; its handles show.
+        desk.click(*app.form_point(left + 37, top + 12))
+        start = app.form_point(*handle_centre(handle, left, top, *BUTTON))
+        desk.drag(start, (start[0] + dx, start[1] + dy))
+    # A click elsewhere must not throw a size away.
+    desk.click(*app.form_point(1180, 370))
+    path = os.path.join(app.reports_dir, "handles.qvx")
+    app.save_as(path)
+    report = app.read_report(path)
+    for i, ((handle, _, (el, et, ew, eh)), (left, top)) in enumerate(zip(cases, places)):
+        s.check_equal(report.bounds("Button%d" % (i + 1), BUTTON),
+                      (left + el, top + et, ew, eh), "bounds after dragging handle %d" % handle)
