@@ -111,6 +111,11 @@ class Desktop:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
+    def stacking(self):
+        """The managed windows from the bottom to the top, as the window manager stacks them."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
     def active_window_title(self):
         wid = self.xdo("getactivewindow", check=False).strip()
         return self.xdo("getwindowname", wid, check=False).rstrip("\n") if wid else ""
@@ -176,6 +181,14 @@ class Desktop:
         self.xdo("type", "--delay", 5, text)
 
     # --- evidence -------------------------------------------------------------------------------
+
+    def pixels(self, name="look"):
+        """A screenshot as a function (x, y) -> (r, g, b)."""
+        path = self.screenshot(name)
+        if not path:
+            raise CaseFailure("no screenshot could be taken (is scrot installed?)")
+        _, _, rows = read_png(path)
+        return lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
 
     def screenshot(self, name):
         path = os.path.join(self.workdir, name + ".png")

@@ -52,3 +52,61 @@ def test_resize_by_each_handle(s):
     for i, ((handle, _, (el, et, ew, eh)), (left, top)) in enumerate(zip(cases, places)):
         s.check_equal(report.bounds("Button%d" % (i + 1), BUTTON),
                       (left + el, top + et, ew, eh), "bounds after dragging handle %d" % handle)
+
+
+def test_move_and_multiple_selection(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    place_button(app, 936, 152)     # Button1
+    place_button(app, 1104, 152)    # Button2
+    place_button(app, 936, 300)     # Button3, never selected below
+    b1 = lambda: app.form_point(936 + 37, 152 + 12)
+    # A drag snaps to the grid of 4: (10, 6) rounds to (8, 8) (halves to the even step).
+    desk.drag(b1(), (b1()[0] + 10, b1()[1] + 6))
+    report = app.read_report(save(app, "moved"))
+    s.check_equal(report.bounds("Button1")[:2], (944, 160), "Button1 after a drag by (10, 6)")
+
+    # Shift+click adds Button2; dragging Button1 then moves both.
+    desk.click(*app.form_point(944 + 37, 160 + 12))
+    desk.click(*app.form_point(1104 + 37, 152 + 12), modifiers=["shift"])
+    start = app.form_point(944 + 37, 160 + 12)
+    desk.drag(start, (start[0] + 16, start[1] + 32))
+    # Band selection from the empty form around both, then Ctrl+Right twice moves both twice.
+    desk.click(*app.form_point(1240, 370))
+    desk.drag(app.form_point(925, 140), app.form_point(1200, 220))
+    desk.key("ctrl+Right", "ctrl+Right")
+    # Dragging the second of the band-selected pair moves the pair.
+    start = app.form_point(1104 + 37, 184 + 12)
+    desk.drag(start, (start[0], start[1] + 40))
+    report = app.read_report(save(app, "multiple"))
+    s.check_equal(report.bounds("Button1")[:2], (944 + 16 + 2, 160 + 32 + 40),
+                  "Button1 after the shift-click drag, two nudges and the pair's drag")
+    s.check_equal(report.bounds("Button2")[:2], (1104 + 16 + 2, 152 + 32 + 40),
+                  "Button2 after the shift-click drag, two nudges and the pair's drag")
+    s.check_equal(report.bounds("Button3")[:2], (936, 300), "Button3, never selected")
+
+
+def test_a_click_on_the_inactive_form_only_activates_it(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    place_button(app, 936, 152)
+    desk.click(*app.form_point(1240, 370))          # nothing selected
+    # The property editor takes the focus; the next click on the button only activates the form.
+    x, y, width, _ = app.property_editor()
+    desk.click(x + width // 2, y + 13)
+    desk.wait_active(r"^Editor de Propriedades")
+    desk.click(*app.form_point(936 + 37, 152 + 12))
+    desk.wait_for(lambda: desk.xdo("getactivewindow", check=False).strip() == str(app.main_window()),
+                  "the main window to be active")
+    desk.key("ctrl+Right")                           # nothing selected: nothing moves
+    desk.click(*app.form_point(936 + 37, 152 + 12))  # now it selects
+    desk.key("ctrl+Right")
+    report = app.read_report(save(app, "activation"))
+    s.check_equal(report.bounds("Button1")[:2], (937, 152),
+                  "Button1 after a nudge following the activating click and one after a real click")
+
+
+def save(app, name):
+    path = os.path.join(app.reports_dir, name + ".qvx")
+    app.save_as(path)
+    return path

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWindow>
 
 // The top-level widget of a form: a close request from the window system goes through the
 // form's Close, which decides whether the window hides, minimizes or goes away.
@@ -107,10 +108,10 @@ void TCustomForm::applyWindowFlags()
     case bsSizeToolWin: flags = Qt::Tool; break;
     default: break;
     }
-    // Staying on top means above the program's other windows, not above everything: an ordinary
-    // window becomes a tool window, which the window manager keeps above the program's main
-    // window, while a modal window opened later (a save dialog, a message box) still comes
-    // above it instead of being hidden under it.
+    // Staying on top means above the program's main window, not above everything: an ordinary
+    // window becomes a tool window transient for the main form (keepAboveMainForm), so a modal
+    // window opened later (a save dialog, a message box) still comes above it instead of being
+    // hidden under it.
     if (m_formStyle == fsStayOnTop && (flags & Qt::WindowType_Mask) == Qt::Window)
         flags = (flags & ~Qt::WindowFlags(Qt::WindowType_Mask)) | Qt::Tool;
     const bool visible = widget()->isVisible();
@@ -144,6 +145,8 @@ void TCustomForm::applyVisible(bool visible)
             }
         }
         m_shownOnce = true;
+        if (m_formStyle == fsStayOnTop && !m_subWindow)
+            keepAboveMainForm();
         applyWindowState();
         if (!wasShown)
             DoShow();
@@ -152,6 +155,20 @@ void TCustomForm::applyVisible(bool visible)
         if (wasShown)
             DoHide();
     }
+}
+
+void TCustomForm::keepAboveMainForm()
+{
+    TCustomForm* main = Application()->MainForm();
+    if (!main || main == this || !main->widget() || !widget())
+        return;
+    // A window transient for the main window stays above it, and below the modal windows the
+    // program opens later.
+    QWidget* top = main->widget()->window();
+    top->winId();
+    widget()->winId();
+    if (QWindow* own = widget()->windowHandle(); own && top->windowHandle() && own != top->windowHandle())
+        own->setTransientParent(top->windowHandle());
 }
 
 void TCustomForm::applyWindowState()
