@@ -359,13 +359,18 @@ void TFormPropriedades::AdicionaComponente(const QString& name, const QString& c
         EComponentes->Items()->Add(name + QStringLiteral(": ") + className);
 }
 
-void TFormPropriedades::RemoveComponente(const QString& name, bool)
+void TFormPropriedades::RemoveComponente(const QString& name, bool prefix)
 {
-    // Entries are matched by their whole name (up to the colon), whatever their class text:
-    // taking out Label1 keeps Label10.
+    // With `prefix` the entries of the component's fields go too (named after it: Clientes,
+    // ClientesCODIGO), but never a sibling numbered on from it: taking out Label1 keeps Label10.
+    const auto matches = [&](const QString& entry) {
+        if (entry == name)
+            return true;
+        return prefix && entry.startsWith(name) && !entry.at(name.size()).isDigit();
+    };
     TStrings* items = EComponentes->Items();
     for (int i = 0; i < items->Count();) {
-        if (entryName(items->Strings(i)) == name)
+        if (matches(entryName(items->Strings(i))))
             items->Delete(i);
         else
             ++i;

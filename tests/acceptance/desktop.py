@@ -149,8 +149,16 @@ class Desktop:
 
     # --- input (XTest through xdotool) ---------------------------------------------------------
 
+    def pointer(self):
+        out = self.xdo("getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.xdo("mousemove", "--sync", x, y)
+        # --sync waits for the pointer to move, so a move to where it already is would wait
+        # for some other motion.
+        if self.pointer() != (x, y):
+            self.xdo("mousemove", "--sync", x, y)
 
     def click(self, x, y, button=1, modifiers=(), repeat=1):
         self.move(x, y)

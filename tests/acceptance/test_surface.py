@@ -99,7 +99,8 @@ def test_a_click_on_the_inactive_form_only_activates_it(s):
     desk.wait_for(lambda: desk.xdo("getactivewindow", check=False).strip() == str(app.main_window()),
                   "the main window to be active")
     desk.key("ctrl+Right")                           # nothing selected: nothing moves
-    desk.click(*app.form_point(936 + 37, 152 + 12))  # now it selects
+    # Now a click selects (away from the first spot, so it is no double click).
+    desk.click(*app.form_point(936 + 12, 152 + 12))
     desk.key("ctrl+Right")
     report = app.read_report(save(app, "activation"))
     s.check_equal(report.bounds("Button1")[:2], (937, 152),
