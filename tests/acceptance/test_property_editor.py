@@ -110,11 +110,15 @@ def test_the_right_button_menu_is_about_the_clicked_control(s):
     app.place("Padrão", 1, 1043, 131)                   # Label1, selected and shown
     # Shift+click adds the icon; Label1 shift-clicked out and in again is shown in the editor
     # while both stay selected.
+    # (The two clicks on Label1 lie apart, so they make no double click.)
     desk.click(*app.form_point(974, 142), modifiers=["shift"])
-    desk.click(*app.form_point(1048, 134), modifiers=["shift"])
-    desk.click(*app.form_point(1048, 134), modifiers=["shift"])
+    desk.click(*app.form_point(1046, 134), modifiers=["shift"])
+    desk.click(*app.form_point(1076, 134), modifiers=["shift"])
     # Right-click the selected icon: the menu is the query's, whose first item edits its fields.
     desk.click(*app.form_point(974, 142), button=3)
+    # The menu opens at the pointer; moved off it, the pointer highlights no item, so Down
+    # goes to the first.
+    desk.move(*app.form_point(700, 300))
     desk.key("Down", "Return")
     app.wait_window(r"^Query1 ")          # the fields editor, titled after its dataset
 
