@@ -5,6 +5,7 @@
 #include "components/xursearchdialogconst.h"
 #include "components/xursearchdialogintl.h"
 #include "platform/base/errorsink.h"
+#include "platform/controls/shortcut.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -130,7 +131,9 @@ void TFrmXurSearchDialog::buildLayout()
     actCustomize = new QAction(this);
     actCustomize->setObjectName(QStringLiteral("actCustomize"));
     actCustomize->setShortcut(QKeySequence(Qt::Key_F2));
-    for (QAction* a : {actMore, actLess, actCustomize}) {
+    // btnCancel is the window's cancel button: Esc runs it.
+    actCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {actMore, actLess, actCustomize, actCancel}) {
         a->setShortcutContext(Qt::WindowShortcut);
         w->addAction(a);
     }
@@ -316,7 +319,8 @@ void TFrmXurSearchDialog::AddPresetItem(int index)
         return;
     QString entry = preset->name();
     if (preset->shortCut() != 0) {
-        const QKeySequence keys(preset->shortCut());
+        // Stored as a Windows key value (16449 is Ctrl+A), as report files and the registry keep it.
+        const QKeySequence keys = ShortCut::toKeys(preset->shortCut());
         entry = QStringLiteral("%1 (%2)").arg(preset->name(), keys.toString(QKeySequence::NativeText));
         auto* action = new QAction(this);
         action->setShortcut(keys);

@@ -3,6 +3,7 @@
 #include "components/xursearchdialogintl.h"
 #include "components/xursearchdialogtypes.h"
 #include "platform/base/errors.h"
+#include "platform/controls/shortcut.h"
 #include "platform/controls/showexception.h"
 
 #include <QGridLayout>
@@ -92,8 +93,7 @@ QString TFrmXurSearchDialogPresetCustomize::Description() const
 
 qint32 TFrmXurSearchDialogPresetCustomize::ShortCutKey() const
 {
-    const QKeySequence keys = edtShortcutKey->keySequence();
-    return keys.isEmpty() ? 0 : keys[0].toCombined();
+    return ShortCut::fromKeys(edtShortcutKey->keySequence());
 }
 
 bool TFrmXurSearchDialogPresetCustomize::DescriptionUnique() const

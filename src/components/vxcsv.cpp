@@ -332,18 +332,16 @@ void TVxCSV::importLine(const CsvLine& line)
             // extra columns are not read.
             const QString column = line.columns.value(n - 1);
             const QString number = column.trimmed();
-            // An empty number column takes DefaultInt; one that holds something else than a
-            // number is refused rather than silently stored as a number nobody typed.
+            // A number column that is empty or does not convert ("N/A", "1,5" for an integer)
+            // takes DefaultInt, so one odd value does not stop a whole import.
             if (isIntegerType(field->DataType())) {
-                bool ok = number.isEmpty();
-                const qint64 value = ok ? m_defaultInt : number.toLongLong(&ok);
-                if (!ok)
-                    throw EVxCSVError(QStringLiteral("\"%1\" is not an integer for field %2").arg(number, field->FieldName()));
-                field->SetAsLargeInt(value);
+                bool ok = false;
+                const qint64 value = number.toLongLong(&ok);
+                field->SetAsLargeInt(ok ? value : m_defaultInt);
             } else if (isFloatType(field->DataType())) {
-                const std::optional<double> value = number.isEmpty() ? double(m_defaultInt) : StrToFloat(number);
+                std::optional<double> value = StrToFloat(number);
                 if (!value || !std::isfinite(*value))
-                    throw EVxCSVError(QStringLiteral("\"%1\" is not a number for field %2").arg(number, field->FieldName()));
+                    value = double(m_defaultInt);
                 field->SetAsFloat(*value);
             } else {
                 field->SetText(m_trimData ? column.trimmed() : column);

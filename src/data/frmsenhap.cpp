@@ -81,10 +81,23 @@ void TPasswordDlg::openPasswordFile()
                             PasswordSettings::current().scrambleByte);
 }
 
+namespace {
+QString promptText(const char* key, const char* portuguese)
+{
+    return LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QString::fromLatin1(key), QString::fromUtf8(portuguese));
+}
+} // namespace
+
 void TPasswordDlg::FormShow(QObject*)
 {
     Password->SetText(QString());
     openPasswordFile();
+    m_firstEntry.clear();
+    if (m_enterCaption.isNull())
+        m_enterCaption = Label1->Caption();
+    // With no password stored the prompt sets the first one, typed twice.
+    m_settingFirst = AdminPassword::storedHash(*Senha).isEmpty();
+    Label1->SetCaption(m_settingFirst ? promptText("#MsgNovaSenha", "Nova senha de administrador:") : m_enterCaption);
 }
 
 void TPasswordDlg::OKBtnClick(QObject*)
@@ -92,20 +105,51 @@ void TPasswordDlg::OKBtnClick(QObject*)
     openPasswordFile();
     const QString stored = AdminPassword::storedHash(*Senha);
     if (stored.isEmpty()) {
-        // Without a stored password nothing may open the users window, not even an empty answer.
-        userServices().informationBox(
-            QStringLiteral("Senha"),
-            LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QStringLiteral("#MsgSemSenha"),
-                               interfaceLanguage() == kLanguageEnglish
-                                   ? QStringLiteral("No administrator password is set.")
-                                   : QStringLiteral("Nenhuma senha de administrador foi definida.")),
-            true);
-        Abort();
+        setFirstPassword();
+        return;
     }
     if (!AdminPassword::verify(Password->Text(), stored)) {
         userServices().informationBox(QStringLiteral("Senha"), MsgSenhaNaoConfereProc(), true);
         Abort();
     }
+    if (ShowUsersProc)
+        ShowUsersProc();
+    Close();
+}
+
+void TPasswordDlg::setFirstPassword()
+{
+    const QString typed = Password->Text();
+    Password->SetText(QString());
+    if (!m_settingFirst) {
+        // The password file lost its password while the prompt was open: start over.
+        m_settingFirst = true;
+        m_firstEntry.clear();
+        Label1->SetCaption(promptText("#MsgNovaSenha", "Nova senha de administrador:"));
+        return;
+    }
+    // An empty password would let anyone in: it is never stored.
+    if (typed.isEmpty()) {
+        userServices().informationBox(QStringLiteral("Senha"),
+                                      promptText("#MsgSenhaVazia", "Digite a nova senha de administrador."), true);
+        Abort();
+    }
+    if (m_firstEntry.isEmpty()) {
+        m_firstEntry = typed;
+        Label1->SetCaption(promptText("#MsgConfirmeSenha", "Confirme a nova senha:"));
+        return;
+    }
+    if (AdminPassword::normalized(typed) != AdminPassword::normalized(m_firstEntry)) {
+        m_firstEntry.clear();
+        Label1->SetCaption(promptText("#MsgNovaSenha", "Nova senha de administrador:"));
+        userServices().informationBox(QStringLiteral("Senha"),
+                                      promptText("#MsgSenhasDiferentes", "As duas senhas digitadas não conferem."), true);
+        Abort();
+    }
+    AdminPassword::store(*Senha, typed);
+    m_firstEntry.clear();
+    m_settingFirst = false;
+    Label1->SetCaption(m_enterCaption);
     if (ShowUsersProc)
         ShowUsersProc();
     Close();

@@ -15,7 +15,8 @@ class TLanguageController;
 
 // The administrator password prompt: the main window's "&Senha Administrador" command shows it
 // without blocking. A password that matches the stored one opens the users window; any other
-// keeps the prompt open after telling the user. No password stored opens nothing.
+// keeps the prompt open after telling the user. With no password stored the prompt asks for a new
+// one twice, stores its salted hash and then opens the users window.
 class TPasswordDlg : public TForm
 {
     Q_OBJECT
@@ -44,6 +45,12 @@ public:
 
 private:
     void openPasswordFile();
+    // OK while no password is stored: the first entry, then its confirmation.
+    void setFirstPassword();
+
+    bool m_settingFirst = false;
+    QString m_firstEntry; // the new password typed once, until it is confirmed
+    QString m_enterCaption; // the label's text for entering the password (translated)
 };
 
 extern QPointer<TPasswordDlg> PasswordDlg;

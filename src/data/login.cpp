@@ -24,7 +24,6 @@
 
 namespace {
 constexpr int kPortugueseBrazil = 1046;
-constexpr int kEnglish = 1033;
 constexpr quint16 kVkReturn = 0x0D;
 constexpr quint16 kVkF4 = 0x73;
 
@@ -193,8 +192,8 @@ void TfrmLogin::FormShow(QObject*)
     manager.SetDefaultLanguageID(kPortugueseBrazil);
     manager.SetLanguageID(m_idioma);
     fillLanguages();
-    const int wanted = m_idioma == kEnglish ? 1 : 0;
-    cbLanguage->SetItemIndex(wanted < cbLanguage->Items()->Count() ? wanted : 0);
+    // The language chosen at the last login ("Idioma"), else the first (the windows' own).
+    cbLanguage->SetItemIndex(std::max(0, manager.IndexOfLanguageID(m_idioma)));
     manager.SetLanguageIndex(cbLanguage->ItemIndex());
     SetActiveControl(edtPassword);
 }
@@ -235,18 +234,22 @@ void TfrmLogin::SpeedButton2Click(QObject*)
     conn->SetCatalog(edtEsquema->Text());
     conn->Connect();
 
+    // The language chosen here is the one the next start offers first.
+    const int chosen = cbLanguage->ItemIndex();
+    const quint16 idioma = quint16(LangManager().LanguageIDs(chosen < 0 ? 0 : chosen));
     Login::Settings kept = m_settings;
     kept.vUser = edtLogin->Text();
     kept.vIndex = index;
     Login::storeEdits(kept, index, edits(), *port);
     try {
         TIniFile ini(m_settingsFile);
-        kept.write(ini, m_idioma);
+        kept.write(ini, idioma);
     } catch (...) {
         conn->Disconnect();
         throw;
     }
     m_settings = kept;
+    m_idioma = idioma;
     conn->Disconnect();
     m_leaving = true;
     SetModalResult(ModalResults::mrOk);

@@ -1,5 +1,6 @@
 #include "data/loginsettings.h"
 
+#include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 
 namespace Login {
@@ -162,6 +163,23 @@ void storeEdits(Settings& settings, int index, const Edits& edits, int port)
     if (kind->stored & Schema)
         values.schema = edits.schema;
     settings.groups.insert(kind->group, values);
+}
+
+ConnectionSettings savedConnection(const Settings& settings)
+{
+    const Kind* kind = kindAt(settings.vIndex);
+    if (!kind)
+        throw EConvertError(QStringLiteral("The login settings name no database kind (vIndex=%1)").arg(settings.vIndex));
+    Edits edits;
+    loadEdits(settings, settings.vIndex, edits);
+    ConnectionSettings connection;
+    connection.protocol = kind->protocol;
+    connection.hostName = edits.host;
+    connection.database = edits.database;
+    connection.user = edits.login;
+    connection.port = edits.port.isEmpty() ? 0 : edits.port.toInt();
+    connection.catalog = edits.schema;
+    return connection;
 }
 
 } // namespace Login

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/connectionarguments.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -82,5 +84,13 @@ void loadEdits(const Settings& settings, int index, Edits& edits);
 // Copies the edits into the kind's group as its row says. `port` is the port edit already
 // converted (the conversion's failure must stop the OK before anything is kept).
 void storeEdits(Settings& settings, int index, const Edits& edits, int port);
+
+// The connection the login form made last, rebuilt from what it kept: the kind "vIndex" names,
+// with host, database, user, port and schema loaded from the kind's group as the form loads its
+// edits. The password is never kept, so it stays empty; a program that connects without a person
+// leaves it to the database client's own store (PostgreSQL's password file, for one). The
+// connection properties ("tessary.dat") are not part of these settings. Raises EConvertError
+// when "vIndex" names no kind of the list.
+ConnectionSettings savedConnection(const Settings& settings);
 
 } // namespace Login

@@ -33,6 +33,18 @@ struct TipoParametro {
 };
 TipoParametro TipoDoParametro(const QString& tipo, int tamanho);
 
+// The field definitions of the values dataset: one field per record of the open `definicoes`,
+// named by "Nome" and typed by "Tipo" and "Tamanho", in record order. Raises EDatabaseError for a
+// definition without a name, a type word outside the list or a name given twice. Leaves
+// `definicoes` on its first record.
+void DefineCamposValores(TClientDataSet& definicoes, TClientDataSet& valores);
+
+// Makes `valores` the one record of the values a program without a person is given as text (the
+// agent's command line): a field per definition, each set from the text at the same position as
+// the designer's own editors set it. Raises EDatabaseError when there are more or fewer texts than
+// definitions, and the field's conversion error for a text its type cannot read.
+void PreencheValoresParametros(TClientDataSet& definicoes, TClientDataSet& valores, const QStringList& textos);
+
 // A private folder for the parameter files of one run or one edit: made empty on creation and
 // removed with everything in it when destroyed, so no run ever reads a values file an earlier
 // run left behind, and none is left after it.

@@ -331,24 +331,7 @@ bool TBoxParametros::AbreArquivosParametros()
 
 void TBoxParametros::construirValores()
 {
-    P_ParametrosDados->Close();
-    TFieldDefs* defs = P_ParametrosDados->FieldDefs();
-    defs->Clear();
-    TField* nome = P_ParametrosNomes->FieldByName(QStringLiteral("Nome"));
-    TField* tipo = P_ParametrosNomes->FieldByName(QStringLiteral("Tipo"));
-    TField* tamanho = P_ParametrosNomes->FieldByName(QStringLiteral("Tamanho"));
-    for (P_ParametrosNomes->First(); !P_ParametrosNomes->Eof(); P_ParametrosNomes->Next()) {
-        const QString name = nome->AsString().trimmed();
-        const TipoParametro kind = TipoDoParametro(tipo->AsString(), tamanho->IsNull() ? 0 : tamanho->AsInteger());
-        if (name.isEmpty())
-            throw EDatabaseError(QStringLiteral("Parâmetro sem nome"));
-        if (kind.fieldType == Db::ftUnknown)
-            throw EDatabaseError(QStringLiteral("Parâmetro %1: tipo desconhecido \"%2\"").arg(name, tipo->AsString()));
-        if (defs->IndexOf(name) >= 0)
-            throw EDatabaseError(QStringLiteral("Parâmetro %1 definido duas vezes").arg(name));
-        defs->Add(name, kind.fieldType, kind.size);
-    }
-    P_ParametrosNomes->First();
+    DefineCamposValores(*P_ParametrosNomes, *P_ParametrosDados);
     // A values file of the same folder (written by an earlier confirmation of this edit) gives
     // the values back; a new folder has none.
     const QString values = Pasta + kArquivoValores;

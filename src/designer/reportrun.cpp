@@ -10,6 +10,7 @@
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
 #include "designer/palette.h"
+#include "designer/runsteps.h"
 #include "designer/product.h"
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
@@ -25,7 +26,6 @@
 #include "platform/db/zquery.h"
 #include "platform/db/zreadonlyquery.h"
 #include "platform/report/rlreport.h"
-#include "platform/script/pascalscripter.h"
 #include "platform/surface/rtdesigner.h"
 
 #include <QFileInfo>
@@ -62,66 +62,6 @@ void showReportParts(TComponent* form, bool visible)
         report->SetVisible(visible);
 }
 
-// Starts the form scripts of a run: each forgets the event bindings of an earlier run and binds
-// its handlers behind the ones the form has. False when one fails (its error was shown).
-bool startScripts(TComponent* form, bool workingForm)
-{
-    for (TatPascalFormScripter* script : componentsOf<TatPascalFormScripter>(form)) {
-        script->clearEventBindings();
-        script->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
-        if (workingForm)
-            script->SetRunning(false);
-        if (!script->Execute())
-            return false;
-    }
-    return true;
-}
-
-void stopScripts(TComponent* form)
-{
-    for (TatPascalFormScripter* script : componentsOf<TatPascalFormScripter>(form)) {
-        script->Stop();
-        // Handlers a run bound must not stay on the design, nor be written with the report.
-        script->clearEventBindings();
-    }
-}
-
-// The dataset of the data source of the last report component that has one: the query whose
-// parameters take the values the user gave.
-QString masterDataSetName(TComponent* form)
-{
-    QString name;
-    for (TRLReport* report : componentsOf<TRLReport>(form)) {
-        if (TDataSource* source = report->DataSource()) {
-            if (TDataSet* dataSet = source->DataSet())
-                name = dataSet->Name();
-        }
-    }
-    return name;
-}
-
-// Keeps a dataset out of the datasets a run opens for as long as it lives, so that the report
-// engine opens it itself and reads it forward-only, whatever its size. A dataset with a Tag of
-// its own is left as the user set it.
-class KeepClosed
-{
-public:
-    explicit KeepClosed(TDataSet* dataSet) : m_dataSet(dataSet && dataSet->Tag() == 0 ? dataSet : nullptr)
-    {
-        if (m_dataSet)
-            m_dataSet->SetTag(kLeftAlone);
-    }
-    ~KeepClosed()
-    {
-        if (m_dataSet)
-            m_dataSet->SetTag(0);
-    }
-
-private:
-    // Any Tag other than 0 and -1 is left alone by the dataset helpers.
-    static constexpr qint64 kLeftAlone = 1;
-    QPointer<TDataSet> m_dataSet;
-};
 }
 
 TComponent* PrimeiroRelatorio(TComponent* form)
@@ -230,7 +170,7 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
         return;
     if (FormForma) {
         showReportParts(FormForma, true);
-        stopScripts(FormForma);
+        RunSteps::stopScripts(FormForma);
     }
     restoreMasterQueries();
     RelatorioExecucao = nullptr;
@@ -304,7 +244,7 @@ void TFormProjeto::executaRelatorio()
         }
     }
 
-    const QString masterName = masterDataSetName(form);
+    const QString masterName = RunSteps::masterDataSetName(form);
     if (parametros) {
         dados->Close();
         if (QFileInfo::exists(m_runFolder->values()))
@@ -317,12 +257,12 @@ void TFormProjeto::executaRelatorio()
     bool opened = false;
     {
         TDataSet* streamed = first && first->ForcePrepare() && first->DataSource() ? first->DataSource()->DataSet() : nullptr;
-        KeepClosed keepClosed(streamed);
+        RunSteps::KeepClosed keepClosed(streamed);
         opened = form->AbreDados();
     }
     // A dataset that did not open or a script that failed was reported; the run stays where the
     // stop ends it.
-    if (!opened || !startScripts(form, first == nullptr))
+    if (!opened || !RunSteps::startScripts(form, first == nullptr))
         return;
     if (!first)
         return; // a working form: it runs until the stop
@@ -355,7 +295,7 @@ void TFormProjeto::BFormaParaClick(QObject*)
         showReportParts(form, true);
         const QString modo = form->Modo;
         form->FechaDados();
-        stopScripts(form);
+        RunSteps::stopScripts(form);
         restoreMasterQueries();
         RelatorioExecucao = nullptr;
         setRunControls(false);

@@ -228,7 +228,7 @@ TEST_F(MessageBoxTest, TheBoxesFollowTheInterfaceLanguage)
     TBoxPergunta box;
     EXPECT_EQ(box.widget()->findChild<QPushButton*>(QStringLiteral("BSim"))->text(), QStringLiteral("&Sim"));
     EXPECT_EQ(box.symbol()->text(), QStringLiteral("S/N"));
-    manager.SetDefaultLanguageID(1033);
+    manager.SetDefaultLanguageID(1046);
     manager.ScanForLangFiles(QStringLiteral("/nonexistent"));
     manager.SetLanguageIndex(0);
 }

@@ -235,12 +235,14 @@ TEST_F(SystemLibraries, CsvComponentImportsWithAScriptErrorHandler)
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\"1\",\"a\"\r\n\"x\",\"b\"\r\n\"3\",\"c\"\r\n");
+        // The second line's date is refused (an odd number would only take DefaultInt).
+        f.write("\"1\",\"a\",\"\"\r\n\"2\",\"b\",\"31/31/2000\"\r\n\"3\",\"c\",\"\"\r\n");
     }
     auto* table = new TClientDataSet(&form);
     table->SetName(QStringLiteral("Tabela"));
     table->FieldDefs()->Add(QStringLiteral("CODE"), Db::ftInteger);
     table->FieldDefs()->Add(QStringLiteral("NAME"), Db::ftString, 20);
+    table->FieldDefs()->Add(QStringLiteral("BORN"), Db::ftDate);
     table->CreateDataSet();
 
     const QString script = QStringLiteral(
@@ -255,7 +257,7 @@ TEST_F(SystemLibraries, CsvComponentImportsWithAScriptErrorHandler)
         "csv := TVxCSV.Create(Form);\n"
         "csv.Dataset := Tabela;\n"
         "csv.CSVFile := '%2';\n"
-        "csv.CSVMap := '$CODE,$NAME';\n"
+        "csv.CSVMap := '$CODE,$NAME,$BORN';\n"
         "csv.SilentExport := True;\n"
         "csv.AutoOpen := False;\n"
         "csv.ExportError := 'Falha';\n"

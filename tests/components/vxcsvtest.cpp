@@ -238,28 +238,27 @@ TEST_F(VxCSVFile, ImportConvertsColumnsByFieldType)
     EXPECT_DOUBLE_EQ(target->FieldByName(QStringLiteral("PRICE"))->AsFloat(), 7.0);
     EXPECT_EQ(FormatSettings().shortDateFormat, saved.shortDateFormat);
 
-    // A number column holding something else is an error of its line, never a made-up number.
-    struct Bad { QByteArray line; const char* message; };
-    const Bad refused[] = {
-        {"\"abc\",\"1\"", "\"abc\" is not an integer for field CODE"},
-        {"\"1,5\",\"1\"", "\"1,5\" is not an integer for field CODE"},
-        {"\"1\",\"1.5.5\"", "\"1.5.5\" is not a number for field PRICE"},
-        {"\"1\",\"1,5,5\"", "\"1,5,5\" is not a number for field PRICE"},
-        {"\"1\",\"nan\"", "\"nan\" is not a number for field PRICE"},
-        {"\"1\",\"-inf\"", "\"-inf\" is not a number for field PRICE"},
+    // A number column that does not convert stores DefaultInt and the import goes on ("N/A" in a
+    // number column is common in files from elsewhere).
+    struct Odd { QByteArray line; qint64 code; double price; };
+    const Odd defaulted[] = {
+        {"\"abc\",\"1\"", 7, 1.0},      {"\"1,5\",\"1\"", 7, 1.0},   {"\"1\",\"1.5.5\"", 1, 7.0},
+        {"\"1\",\"N/A\"", 1, 7.0},      {"\"1\",\"nan\"", 1, 7.0},   {"\"1\",\"-inf\"", 1, 7.0},
     };
-    for (const Bad& bad : refused) {
-        SCOPED_TRACE(bad.message);
-        write("\"1\",\"2\"\r\n" + bad.line + "\r\n");
+    for (const Odd& odd : defaulted) {
+        SCOPED_TRACE(odd.line.constData());
+        write("\"1\",\"2\"\r\n" + odd.line + "\r\n\"3\",\"4\"\r\n");
         auto into = table();
-        try {
-            csv(into.get(), QStringLiteral("$CODE,$PRICE"))->CSVToDataset();
-            ADD_FAILURE() << "imported";
-        } catch (const EVxCSVError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), path() + QStringLiteral(", line 2: ") + QString::fromLatin1(bad.message));
-        }
-        EXPECT_EQ(into->RecordCount(), 1);
+        auto reader = csv(into.get(), QStringLiteral("$CODE,$PRICE"));
+        reader->setProperty("DefaultInt", 7);
+        reader->CSVToDataset();
+        ASSERT_EQ(into->RecordCount(), 3);
+        into->First();
+        into->Next();
+        EXPECT_EQ(into->FieldByName(QStringLiteral("CODE"))->AsInteger(), odd.code);
+        EXPECT_DOUBLE_EQ(into->FieldByName(QStringLiteral("PRICE"))->AsFloat(), odd.price);
     }
+
     FormatSettings() = saved;
 
     // Older files: quotes inside a value not doubled, and Latin-1 text.
@@ -338,9 +337,11 @@ TEST_F(VxCSVFile, MalformedFilesAreRefusedNamingFileAndLine)
 
 TEST_F(VxCSVFile, SilentImportPassesOverBadLinesAsTheHandlerSays)
 {
-    write("\"1\",\"a\"\r\n\"x\",\"b\"\r\n\"3\",\"c\"\r\n\"4.4\",\"d\"\r\n\"5\",\"e\"\r\n");
+    // Lines 2 and 4 hold dates the field refuses (a number would take DefaultInt instead).
+    write("\"1\",\"a\",\"\"\r\n\"2\",\"b\",\"31/31/2000\"\r\n\"3\",\"c\",\"\"\r\n\"4\",\"d\",\"xx\"\r\n"
+          "\"5\",\"e\",\"\"\r\n");
     auto quiet = table();
-    auto in = csv(quiet.get(), QStringLiteral("$CODE,$NAME"));
+    auto in = csv(quiet.get(), QStringLiteral("$CODE,$NAME,$BORN"));
     in->setProperty("SilentExport", true);
     in->CSVToDataset();
     EXPECT_EQ(column(quiet.get(), "CODE"),

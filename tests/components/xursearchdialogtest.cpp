@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -321,6 +322,24 @@ TEST_P(SearchWindow, ListsFieldsSearchesAndReturnsThePickedRow)
     EXPECT_TRUE(dialog->ResultRecord().isEmpty());
 }
 
+// Esc in the window, wherever the focus is, runs the cancel button.
+TEST_P(SearchWindow, EscCancels)
+{
+    QString cancelText;
+    const bool ok = execute([&](TFrmXurSearchDialog& f) {
+        QWidget* window = f.widget()->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        f.ValueBox(1)->setFocus();
+        f.ValueBox(1)->setText("Ana");
+        QTest::keyClick(f.ValueBox(1), Qt::Key_Escape);
+        EXPECT_EQ(f.ModalResult(), ModalResults::mrCancel);
+        cancelText = window->findChild<QPushButton*>("btnCancel")->text();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(cancelText.isEmpty());
+}
+
 TEST_P(SearchWindow, HostileValuesFindNothingAndChangeNothing)
 {
     const QString before = scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toString();
@@ -440,7 +459,8 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
     three.AddCriterium("CIDADE", scBeginsWith, "S", soAnd);
     three.AddCriterium("UF", scEqual, "SP", soAnd); // not offered: that line stays without a field
     three.setInitialFocusItemIndex(1);
-    dialog->SearchPresetList()->AddPreset("Silvas", int(Qt::CTRL | Qt::Key_J), &three);
+    // Shortcuts are kept as Windows key values: 0x4000 Ctrl plus the key's code (16458 is Ctrl+J).
+    dialog->SearchPresetList()->AddPreset("Silvas", 0x4000 | 'J', &three);
     TXurSearchPresetCriteria one(nullptr);
     one.AddCriterium("CODIGO", scLess, "3", soAnd);
     dialog->SearchPresetList()->AddPreset("Primeiros", 0, &one);
@@ -477,7 +497,7 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
     execute([&](TFrmXurSearchDialog& f) {
         // Presets with criteria only, a shortcut in the entry's text.
         ASSERT_EQ(f.cbxPreset->count(), 2);
-        EXPECT_TRUE(f.cbxPreset->itemText(0).startsWith("Silvas ("));
+        EXPECT_EQ(f.cbxPreset->itemText(0), "Silvas (" + QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText) + ")");
         EXPECT_EQ(f.cbxPreset->itemText(1), "Primeiros");
         EXPECT_FALSE(f.cbxPreset->isHidden());
         f.cbxPreset->setCurrentIndex(0);
@@ -513,7 +533,7 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
         EXPECT_EQ(reg.ReadInteger("PresetCount"), 1) << "report presets are never written";
         ASSERT_TRUE(reg.OpenKeyReadOnly(presets + "\\Preset01"));
         EXPECT_EQ(reg.ReadString("Name"), "Meus");
-        EXPECT_EQ(reg.ReadInteger("Shortcut"), int(Qt::CTRL | Qt::Key_K));
+        EXPECT_EQ(reg.ReadInteger("Shortcut"), 0x4000 | 'K'); // written in the stored form
         EXPECT_EQ(reg.ReadString("Field01"), "NOME");
         EXPECT_EQ(reg.ReadString("Value01"), "Ana");
         // Every criterium keeps its operator, the last line's hidden box included (still "or"

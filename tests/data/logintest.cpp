@@ -62,7 +62,7 @@ protected:
         form.reset();
         // The language manager is the program's: leave it as a start without login has it.
         QTemporaryDir empty;
-        LangManager().SetDefaultLanguageID(kLanguageEnglish);
+        LangManager().SetDefaultLanguageID(kLanguagePortugueseBrazil);
         LangManager().ScanForLangFiles(empty.path());
         LangManager().SetLanguageIndex(0);
     }
@@ -201,10 +201,12 @@ TEST(LoginSettings, OkKeepsTheFieldsOfTheKindInItsGroup)
 
 TEST_F(LoginTest, OkAgainstSqliteConnectsOnceKeepsTheSettingsAndDisconnects)
 {
-    TIniFile(settingsFile).WriteInteger(Login::kSection, QStringLiteral("Idioma"), 1033);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_LANGUAGES_DIR "/english.lng"), folder + QStringLiteral("english.lng")));
+    TIniFile(settingsFile).WriteInteger(Login::kSection, QStringLiteral("Idioma"), 1046);
     form->FormShow(form.get());
-    // The language chosen in the list holds for the run only: Idioma is written back unchanged.
-    form->cbLanguage->SetItemIndex(0);
+    EXPECT_EQ(form->cbLanguage->ItemIndex(), 0);
+    // The language chosen in the list is kept in Idioma for the next start.
+    form->cbLanguage->SetItemIndex(1);
     form->cbLanguageChange(form.get());
     choose(10);
     type(QString(), QStringLiteral("0"), database, QStringLiteral("main"), QStringLiteral("maria"), QString());
@@ -224,10 +226,13 @@ TEST_F(LoginTest, OkAgainstSqliteConnectsOnceKeepsTheSettingsAndDisconnects)
     EXPECT_EQ(setting(QStringLiteral("Idioma")), QStringLiteral("1033"));
     EXPECT_EQ(setting(QStringLiteral("PgSqlPort")), QStringLiteral("5432")) << "other groups keep their values";
 
-    // A second start shows what was kept.
+    // A second start shows what was kept, the language chosen first.
     TfrmLogin again(nullptr);
     again.setSettingsFile(settingsFile);
     again.setProgramFolder(folder);
+    again.FormShow(&again);
+    EXPECT_EQ(again.cbLanguage->ItemIndex(), 1);
+    EXPECT_EQ(interfaceLanguage(), 1033);
     again.FormShow(&again);
     EXPECT_EQ(again.List->ItemIndex(), 10);
     EXPECT_EQ(again.edtDatabase->Text(), database);

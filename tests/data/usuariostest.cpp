@@ -8,6 +8,7 @@
 #include "platform/base/abort.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/label.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/databaseerror.h"
@@ -141,23 +142,15 @@ protected:
 TEST_F(UsersWindowTest, ThePromptOpensTheUsersWindowOnlyForTheStoredPassword)
 {
     TPasswordDlg prompt(nullptr);
-    // No password stored: not even an empty answer opens the window.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/parametros.cds"), passwordFile()));
-    ASSERT_TRUE(QFile::setPermissions(passwordFile(), QFile::ReadOwner | QFile::WriteOwner));
-    tryPassword(prompt, QString());
-    EXPECT_EQ(refused, 1);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().startsWith(QLatin1String("Senha: No administrator password")));
-
     // An old file holding "segredo" scrambled: the prompt types capitals and still matches.
     QFile::remove(passwordFile());
     writeOldPasswordFile(passwordFile(), QStringLiteral("segredo"), QString());
     tryPassword(prompt, QStringLiteral("outra"));
-    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(boxes.last(), QStringLiteral("Senha: ") + TPasswordDlg::MsgSenhaNaoConfereProc());
     EXPECT_EQ(usersShown, 0);
     tryPassword(prompt, QStringLiteral("segredo"));
-    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(usersShown, 1);
 
     // Enter in the prompt answers OK, as its default button.
@@ -166,6 +159,53 @@ TEST_F(UsersWindowTest, ThePromptOpensTheUsersWindowOnlyForTheStoredPassword)
     quint16 key = 0x0D;
     prompt.FormKeyDown(&prompt, key, TShiftState());
     EXPECT_EQ(key, 0);
+    EXPECT_EQ(usersShown, 2);
+}
+
+// A fresh install stores no password: the prompt asks for a new one twice, refuses an empty one and
+// two that differ, then stores the salted hash and opens the users window.
+TEST_F(UsersWindowTest, WithNoPasswordStoredThePromptSetsTheFirstOne)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/parametros.cds"), passwordFile()));
+    ASSERT_TRUE(QFile::setPermissions(passwordFile(), QFile::ReadOwner | QFile::WriteOwner));
+    TPasswordDlg prompt(nullptr);
+    auto enter = [&](const QString& typed) {
+        prompt.Password->SetText(typed);
+        try {
+            prompt.OKBtnClick(&prompt);
+        } catch (const EAbort&) {
+            ++refused;
+        }
+    };
+    prompt.FormShow(&prompt);
+    EXPECT_EQ(prompt.Label1->Caption(), QStringLiteral("Nova senha de administrador:"));
+    enter(QString());
+    EXPECT_EQ(refused, 1);
+    enter(QStringLiteral("chave"));
+    EXPECT_EQ(prompt.Label1->Caption(), QStringLiteral("Confirme a nova senha:"));
+    EXPECT_TRUE(prompt.Password->Text().isEmpty());
+    enter(QStringLiteral("outra"));
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("não conferem"))) << boxes.last().toStdString();
+    EXPECT_EQ(prompt.Label1->Caption(), QStringLiteral("Nova senha de administrador:"));
+    EXPECT_EQ(usersShown, 0);
+
+    enter(QStringLiteral("chave"));
+    enter(QStringLiteral("CHAVE"));
+    EXPECT_EQ(usersShown, 1);
+    EXPECT_EQ(refused, 2);
+
+    // Stored as a hash, never in the clear; the next opening asks for it as usual.
+    QFile file(passwordFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("CHAVE"));
+    EXPECT_TRUE(bytes.contains("pbkdf2-sha256"));
+    file.close();
+    tryPassword(prompt, QStringLiteral("errada"));
+    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(prompt.Label1->Caption(), QStringLiteral("Entre com a Senha:"));
+    tryPassword(prompt, QStringLiteral("chave"));
     EXPECT_EQ(usersShown, 2);
 }
 
@@ -244,7 +284,7 @@ TEST_F(UsersWindowTest, TheAuthenticationFileHoldsEachSecretEncipheredOnce)
     accept = true;
     users.SpeedButton3Click(&users);
     ASSERT_TRUE(QFile::exists(target));
-    EXPECT_EQ(messages.value(0), QStringLiteral("The Archive Was generated..:") + target);
+    EXPECT_EQ(messages.value(0), QStringLiteral("Foi Gerado o Arquivo..:") + target);
     TClientDataSet saved;
     saved.LoadFromFile(target);
     ASSERT_EQ(saved.RecordCount(), 1);

@@ -296,7 +296,6 @@ TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
     setInterfaceLanguage(kLanguagePortugueseBrazil);
     form->FormShow(form.get());
     EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?"));
-    setInterfaceLanguage(kLanguageEnglish);
     EXPECT_EQ(form->TituloAnterior, FormProjeto->Caption());
 }
 

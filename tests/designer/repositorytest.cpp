@@ -303,7 +303,7 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
     rows->Cancel();
     EXPECT_THROW(rows->Delete(), EAbort);
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes.at(0).contains(QLatin1String("More than one routine has NOME \"A\" and DESCRICAO \"Dupla\"")))
+    EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("Mais de uma rotina tem NOME \"A\" e DESCRICAO \"Dupla\"")))
         << boxes.at(0).toStdString();
 
     // The repository save refuses too, and the report stays modified.

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         TLanguageManager& manager = LangManager();
-        manager.SetDefaultLanguageID(kLanguageEnglish);
+        manager.SetDefaultLanguageID(kLanguagePortugueseBrazil);
         manager.ScanForLangFiles(modelsDir.path());
         manager.SetLanguageIndex(0);
         MainWindowFixture::TearDown();

@@ -1,7 +1,9 @@
 #include "platform/base/language.h"
 
 namespace {
-int g_language = kLanguageEnglish;
+// The windows are built with Portuguese texts, so the program starts in Portuguese: texts set in
+// code then speak the language the windows show until a language is chosen.
+int g_language = kLanguagePortugueseBrazil;
 }
 
 int interfaceLanguage()

@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 using namespace Controls;
 
@@ -66,6 +67,18 @@ QString TOpenDialog::withDefaultExt(const QString& fileName) const
     return fileName + QLatin1Char('.') + ext;
 }
 
+QString TOpenDialog::singleExtensionOf(const QString& nameFilter)
+{
+    // The patterns are in the last parentheses ("PDF document (*.pdf)"), or the whole text.
+    QString patterns = nameFilter;
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && nameFilter.endsWith(QLatin1Char(')')))
+        patterns = nameFilter.mid(open + 1, nameFilter.size() - open - 2);
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    const QRegularExpressionMatch match = plain.match(patterns.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 bool TOpenDialog::runModal()
 {
     QFileDialog dialog(nullptr, m_title);
@@ -82,8 +95,17 @@ bool TOpenDialog::runModal()
     }
     if (!m_initialDir.isEmpty())
         dialog.setDirectory(m_initialDir);
-    if (!m_defaultExt.isEmpty())
-        dialog.setDefaultSuffix(m_defaultExt);
+    // As the desktop's own save dialog does, a name typed without an extension takes the one of the
+    // chosen file type when that type names a single one, and DefaultExt only otherwise: "pedidos"
+    // saved as "PDF (*.pdf)" must become pedidos.pdf, not pedidos.<DefaultExt>.
+    if (!m_defaultExt.isEmpty() || isSaveDialog()) {
+        const auto followType = [&dialog, this](const QString& nameFilter) {
+            const QString typed = singleExtensionOf(nameFilter);
+            dialog.setDefaultSuffix(typed.isEmpty() ? m_defaultExt : typed);
+        };
+        followType(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    }
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
     if (dialog.exec() != QDialog::Accepted)

@@ -89,6 +89,9 @@ public:
 
     // Qt's name filters for the classic filter text ("Text files (*.txt)").
     static QStringList toQtFilters(const QString& filter);
+    // The extension of a file type that names exactly one ("PDF (*.pdf)" gives "pdf"); empty for
+    // "*.*", several patterns or none.
+    static QString singleExtensionOf(const QString& nameFilter);
     // The file name with DefaultExt added when it has no extension.
     QString withDefaultExt(const QString& fileName) const;
 

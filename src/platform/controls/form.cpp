@@ -231,8 +231,16 @@ void TCustomForm::Hide()
     SetVisible(false);
 }
 
+std::function<int(TCustomForm&)>& TCustomForm::modalAnswer()
+{
+    static std::function<int(TCustomForm&)> answer;
+    return answer;
+}
+
 int TCustomForm::ShowModal()
 {
+    if (modalAnswer())
+        return modalAnswer()(*this);
     if (Visible() || m_modalLoop)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     QPointer<TCustomForm> self(this);

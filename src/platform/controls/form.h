@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 class QEventLoop;
@@ -73,6 +75,9 @@ public:
     void Hide();
     // Shows the form modally and returns its modal result once it closes.
     int ShowModal();
+    // While set, answers every modal show in place of the window: a program with nobody at the
+    // screen must never wait for a person. The answer is the modal result.
+    static std::function<int(TCustomForm& form)>& modalAnswer();
     bool isModal() const { return m_modalLoop != nullptr; }
     void Close();
     // Frees the form once the events that led here have been processed.

@@ -1,5 +1,7 @@
 #include "platform/pages/graphicstorage.h"
 
+#include "platform/pages/selfprinting.h"
+
 #include "platform/base/errors.h"
 #include "platform/base/wholefile.h"
 #include "platform/pages/bytecodec.h"
@@ -214,13 +216,31 @@ void TRLGraphicStorage::LoadFromFile(const QString& fileName)
     // Mapped rather than read, so a large report does not pass through memory twice.
     uchar* mapped = file.map(0, size);
     if (mapped) {
-        loadFromBytes(reinterpret_cast<const char*>(mapped), qsizetype(size),
-                      QStringLiteral("prepared report %1").arg(fileName));
-        file.unmap(mapped);
+        struct Unmap {
+            QFile& file;
+            uchar* mapped;
+            ~Unmap() { file.unmap(mapped); }
+        } unmap{file, mapped};
+        loadPreparedOrSelfPrinting(reinterpret_cast<const char*>(mapped), qsizetype(size), fileName);
         return;
     }
     const QByteArray all = file.readAll();
-    loadFromBytes(all.constData(), all.size(), QStringLiteral("prepared report %1").arg(fileName));
+    loadPreparedOrSelfPrinting(all.constData(), all.size(), fileName);
+}
+
+void TRLGraphicStorage::loadPreparedOrSelfPrinting(const char* data, qsizetype size, const QString& fileName)
+{
+    const QString what = QStringLiteral("prepared report %1").arg(fileName);
+    // A file of the self-printing layout holds a prepared report between the viewer's bytes and
+    // its trailer; a prepared report begins with its signature, which no viewer program does.
+    const bool prepared = size >= kSignatureSize && memcmp(data, kSignature, kSignatureSize) == 0;
+    if (!prepared) {
+        if (const std::optional<SelfPrinting::Span> pages = SelfPrinting::pagesIn(data, size)) {
+            loadFromBytes(data + pages->offset, pages->size, what + QStringLiteral(" (self-printing, from offset %1)").arg(pages->offset));
+            return;
+        }
+    }
+    loadFromBytes(data, size, what);
 }
 
 void TRLGraphicStorage::loadFromBytes(const char* data, qsizetype size, const QString& what)

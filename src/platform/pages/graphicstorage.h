@@ -60,6 +60,8 @@ public:
     // Writes the prepared-report file through a temporary file renamed into place, so a failed
     // write leaves the old file; raises EWriteError naming the file.
     Q_INVOKABLE void SaveToFile(const QString& fileName) const;
+    // Reads a prepared-report file, or the prepared report inside a file of the self-printing
+    // layout (selfprinting.h).
     Q_INVOKABLE void LoadFromFile(const QString& fileName);
     void saveTo(QIODevice& device) const;
     // Reads a prepared report held in memory; `what` names it in error messages.
@@ -72,6 +74,7 @@ private:
         qint32 size = 0;
     };
 
+    void loadPreparedOrSelfPrinting(const char* data, qsizetype size, const QString& fileName);
     void appendEncoded(QByteArray bytes);
     QByteArray encodedPage(int index) const;
     void spill();

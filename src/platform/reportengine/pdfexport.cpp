@@ -100,12 +100,15 @@ void writePdf(const TRLGraphicStorage& pages, const QString& fileName, const Pdf
 {
     const int first = std::max(1, range.first);
     const int last = std::min(pages.pageCount(), range.last);
+    // The document is titled as the report is, like the HTML and RTF exports; the filter's own
+    // title only names a report that has none.
+    const QString title = pages.Title().isEmpty() ? info.title : pages.Title();
     writeFileAtomically(fileName, [&](QIODevice& file) {
         TailDevice device(file);
         {
             QPdfWriter writer(&device);
             writer.setResolution(96);
-            writer.setTitle(info.title.isEmpty() ? pages.Title() : info.title);
+            writer.setTitle(title);
             writer.setCreator(info.creator);
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             PagePainter replay(pages);
@@ -125,8 +128,8 @@ void writePdf(const TRLGraphicStorage& pages, const QString& fileName, const Pdf
             }
             painter.end();
         }
-        appendDocumentInfo(file, device, info.title.isEmpty() ? PdfDocumentInfo{pages.Title(), info.subject, info.author,
-                                                                                info.keyWords, info.creator, info.producer}
-                                                              : info);
+        PdfDocumentInfo written = info;
+        written.title = title;
+        appendDocumentInfo(file, device, written);
     });
 }

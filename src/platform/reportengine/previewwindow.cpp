@@ -1,6 +1,7 @@
 #include "platform/reportengine/previewwindow.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/language.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/userservices.h"
 #include "platform/pages/graphicstorage.h"
@@ -8,6 +9,7 @@
 #include "platform/report/rlfilter.h"
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlreport.h"
+#include "platform/reportengine/exportfilters.h"
 #include "platform/reportengine/previewthumbnails.h"
 #include "platform/reportengine/reporterror.h"
 
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,7 +37,44 @@ namespace {
 constexpr int kViewMargin = 16; // grey border around the page, in screen pixels
 constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600, 800};
 
-const QString kPreparedReportFilter = QStringLiteral("Relatório preparado (*.rpf)");
+bool english()
+{
+    return interfaceLanguage() == kLanguageEnglish;
+}
+
+// The window's own texts, in the interface language.
+QString tr2(const char* portuguese, const char* englishText)
+{
+    return QString::fromUtf8(english() ? englishText : portuguese);
+}
+
+QString preparedReportFilter()
+{
+    return tr2("Relatório preparado (*.rpf)", "Prepared report (*.rpf)");
+}
+
+// No printer is installed: say so and offer the PDF export instead. True when the user wants it.
+bool offerPdfInsteadOfPrinting()
+{
+    const auto& ask = userServices().questionBox;
+    return ask && ask(tr2("Imprimir", "Print"),
+                      tr2("Nenhuma impressora está instalada.\r\nDeseja exportar o relatório para PDF?",
+                          "No printer is installed.\r\nDo you want to export the report to PDF?"),
+                      true) == 6;
+}
+
+// The PDF export offered when nothing can print and the pages have no preview window to save them.
+bool askAndWritePdf(const TRLGraphicStorage& pages)
+{
+    TSaveDialog dialog;
+    dialog.SetFilter(QStringLiteral("PDF (*.pdf)|*.pdf"));
+    dialog.SetDefaultExt(QStringLiteral("pdf"));
+    dialog.SetOptions(Controls::TOpenOptions(Controls::ofOverwritePrompt | Controls::ofHideReadOnly));
+    if (!dialog.Execute() || dialog.FileName().isEmpty())
+        return false;
+    writePdf(pages, dialog.withDefaultExt(dialog.FileName()), PdfDocumentInfo{});
+    return true;
+}
 
 // Errors of the window's actions go to the error box; the window stays open.
 void showError(const std::exception& error)
@@ -74,35 +114,35 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
             action->setShortcut(key);
         return action;
     };
-    m_thumbnailsAction = add(QStringLiteral("Miniaturas"), QKeySequence(), [this] {
+    m_thumbnailsAction = add(tr2("Miniaturas", "Thumbnails"), QKeySequence(), [this] {
         setThumbnailsVisible(m_thumbnailsAction->isChecked());
     });
     m_thumbnailsAction->setCheckable(true);
     m_thumbnailsAction->setChecked(true);
     toolBar->addSeparator();
-    add(QStringLiteral("Primeira"), QKeySequence(), [this] { firstPage(); });
-    add(QStringLiteral("Anterior"), QKeySequence(), [this] { previousPage(); });
+    add(tr2("Primeira", "First"), QKeySequence(), [this] { firstPage(); });
+    add(tr2("Anterior", "Previous"), QKeySequence(), [this] { previousPage(); });
     m_pageBox = new QSpinBox(toolBar);
     m_pageBox->setKeyboardTracking(false);
     toolBar->addWidget(m_pageBox);
     m_pageCountLabel = new QLabel(toolBar);
     toolBar->addWidget(m_pageCountLabel);
-    add(QStringLiteral("Próxima"), QKeySequence(), [this] { nextPage(); });
-    add(QStringLiteral("Última"), QKeySequence(), [this] { lastPage(); });
+    add(tr2("Próxima", "Next"), QKeySequence(), [this] { nextPage(); });
+    add(tr2("Última", "Last"), QKeySequence(), [this] { lastPage(); });
     toolBar->addSeparator();
-    add(QStringLiteral("Reduzir"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
-    add(QStringLiteral("Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
+    add(tr2("Reduzir", "Zoom out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
+    add(tr2("Ampliar", "Zoom in"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
     add(QStringLiteral("100%"), QKeySequence(), [this] { setZoomPercent(100); });
-    add(QStringLiteral("Largura"), QKeySequence(), [this] { fitWidth(); });
-    add(QStringLiteral("Página inteira"), QKeySequence(), [this] { wholePage(); });
+    add(tr2("Largura", "Page width"), QKeySequence(), [this] { fitWidth(); });
+    add(tr2("Página inteira", "Whole page"), QKeySequence(), [this] { wholePage(); });
     m_zoomLabel = new QLabel(toolBar);
     toolBar->addWidget(m_zoomLabel);
     toolBar->addSeparator();
-    add(QStringLiteral("Salvar"), QKeySequence::Save, [this] { save(); });
-    add(QStringLiteral("Imprimir"), QKeySequence::Print, [this] { print(); });
-    m_sendAction = add(QStringLiteral("Enviar"), QKeySequence(), [this] { send(); });
+    add(tr2("Salvar", "Save"), QKeySequence::Save, [this] { save(); });
+    add(tr2("Imprimir", "Print"), QKeySequence::Print, [this] { print(); });
+    m_sendAction = add(tr2("Enviar", "Send"), QKeySequence(), [this] { send(); });
     m_sendAction->setVisible(false);
-    add(QStringLiteral("Fechar"), QKeySequence(), [this] { reject(); });
+    add(tr2("Fechar", "Close"), QKeySequence(), [this] { reject(); });
 
     m_view = new PreviewPageView(*this);
     m_scroll = new QScrollArea(this);
@@ -341,7 +381,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 
 QString PreviewWindow::saveDialogFilter() const
 {
-    QStringList parts{kPreparedReportFilter, QStringLiteral("*.rpf")};
+    QStringList parts{preparedReportFilter(), QStringLiteral("*.rpf")};
     for (TComponent* candidate : m_filterCandidates) {
         auto* filter = qobject_cast<TRLCustomFilter*>(candidate);
         if (!filter || filter->defaultExtension().isEmpty())
@@ -366,10 +406,16 @@ void PreviewWindow::saveAs(const QString& fileName)
     exportPages(*filter, m_pages, fileName);
 }
 
-bool PreviewWindow::save()
+bool PreviewWindow::save(const QString& extension)
 {
     TSaveDialog dialog;
     dialog.SetFilter(saveDialogFilter());
+    if (!extension.isEmpty()) {
+        const QStringList parts = saveDialogFilter().split(QLatin1Char('|'));
+        const qsizetype pattern = parts.indexOf(QStringLiteral("*.") + extension);
+        if (pattern > 0)
+            dialog.SetFilterIndex(int(pattern / 2) + 1);
+    }
     dialog.SetDefaultExt(QStringLiteral("rpf"));
     dialog.SetOptions(Controls::TOpenOptions(Controls::ofOverwritePrompt | Controls::ofHideReadOnly));
     if (!dialog.Execute() || dialog.FileName().isEmpty())
@@ -400,7 +446,7 @@ std::function<void(QPrinter&)>& PreviewWindow::printerSetup()
 bool PreviewWindow::print()
 {
     try {
-        return printPagesAsked(m_pages);
+        return printPagesAsked(m_pages, [this] { return save(QStringLiteral("pdf")); });
     } catch (const std::exception& error) {
         showError(error);
         return false;
@@ -412,11 +458,24 @@ void PreviewWindow::printTo(QPrinter& printer, PageRange range)
     printPages(m_pages, printer, range);
 }
 
-bool printPagesAsked(const TRLGraphicStorage& pages)
+std::function<bool()>& printerInstalled()
+{
+    static std::function<bool()> installed = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
+    return installed;
+}
+
+bool printPagesAsked(const TRLGraphicStorage& pages, const std::function<bool()>& exportPdf)
 {
     const int count = pages.pageCount();
     if (count == 0)
         return false;
+    // A printer setup chooses the printer itself (a file, for one), so only without it does an
+    // empty printer list leave nothing to print on.
+    if (!PreviewWindow::printerSetup() && !(printerInstalled() && printerInstalled()())) {
+        if (!offerPdfInsteadOfPrinting())
+            return false;
+        return exportPdf ? exportPdf() : askAndWritePdf(pages);
+    }
     TPrintDialog dialog;
     dialog.SetMinPage(1);
     dialog.SetMaxPage(count);

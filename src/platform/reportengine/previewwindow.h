@@ -75,13 +75,15 @@ public:
     // The file-dialog filter text save offers, prepared report first.
     QString saveDialogFilter() const;
     // Asks for a file name through the save dialog and writes the pages there; false when the
-    // user cancelled. Errors go to the error box and answer false.
-    bool save();
+    // user cancelled. Errors go to the error box and answer false. `extension` ("pdf") chooses the
+    // file type the dialog starts on.
+    bool save(const QString& extension = QString());
     // Writes the pages to `fileName`: ".rpf" as prepared report, any other extension through the
     // filter that writes it. Raises EReportError when no filter does.
     void saveAs(const QString& fileName);
 
-    // Asks for pages and copies through the print dialog, then prints; false when cancelled.
+    // Asks for pages and copies through the print dialog, then prints; false when cancelled. With
+    // no printer installed it says so and offers to save the pages as PDF instead.
     bool print();
     // Prints `range` of the pages on `printer` as they are, one sheet per page.
     void printTo(QPrinter& printer, PageRange range = {});
@@ -135,8 +137,12 @@ private:
 // when the printer cannot start.
 void printPages(const TRLGraphicStorage& pages, QPrinter& printer, PageRange range = {});
 // Asks for pages and copies through the print dialog and prints them on the printer that
-// PreviewWindow::printerSetup prepares; false when cancelled or there is nothing to print.
-bool printPagesAsked(const TRLGraphicStorage& pages);
+// PreviewWindow::printerSetup prepares; false when cancelled or there is nothing to print. When no
+// printer is installed (and no printer setup chooses one) it says so and offers the PDF export:
+// `exportPdf` when given, else a save dialog for a PDF file; the answer is then the export's.
+bool printPagesAsked(const TRLGraphicStorage& pages, const std::function<bool()>& exportPdf = {});
+// Whether the system has a printer to print on (the list of installed printers by default).
+std::function<bool()>& printerInstalled();
 // Prepares `report` when its ForcePrepare is set (or it has no pages yet) and prints it through
 // the print dialog.
 void printReport(TRLReport& report);

@@ -1,5 +1,7 @@
 #include "platform/reportengine/printitems.h"
 
+#include "platform/base/formatsettings.h"
+
 #include "platform/base/eventdispatch.h"
 #include "platform/base/font.h"
 #include "platform/report/rlbarcode.h"
@@ -237,10 +239,12 @@ protected:
         const QDateTime now = context.now();
         QString value;
         switch (info.Info()) {
-        case RL::itDate: value = QLocale().toString(now.date(), QStringLiteral("dd/MM/yyyy")); break;
-        case RL::itFullDate: value = QLocale().toString(now.date(), QLocale::LongFormat); break;
-        case RL::itHour: value = now.time().toString(QStringLiteral("HH:mm:ss")); break;
-        case RL::itNow: value = QLocale().toString(now.date(), QStringLiteral("dd/MM/yyyy")) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss")); break;
+        // Dates follow the format settings, as every other date of a report does, and not the
+        // language of the desktop: a Portuguese report says "domingo, 13 de dezembro de 2026".
+        case RL::itDate: value = DateToStr(now.date()); break;
+        case RL::itFullDate: value = FormatSettings().locale.toString(now.date(), QLocale::LongFormat); break;
+        case RL::itHour: value = TimeToStr(now.time()); break;
+        case RL::itNow: value = DateToStr(now.date()) + u' ' + TimeToStr(now.time()); break;
         case RL::itPageNumber: value = QString::number(context.pageNumber()); break;
         case RL::itLastPageNumber: value = last; break;
         case RL::itPagePreview: value = QString::number(context.pageNumber()) + u'/' + last; break;

@@ -15,6 +15,7 @@
 #include "platform/controls/memo.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/radiogroup.h"
+#include "platform/controls/shortcut.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/statusbar.h"
@@ -27,7 +28,11 @@
 #include "streamhelpers.h"
 
 #include <QBuffer>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QDateTimeEdit>
@@ -444,6 +449,67 @@ TEST_F(StandardControlsTest, DialogsGoThroughTheReplaceableRunner)
     save.SetDefaultExt(QStringLiteral("rtm"));
     EXPECT_EQ(save.withDefaultExt(QStringLiteral("/tmp/report")), QStringLiteral("/tmp/report.rtm"));
     EXPECT_EQ(save.withDefaultExt(QStringLiteral("/tmp/report.txt")), QStringLiteral("/tmp/report.txt"));
+}
+
+// The real file dialog: a name typed without an extension takes the chosen type's extension, not
+// DefaultExt, so a report saved as "PDF" is a .pdf file.
+TEST_F(StandardControlsTest, SaveDialogGivesATypedNameTheChosenTypesExtension)
+{
+    struct Case { const char* type; const char* typed; const char* saved; };
+    const Case cases[] = {
+        {"PDF document (*.pdf)", "pedidos", "pedidos.pdf"},
+        {"Relatório preparado (*.rpf)", "pedidos", "pedidos.rpf"},
+        {"PDF document (*.pdf)", "pedidos.htm", "pedidos.htm"},
+        {"All files (*.*)", "pedidos", "pedidos.rpf"},
+    };
+    QTemporaryDir dir;
+    TCommonDialog::setRunner({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TSaveDialog save(&form);
+        save.SetFilter(QStringLiteral("Relatório preparado (*.rpf)|*.rpf|PDF document (*.pdf)|*.pdf|All files|*.*"));
+        save.SetDefaultExt(QStringLiteral("rpf"));
+        save.SetInitialDir(dir.path());
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const QString type = QString::fromUtf8(c.type);
+            for (const QString& filter : dialog->nameFilters()) {
+                if (filter.startsWith(type.left(type.indexOf(QLatin1Char('(')))))
+                    dialog->selectNameFilter(filter);
+            }
+            dialog->filterSelected(dialog->selectedNameFilter()); // as the user's choice signals it
+            dialog->selectFile(QString::fromUtf8(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        });
+        ASSERT_TRUE(save.Execute());
+        EXPECT_EQ(QFileInfo(save.FileName()).fileName(), QString::fromUtf8(c.saved));
+    }
+    EXPECT_EQ(TOpenDialog::singleExtensionOf(QStringLiteral("Text (*.txt *.log)")), QString());
+}
+
+// Shortcuts stored as Windows key values read as the keys they name, and go back unchanged.
+TEST(ShortCutValues, WindowsKeyValuesAndKeySequencesMapBothWays)
+{
+    struct Case { int stored; QKeySequence keys; };
+    const Case cases[] = {
+        {16449, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {16571, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {16573, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {113, QKeySequence(Qt::Key_F2)},
+        {0x2000 | 0x8000 | 0x2E, QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Delete)},
+        {0x4000 | '5', QKeySequence(Qt::CTRL | Qt::Key_5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(ShortCut::toKeys(c.stored), c.keys);
+        EXPECT_EQ(ShortCut::fromKeys(c.keys), c.stored);
+    }
+    EXPECT_TRUE(ShortCut::toKeys(0).isEmpty());
+    EXPECT_TRUE(ShortCut::toKeys(0x4000 | 0xFF).isEmpty()); // no such key
+    EXPECT_EQ(ShortCut::fromKeys(QKeySequence()), 0);
+    EXPECT_EQ(ShortCut::fromKeys(QKeySequence(Qt::CTRL | Qt::Key_Eacute)), 0);
+    EXPECT_EQ(ShortCut::toKeys(0x6B), QKeySequence(Qt::Key_Plus)); // the keypad's plus
 }
 
 TEST_F(StandardControlsTest, LabelAutoSizesToItsCaption)

@@ -92,6 +92,24 @@ TEST_F(PrintControls, EveryKindOfControlDrawsAsTheGoldenListingSays)
     EXPECT_EQ(listing.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 }
 
+// System dates follow the format settings, not the desktop's language: on an English desktop a
+// Portuguese report still says "domingo, 13 de dezembro de 2026".
+TEST_F(PrintControls, SystemDatesFollowTheFormatSettings)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TRLBand* band = addBand(report, RL::btTitle, 40);
+    for (auto [info, left] : {std::pair{RL::itFullDate, 0}, std::pair{RL::itDate, 400}}) {
+        auto* system = place<TRLSystemInfo>(*this, band, left, 0, 390, 16);
+        system->SetAutoSize(false);
+        system->SetInfo(info);
+    }
+    prepare();
+    QLocale::setDefault(desktop);
+    // The fixture's clock stands at 5 March 2024.
+    EXPECT_EQ(pageTexts(pages, 0), (QStringList{QStringLiteral("terça-feira, 5 de março de 2024"), QStringLiteral("05/03/2024")}));
+}
+
 TEST_F(PrintControls, DataBarcodeEncodesTheFieldAndRefusesWhatItsSymbologyCannotHold)
 {
     insertSales({{"Norte", "7891234567895", 1}, {"Norte", "abc", 2}});

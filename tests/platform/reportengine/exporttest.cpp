@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -94,6 +96,8 @@ TEST_F(Export, PdfHasSearchableTextPagesAndDocumentInformation)
     filter->DocumentInfo()->SetProducer(QStringLiteral("Tessary Report Tool"));
     filter->DocumentInfo()->SetAuthor(QStringLiteral("ORVEK SOFTWARE"));
     filter->DocumentInfo()->SetKeyWords(QStringLiteral("vendas, região"));
+    // The filter's title (the product's address) gives way to the report's own.
+    filter->DocumentInfo()->SetTitle(QStringLiteral("www.tessary.org"));
     const QString file = dir.filePath(QStringLiteral("vendas.pdf"));
     exportPages(*filter, pages, file);
 
@@ -190,6 +194,23 @@ TEST_F(Export, HtmlRtfSpreadsheetAndDraftTextHoldTheReportsTexts)
     EXPECT_TRUE(lines.contains(QStringLiteral("    Relatório de Vendas"))) << text.left(400).toStdString();
     for (const QString& line : text.split(u'\n'))
         EXPECT_LE(QString(line).remove(u'\f').size(), 80);
+
+    // Every export follows the umask, the spreadsheet (written through a private temporary file)
+    // included; a replaced file keeps its mode.
+    const mode_t mask = ::umask(0027);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xlsx"));
+    exportPages(*xls, pages, fresh);
+    writeHtml(pages, dir.filePath(QStringLiteral("fresh.htm")));
+    struct stat sheetMode {}, htmlMode {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &sheetMode), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("fresh.htm"))).constData(), &htmlMode), 0);
+    EXPECT_EQ(sheetMode.st_mode & 0777, 0640u);
+    EXPECT_EQ(sheetMode.st_mode & 0777, htmlMode.st_mode & 0777);
+    ASSERT_EQ(::chmod(QFile::encodeName(fresh).constData(), 0604), 0);
+    exportPages(*xls, pages, fresh);
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &sheetMode), 0);
+    EXPECT_EQ(sheetMode.st_mode & 0777, 0604u);
+    ::umask(mask);
 }
 
 TEST_F(Export, FiltersAreFoundByExtensionAndAFailedExportLeavesTheOldFile)

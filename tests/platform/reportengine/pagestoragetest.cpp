@@ -2,6 +2,7 @@
 #include "platform/pages/graphicstorage.h"
 #include "platform/pages/pagedump.h"
 #include "platform/pages/pagepainter.h"
+#include "platform/pages/selfprinting.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,61 @@ TEST(PageStorage, CorruptFilesAreRefusedWithoutChangingTheStorage)
                 PagePainter(storage).paint(painter, p);
         } catch (const EReadError&) {
         }
+    }
+}
+
+// A file of the self-printing layout: a viewer's bytes, the prepared report, the 10-byte trailer.
+TEST(PageStorage, SelfPrintingFilesReadThePagesBehindTheViewer)
+{
+    EXPECT_EQ(SelfPrinting::trailer(123456), QByteArray("@SELF\0\x40\xE2\x01\x00", 10));
+
+    QTemporaryDir dir;
+    TRLGraphicStorage saved;
+    fill(saved, 2);
+    QBuffer report;
+    report.open(QIODevice::WriteOnly);
+    saved.saveTo(report);
+    // A viewer whose bytes hold the prepared report's signature too: only the trailer decides.
+    QByteArray viewer = QByteArray("\x7f" "ELF") + QByteArray(123456 - 4, 'v');
+    viewer.replace(1000, 5, "TSRPF");
+    const QByteArray whole = viewer + report.data() + SelfPrinting::trailer(quint64(viewer.size()));
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    TRLGraphicStorage read;
+    read.LoadFromFile(write("Vendas.exe", whole));
+    EXPECT_EQ(read.Title(), saved.Title());
+    EXPECT_EQ(dumpPages(read), dumpPages(saved));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"no trailer", viewer + report.data(), "no signature"},
+        {"offset past the end", viewer + report.data() + SelfPrinting::trailer(quint64(whole.size())), "no signature"},
+        {"offset inside the viewer", viewer + report.data() + SelfPrinting::trailer(10), "self-printing, from offset 10"},
+        {"pages cut short", viewer + report.data().left(report.data().size() - 9) + SelfPrinting::trailer(quint64(viewer.size())),
+         "longer than the data left"},
+        {"only a trailer", SelfPrinting::trailer(0), "no signature"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRLGraphicStorage storage;
+        fill(storage, 1);
+        const QString before = dumpPages(storage);
+        try {
+            storage.LoadFromFile(write("damaged.exe", c.bytes));
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(dumpPages(storage), before);
     }
 }
 

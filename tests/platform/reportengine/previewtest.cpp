@@ -62,7 +62,18 @@ public:
         addInfo(addBand(report, RL::btFooter, 20), RL::itPageNumber, QStringLiteral("Página "), 0);
         prepare();
         ASSERT_EQ(pages.pageCount(), 4);
+        // The print dialog is what these tests look at, whether or not this machine has a printer.
+        m_printerInstalled = printerInstalled();
+        printerInstalled() = [] { return true; };
     }
+    void TearDown() override
+    {
+        printerInstalled() = m_printerInstalled;
+        ReportFixture::TearDown();
+    }
+
+private:
+    std::function<bool()> m_printerInstalled;
 };
 
 TEST_F(Preview, OpensOnPageOneAndTurnsPagesByButtonsKeysAndPageNumber)
@@ -252,6 +263,49 @@ TEST_F(Preview, PrintsThePagesAskedToAPdfFile)
 
     from = 0; // cancelled
     EXPECT_FALSE(window.print());
+}
+
+// "Imprimir" with no printer installed says so and offers the PDF export: the save dialog opens on
+// the PDF type, and a name typed without extension becomes a PDF file.
+TEST_F(Preview, PrintWithoutAPrinterOffersThePdfExport)
+{
+    new TRLPDFFilter(form.get());
+    PreviewWindow window(pages);
+    window.setFilterCandidates(form->components());
+    printerInstalled() = [] { return false; };
+    TScopedUserServices services;
+    QString asked;
+    quint16 answer = 6;
+    services->questionBox = [&](const QString&, const QString& message, bool) {
+        asked = message;
+        return answer;
+    };
+    int dialogs = 0;
+    services->commonDialog = [&](TCommonDialog& dialog) {
+        ++dialogs;
+        auto* save = qobject_cast<TSaveDialog*>(&dialog);
+        if (!save)
+            return false; // the print dialog must not be reached
+        const QStringList parts = save->Filter().split(QLatin1Char('|'));
+        EXPECT_EQ(parts.value(2 * (save->FilterIndex() - 1) + 1), QStringLiteral("*.pdf"));
+        save->SetFileName(dir.filePath(QStringLiteral("pedidos")));
+        return true;
+    };
+    EXPECT_TRUE(window.print());
+    EXPECT_TRUE(asked.contains(QStringLiteral("impressora"))) << asked.toStdString();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("pedidos.pdf"))), 4);
+
+    // Without a window (a report printed from a run) the offer writes the PDF itself.
+    QFile::remove(dir.filePath(QStringLiteral("pedidos.pdf")));
+    EXPECT_TRUE(printPagesAsked(pages));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("pedidos.pdf"))), 4);
+
+    // Declined: nothing is printed or written.
+    answer = 7;
+    dialogs = 0;
+    EXPECT_FALSE(window.print());
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(Preview, ModalPreviewOfAReportAndOfAFileTakesTheSetupsCaptionAndSends)

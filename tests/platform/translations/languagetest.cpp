@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         QTemporaryDir empty;
-        LangManager().SetDefaultLanguageID(kLanguageEnglish);
+        LangManager().SetDefaultLanguageID(kLanguagePortugueseBrazil);
         LangManager().ScanForLangFiles(empty.path());
         LangManager().SetLanguageIndex(0);
     }

@@ -1,0 +1,23 @@
+// TessaryReportAgente: runs one report with nobody at the screen, as a scheduled task starts it.
+//
+//   TessaryReportAgente FOLDER REPORT-FILE [VALUE...]
+//
+// The values are the report's parameter values in the order of its definitions, one argument
+// each. The settings ("tessary.ini", "tessary.dat") are the ones beside the program. The prepared
+// report goes into the generated-reports folder, the run's lines into its log; the exit status is
+// 0 only when the report was written (ReportAgent::ExitCode lists the others).
+
+#include "designer/classregistration.h"
+#include "designer/reportagent.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // Never a window, whatever display the session that started the task has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAllClasses();
+    ReportAgent agent(ReportAgent::thisProgram());
+    return agent.run(app.arguments().mid(1));
+}

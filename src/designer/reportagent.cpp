@@ -1,0 +1,395 @@
+#include "designer/reportagent.h"
+
+#include "components/inputboxes.h"
+#include "data/datasettings.h"
+#include "data/formdados.h"
+#include "data/loginsettings.h"
+#include "data/parametros.h"
+#include "designer/formforma.h"
+#include "designer/formprojeto.h"
+#include "designer/reportfile.h"
+#include "designer/runsteps.h"
+#include "platform/base/errors.h"
+#include "platform/base/inifile.h"
+#include "platform/base/stringlist.h"
+#include "platform/base/wholefile.h"
+#include "platform/controls/form.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/userservices.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zreadonlyquery.h"
+#include "platform/pages/graphicstorage.h"
+#include "platform/report/rlreport.h"
+#include "platform/reportengine/progress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Room kept in the log file for the lines of a run, so that a disk the run fills still takes the
+// line that says so.
+constexpr off_t kLogReserve = 64 * 1024;
+
+const QString kParametros = QStringLiteral("_Parametros");
+const QString kTituloPadrao = QStringLiteral("NovoRelatorio Tessary Report");
+
+// The modal result of a message dialog nobody can answer: No when offered, else Cancel, else the
+// first button it shows (an information box has only OK).
+int unattendedAnswer(quint32 buttons)
+{
+    constexpr quint32 kNo = 1u << 1;
+    constexpr quint32 kCancel = 1u << 3;
+    if (buttons & kNo)
+        return 7;
+    if (buttons & kCancel)
+        return 2;
+    static const int results[] = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
+    for (int i = 0; i < 11; ++i) {
+        if (buttons & (1u << i))
+            return results[i];
+    }
+    return 1;
+}
+
+// Puts back, on leaving the run, every answer the run replaced.
+struct UnattendedAnswers {
+    TScopedUserServices services;
+    TAceitaNumeroProc numero = AceitaNumeroProc;
+    TAceitaTextoProc nomeDescricao = AceitaNomeDescricaoProc;
+    TAceitaTextoProc documento = AceitaDocumentoProc;
+    TAceitaDataProc data = AceitaDataProc;
+    TAceitaTextoProc codigo = AceitaCodigoProc;
+    TAceitaTextoProc lote = AceitaNumeroLoteProc;
+    std::function<int(TCustomForm&)> modal = TCustomForm::modalAnswer();
+    ProgressWindowFactory progress = progressWindowFactory();
+
+    ~UnattendedAnswers()
+    {
+        AceitaNumeroProc = numero;
+        AceitaNomeDescricaoProc = nomeDescricao;
+        AceitaDocumentoProc = documento;
+        AceitaDataProc = data;
+        AceitaCodigoProc = codigo;
+        AceitaNumeroLoteProc = lote;
+        TCustomForm::modalAnswer() = modal;
+        progressWindowFactory() = progress;
+    }
+};
+
+// Binds the master query to the values, so its parameters take them from the fields of the same
+// names; answers whether a query of that name was found.
+bool bindMasterQuery(TComponent& form, const QString& masterName, TDataSource* values)
+{
+    TComponent* master = masterName.isEmpty() ? nullptr : form.FindComponent(masterName);
+    if (auto* query = qobject_cast<TZQuery*>(master)) {
+        query->SetDataSource(values);
+        return true;
+    }
+    if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(master)) {
+        readOnly->SetDataSource(values);
+        return true;
+    }
+    return false;
+}
+
+QString messageOf(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const EComponentModelError*>(&e))
+        return own->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+ReportAgent::Options ReportAgent::thisProgram()
+{
+    return Options{programSettingsFile(), executableFolder(), QDateTime::currentDateTime()};
+}
+
+ReportAgent::ReportAgent(Options options) : m_options(std::move(options)) {}
+
+int ReportAgent::run(const QStringList& arguments)
+{
+    m_output.clear();
+    m_errors.clear();
+    m_report = arguments.size() >= 2 ? arguments[1] : QString();
+    int code = Ok;
+    try {
+        code = runReport(arguments);
+    } catch (const Failure& failure) {
+        log(failure.message);
+        code = failure.code;
+    } catch (const std::exception& e) {
+        // A step with no failure of its own (the data helpers, the scripts' stop): still a line
+        // and a status, never a crash.
+        log(QStringLiteral("The run failed: %1").arg(messageOf(e)));
+        code = RunError;
+    } catch (...) {
+        log(QStringLiteral("The run failed"));
+        code = RunError;
+    }
+    if (m_log >= 0) {
+        ::close(m_log);
+        m_log = -1;
+    }
+    return code;
+}
+
+void ReportAgent::fail(ExitCode code, const QString& message)
+{
+    throw Failure{code, message};
+}
+
+QString ReportAgent::takeErrors()
+{
+    const QString text = m_errors.join(QStringLiteral(" | "));
+    m_errors.clear();
+    return text;
+}
+
+int ReportAgent::runReport(const QStringList& arguments)
+{
+    const TIniFile ini(m_options.settingsFile);
+    QString generated;
+    try {
+        generated = ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("CAMINHO"), QString()).trimmed();
+    } catch (const std::exception& e) {
+        fail(SettingsError, QStringLiteral("Cannot read the settings %1: %2").arg(m_options.settingsFile, messageOf(e)));
+    }
+    if (generated.isEmpty())
+        fail(SettingsError, QStringLiteral("No generated-reports folder: key CAMINHO of section GERAR of %1 is empty")
+                                .arg(m_options.settingsFile));
+    if (!QDir().mkpath(generated))
+        fail(SettingsError, QStringLiteral("Cannot make the generated-reports folder %1").arg(generated));
+    openLog(QDir(generated).filePath(kLogName));
+
+    if (arguments.size() < 2)
+        fail(UsageError, QStringLiteral("Usage: TessaryReportAgente FOLDER REPORT-FILE [VALUE...]"));
+    const QString reportPath = QDir(arguments[0]).filePath(arguments[1]);
+    const QStringList values = arguments.mid(2);
+    log(QStringLiteral("Running %1 with %2 parameter value(s)").arg(reportPath).arg(values.size()));
+
+    // Nobody is at the screen: every box and window is answered at once, and what they would have
+    // said goes to the log.
+    UnattendedAnswers answers;
+    const auto note = [this](const QString& text) {
+        m_errors << text;
+        log(text);
+    };
+    answers.services->showException = note;
+    answers.services->errorBox = [note](const QString&, const QString& message, bool) { note(message); };
+    answers.services->showMessage = [this](const QString& message) { log(QStringLiteral("Message: ") + message); };
+    answers.services->informationBox = [this](const QString&, const QString& message, bool) {
+        log(QStringLiteral("Message: ") + message);
+    };
+    answers.services->messageBox = [this](const QString& text, const QString&, int) { log(QStringLiteral("Message: ") + text); };
+    answers.services->questionBox = [this](const QString&, const QString& message, bool) -> quint16 {
+        log(QStringLiteral("Question answered No: ") + message);
+        return 7;
+    };
+    answers.services->messageDialog = [this](const QString& message, int, quint32 buttons) {
+        log(QStringLiteral("Message: ") + message);
+        return unattendedAnswer(buttons);
+    };
+    answers.services->inputQuery = [](const QString&, const QString&, QString&) { return false; };
+    answers.services->commonDialog = [](TCommonDialog&) { return false; };
+    answers.services->confirmDelete = [](const QString&) { return false; };
+    answers.services->beep = [](unsigned) {};
+    answers.services->openUrl = [](const QUrl&) { return false; };
+    answers.services->login = [] {};
+    constexpr quint16 kCancelled = 2;
+    AceitaNumeroProc = [](qint32& number) {
+        number = 0;
+        return kCancelled;
+    };
+    const auto cancelText = [](QString& text, int) {
+        text.clear();
+        return kCancelled;
+    };
+    AceitaNomeDescricaoProc = cancelText;
+    AceitaDocumentoProc = cancelText;
+    AceitaCodigoProc = cancelText;
+    AceitaNumeroLoteProc = cancelText;
+    AceitaDataProc = [](QDateTime&) { return kCancelled; };
+    TCustomForm::modalAnswer() = [this](TCustomForm& form) {
+        log(QStringLiteral("Window %1 answered Cancel").arg(form.Name()));
+        return 2;
+    };
+    progressWindowFactory() = nullptr;
+
+    // The report.
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(reportPath, &error);
+    if (!bytes)
+        fail(ReportError, QStringLiteral("Cannot read the report %1: %2").arg(reportPath, error));
+
+    // The shared connection, as the designer's login made it last.
+    const bool ownDataModule = !FormDados;
+    if (ownDataModule) {
+        FormDados = new TFormDados(nullptr);
+        findDataModuleReferences();
+    }
+    struct DataModule {
+        bool own;
+        ~DataModule()
+        {
+            if (FormDados)
+                FormDados->VConnection()->Disconnect();
+            if (own)
+                delete FormDados.data();
+        }
+    } dataModule{ownDataModule};
+    try {
+        ConnectionSettings settings = Login::savedConnection(Login::Settings::read(ini));
+        FormDados->applyConnectionSettings(settings);
+        FormDados->VConnection()->Properties()->LoadFromFile(m_options.programFolder + QStringLiteral("tessary.dat"));
+        FormDados->VConnection()->Connect();
+    } catch (const std::exception& e) {
+        fail(DatabaseError, QStringLiteral("Cannot connect to the database: %1").arg(messageOf(e)));
+    }
+
+    // Made before the form, so they outlive the query that is bound to them.
+    TClientDataSet definicoes;
+    TClientDataSet valores;
+    TDataSource valoresSource;
+    valoresSource.SetDataSet(&valores);
+    std::unique_ptr<TFormForma> form;
+    try {
+        form.reset(TFormForma::Create(nullptr));
+        form->Modo = QStringLiteral("Exe");
+        LeRelatorioOuRestaura(*form, *bytes);
+    } catch (const std::exception& e) {
+        fail(ReportError, QStringLiteral("Cannot read the report %1: %2").arg(reportPath, messageOf(e)));
+    }
+    struct Stop {
+        TFormForma& form;
+        ~Stop()
+        {
+            form.FechaDados();
+            RunSteps::stopScripts(&form);
+        }
+    } stop{*form};
+
+    // The values: one record whose fields the master query's parameters are bound from.
+    auto* parametros = qobject_cast<TListBox*>(form->FindComponent(kParametros));
+    if (parametros) {
+        try {
+            ParameterWorkFolder folder;
+            if (!folder.isValid())
+                throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
+            if (parametros->Items()->Count() > 0)
+                parametros->Items()->SaveToFile(folder.definitions());
+            else
+                GravaDefinicoesVazias(folder.definitions());
+            definicoes.LoadFromFile(folder.definitions());
+            PreencheValoresParametros(definicoes, valores, values);
+        } catch (const std::exception& e) {
+            fail(RunError, QStringLiteral("The parameter values do not fit the report: %1").arg(messageOf(e)));
+        }
+    } else if (!values.isEmpty()) {
+        fail(UsageError, QStringLiteral("The report has no parameters, and %1 value(s) were given").arg(values.size()));
+    }
+
+    const QList<TRLReport*> reports = RunSteps::reports(form.get());
+    TRLReport* first = reports.value(0);
+    if (!first)
+        fail(RunError, QStringLiteral("The report %1 has no report component to prepare").arg(reportPath));
+    if (!first->ForcePrepare())
+        fail(RunError, QStringLiteral("The report %1 is run on its form and needs a person at the screen").arg(reportPath));
+    for (TRLReport* report : reports) {
+        if (report->Title().isEmpty())
+            report->SetTitle(kTituloPadrao);
+    }
+    if (parametros && valores.FieldCount() > 0 && !bindMasterQuery(*form, RunSteps::masterDataSetName(form.get()), &valoresSource))
+        fail(RunError, QStringLiteral("The report has parameters but no query of its report component takes them"));
+
+    bool opened = false;
+    try {
+        // The report's own records are read by the engine, forward-only, so memory stays flat.
+        TDataSet* streamed = first->DataSource() ? first->DataSource()->DataSet() : nullptr;
+        RunSteps::KeepClosed keepClosed(streamed);
+        opened = form->AbreDados();
+    } catch (const std::exception& e) {
+        m_errors << messageOf(e);
+    }
+    if (!opened)
+        fail(DatabaseError, QStringLiteral("Cannot open the report's data: %1").arg(takeErrors()));
+    takeErrors();
+    if (!RunSteps::startScripts(form.get(), false))
+        fail(RunError, QStringLiteral("The report's script failed: %1").arg(takeErrors()));
+
+    try {
+        first->Prepare();
+    } catch (const std::exception& e) {
+        const QString boxes = takeErrors();
+        fail(RunError, QStringLiteral("The report could not be prepared: %1").arg(boxes.isEmpty() ? messageOf(e) : boxes + QStringLiteral(" | ") + messageOf(e)));
+    }
+
+    const QString target = uniqueOutputFile(generated, arguments[1]);
+    try {
+        first->Pages()->SaveToFile(target);
+    } catch (const std::exception& e) {
+        fail(WriteError, QStringLiteral("Cannot write %1: %2").arg(target, messageOf(e)));
+    }
+    m_output = target;
+    log(QStringLiteral("Wrote %1 (%2 page(s))").arg(target).arg(first->Pages()->pageCount()));
+    return Ok;
+}
+
+QString ReportAgent::uniqueOutputFile(const QString& folder, const QString& reportFile) const
+{
+    // Sortable date and time, and no "/" or ":", so the list of a report reads in order.
+    const QString stem = QFileInfo(reportFile).completeBaseName() + QLatin1Char('#')
+        + m_options.now.toString(QStringLiteral("yyyy_MM_dd HH_mm_ss"));
+    QString candidate = QDir(folder).filePath(stem + QStringLiteral(".rpf"));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QDir(folder).filePath(stem + QStringLiteral("_%1.rpf").arg(n));
+    return candidate;
+}
+
+void ReportAgent::openLog(const QString& path)
+{
+    m_log = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (m_log < 0) {
+        log(QStringLiteral("Cannot open the log %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    // Not every file system keeps room this way; the lines still reach standard error.
+    const off_t size = ::lseek(m_log, 0, SEEK_END);
+    if (size >= 0)
+        (void)::fallocate(m_log, FALLOC_FL_KEEP_SIZE, size, kLogReserve);
+}
+
+void ReportAgent::log(const QString& line)
+{
+    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QLatin1Char(' ') + (m_report.isEmpty() ? QStringLiteral("-") : m_report) + QStringLiteral(": ")
+        + QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n');
+    const QByteArray bytes = stamped.toUtf8();
+    std::fputs(bytes.constData(), stderr);
+    std::fflush(stderr);
+    if (m_log >= 0) {
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_log, data, size_t(left));
+            if (written <= 0)
+                break;
+            data += written;
+            left -= written;
+        }
+    }
+}

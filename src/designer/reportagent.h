@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The report agent: what a scheduled task starts to run one report with nobody at the screen. Its
+// arguments are the report's folder, the report's file name, then each parameter value in the
+// order of the report's parameter definitions.
+//
+// It reads the report, connects the shared connection from the settings the login form kept,
+// binds the values to the master query's parameters (through a values dataset, never into the
+// SQL), runs the form's scripts with every box answered at once (questions No, input boxes
+// Cancel, modal windows Cancel), prepares the first report and writes its pages as
+// "<report base name>#<yyyy_MM_dd HH_mm_ss>.rpf" into the generated-reports folder ("CAMINHO" of
+// section "GERAR"), through a temporary file renamed into place. Each run adds its lines to the
+// log "TessaryReportAgente.log" of that folder (and to standard error); a failure gives a line
+// saying why and a non-zero exit status, and leaves no prepared report behind.
+class ReportAgent
+{
+public:
+    enum ExitCode {
+        Ok = 0,
+        UsageError = 2,   // too few arguments, or values for a report without parameters
+        SettingsError = 3, // no generated-reports folder, or one that cannot be made
+        ReportError = 4,  // the report file is missing or cannot be read
+        DatabaseError = 5, // the connection or a dataset could not be opened
+        RunError = 6,     // the values, a script or the report engine failed
+        WriteError = 7,   // the prepared report could not be written (a full disk)
+    };
+
+    static inline const QString kLogName = QStringLiteral("TessaryReportAgente.log");
+
+    struct Options {
+        // "tessary.ini" with sections "GERAR" and "BancoDataBase".
+        QString settingsFile;
+        // Where "tessary.dat" (the connection properties) is, ending in '/'.
+        QString programFolder;
+        // The moment the file name carries.
+        QDateTime now;
+    };
+    // The options of the running program: the settings and properties beside it, the clock now.
+    static Options thisProgram();
+
+    explicit ReportAgent(Options options);
+
+    // Runs the report of `arguments` (without the program name); answers the exit status.
+    int run(const QStringList& arguments);
+
+    // The prepared report written by a run that succeeded.
+    QString outputFile() const { return m_output; }
+
+private:
+    struct Failure {
+        ExitCode code;
+        QString message;
+    };
+
+    int runReport(const QStringList& arguments);
+    void openLog(const QString& path);
+    void log(const QString& line);
+    QString uniqueOutputFile(const QString& folder, const QString& reportFile) const;
+    [[noreturn]] void fail(ExitCode code, const QString& message);
+    // The errors the boxes were given since the last call, one line.
+    QString takeErrors();
+
+    Options m_options;
+    QString m_report; // the report file as given, for the log lines
+    QString m_output;
+    QStringList m_errors;
+    int m_log = -1;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class TComponent;
+class TDataSet;
+class TRLReport;
+
+// The steps a run of a report form takes whoever runs it: the designer's "Executar" and the
+// report agent, which runs a scheduled report with nobody at the screen.
+namespace RunSteps {
+
+// The report components of a form, in component order.
+QList<TRLReport*> reports(TComponent* form);
+
+// The name of the dataset of the data source of the last report component that has one: the
+// query whose parameters take the values given for the report. Empty when none has one.
+QString masterDataSetName(TComponent* form);
+
+// Starts the form scripts of a run: each forgets the event bindings of an earlier run and binds
+// its handlers behind the ones the form has. False when one fails (its error went to the error
+// box).
+bool startScripts(TComponent* form, bool workingForm);
+// Stops the form scripts and drops the event bindings a run made, so they are neither kept on a
+// design nor written with the report.
+void stopScripts(TComponent* form);
+
+// Keeps a dataset out of the datasets a run opens for as long as it lives, so that the report
+// engine opens it itself and reads it forward-only, whatever its size. A dataset with a Tag of
+// its own is left as the user set it.
+class KeepClosed
+{
+public:
+    explicit KeepClosed(TDataSet* dataSet);
+    ~KeepClosed();
+    KeepClosed(const KeepClosed&) = delete;
+    KeepClosed& operator=(const KeepClosed&) = delete;
+
+private:
+    QPointer<TDataSet> m_dataSet;
+};
+
+} // namespace RunSteps

@@ -1,0 +1,465 @@
+// The report agent end to end: the real TessaryReportAgente in a folder of its own with its
+// settings, reports written by the designer's writer, a real SQLite file or the PostgreSQL test
+// server, and the prepared report read back from the generated-reports folder.
+
+#include "data/formdados.h"
+#include "data/parametros.h"
+#include "designer/classregistration.h"
+#include "designer/formforma.h"
+#include "designer/reportagent.h"
+#include "designer/reportfile.h"
+#include "platform/controls/listbox.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/zconnection.h"
+#include "platform/db/zquery.h"
+#include "platform/pages/graphicstorage.h"
+#include "platform/pages/pagedump.h"
+#include "platform/report/rldbtext.h"
+#include "platform/report/rllabel.h"
+#include "platform/report/rlreport.h"
+#include "platform/script/pascalscripter.h"
+#include "platform/base/stringlist.h"
+#include "fulldisk.h"
+#include "testservers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct Definition {
+    const char* nome;
+    const char* tipo;
+};
+
+// The lines a "_Parametros" list holds for `definitions`.
+QStringList definitionLines(const QList<Definition>& definitions, const QString& folder)
+{
+    TClientDataSet cds;
+    DefineCamposParametros(cds);
+    cds.CreateDataSet();
+    for (const Definition& d : definitions) {
+        cds.Append();
+        cds.FieldByName(QStringLiteral("Nome"))->SetAsString(QString::fromLatin1(d.nome));
+        cds.FieldByName(QStringLiteral("Tipo"))->SetAsString(QString::fromLatin1(d.tipo));
+        cds.Post();
+    }
+    const QString path = folder + QStringLiteral("/definicoes.xml");
+    cds.SaveToFile(path, Db::dfXML);
+    TStringList lines;
+    lines.LoadFromFile(path);
+    QStringList result;
+    for (int i = 0; i < lines.Count(); ++i)
+        result << lines.Strings(i);
+    return result;
+}
+
+struct AgentRun {
+    int exitCode = -1;
+    QString standardError;
+};
+
+// The agent in a folder of its own ("bin", where it reads "tessary.ini" and "tessary.dat"), a
+// reports folder and a generated-reports folder. Reports are made with the designer's own writer,
+// their query on the shared connection.
+class Agent : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerAllClasses(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        bin = home.filePath(QStringLiteral("bin"));
+        reports = home.filePath(QStringLiteral("relatorios"));
+        generated = home.filePath(QStringLiteral("gerados"));
+        for (const QString& folder : {bin, reports})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        program = bin + QStringLiteral("/TessaryReportAgente");
+        // The program finds its settings beside the file that runs: a hard link names it there
+        // without a copy of the whole program (a copy where links cannot be made).
+        if (::link(TESSARY_AGENT_EXE, QFile::encodeName(program).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_AGENT_EXE), program));
+        }
+        writeFile(bin + QStringLiteral("/tessary.dat"), "controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8\n");
+
+        FormDados = new TFormDados(nullptr);
+        findDataModuleReferences();
+    }
+
+    void TearDown() override { delete FormDados.data(); }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(bytes);
+    }
+
+    // Settings for a SQLite file (the login's "sqlite-3" kind).
+    void useSqlite(const QString& file, const QString& generatedFolder)
+    {
+        writeFile(bin + QStringLiteral("/tessary.ini"),
+                  "[GERAR]\nCAMINHO=" + generatedFolder.toUtf8() + "\nEXECUTA=" + bin.toUtf8()
+                      + "\n[BancoDataBase]\nvIndex=10\nOrcaSqlDatabase=" + file.toUtf8() + "\n");
+    }
+
+    // Settings for a PostgreSQL server (the login's "postgresql" kind); the password is in a
+    // password file of the client library, never in the settings.
+    void usePostgres(const TestServer& pg, int port)
+    {
+        writeFile(bin + QStringLiteral("/tessary.ini"),
+                  "[GERAR]\nCAMINHO=" + generated.toUtf8() + "\n[BancoDataBase]\nvIndex=4\nPgSqlHost=" + pg.host.toUtf8()
+                      + "\nPgSqlPort=" + QByteArray::number(port) + "\nPgSqlDatabase=" + pg.database.toUtf8()
+                      + "\nPgSqlLogin=" + pg.user.toUtf8() + "\nPgSqlEsquema=public\n");
+        passwordFile = home.filePath(QStringLiteral("pgpass"));
+        writeFile(passwordFile, "*:*:*:" + pg.user.toUtf8() + ":" + pg.password.toUtf8() + "\n");
+        QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A report listing NOME of `sql` in its detail band, with the parameter definitions given
+    // and the script given (none: neither).
+    void writeReport(const QString& name, const QString& sql, const QList<Definition>& parameters,
+                     const QString& script = QString())
+    {
+        std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
+        auto* query = new TZQuery(form.get());
+        query->SetName(QStringLiteral("ZQuery1"));
+        query->SetConnection(FormDados->VConnection());
+        query->SQL()->SetText(sql);
+        auto* source = new TDataSource(form.get());
+        source->SetName(QStringLiteral("DataSource1"));
+        source->SetDataSet(query);
+        auto* report = qobject_cast<TRLReport*>(form->FindComponent(QStringLiteral("RLReport1")));
+        ASSERT_NE(report, nullptr);
+        report->SetDataSource(source);
+        auto* text = new TRLDBText(form.get());
+        text->SetName(QStringLiteral("RLDBText1"));
+        text->SetParent(qobject_cast<TWinControl*>(form->FindComponent(QStringLiteral("RLBand2"))));
+        text->SetDataSource(source);
+        text->SetDataField(QStringLiteral("NOME"));
+        auto* label = new TRLLabel(form.get());
+        label->SetName(QStringLiteral("RLLabel1"));
+        label->SetParent(qobject_cast<TWinControl*>(form->FindComponent(QStringLiteral("RLBand1"))));
+        label->SetCaption(QStringLiteral("Clientes"));
+        if (!parameters.isEmpty()) {
+            auto* list = new TListBox(form.get());
+            list->SetName(QStringLiteral("_Parametros"));
+            list->SetParent(form.get());
+            for (const QString& line : definitionLines(parameters, home.path()))
+                list->Items()->Add(line);
+        }
+        if (!script.isEmpty()) {
+            auto* scripter = new TatPascalFormScripter(form.get());
+            scripter->SetName(QStringLiteral("atPascalFormScripter1"));
+            scripter->SourceCode()->SetText(script);
+        }
+        GravaRelatorioArquivo(*form, reports + QLatin1Char('/') + name, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    }
+
+    AgentRun runAgent(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the agent chooses offscreen itself
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999")); // a display it must not use
+        env.insert(QStringLiteral("HOME"), home.path());
+        if (!passwordFile.isEmpty())
+            env.insert(QStringLiteral("PGPASSFILE"), passwordFile);
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        AgentRun run;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the agent did not end (a box waiting for a person?)";
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        run.standardError = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QStringList preparedReports(const QString& folder) const
+    {
+        return QDir(folder).entryList({QStringLiteral("*.rpf")}, QDir::Files);
+    }
+
+    QStringList everythingIn(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QString logOf(const QString& folder) const
+    {
+        QFile file(QDir(folder).filePath(ReportAgent::kLogName));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The texts of every page of the one prepared report in `folder`.
+    QStringList printedTexts(const QString& folder)
+    {
+        const QStringList files = preparedReports(folder);
+        EXPECT_EQ(files.size(), 1) << files.join(QLatin1Char(',')).toStdString();
+        if (files.size() != 1)
+            return {};
+        TRLGraphicStorage pages;
+        pages.LoadFromFile(QDir(folder).filePath(files.first()));
+        QStringList texts;
+        for (int i = 0; i < pages.pageCount(); ++i)
+            texts << pageTexts(pages, i);
+        return texts;
+    }
+
+    void createClientes(QSqlDatabase& db, const QString& table)
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE %1 (NOME VARCHAR(60), IDADE INTEGER, NASC DATE)").arg(table)));
+        struct Row {
+            QString nome;
+            int idade;
+            QDate nasc;
+        };
+        const QList<Row> rows = {{QStringLiteral("Ana"), 20, QDate(2004, 5, 1)},
+                                 {QStringLiteral("D'Ávila da Silva"), 40, QDate(1984, 2, 10)},
+                                 {QStringLiteral("x' OR '1'='1"), 50, QDate(1974, 7, 7)},
+                                 {QStringLiteral("Zeca"), 60, QDate(1964, 12, 31)}};
+        for (const Row& row : rows) {
+            q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(table));
+            q.addBindValue(row.nome);
+            q.addBindValue(row.idade);
+            q.addBindValue(row.nasc);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+
+    // Runs the same report with values that would change the statement if they were pasted into
+    // it: each must reach its parameter as one bound value.
+    void checkValuesAreBound(const QString& table)
+    {
+        writeReport(QStringLiteral("Clientes.qvx"),
+                    QStringLiteral("SELECT NOME FROM %1 WHERE (NOME = :NOME OR IDADE >= :IDADE) AND NASC >= :DESDE "
+                                   "ORDER BY IDADE").arg(table),
+                    {{"NOME", "STRING"}, {"IDADE", "INTEIRO"}, {"DESDE", "DATA"}});
+        struct Case {
+            QStringList values;
+            QStringList names;
+        };
+        // The texts are what the browser hands over: each value as its field shows it.
+        const QString always = QStringLiteral("01/01/1900");
+        const Case cases[] = {
+            {{QStringLiteral("D'Ávila da Silva"), QStringLiteral("99"), always}, {QStringLiteral("D'Ávila da Silva")}},
+            {{QStringLiteral("x' OR '1'='1"), QStringLiteral("99"), always}, {QStringLiteral("x' OR '1'='1")}},
+            {{QStringLiteral("' OR 1=1 --"), QStringLiteral("99"), always}, {}},
+            {{QStringLiteral("Ana"), QStringLiteral("50"), always}, {QStringLiteral("Ana"), QStringLiteral("x' OR '1'='1"), QStringLiteral("Zeca")}},
+            {{QStringLiteral("Ana"), QStringLiteral("30"), QStringLiteral("01/01/1980")}, {QStringLiteral("Ana"), QStringLiteral("D'Ávila da Silva")}},
+        };
+        for (const Case& c : cases) {
+            QDir(generated).removeRecursively();
+            const AgentRun run = runAgent(QStringList{reports, QStringLiteral("Clientes.qvx")} + c.values);
+            ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+            const QStringList texts = printedTexts(generated);
+            QStringList names;
+            for (const QString& text : texts) {
+                if (text != QLatin1String("Clientes"))
+                    names << text;
+            }
+            EXPECT_EQ(names, c.names) << c.values.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(preparedReports(generated).value(0).startsWith(QLatin1String("Clientes#")));
+        }
+    }
+
+    QTemporaryDir home;
+    QString bin, reports, generated, program, passwordFile;
+};
+
+TEST_F(Agent, ValuesReachTheirParametersBoundOnSqlite)
+{
+    const QString file = home.filePath(QStringLiteral("vendas.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        createClientes(db, QStringLiteral("CLIENTES"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    useSqlite(file, generated);
+    checkValuesAreBound(QStringLiteral("CLIENTES"));
+    EXPECT_TRUE(logOf(generated).contains(QLatin1String("Wrote "))) << logOf(generated).toStdString();
+}
+
+TEST_F(Agent, ValuesReachTheirParametersBoundOnPostgres)
+{
+    const TestServer pg = TestServer::postgres();
+    if (!pg.available())
+        GTEST_SKIP() << pg.missing.toStdString();
+    const QString table = QStringLiteral("agente_clientes");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("agent-setup"));
+        db.setHostName(pg.host);
+        db.setPort(pg.port);
+        db.setDatabaseName(pg.database);
+        db.setUserName(pg.user);
+        db.setPassword(pg.password);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        createClientes(db, table);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    usePostgres(pg, pg.port);
+    checkValuesAreBound(table);
+}
+
+// Every failure: a line in the log of the generated-reports folder saying why, a non-zero exit
+// status, and no prepared report (nor a temporary one) left there.
+TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
+{
+    const QString file = home.filePath(QStringLiteral("vendas.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        createClientes(db, QStringLiteral("CLIENTES"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY NOME"), {});
+    writeReport(QStringLiteral("Vendas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE >= :IDADE"),
+                {{"IDADE", "INTEIRO"}});
+    writeReport(QStringLiteral("Script.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES"), {},
+                QStringLiteral("begin\n  raise Exception.Create('falha do script');\nend.\n"));
+    writeReport(QStringLiteral("Coluna.qvx"), QStringLiteral("SELECT NOME FROM TABELA_QUE_NAO_EXISTE"), {});
+    writeFile(reports + QStringLiteral("/Quebrado.qvx"), "this is no report");
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        bool deadDatabase;
+        int exitCode;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing report", {reports, QStringLiteral("NaoExiste.qvx")}, false, ReportAgent::ReportError, "Cannot read the report"},
+        {"damaged report", {reports, QStringLiteral("Quebrado.qvx")}, false, ReportAgent::ReportError, "Cannot read the report"},
+        {"dead database", {reports, QStringLiteral("Lista.qvx")}, true, ReportAgent::DatabaseError, "Cannot connect to the database"},
+        {"missing table", {reports, QStringLiteral("Coluna.qvx")}, false, ReportAgent::RunError, "TABELA_QUE_NAO_EXISTE"},
+        {"script error", {reports, QStringLiteral("Script.qvx")}, false, ReportAgent::RunError, "falha do script"},
+        {"too few values", {reports, QStringLiteral("Vendas.qvx")}, false, ReportAgent::RunError, "1 parameter(s) and 0 value(s)"},
+        {"a value its type cannot read", {reports, QStringLiteral("Vendas.qvx"), QStringLiteral("vinte")}, false,
+         ReportAgent::RunError, "vinte"},
+        {"values for no parameters", {reports, QStringLiteral("Lista.qvx"), QStringLiteral("a b")}, false,
+         ReportAgent::UsageError, "no parameters"},
+        {"no report named", {reports}, false, ReportAgent::UsageError, "Usage:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(generated).removeRecursively();
+        if (c.deadDatabase) {
+            // A PostgreSQL server that is not there: nothing listens on the port.
+            TestServer dead;
+            dead.host = QStringLiteral("127.0.0.1");
+            dead.database = QStringLiteral("nada");
+            dead.user = QStringLiteral("ninguem");
+            usePostgres(dead, 1);
+        } else {
+            useSqlite(file, generated);
+        }
+        const AgentRun run = runAgent(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.toStdString();
+        EXPECT_EQ(everythingIn(generated), QStringList{ReportAgent::kLogName});
+        const QString log = logOf(generated);
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
+    }
+
+    // Without a generated-reports folder there is no log to write: standard error says why.
+    writeFile(bin + QStringLiteral("/tessary.ini"), "[BancoDataBase]\nvIndex=10\n");
+    const AgentRun run = runAgent({reports, QStringLiteral("Lista.qvx")});
+    EXPECT_EQ(run.exitCode, ReportAgent::SettingsError);
+    EXPECT_TRUE(run.standardError.contains(QLatin1String("CAMINHO"))) << run.standardError.toStdString();
+}
+
+// A script's questions are answered No, its input boxes and modal windows Cancel, at once: the
+// run goes on.
+TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
+{
+    const QString file = home.filePath(QStringLiteral("vendas.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        createClientes(db, QStringLiteral("CLIENTES"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    useSqlite(file, generated);
+    writeReport(QStringLiteral("Perguntas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE > 55"), {},
+                QStringLiteral("var s: string; f: TForm;\n"
+                               "begin\n"
+                               "  s := 'x';\n"
+                               "  if MessageDlg('Continuar?', mtConfirmation, [mbYes, mbNo], 0) = mrNo then\n"
+                               "    RLLabel1.Caption := 'respondeu nao';\n"
+                               "  if not InputQuery('Titulo', 'Valor', s) then\n"
+                               "    RLLabel1.Caption := RLLabel1.Caption + ' e cancelou';\n"
+                               "  f := TForm.Create(nil);\n"
+                               "  if f.ShowModal = mrCancel then\n"
+                               "    RLLabel1.Caption := RLLabel1.Caption + ' e fechou';\n"
+                               "  f.Free;\n"
+                               "  ShowMessage('aviso do script');\n"
+                               "end.\n"));
+    const AgentRun run = runAgent({reports, QStringLiteral("Perguntas.qvx")});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("respondeu nao e cancelou e fechou"), QStringLiteral("Zeca")}));
+    EXPECT_TRUE(logOf(generated).contains(QLatin1String("aviso do script")));
+}
+
+// A disk the report does not fit on: the log takes the line (room for it was kept by an earlier
+// run), the prepared report is not there, and no temporary file is left.
+TEST_F(Agent, AFullDiskIsLoggedAndLeavesNoHalfWrittenFile)
+{
+    FullDisk disk(512 * 1024);
+    TESSARY_NEED_FULL_DISK(disk);
+    const QString file = home.filePath(QStringLiteral("vendas.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE CLIENTES (NOME VARCHAR(60), IDADE INTEGER)")));
+        ASSERT_TRUE(db.transaction());
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO CLIENTES VALUES ('Cliente número %1', %1)").arg(i)));
+        ASSERT_TRUE(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    const QString folder = disk.path(QStringLiteral("gerados"));
+    useSqlite(file, folder);
+    writeReport(QStringLiteral("Longo.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY IDADE"), {});
+
+    AgentRun run = runAgent({reports, QStringLiteral("Longo.qvx")});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(preparedReports(folder).size(), 1);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(preparedReports(folder).first())));
+
+    disk.fill();
+    run = runAgent({reports, QStringLiteral("Longo.qvx")});
+    EXPECT_EQ(run.exitCode, ReportAgent::WriteError) << run.standardError.toStdString();
+    EXPECT_EQ(everythingIn(folder), QStringList{ReportAgent::kLogName});
+    EXPECT_TRUE(logOf(folder).contains(QLatin1String("Cannot write"))) << logOf(folder).toStdString();
+    disk.makeRoom();
+}
+
+} // namespace
