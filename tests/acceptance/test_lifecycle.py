@@ -27,6 +27,10 @@ def test_save_and_reopen(s):
     # The eighth argument opens the saved report for editing; saved again it holds the same.
     app.start(app.demo_arguments() + ["lifecycle.qvx"])
     s.check("lifecycle.qvx" in app.main_title(), "the main window names the open report")
+    # The property editor, shown before the main window on this start, is still above it.
+    editor, order = app.wait_window(app.PROPERTY_EDITOR), s.desktop.stacking()
+    s.check(order.index(editor) > order.index(app.main_window()),
+            "the property editor is stacked above the main window: %r" % order)
     app.save(path)
     s.check_equal(app.read_report(path).bounds("Button1", BUTTON_SIZE), (920, 188, 75, 25),
                   "Button1's bounds after reopening")

@@ -106,16 +106,13 @@ def test_copy_paste_delete_and_undo_keep_the_list_true(s):
 def test_the_right_button_menu_is_about_the_clicked_control(s):
     app, desk = s.app, s.desktop
     app.start()
-    app.place("Dados Acesso", 5, 963, 131)              # Query1's icon at (960, 128)
-    app.place("Padrão", 1, 1043, 131)                   # Label1, selected and shown
-    # Shift+click adds the icon; Label1 shift-clicked out and in again is shown in the editor
-    # while both stay selected.
-    # (The two clicks on Label1 lie apart, so they make no double click.)
-    desk.click(*app.form_point(974, 142), modifiers=["shift"])
-    desk.click(*app.form_point(1046, 134), modifiers=["shift"])
-    desk.click(*app.form_point(1076, 134), modifiers=["shift"])
+    app.place("Padrão", 1, 1043, 131)                   # Label1 at (1040, 128)
+    app.place("Dados Acesso", 5, 1123, 131)             # Query1's icon at (1120, 128)
+    # A band around both selects both; the editor shows the first of them, Label1.
+    desk.click(*app.form_point(1240, 370))
+    desk.drag(app.form_point(1020, 115), app.form_point(1170, 170))
     # Right-click the selected icon: the menu is the query's, whose first item edits its fields.
-    desk.click(*app.form_point(974, 142), button=3)
+    desk.click(*app.form_point(1134, 142), button=3)
     # The menu opens at the pointer; moved off it, the pointer highlights no item, so Down
     # goes to the first.
     desk.move(*app.form_point(700, 300))

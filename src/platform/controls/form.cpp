@@ -12,6 +12,15 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace {
+// The windows keepAboveMainForm made transient for the main form.
+QList<QPointer<QWidget>>& stayOnTopWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+} // namespace
+
 // The top-level widget of a form: a close request from the window system goes through the
 // form's Close, which decides whether the window hides, minimizes or goes away.
 class FormWindow : public QWidget
@@ -148,6 +157,15 @@ void TCustomForm::applyVisible(bool visible)
         if (m_formStyle == fsStayOnTop && !m_subWindow)
             keepAboveMainForm();
         applyWindowState();
+        // A window manager reads a window's transient parent when it maps the window, and one
+        // mapped before its parent is not kept above it: a stay-on-top window shown before the
+        // main window is mapped once more now.
+        if (Application()->MainForm() == this && !wasShown)
+            for (const QPointer<QWidget>& above : stayOnTopWindows())
+                if (above && above->isVisible()) {
+                    above->hide();
+                    above->show();
+                }
         if (!wasShown)
             DoShow();
     } else {
@@ -167,8 +185,13 @@ void TCustomForm::keepAboveMainForm()
     QWidget* top = main->widget()->window();
     top->winId();
     widget()->winId();
-    if (QWindow* own = widget()->windowHandle(); own && top->windowHandle() && own != top->windowHandle())
+    if (QWindow* own = widget()->windowHandle(); own && top->windowHandle() && own != top->windowHandle()) {
         own->setTransientParent(top->windowHandle());
+        QList<QPointer<QWidget>>& windows = stayOnTopWindows();
+        windows.removeAll(nullptr);
+        if (!windows.contains(widget()))
+            windows.append(widget());
+    }
 }
 
 void TCustomForm::applyWindowState()
