@@ -2,6 +2,8 @@
 
 #include "platform/script/lang/nodes.h"
 
+#include <cmath>
+
 namespace Script {
 
 Value DynamicGlobalExpr::eval(Frame& f)
@@ -248,11 +250,14 @@ Value& arrayElement(Frame& f, SourcePos pos, const Value& array, const ArgList& 
             arr = cur->arrayData();
         if (!arr)
             f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
-        const qint64 i = iv.toInteger() - arr->low;
+        // Characters index an array[Char]; False and True are 0 and 1 as indexes.
+        const qint64 n = iv.type() == ValueType::Boolean || (arr->charIndex && iv.isString()) ? iv.toOrdinal()
+                                                                                              : iv.toInteger();
+        const qint64 i = n - arr->low;
         if (i < 0 || i >= arr->items.size())
             f.in->throwError(pos, QStringLiteral("ERangeError"),
                              QStringLiteral("Array index %1 out of range %2..%3")
-                                 .arg(iv.toInteger()).arg(arr->low).arg(arr->low + arr->items.size() - 1));
+                                 .arg(n).arg(arr->low).arg(arr->low + arr->items.size() - 1));
         cur = &arr->items[i];
     }
     return *cur;
@@ -331,7 +336,7 @@ void CallArgs::writeBack(Frame& f, const ArgList& values, quint64 byRef) const
     }
 }
 
-Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos)
+Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos, Frame* outer)
 {
     Interpreter& in = *caller.in;
     in.checkpoint(pos);
@@ -341,24 +346,44 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
         ~Leave() { in.leaveCall(); }
     } leave{in};
     QVarLengthArray<Value, 16> slots(qsizetype(routine.slots.size()));
+    // Arrays the caller indexes from other than 0, seen from 0 by an open-array parameter.
+    std::shared_ptr<ArrayData> rebased[8];
     for (size_t i = 0; i < routine.slots.size(); ++i) {
         const VarInit& init = routine.slots[i];
         if (int(i) < routine.paramCount) {
-            if (qsizetype(i) < args.size())
-                slots[qsizetype(i)] = init.type == SType::Any ? args[qsizetype(i)] : coerce(args[qsizetype(i)], init.type);
-            else if (routine.defaults[i]) {
-                Frame df{slots.data(), caller.globals, &in};
+            if (qsizetype(i) < args.size()) {
+                const Value& arg = args[qsizetype(i)];
+                ArrayData* arr = routine.openArray[i] ? arg.arrayData() : nullptr;
+                if (arr && (arr->low != 0 || arr->charIndex) && i < 8) {
+                    rebased[i] = std::make_shared<ArrayData>(*arr);
+                    rebased[i]->low = 0;
+                    rebased[i]->charIndex = false;
+                    slots[qsizetype(i)] = Value::array(rebased[i]);
+                } else {
+                    slots[qsizetype(i)] = init.type == SType::Any ? arg : coerce(arg, init.type);
+                }
+            } else if (routine.defaults[i]) {
+                Frame df{slots.data(), caller.globals, &in, outer};
                 slots[qsizetype(i)] = routine.defaults[i]->eval(df);
             }
-        } else if (init.type != SType::Any || init.isArray || init.isDateTime) {
+        } else if (init.type != SType::Any || init.isArray) {
             slots[qsizetype(i)] = initialValue(init);
         }
     }
-    Frame frame{slots.data(), caller.globals, &in};
+    Frame frame{slots.data(), caller.globals, &in, outer};
     execStatement(routine.body.get(), frame);
     for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
-        if (routine.byRef[size_t(i)])
-            args[i] = slots[i];
+        if (!routine.byRef[size_t(i)])
+            continue;
+        if (i < 8 && rebased[i]) {
+            // A var open array: the caller's array keeps its bounds and gets the elements.
+            if (ArrayData* callerArray = args[i].arrayData()) {
+                if (const ArrayData* now = slots[i].arrayData())
+                    callerArray->items = now->items;
+                continue;
+            }
+        }
+        args[i] = slots[i];
     }
     return routine.resultSlot >= 0 ? slots[routine.resultSlot] : Value();
 }
@@ -367,7 +392,13 @@ Value ScriptCallExpr::eval(Frame& f)
 {
     ArgList values;
     args.evaluate(f, values);
-    const Value result = callRoutine(f, *routine, values, pos);
+    Frame* outer = nullptr;
+    if (hops >= 0) {
+        outer = &f;
+        for (int i = 0; i < hops; ++i)
+            outer = outer->outer;
+    }
+    const Value result = callRoutine(f, *routine, values, pos, outer);
     for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {
         if (routine->byRef[i])
             args.exprs[i]->assign(f, values[qsizetype(i)]);
@@ -462,10 +493,55 @@ Value CastExpr::eval(Frame& f)
         return v;
     }
     try {
+        switch (to) {
+        case SType::Int:
+            if (v.type() == ValueType::Boolean)
+                return Value(qint64(v.rawBool() ? 1 : 0));
+            if (operandIsChar && v.isString() && v.rawString().size() == 1)
+                return Value(qint64(v.rawString().at(0).unicode()));
+            break;
+        case SType::Char:
+            if (v.type() == ValueType::Boolean || v.isInteger())
+                return Value(QString(QChar(char16_t(v.toOrdinal() & 0xFFFF))));
+            break;
+        case SType::Bool:
+            if (v.isInteger())
+                return Value((quint64(v.rawInt()) & boolMask) != 0);
+            break;
+        default:
+            break;
+        }
         return coerce(v, to);
     } catch (const ConversionError& e) {
         f.in->throwError(pos, QStringLiteral("EConvertError"), e.message);
     }
+}
+
+Value FieldExpr::eval(Frame& f)
+{
+    const Value v = value->eval(f);
+    const qint64 w = width->evalInt(f);
+    QString text;
+    if (decimals && (v.isNumber() || v.isString())) {
+        const qint64 d = qBound<qint64>(qint64(0), decimals->evalInt(f), qint64(64));
+        text = QString::number(v.toFloat(), 'f', int(d));
+    } else if (v.type() == ValueType::Float) {
+        // Scientific, with as many digits as the width leaves room for ("-1.5E+000" is 9 wide
+        // with two digits).
+        const double x = v.rawFloat();
+        const int digits = int(qBound<qint64>(qint64(2), w - 7, qint64(18)));
+        QString mantissaAndExp = QString::number(std::fabs(x), 'E', digits - 1);
+        const int e = int(mantissaAndExp.indexOf(u'E'));
+        const QString mantissa = mantissaAndExp.left(e);
+        const int exponent = mantissaAndExp.mid(e + 1).toInt();
+        text = (x < 0 || std::signbit(x) ? QStringLiteral("-") : QStringLiteral(" ")) + mantissa + u'E'
+               + (exponent < 0 ? u'-' : u'+') + QString::number(std::abs(exponent)).rightJustified(3, u'0');
+    } else if (v.type() == ValueType::Boolean) {
+        text = v.rawBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else {
+        text = v.toString();
+    }
+    return Value(w > text.size() ? text.rightJustified(int(qMin<qint64>(w, 4096)), u' ') : text);
 }
 
 } // namespace Script

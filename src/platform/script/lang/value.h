@@ -44,6 +44,7 @@ struct ObjectData : HeapData {
 struct ArrayData : HeapData {
     QList<class Value> items;
     qint64 low = 0; // index of items[0]
+    bool charIndex = false; // indexed by characters (array[Char])
 };
 
 struct SetData : HeapData {
