@@ -38,7 +38,7 @@ PALETTE_PAGE = (96, 45)         # origin of a tab's page; button i is at 2 + 28 
 # The first row of the property grid, below the editor's tabs and component list.
 PROPERTY_GRID_FIRST_ROW = 80
 # Where the property editor is moved at start, out of the report page's way.
-PROPERTY_EDITOR_PLACE = (975, 520)
+PROPERTY_EDITOR_PLACE = (200, 540)
 
 
 class Tessary:

@@ -85,15 +85,15 @@ def test_place_from_each_palette_page(s):
     app = s.app
     app.start()
     cases = [  # tab, button index, class, form point (None: the header band)
-        ("Padrão", 4, "TButton", (936, 152)),
-        ("Adicional", 1, "TBitBtn", (1040, 152)),
-        ("Win32", 2, "TUpDown", (1148, 152)),
-        ("Dados Acesso", 5, "TZQuery", (936, 232)),
-        ("Dados Controle", 3, "TDBText", (1040, 232)),
-        ("Quarvelin", 4, "TBotaoActivePage", (1148, 232)),
+        ("Padrão", 4, "TButton", (936, 140)),
+        ("Adicional", 1, "TBitBtn", (936, 192)),
+        ("Win32", 2, "TUpDown", (936, 244)),
+        ("Dados Acesso", 5, "TZQuery", (936, 296)),
+        ("Dados Controle", 3, "TDBText", (936, 348)),
+        ("Quarvelin", 4, "TBotaoActivePage", (936, 400)),
         ("Fortes Report", 6, "TRLLabel", None),
-        ("Scripter Studio", 1, "TatPascalFormScripter", (936, 312)),
-        ("Dialogos", 1, "TOpenDialog", (1040, 312)),
+        ("Scripter Studio", 1, "TatPascalFormScripter", (936, 452)),
+        ("Dialogos", 1, "TOpenDialog", (936, 504)),
     ]
     for tab, index, _, point in cases:
         x, y = point if point else (600, 80)

@@ -41,9 +41,9 @@ def test_a_placed_component_is_shown_and_edited(s):
 def test_an_icon_stands_for_its_query(s):
     app, desk = s.app, s.desktop
     app.start()
-    app.place("Scripter Studio", 1, 1043, 131)  # the form script the event stubs go into
+    app.place("Scripter Studio", 1, 963, 211)   # the form script the event stubs go into
     app.place("Dados Acesso", 5, 963, 131)      # Query1, its icon at (960, 128)
-    desk.click(*app.form_point(1180, 370))      # the report form itself
+    desk.click(*app.form_point(1016, 620))      # the report form itself
     desk.click(*app.form_point(974, 142))       # the query's icon
     # Its first event, double-clicked in "Eventos", writes a stub named after the query.
     x, y, _, _ = app.property_editor()
@@ -106,13 +106,13 @@ def test_copy_paste_delete_and_undo_keep_the_list_true(s):
 def test_the_right_button_menu_is_about_the_clicked_control(s):
     app, desk = s.app, s.desktop
     app.start()
-    app.place("Padrão", 1, 1043, 131)                   # Label1 at (1040, 128)
-    app.place("Dados Acesso", 5, 1123, 131)             # Query1's icon at (1120, 128)
+    app.place("Padrão", 1, 943, 303)                    # Label1 at (940, 300)
+    app.place("Dados Acesso", 5, 943, 343)              # Query1's icon at (940, 340)
     # A band around both selects both; the editor shows the first of them, Label1.
-    desk.click(*app.form_point(1240, 370))
-    desk.drag(app.form_point(1020, 115), app.form_point(1170, 170))
+    desk.click(*app.form_point(1016, 620))
+    desk.drag(app.form_point(1020, 290), app.form_point(915, 380))
     # Right-click the selected icon: the menu is the query's, whose first item edits its fields.
-    desk.click(*app.form_point(1134, 142), button=3)
+    desk.click(*app.form_point(954, 354), button=3)
     # The menu opens at the pointer; moved off it, the pointer highlights no item, so Down
     # goes to the first.
     desk.move(*app.form_point(700, 300))

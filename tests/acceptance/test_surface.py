@@ -3,6 +3,8 @@
 import os
 
 BUTTON = (75, 25)
+# A spot of the report form's own area that nothing covers (right of the report page).
+EMPTY = (1016, 620)
 
 
 def handle_centre(position, left, top, width, height):
@@ -36,7 +38,8 @@ def test_resize_by_each_handle(s):
         (6, (-8, 4), (-8, 0, 83, 28)),
         (7, (-8, 0), (-8, 0, 83, 25)),
     ]
-    places = [(936 + 168 * (i % 2), 152 + 56 * (i // 2)) for i in range(len(cases))]
+    # One column right of the report page: the form's area there is about 120 pixels wide.
+    places = [(940, 140 + 56 * i) for i in range(len(cases))]
     for left, top in places:
         place_button(app, left, top)
     for (handle, (dx, dy), _), (left, top) in zip(cases, places):
@@ -45,7 +48,7 @@ def test_resize_by_each_handle(s):
         start = app.form_point(*handle_centre(handle, left, top, *BUTTON))
         desk.drag(start, (start[0] + dx, start[1] + dy))
     # A click elsewhere must not throw a size away.
-    desk.click(*app.form_point(1180, 370))
+    desk.click(*app.form_point(EMPTY[0], EMPTY[1]))
     path = os.path.join(app.reports_dir, "handles.qvx")
     app.save_as(path)
     report = app.read_report(path)
@@ -58,8 +61,8 @@ def test_move_and_multiple_selection(s):
     app, desk = s.app, s.desktop
     app.start()
     place_button(app, 936, 152)     # Button1
-    place_button(app, 1104, 152)    # Button2
-    place_button(app, 936, 300)     # Button3, never selected below
+    place_button(app, 936, 232)     # Button2
+    place_button(app, 936, 440)     # Button3, never selected below
     b1 = lambda: app.form_point(936 + 37, 152 + 12)
     # A drag snaps to the grid of 4: (10, 6) rounds to (8, 8) (halves to the even step).
     desk.drag(b1(), (b1()[0] + 10, b1()[1] + 6))
@@ -68,29 +71,29 @@ def test_move_and_multiple_selection(s):
 
     # Shift+click adds Button2; dragging Button1 then moves both.
     desk.click(*app.form_point(944 + 37, 160 + 12))
-    desk.click(*app.form_point(1104 + 37, 152 + 12), modifiers=["shift"])
+    desk.click(*app.form_point(936 + 20, 232 + 12), modifiers=["shift"])
     start = app.form_point(944 + 37, 160 + 12)
-    desk.drag(start, (start[0] + 16, start[1] + 32))
-    # Band selection from the empty form around both, then Ctrl+Right twice moves both twice.
-    desk.click(*app.form_point(1240, 370))
-    desk.drag(app.form_point(925, 140), app.form_point(1200, 220))
+    desk.drag(start, (start[0] - 16, start[1] + 32))
+    # Band selection from the empty form beside both, then Ctrl+Right twice moves both twice.
+    desk.click(*app.form_point(*EMPTY))
+    desk.drag(app.form_point(1020, 180), app.form_point(915, 300))
     desk.key("ctrl+Right", "ctrl+Right")
     # Dragging the second of the band-selected pair moves the pair.
-    start = app.form_point(1104 + 37, 184 + 12)
+    start = app.form_point(922 + 37, 264 + 12)
     desk.drag(start, (start[0], start[1] + 40))
     report = app.read_report(save(app, "multiple"))
-    s.check_equal(report.bounds("Button1")[:2], (944 + 16 + 2, 160 + 32 + 40),
+    s.check_equal(report.bounds("Button1")[:2], (944 - 16 + 2, 160 + 32 + 40),
                   "Button1 after the shift-click drag, two nudges and the pair's drag")
-    s.check_equal(report.bounds("Button2")[:2], (1104 + 16 + 2, 152 + 32 + 40),
+    s.check_equal(report.bounds("Button2")[:2], (936 - 16 + 2, 232 + 32 + 40),
                   "Button2 after the shift-click drag, two nudges and the pair's drag")
-    s.check_equal(report.bounds("Button3")[:2], (936, 300), "Button3, never selected")
+    s.check_equal(report.bounds("Button3")[:2], (936, 440), "Button3, never selected")
 
 
 def test_a_click_on_the_inactive_form_only_activates_it(s):
     app, desk = s.app, s.desktop
     app.start()
     place_button(app, 936, 152)
-    desk.click(*app.form_point(1240, 370))          # nothing selected
+    desk.click(*app.form_point(*EMPTY))             # nothing selected
     # The property editor takes the focus; the next click on the button only activates the form.
     x, y, width, _ = app.property_editor()
     desk.click(x + width // 2, y + 13)
