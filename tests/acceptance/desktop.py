@@ -97,6 +97,11 @@ class Desktop:
                 found.append((int(wid), title))
         return found
 
+    def visible_ids(self):
+        """Every visible window, titled or not (menus and other pop-ups have no title)."""
+        out = self.xdo("search", "--onlyvisible", "--name", "", check=False)
+        return set(int(w) for w in out.split())
+
     def titles(self):
         return [title for _, title in self.windows()]
 

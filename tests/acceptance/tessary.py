@@ -217,7 +217,10 @@ class Tessary:
         """Opens a menu of the main window by its Alt accelerators: menu("a", "v") is
         Arquivo > Salvar Relatório."""
         self.activate()
+        before = self.desktop.visible_ids()
         self.desktop.key("alt+" + path[0])
+        # The next letter is for the menu: it waits until the menu is on screen.
+        self.desktop.wait_for(lambda: self.desktop.visible_ids() - before, "the menu to open")
         for letter in path[1:]:
             self.desktop.key(letter)
 
