@@ -26,7 +26,8 @@ def test_save_and_reopen(s):
 
     # The eighth argument opens the saved report for editing; saved again it holds the same.
     app.start(app.demo_arguments() + ["lifecycle.qvx"])
-    s.check("lifecycle.qvx" in app.main_title(), "the main window names the open report")
+    s.desktop.wait_for(lambda: "lifecycle.qvx" in app.main_title(),
+                       "the main window to name the open report")
     # The property editor, shown before the main window on this start, is still above it.
     editor, order = app.wait_window(app.PROPERTY_EDITOR), s.desktop.stacking()
     s.check(order.index(editor) > order.index(app.main_window()),
