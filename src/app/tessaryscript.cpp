@@ -8,7 +8,7 @@
 // its first button; InputBox and InputQuery keep the value they were given; the input boxes
 // (AceitaNumero ...) answer Cancel with the argument emptied, the date as given. A syntax or run-time
 // error is printed as "line:column: message" on standard error and ends the run with a non-zero
-// status.
+// status; Halt(n) ends it with status n.
 
 #include "components/inputboxes.h"
 #include "designer/classregistration.h"
@@ -103,5 +103,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(scripter->lastErrorText()));
         return kExitRunTimeError;
     }
-    return 0;
+    return scripter->haltCode().value_or(0); // Halt(n) ends the run with status n
 }

@@ -16,8 +16,10 @@
 #include "platform/report/rlreport.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <exception>
 
 std::array<TPropriedadesArquivo, filterTableSize> PropriedadesArquivos;
@@ -218,6 +220,26 @@ void FechaArquivos(TComponent* Container)
     }
 }
 
+namespace {
+// The text of each query as it was before the run's preparation changed it, put back when the
+// run's filters are restored, so a save never writes what the run made of it.
+QList<std::pair<QPointer<TZQuery>, QString>>& sqlBeforeRun()
+{
+    static QList<std::pair<QPointer<TZQuery>, QString>> list;
+    return list;
+}
+
+bool isParameterName(QStringView name)
+{
+    if (name.isEmpty() || !(name.front().isLetter() || name.front() == QLatin1Char('_')))
+        return false;
+    for (QChar c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+} // namespace
+
 void RestauraFiltros(TComponent* Container)
 {
     for (TComponent* c : walked(Container)) {
@@ -226,7 +248,17 @@ void RestauraFiltros(TComponent* Container)
         auto* dataSet = static_cast<TDataSet*>(c);
         if (const TPropriedadesArquivo* entry = findEntry(dataSet->Name()))
             restoreFilter(dataSet, entry->TextoFiltro);
+        // The SQL the run prepared goes back to what the report holds, once the query is closed.
+        auto& kept = sqlBeforeRun();
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (kept.at(i).first.data() != dataSet || dataSet->Active())
+                continue;
+            kept.at(i).first->SQL()->SetText(kept.at(i).second);
+            kept.removeAt(i);
+            break;
+        }
     }
+    sqlBeforeRun().removeIf([](const auto& e) { return e.first.isNull(); });
 }
 
 bool BaseDoUsuario(const QString& DatabaseName)
@@ -260,8 +292,15 @@ void PreparaArquivo(TDataSet* DataSet)
             return;
         if (auto* table = qobject_cast<TZTable*>(DataSet))
             IndicePadrao(table);
-        else if (auto* query = qobject_cast<TZQuery*>(DataSet))
-            RetiraParametrosSQL(query);
+        else if (auto* query = qobject_cast<TZQuery*>(DataSet)) {
+            const QString before = query->SQL()->Text();
+            if (RetiraParametrosSQL(query)) {
+                auto& kept = sqlBeforeRun();
+                const bool known = std::any_of(kept.begin(), kept.end(), [&](const auto& e) { return e.first == query; });
+                if (!known)
+                    kept.append({QPointer<TZQuery>(query), before});
+            }
+        }
     } catch (...) {
         // Preparation is a convenience; a dataset it cannot prepare is opened as it is.
     }
@@ -284,25 +323,53 @@ bool RetiraParametrosSQL(TZQuery* Query)
 {
     if (!Query)
         return false;
-    TStrings* sql = Query->SQL();
+    // Reads the whole text as SQL: string literals, comments, "::" casts and ":=" are never
+    // touched; only a double-quoted ":NAME" (a parameter written as a quoted name) is removed,
+    // the first of each line.
+    const QString text = Query->SQL()->Text();
+    QString out;
+    qsizetype i = 0, lineStart = 0, lineDone = -1;
+    const qsizetype n = text.size();
     bool changed = false;
-    for (int i = 0; i < sql->Count(); ++i) {
-        QString line = sql->Strings(i);
-        QChar delimiter = QLatin1Char('"');
-        qsizetype open = line.indexOf(QLatin1String("\":"));
-        if (open < 0) {
-            delimiter = QLatin1Char('\'');
-            open = line.indexOf(QLatin1String("':"));
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')) {
+            lineStart = i + 1;
+            out += c;
+            ++i;
+            continue;
         }
-        if (open < 0)
-            continue;
-        const qsizetype close = line.indexOf(delimiter, open + 1);
-        if (close < 0)
-            continue;
-        line.remove(open, close - open + 1);
-        sql->SetStrings(i, line);
-        changed = true;
+        qsizetype end = i + 1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            while (end < n && !(text.at(end) == c && !(end + 1 < n && text.at(end + 1) == c)))
+                end += text.at(end) == c ? 2 : 1;
+            end = qMin(end + 1, n);
+            const QStringView inner = QStringView(text).mid(i + 1, end - i - 2);
+            const bool closed = end - i >= 2 && text.at(end - 1) == c;
+            if (c == QLatin1Char('"') && closed && inner.startsWith(QLatin1Char(':')) && isParameterName(inner.mid(1)) &&
+                lineDone != lineStart) {
+                lineDone = lineStart;
+                changed = true;
+                i = end;
+                continue;
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
+            end = text.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
+            end = text.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+        }
+        // A literal or comment that spans lines moves the line on with it.
+        const QStringView piece = QStringView(text).mid(i, end - i);
+        const qsizetype lastBreak = piece.lastIndexOf(QLatin1Char('\n'));
+        if (lastBreak >= 0)
+            lineStart = i + lastBreak + 1;
+        out += piece;
+        i = end;
     }
+    if (changed)
+        Query->SQL()->SetText(out);
     return changed;
 }
 

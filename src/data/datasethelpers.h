@@ -56,8 +56,9 @@ void PreparaArquivo(TDataSet* DataSet);
 // Index field names "IS_" + table name (at most 31 characters) for a table without any whose name
 // does not begin with "T_". False only when something raised.
 bool IndicePadrao(TZTable* Table);
-// Removes the first quoted parameter piece (":NAME" between double quotes or apostrophes) of every
-// SQL line. True when a line changed.
+// Removes the first quoted parameter piece (":NAME" between double quotes) of every SQL line;
+// string literals, comments and casts are never touched. True when a line changed. The text
+// before the change comes back with RestauraFiltros.
 bool RetiraParametrosSQL(TZQuery* Query);
 // Collects the parameter names of a filter (":" up to the next blank) into Names[0..Last]; the result
 // is the index of the last name stored, -1 for none. At most Last + 1 names are kept; markers beyond

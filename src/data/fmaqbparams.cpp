@@ -229,11 +229,17 @@ bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstr
     }
     if (AQBParamsShowModalProc(*dialog) != ModalResults::mrOk)
         return false;
-    // The query holds one parameter per distinct name, which the list's names must match.
+    // The query holds one parameter per distinct name and per unnamed entry (bound by the name
+    // the run gave it), which the list must match.
+    auto bindName = [](const TQueryParameter& p) { return p.name.isEmpty() ? p.bindName : p.name; };
     TParams* params = query->Params();
-    bool match = params->Count() == seen.size();
-    for (const QString& name : seen)
-        match = match && params->FindParam(name);
+    QStringList expected = seen;
+    for (const TQueryParameter& p : parameters)
+        if (p.name.isEmpty())
+            expected << p.bindName.toUpper();
+    bool match = params->Count() == expected.size();
+    for (const QString& name : expected)
+        match = match && !name.isEmpty() && params->FindParam(name);
     if (!match)
         throw EDatabaseError(QStringLiteral("Parameter lists mismatch"));
 
@@ -247,7 +253,7 @@ bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstr
                 break;
             }
         TWinControl* editor = row ? TfmAQBParams::editorOf(row) : nullptr;
-        TParam* param = params->FindParam(p.name);
+        TParam* param = params->FindParam(bindName(p));
         if (!editor || !param)
             continue;
         if (auto* spin = dynamic_cast<TSpinEdit*>(editor)) {

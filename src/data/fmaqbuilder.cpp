@@ -19,6 +19,7 @@
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dbnavigator.h"
 #include "platform/querybuilder/acquerybuilder.h"
+#include "platform/querybuilder/sqllexer.h"
 #include "platform/querybuilder/sqltexteditor.h"
 
 #include <QApplication>
@@ -73,6 +74,37 @@ const ExportItem& exportItem(GridExport::Format format)
         if (e.format == format)
             return e;
     return kExports[0];
+}
+
+// The statement with each positional "?" given a name of its own (":Param1", ...; a name the
+// text does not use), which the unnamed entries of the parameter list take as their bind name,
+// so the values the user types reach the right places.
+QString namePositionalMarkers(const QString& sql, SqlSyntax dialect, QList<TQueryParameter>& parameters)
+{
+    QList<Qb::SqlToken> tokens;
+    try {
+        tokens = Qb::tokenizeSql(sql, dialect);
+    } catch (const Qb::SqlLexError&) {
+        return sql;
+    }
+    QString prefix = QStringLiteral("Param");
+    const QString lower = sql.toLower();
+    while (lower.contains(QLatin1Char(':') + prefix.toLower()))
+        prefix += QLatin1Char('_');
+    QString out;
+    int from = 0, count = 0;
+    for (const Qb::SqlToken& t : std::as_const(tokens)) {
+        if (t.kind != Qb::TokenKind::Param || t.text != QLatin1String("?"))
+            continue;
+        out += sql.mid(from, t.pos - from) + QLatin1Char(':') + prefix + QString::number(++count);
+        from = t.end;
+    }
+    out += sql.mid(from);
+    int n = 0;
+    for (TQueryParameter& p : parameters)
+        if (p.name.isEmpty())
+            p.bindName = prefix + QString::number(++n);
+    return out;
 }
 
 // The dialect of a combo index (the list's order is the dialects' order).
@@ -473,7 +505,8 @@ void TfmAQBuilder::QueryBuilderSQLError(const QString& message, int position)
         editSQL->SetText(QueryBuilder->SQL());
         Edited = false;
     }
-    userServices().errorBox(QStringLiteral("SQL"), message, true);
+    if (!m_runningQuery)
+        userServices().errorBox(QStringLiteral("SQL"), message, true);
     editSQL->SetCaretPosition(position + 1);
     if (widget()->isVisible())
         editSQL->SetFocus();
@@ -495,8 +528,12 @@ void TfmAQBuilder::editSQLExit(QObject*)
 void TfmAQBuilder::FormCloseQuery(QObject*, bool& CanClose)
 {
     CanClose = true;
+    // Any difference is asked about, also text typed into the editor that the builder never
+    // rewrote (it could not draw it): closing without a word would lose it.
     if (trimmedText(editSQL->Text()) == trimmedText(SqlTexto))
         Changed = QStringLiteral("N");
+    else
+        Changed = QStringLiteral("S");
     if (Changed != QLatin1String("S"))
         return;
     const bool english = interfaceLanguage() == kEnglish;
@@ -540,18 +577,29 @@ void TfmAQBuilder::ExecutaConsulta(bool run)
     if (!run)
         return;
     QWidget* focus = QApplication::focusWidget();
-    if (editSQL->Focused()) {
-        QueryBuilder->SetSQL(editSQL->Text());
+    if (editSQL->Focused() || Edited) {
         Edited = false;
+        // Text the builder cannot read still runs: the database is the judge, and its error is
+        // the one box the user sees.
+        m_runningQuery = true;
+        try {
+            QueryBuilder->SetSQL(editSQL->Text());
+        } catch (...) {
+            m_runningQuery = false;
+            throw;
+        }
+        m_runningQuery = false;
     } else if (focus && QueryBuilder->widget()->isAncestorOf(focus)) {
         acSQLBuilderPlainTextSQLUpdated();
     }
     TZConnection* c = connection();
     if (!c)
         throw EComponentModelError(QStringLiteral("The query builder has no database connection"));
-    std::unique_ptr<TZReadOnlyQuery> query(QueryBuilder->MetadataProvider().createQuery(editSQL->Text(), this));
-    query->SetName(QStringLiteral("ResultQuery%1").arg(quintptr(query.get()), 0, 16));
-    if (!ValoresParametrosConsulta(QueryBuilder->Parameters(), query.get()))
+    QList<TQueryParameter> parameters = QueryBuilder->Parameters();
+    const QString sql = namePositionalMarkers(editSQL->Text(), QueryBuilder->SyntaxProvider().dialect, parameters);
+    // The result query has no name of its own: its errors read as the database's.
+    std::unique_ptr<TZReadOnlyQuery> query(QueryBuilder->MetadataProvider().createQuery(sql, this));
+    if (!ValoresParametrosConsulta(parameters, query.get()))
         return;
     // Opened before the page changes, so a failing statement leaves the last result in place.
     query->Open();

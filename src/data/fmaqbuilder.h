@@ -125,6 +125,7 @@ private:
     QPointer<TZConnection> m_connection;
     QPointer<TZReadOnlyQuery> m_result;
     bool m_providerGuard = false;
+    bool m_runningQuery = false; // "Run Query" hands the editor's text to the builder
 };
 
 // The instance the SQL command uses while it is shown (its show reads SqlTexto through it).

@@ -44,6 +44,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaEnum>
+#include <QRegularExpression>
 
 namespace {
 
@@ -647,8 +648,11 @@ void DesignCommands::Dialogo1Click(QObject*)
         // SQL keywords are written in any case: a query with "where" keeps its columns readable.
         if (const int at = text.indexOf(QLatin1String("%WHERE%"), 0, Qt::CaseInsensitive); at >= 0)
             text.remove(at, 7);
-        if (const int at = text.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive); at >= 0)
-            text.remove(at, 5);
+        // The word alone: a name that only contains it ("nowhere", "WHERE_ID") stays whole.
+        static const QRegularExpression word(QStringLiteral("(?<![\\w$#])WHERE(?![\\w$#])"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch m = word.match(text); m.hasMatch())
+            text.remove(m.capturedStart(), m.capturedLength());
         m_window.SearchQueryTexto = text;
         if (text.isEmpty()) {
             ShowMessage(QStringLiteral("Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));

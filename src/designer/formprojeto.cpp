@@ -1,4 +1,5 @@
 #include "designer/formprojeto.h"
+#include "platform/controls/standardicons.h"
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
@@ -213,7 +214,7 @@ void TFormProjeto::buildDesign()
         button->SetHint(QString::fromUtf8(b.hint));
         button->SetShowHint(true);
         TBitmap glyph;
-        glyph.setImage(QApplication::style()->standardIcon(b.glyph).pixmap(20, 20).toImage());
+        glyph.setImage(standardIcon(b.glyph).pixmap(20, 20).toImage());
         button->SetGlyph(&glyph);
         *b.field = button;
     }

@@ -155,9 +155,10 @@ void TFromGerados::ProcuraArquivos(const QString& Folder, const QString& Mask, b
 void TFromGerados::ListaPastas(const QString& Folder, TStrings* List)
 {
     List->Clear();
-    // Only real folders: every one below is searched, a name with a dot as well.
-    const QStringList folders = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                       QDir::Name);
+    // Only real folders: every one below is searched, a name with a dot as well, but a link to a
+    // folder is not (one to / would have the search walk the whole disk).
+    const QStringList folders = QDir(Folder).entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : folders)
         List->Add(name);
 }

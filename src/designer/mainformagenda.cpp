@@ -116,6 +116,7 @@ QString TMainFormAgenda::statusName(int status)
     case TaskState::Running: return QStringLiteral("Running");
     case TaskState::Disabled: return QStringLiteral("Disabled");
     case TaskState::HasNotRun: return QStringLiteral("Has not run");
+    case TaskState::Terminated: return QStringLiteral("Terminated");
     default: return QStringLiteral("Unknown");
     }
 }

@@ -1,6 +1,7 @@
 #include "designer/newtaskwizard.h"
 
 #include "designer/formprojeto.h"
+#include "designer/taskscheduledlg.h"
 #include "platform/base/inifile.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
@@ -96,7 +97,7 @@ TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, c
     build();
 
     const TIniFile ini(programSettingsFile());
-    PastaAgente = ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("EXECUTA"), QString());
+    PastaAgente = AgentCommand::agentFolder(ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("EXECUTA"), QString()));
     edtParameters->SetText(AgentCommand::joinQuoted(arguments));
     edtApplication->SetText(AgentCommand::program(PastaAgente));
     edtCreator->SetText(AgentCommand::kCreator);
@@ -148,9 +149,12 @@ void TNewTaskWizard::build()
         (*dataEdits[i])->SetEnabled(false);
     }
 
-    label(this, pages[TaskName], "lblTaskNamePrompt", 20, 12,
-          QStringLiteral("&Escreva um nome para esta tarefa. O nome da tarefa pode ser o mesmo nome que o nome do programa."));
-    edtTaskName = make<TEdit>(this, pages[TaskName], "edtTaskName", 20, 36, 470);
+    // Two lines: the prompt is longer than the page is wide.
+    TLabel* prompt = label(this, pages[TaskName], "lblTaskNamePrompt", 20, 8,
+                           QStringLiteral("&Escreva um nome para esta tarefa. O nome da tarefa pode ser o mesmo nome que o nome do programa."));
+    prompt->SetWordWrap(true);
+    prompt->SetBounds(20, 8, 470, 36);
+    edtTaskName = make<TEdit>(this, pages[TaskName], "edtTaskName", 20, 46, 470);
     const struct {
         TRadioButton** radio;
         const char* name;
@@ -162,7 +166,7 @@ void TNewTaskWizard::build()
                  {&rbOnce, "rbOnce", "Uma vez somente", TaskTrigger::Once},
                  {&rbStartup, "rbStartup", "Quando o computador iniciar", TaskTrigger::AtBoot},
                  {&rbLogon, "rbLogon", "Quando me logar", TaskTrigger::AtLogon}};
-    int top = 76;
+    int top = 82;
     for (const auto& k : kinds) {
         *k.radio = make<TRadioButton>(this, pages[TaskName], k.name, 30, top, 300);
         (*k.radio)->SetCaption(QString::fromUtf8(k.caption));
@@ -240,6 +244,10 @@ void TNewTaskWizard::build()
     label(this, pages[Finished], "lblWillRun", 20, 80, QStringLiteral("Windows executará esta tarefa:"));
     lblSchedule = label(this, pages[Finished], "lblSchedule", 40, 104, QString());
     label(this, pages[Finished], "lblFinish", 20, 150, QStringLiteral("Click Finilizar para confirmar esta tarefa do Tessary Report Agente"));
+    label(this, pages[Finished], "lblAdvanced", 20, 190, QStringLiteral("Click  para configurações adicionais para esta tarefa."));
+    btnAdvanced = make<TButton>(this, pages[Finished], "btnAdvanced", 20, 216, 110);
+    btnAdvanced->SetCaption(QStringLiteral("&Avançado..."));
+    btnAdvanced->SetOnClick(TMethod{this, QStringLiteral("btnAdvancedClick")});
 }
 
 std::function<int(TNewTaskWizard&)>& TNewTaskWizard::ShowModalProc()
@@ -395,6 +403,16 @@ void TNewTaskWizard::btnNextClick(QObject*)
             return;
         default: showPage(Page(m_page + 1)); return;
         }
+    });
+}
+
+void TNewTaskWizard::btnAdvancedClick(QObject*)
+{
+    if (!m_task)
+        return;
+    runGuarded([this] {
+        if (EditaAgenda(*m_task, QStringLiteral("%1 Propriedades").arg(m_task->name)))
+            showPage(Finished);
     });
 }
 

@@ -24,7 +24,8 @@ class TaskStore;
 
 // The new-task wizard: the task that starts the report agent for the report scheduled in the
 // browser, page by page (start, the agent's command, name and kind of schedule, the schedule's
-// details, finish). The task is stored only when the wizard closes with "&Finalizar"; cancel, or
+// details, finish, where "&Avançado..." edits the schedule and settings in full). The task is
+// stored only when the wizard closes with "&Finalizar"; cancel, or
 // going back from the details, leaves the store as it was. Tasks run as the user who made them,
 // so there is no account page.
 class TNewTaskWizard : public TForm
@@ -54,6 +55,8 @@ public:
     std::array<TCheckBox*, 12> cbMonths{}; // Tag: the month's bit
     TLabel *lblTaskName = nullptr, *lblSchedule = nullptr;
     TButton *btnBack = nullptr, *btnNext = nullptr, *btnCancel = nullptr;
+    // On the finish page: the schedule and settings of the task about to be stored.
+    TButton* btnAdvanced = nullptr;
 
     // The agent folder ("EXECUTA" of section "GERAR").
     QString PastaAgente;
@@ -68,6 +71,7 @@ public:
 
     Q_INVOKABLE void btnNextClick(QObject* Sender);
     Q_INVOKABLE void btnBackClick(QObject* Sender);
+    Q_INVOKABLE void btnAdvancedClick(QObject* Sender);
     Q_INVOKABLE void UpdateButtons(QObject* Sender);
 
     // Shows the wizard modally; tests replace it to act as the user.

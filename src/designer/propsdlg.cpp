@@ -5,8 +5,10 @@
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/panel.h"
@@ -60,7 +62,7 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     SetCaption(QStringLiteral("%1 Properties").arg(task.name));
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetBounds(0, 0, 490, 340);
+    SetBounds(0, 0, 560, 400);
 
     auto* buttons = new TPanel(this);
     buttons->SetParent(this);
@@ -90,6 +92,7 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     PageControl1->SetAlign(TControl::alClient);
     TabSheet1 = sheet(this, PageControl1, "TabSheet1", QStringLiteral("Task"));
     TabSheet2 = sheet(this, PageControl1, "TabSheet2", QStringLiteral("Schedule"));
+    TabSheet3 = sheet(this, PageControl1, "TabSheet3", QStringLiteral("Settings"));
     TabSheet4 = sheet(this, PageControl1, "TabSheet4", QStringLiteral("Custom"));
 
     lblName = label(this, TabSheet1, 12, task.name);
@@ -97,7 +100,16 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     label(this, TabSheet1, 48, QStringLiteral("&Application:"));
     edtApplication = edit(this, TabSheet1, "edtApplication", 48, true);
     label(this, TabSheet1, 80, QStringLiteral("&Parameters:"));
-    edtParameters = edit(this, TabSheet1, "edtParameters", 80, true);
+    btnBrowse = new TButton(this);
+    btnBrowse->SetName(QStringLiteral("btnBrowse"));
+    btnBrowse->SetParent(TabSheet1);
+    btnBrowse->SetBounds(460, 45, 84, 25);
+    btnBrowse->SetCaption(QStringLiteral("&Browse..."));
+    btnBrowse->SetOnClick(TMethod{this, QStringLiteral("btnBrowseClick")});
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->SetFilter(QStringLiteral("Applications (*)|*|All Files (*.*)|*.*"));
+    edtParameters = edit(this, TabSheet1, "edtParameters", 80, false);
     label(this, TabSheet1, 112, QStringLiteral("&Work Dir:"));
     edtWorkDir = edit(this, TabSheet1, "edtWorkDir", 112, false);
     label(this, TabSheet1, 144, QStringLiteral("&Creator:"));
@@ -107,18 +119,12 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     edtWorkDir->SetText(task.workingDirectory);
     edtCreator->SetText(task.creator);
 
-    TaskState state;
-    try {
-        state = store.state(task.name);
-    } catch (const std::exception&) {
-        state = TaskState{};
-    }
     label(this, TabSheet2, 12, QStringLiteral("Next Run Time:"));
-    lblNextRun = label(this, TabSheet2, 12, runTime(state.nextRun));
+    lblNextRun = label(this, TabSheet2, 12, QString());
     lblNextRun->SetLeft(124);
     lblNextRun->SetWidth(330);
     label(this, TabSheet2, 40, QStringLiteral("Last Run Time:"));
-    lblLastRun = label(this, TabSheet2, 40, runTime(state.lastRun));
+    lblLastRun = label(this, TabSheet2, 40, QString());
     lblLastRun->SetLeft(124);
     lblLastRun->SetWidth(330);
     label(this, TabSheet2, 76, QStringLiteral("&Schedule:"));
@@ -127,15 +133,31 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     cmbSchedule->SetParent(TabSheet2);
     cmbSchedule->SetBounds(124, 72, 330, cmbSchedule->Height());
     cmbSchedule->SetStyle(Controls::csDropDownList);
-    cmbSchedule->Items()->Add(task.trigger.text());
-    cmbSchedule->SetItemIndex(0);
+    btnEdit = new TButton(this);
+    btnEdit->SetName(QStringLiteral("btnEdit"));
+    btnEdit->SetParent(TabSheet2);
+    btnEdit->SetBounds(460, 70, 84, 25);
+    btnEdit->SetCaption(QStringLiteral("&Edit..."));
+    btnEdit->SetOnClick(TMethod{this, QStringLiteral("btnEditClick")});
+    fillSchedule();
+
+    settings.build(this, TabSheet3);
+    settings.clbFlags->SetOnClickCheck(TMethod{this, QStringLiteral("clbFlagsClickCheck")});
+    settings.fill(task.settings);
 
     label(this, TabSheet4, 12, QStringLiteral("&Comments:"));
     memComments = new TMemo(this);
     memComments->SetName(QStringLiteral("memComments"));
     memComments->SetParent(TabSheet4);
-    memComments->SetBounds(12, 34, 440, 180);
+    memComments->SetBounds(12, 34, 520, 110);
     memComments->Lines()->SetText(task.comment);
+    label(this, TabSheet4, 156, QStringLiteral("&Binary Data:"));
+    memBinaryData = new TMemo(this);
+    memBinaryData->SetName(QStringLiteral("memBinaryData"));
+    memBinaryData->SetParent(TabSheet4);
+    memBinaryData->SetBounds(12, 178, 520, 110);
+    for (const QString& line : task.settings.binaryData)
+        memBinaryData->Lines()->Add(line);
 
     PageControl1->SetActivePage(TabSheet1);
 }
@@ -146,29 +168,82 @@ std::function<int(TPropsDlg&)>& TPropsDlg::ShowModalProc()
     return proc;
 }
 
+void TPropsDlg::fillSchedule()
+{
+    TaskState state;
+    try {
+        state = m_store.state(m_task.name);
+    } catch (const std::exception&) {
+        state = TaskState{};
+    }
+    lblNextRun->SetCaption(runTime(state.nextRun));
+    lblLastRun->SetCaption(runTime(state.lastRun));
+    cmbSchedule->Items()->Clear();
+    cmbSchedule->Items()->Add(m_task.trigger.text());
+    cmbSchedule->SetItemIndex(0);
+}
+
 ScheduledTask TPropsDlg::edited() const
 {
     ScheduledTask task = m_task;
-    task.workingDirectory = edtWorkDir->Text();
+    task.application = edtApplication->Text();
+    task.arguments = AgentCommand::splitQuoted(edtParameters->Text());
+    // A folder typed with a final "/" or with "\\" separators is the same folder.
+    task.workingDirectory = AgentCommand::agentFolder(edtWorkDir->Text());
     task.creator = edtCreator->Text();
     // One comment line: the lines the user typed, joined.
     task.comment = memComments->Lines()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    task.settings = settings.taken(m_task.settings);
+    // The binary data is kept only when there is some: an empty memo leaves it as it was.
+    const QStringList binary = memBinaryData->Lines()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!binary.isEmpty())
+        task.settings.binaryData = binary;
     return task;
+}
+
+void TPropsDlg::btnEditClick(QObject*)
+{
+    runGuarded([this] {
+        ScheduledTask task = edited();
+        if (!EditaAgenda(task, QStringLiteral("%1 Properties").arg(task.name)))
+            return;
+        m_task.trigger = task.trigger;
+        m_task.settings = task.settings;
+        settings.fill(m_task.settings);
+        cmbSchedule->Items()->Clear();
+        cmbSchedule->Items()->Add(m_task.trigger.text());
+        cmbSchedule->SetItemIndex(0);
+    });
+}
+
+void TPropsDlg::btnBrowseClick(QObject*)
+{
+    OpenDialog1->SetFileName(edtApplication->Text());
+    if (OpenDialog1->Execute())
+        edtApplication->SetText(OpenDialog1->FileName());
+}
+
+void TPropsDlg::clbFlagsClickCheck(QObject*)
+{
+    settings.updateIdle();
 }
 
 void TPropsDlg::btnApplyClick(QObject*)
 {
     runGuarded([this] {
-        m_store.save(edited());
-        m_task = edited();
+        const ScheduledTask task = edited();
+        m_store.save(task);
+        m_task = task;
+        fillSchedule();
     });
 }
 
 void TPropsDlg::btnOkClick(QObject*)
 {
     runGuarded([this] {
-        m_store.save(edited());
-        m_task = edited();
+        const ScheduledTask task = edited();
+        m_store.save(task);
+        m_task = task;
         SetModalResult(ModalResults::mrOk);
     });
 }

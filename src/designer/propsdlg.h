@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/taskscheduledlg.h"
 #include "platform/controls/form.h"
 #include "platform/scheduler/scheduledtask.h"
 
@@ -10,13 +11,15 @@ class TComboBox;
 class TEdit;
 class TLabel;
 class TMemo;
+class TOpenDialog;
 class TPageControl;
 class TTabSheet;
 class TaskStore;
 
-// The properties of one stored task: its command (the program and its arguments are shown, not
-// edited: they are what the browser built for the report), working folder, creator, schedule
-// with next and last run, and its comments. "OK" and "&Apply" store the changes.
+// The properties of one stored task, on four tabs: the task (program, its arguments as shell
+// words, working folder, creator), the schedule (next and last run, the schedule with "&Edit..."
+// to change it), the settings and the comments. "OK" and "&Apply" store the task under its name,
+// so a wrong time or value is corrected without deleting the task.
 class TPropsDlg : public TForm
 {
     Q_OBJECT
@@ -25,22 +28,30 @@ public:
     TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AOwner = nullptr);
 
     TPageControl* PageControl1 = nullptr;
-    TTabSheet *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet4 = nullptr;
+    TTabSheet *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr;
     TLabel* lblName = nullptr;
     TEdit *edtApplication = nullptr, *edtParameters = nullptr, *edtWorkDir = nullptr, *edtCreator = nullptr;
+    TButton *btnBrowse = nullptr, *btnEdit = nullptr;
     TLabel *lblNextRun = nullptr, *lblLastRun = nullptr;
     TComboBox* cmbSchedule = nullptr;
-    TMemo* memComments = nullptr;
+    TaskSettingsPage settings;
+    TMemo *memComments = nullptr, *memBinaryData = nullptr;
     TButton *btnOk = nullptr, *btnCancel = nullptr, *btnApply = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
 
-    // The task as the dialog's fields give it now.
+    // The task as the dialog's fields give it now; raises on parameters that are no shell words.
     ScheduledTask edited() const;
     Q_INVOKABLE void btnApplyClick(QObject* Sender);
     Q_INVOKABLE void btnOkClick(QObject* Sender);
+    Q_INVOKABLE void btnEditClick(QObject* Sender);
+    Q_INVOKABLE void btnBrowseClick(QObject* Sender);
+    Q_INVOKABLE void clbFlagsClickCheck(QObject* Sender);
 
     static std::function<int(TPropsDlg&)>& ShowModalProc();
 
 private:
+    void fillSchedule();
+
     TaskStore& m_store;
     ScheduledTask m_task;
 };

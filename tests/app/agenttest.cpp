@@ -6,6 +6,7 @@
 #include "data/parametros.h"
 #include "designer/classregistration.h"
 #include "designer/formforma.h"
+#include "designer/fromgerados.h"
 #include "designer/reportagent.h"
 #include "designer/reportfile.h"
 #include "platform/controls/listbox.h"
@@ -22,6 +23,9 @@
 #include "platform/script/pascalscripter.h"
 #include "platform/base/stringlist.h"
 #include "fulldisk.h"
+#include "privateusermanager.h"
+#include "platform/scheduler/agentcommand.h"
+#include "platform/scheduler/taskstore.h"
 #include "testservers.h"
 
 #include <QDir>
@@ -460,6 +464,56 @@ TEST_F(Agent, AFullDiskIsLoggedAndLeavesNoHalfWrittenFile)
     EXPECT_EQ(everythingIn(folder), QStringList{ReportAgent::kLogName});
     EXPECT_TRUE(logOf(folder).contains(QLatin1String("Cannot write"))) << logOf(folder).toStdString();
     disk.makeRoom();
+}
+
+// A task scheduled as the wizard stores it, under a real systemd user manager: the timer fires
+// within seconds, the agent writes the report, and the generated-reports list shows it.
+TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
+{
+    PrivateUserManager manager;
+    QString why;
+    if (!manager.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    const QString file = home.filePath(QStringLiteral("vendas.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        createClientes(db, QStringLiteral("CLIENTES"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    useSqlite(file, generated);
+    writeReport(QStringLiteral("Clientes.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE NOME = :NOME"),
+                {{"NOME", "STRING"}});
+
+    SystemdTaskStore store(manager.unitFolder(), std::make_unique<SystemctlUser>());
+    ScheduledTask task;
+    task.name = QStringLiteral("Clientes#13_12_2026 20_00_00");
+    task.application = AgentCommand::program(bin);
+    task.workingDirectory = bin;
+    task.arguments = AgentCommand::arguments(reports, QStringLiteral("Clientes.qvx"), {QStringLiteral("D'Ávila da Silva")});
+    const QDateTime when = QDateTime::currentDateTime().addSecs(3);
+    task.trigger.kind = TaskTrigger::Once;
+    task.trigger.startDate = when.date();
+    task.trigger.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
+    store.save(task);
+    EXPECT_EQ(store.state(task.name).nextRun, QDateTime(task.trigger.startDate, task.trigger.startTime));
+
+    ASSERT_TRUE(PrivateUserManager::waitFor([&] { return !preparedReports(generated).isEmpty(); }, 60000))
+        << "no report after the timer's time; the log: " << logOf(generated).toStdString();
+    PrivateUserManager::waitFor([&] { return store.state(task.name).status != TaskState::Running; }, 30000);
+    EXPECT_EQ(store.state(task.name).lastResult, QStringLiteral("success"));
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("Clientes"), QStringLiteral("D'Ávila da Silva")}));
+
+    TFromGerados::setSettingsFile(bin + QStringLiteral("/tessary.ini"));
+    TFromGerados list;
+    list.RelatorioSelecionado = QStringLiteral("Clientes");
+    list.FormShow(&list);
+    TFromGerados::setSettingsFile(QString());
+    ASSERT_EQ(list.ListBox1->Items()->Count(), 1);
+    EXPECT_EQ(list.ListBox1->Items()->Strings(0), generated + QLatin1Char('/') + preparedReports(generated).first());
+    store.remove(task.name);
 }
 
 } // namespace

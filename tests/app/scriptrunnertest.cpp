@@ -74,6 +74,19 @@ TEST(ScriptRunner, ErrorsGiveLineColumnAndStatus)
     EXPECT_NE(r.status, 0);
 }
 
+TEST(ScriptRunner, HaltEndsTheRunWithItsStatus)
+{
+    QTemporaryDir dir;
+    RunResult r = runScript(writeScript(dir, QStringLiteral(
+        "procedure Stop;\nbegin\n  try Halt(4); except WriteLn('caught'); end;\nend;\n"
+        "WriteLn('a');\nStop;\nWriteLn('b');\n")));
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("a\n"));
+    r = runScript(writeScript(dir, QStringLiteral("WriteLn('a'); Halt; WriteLn('b');\n")));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("a\n"));
+}
+
 TEST(ScriptRunner, InputBoxesAreCancelledInsteadOfWaiting)
 {
     QTemporaryDir dir;

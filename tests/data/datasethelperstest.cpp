@@ -356,7 +356,8 @@ TEST_P(DataSetHelpersTest, PreparationGivesTablesTheirIndexAndQueriesLoseQuotedP
     BoxRecorder boxes;
     // Preparation covers every Tag; Tag 1 keeps this one (no such table) from being opened.
     TZTable* system = table(QStringLiteral("Sistema"), QStringLiteral("T_") + ped, 1);
-    TZQuery* q = query(QStringLiteral("Consulta"), QStringLiteral("SELECT * FROM %1\nWHERE NUMERO > 0 \":NOME\"").arg(ped));
+    const QString typed = QStringLiteral("SELECT * FROM %1\nWHERE NUMERO > 0 \":NOME\"").arg(ped);
+    TZQuery* q = query(QStringLiteral("Consulta"), typed);
     PreparaArquivos(form.get());
     // Still "fbdParadox": nothing prepared.
     EXPECT_EQ(user->IndexFieldNames(), QString());
@@ -369,6 +370,10 @@ TEST_P(DataSetHelpersTest, PreparationGivesTablesTheirIndexAndQueriesLoseQuotedP
     EXPECT_TRUE(user->Active());
     EXPECT_TRUE(q->Active());
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().message.toStdString();
+    // After the run the query holds the report's own text again, which is what a save writes.
+    FechaArquivos(form.get());
+    RestauraFiltros(form.get());
+    EXPECT_EQ(q->SQL()->Text().trimmed(), typed);
 }
 
 TEST_P(DataSetHelpersTest, AFilterIsPutBackOnADatasetLeftOpenWithUnsavedEdits)
@@ -477,7 +482,13 @@ TEST(DataSetHelpers, RetiraParametrosSQL)
         const char* result;
     } cases[] = {
         {"WHERE A = \":COD\" AND B = 1", "WHERE A =  AND B = 1"},
-        {"WHERE A = ':COD' AND B = 1", "WHERE A =  AND B = 1"},
+        // String literals, casts, ":=" and comments are SQL the run must not damage.
+        {"WHERE A = ':COD' AND B = 1", "WHERE A = ':COD' AND B = 1"},
+        {"WHERE D = '2024-01-01'::date AND S = 'x'", "WHERE D = '2024-01-01'::date AND S = 'x'"},
+        {"WHERE NOME <> ':'", "WHERE NOME <> ':'"},
+        {"SELECT NOME || ':' || CIDADE", "SELECT NOME || ':' || CIDADE"},
+        {"SELECT 'a\":COD\"b', X -- \":COD\"", "SELECT 'a\":COD\"b', X -- \":COD\""},
+        {"SET :A := \"x\"", "SET :A := \"x\""},
         {"WHERE A = \":COD\" AND B = \":X\"", "WHERE A =  AND B = \":X\""}, // one piece per call
         {"WHERE A = \":COD AND B = 1", "WHERE A = \":COD AND B = 1"},       // no closing quote
         {"WHERE A = :COD", "WHERE A = :COD"},

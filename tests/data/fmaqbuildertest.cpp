@@ -219,6 +219,22 @@ TEST_P(QueryBuilderWindowTest, ParameterValuesDialog)
     EXPECT_EQ(rowsShown, QStringList{QStringLiteral("ESTADO")});
     EXPECT_EQ(resultRows(), QStringList{QStringLiteral("D'Ávila")});
 
+    // Positional parameters get a row each (no name: found by their place) and their values.
+    window->QueryBuilder->SetSQL(QStringLiteral("select %1.nome from %1 where %1.uf = ? and %1.id > ?").arg(cli));
+    AQBParamsShowModalProc = [this](TfmAQBParams& dialog) {
+        rowsShown.clear();
+        const QStringList values{QStringLiteral("SP"), QStringLiteral("1")};
+        for (TPanel* row : dialog.rows()) {
+            rowsShown << row->Hint() + QString::number(row->Tag());
+            if (auto* edit = qobject_cast<TCustomEdit*>(TfmAQBParams::editorOf(row)))
+                edit->SetText(values.value(row->Tag()));
+        }
+        return int(ModalResults::mrOk);
+    };
+    window->ExecutaConsulta(true);
+    EXPECT_EQ(rowsShown, (QStringList{"0", "1"}));
+    EXPECT_EQ(resultRows(), QStringList{QStringLiteral("Caio")});
+
     rowsShown = {QStringLiteral("none")};
     window->QueryBuilder->SetSQL(QStringLiteral("select %1.nome from %1 where %1.id = 3").arg(cli));
     window->ExecutaConsulta(true);
@@ -262,7 +278,9 @@ TEST_P(QueryBuilderWindowTest, ClosingKeepsTheSqlOnlyWhenChangedAndConfirmed)
         {"built and confirmed", true, false, 6, true, true},
         {"built and refused", true, false, 7, true, false},
         {"same text", true, true, 6, false, false},
-        {"typed but never rebuilt", false, false, 6, false, false},
+        // Text the builder never rewrote (it could not draw it) is asked about too, not lost.
+        {"typed but never rebuilt", false, false, 6, true, true},
+        {"typed but never rebuilt, refused", false, false, 7, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,21 +311,36 @@ TEST_P(QueryBuilderWindowTest, ClosingKeepsTheSqlOnlyWhenChangedAndConfirmed)
 
 TEST_P(QueryBuilderWindowTest, SqlItCannotReadIsShownWithTheCaretAtTheFault)
 {
-    const QString sql = QStringLiteral("select nome from %1 where uf in ('SP')").arg(cli);
+    const QString sql = QStringLiteral("select nome from %1 where uf = 'SP' ord by nome").arg(cli);
     open(sql);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("SQL: "))) << boxes.first().toStdString();
     EXPECT_EQ(window->editSQL->Text(), sql);
-    EXPECT_EQ(window->editSQL->CaretPosition(), int(sql.indexOf(QStringLiteral("in ("))) + 1);
+    EXPECT_EQ(window->editSQL->CaretPosition(), int(sql.indexOf(QStringLiteral("ord by"))) + 1);
     EXPECT_EQ(window->Changed, QStringLiteral("N"));
-    // The editor's text still runs as written.
-    window->ExecutaConsulta(true);
-    EXPECT_EQ(resultRows().size(), 2);
+    // Run Query hands it to the database, whose error is the one box; nothing of the builder's.
+    window->editSQL->SetText(sql);
+    window->editSQL->SetText(sql + QLatin1Char(' '));
+    EXPECT_THROW(window->ExecutaConsulta(true), std::exception);
+    EXPECT_EQ(boxes.size(), 1);
 
-    // A statement the database refuses is an error and the result page keeps what it had.
+    // What a report writer types reads and runs: IN lists, sub-queries, bare columns.
+    window->editSQL->SetText(QStringLiteral("select nome from %1 where uf in ('SP') and id in (select cliente_id from %2) "
+                                            "order by nome desc").arg(cli, ped));
+    window->ExecutaConsulta(true);
+    EXPECT_EQ(resultRows(), (QStringList{"Caio", "Ana"}));
+    EXPECT_EQ(boxes.size(), 1);
+
+    // A statement the database refuses is an error, which names no object of the window, and
+    // the result page keeps what it had.
     TZReadOnlyQuery* last = window->resultQuery();
     window->editSQL->SetText(QStringLiteral("select * from no_such_table"));
-    EXPECT_THROW(window->ExecutaConsulta(true), std::exception);
+    try {
+        window->ExecutaConsulta(true);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QStringLiteral("ResultQuery"))) << e.what();
+    }
     EXPECT_EQ(window->resultQuery(), last);
 }
 

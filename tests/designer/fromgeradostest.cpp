@@ -124,7 +124,7 @@ TEST_F(GeneratedReports, ListsTheReportsPreparedFilesInTheFolderAndEveryFolderBe
     EXPECT_EQ(gerados->ListBox1->Items()->Strings(0), folder + QStringLiteral("/Compras#a.rpf"));
 }
 
-TEST_F(GeneratedReports, AMissingOrUnsetFolderListsNothingAndALoopBackIsSearchedOnce)
+TEST_F(GeneratedReports, AMissingOrUnsetFolderListsNothingAndLinksToFoldersAreNotFollowed)
 {
     for (const QString& setting : {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("nao-existe"))}) {
         setFolderSetting(setting);
@@ -132,9 +132,17 @@ TEST_F(GeneratedReports, AMissingOrUnsetFolderListsNothingAndALoopBackIsSearched
         EXPECT_EQ(gerados->PastaGerados, setting.trimmed());
     }
 
-    // A link inside the folder back up to it: every file once, and the search ends.
+    // Links to folders are not followed: one back up to the folder, and one to another folder of
+    // reports (a link to / would have the search walk the whole disk).
     setFolderSetting(folder + QLatin1Char('/')); // a trailing separator is taken as it is
     ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/mensal/volta")));
+    const QString elsewhere = dir.filePath(QStringLiteral("outros"));
+    QDir().mkpath(elsewhere);
+    QFile stray(elsewhere + QStringLiteral("/Vendas#fora.rpf"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/outros")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), folder + QStringLiteral("/raiz")));
     EXPECT_EQ(sorted(listFor(QStringLiteral("Vendas"))), kVendas);
 }
 

@@ -3,6 +3,7 @@
 #include "designer/mainformagenda.h"
 #include "designer/newtaskwizard.h"
 #include "designer/propsdlg.h"
+#include "designer/taskscheduledlg.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -10,6 +11,9 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/datetimepicker.h"
+#include "platform/controls/controltypes.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/userservices.h"
@@ -337,6 +341,97 @@ TEST_F(Scheduler, WithoutAnAgentFolderTheAgentIsNamedAlone)
     const ScheduledTask task = stored(QStringLiteral("Semfolder"));
     EXPECT_EQ(task.application, QStringLiteral("TessaryReportAgente"));
     EXPECT_EQ(task.workingDirectory, QString());
+}
+
+TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
+{
+    // "EXECUTA" written the Windows way, with a final separator: the same folder.
+    writeSettings("/opt/agente\\");
+    const auto savedSchedule = TTaskScheduleDlg::ShowModalProc();
+    const QDate later = QDate::currentDate().addDays(10);
+    // "&Avançado..." on the finish page: a start date and time, and the task made disabled.
+    TTaskScheduleDlg::ShowModalProc() = [&](TTaskScheduleDlg& dialog) {
+        EXPECT_EQ(dialog.Caption(), QStringLiteral("Vendas Propriedades"));
+        EXPECT_EQ(dialog.trigger().kind, TaskTrigger::Daily);
+        dialog.dtpStartDate->SetDateTime(Controls::toDateTimeValue(QDateTime(later, QTime(0, 0))));
+        dialog.dtpStartTime->SetDateTime(Controls::toDateTimeValue(QDateTime(later, QTime(6, 15))));
+        dialog.settings.clbFlags->SetChecked(TaskSettings::Disabled, true);
+        dialog.btnOk->Click();
+        return dialog.ModalResult();
+    };
+    QString finishText;
+    schedule(QStringLiteral("Vendas"), [&](TNewTaskWizard& w) {
+        EXPECT_EQ(w.edtApplication->Text(), QStringLiteral("/opt/agente/TessaryReportAgente"));
+        toTaskName(w, w.rbDaily);
+        next(w);
+        next(w);
+        ASSERT_EQ(w.page(), TNewTaskWizard::Finished);
+        w.btnAdvanced->Click();
+        finishText = w.lblSchedule->Caption();
+        next(w);
+    });
+    ScheduledTask task = stored(QStringLiteral("Vendas"));
+    EXPECT_EQ(task.workingDirectory, QStringLiteral("/opt/agente"));
+    EXPECT_EQ(task.trigger.startDate, later);
+    EXPECT_EQ(task.trigger.startTime, QTime(6, 15));
+    EXPECT_EQ(finishText, task.trigger.text());
+    EXPECT_TRUE(task.settings.has(TaskSettings::Disabled));
+    EXPECT_FALSE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer"))) << "a disabled task is not enabled";
+
+    // The properties: "&Edit..." makes it weekly on Monday; a schedule the timer cannot keep is
+    // refused in the schedule dialog, which stays open.
+    TTaskScheduleDlg::ShowModalProc() = [&](TTaskScheduleDlg& dialog) {
+        dialog.cmbKind->SetItemIndex(1); // Weekly
+        dialog.KindChange(nullptr);
+        dialog.btnOk->Click();
+        EXPECT_EQ(dialog.ModalResult(), 0) << "a weekly task without a day";
+        EXPECT_EQ(errors.size(), 1);
+        dialog.cbDays[1]->SetChecked(true);
+        dialog.btnOk->Click();
+        return dialog.ModalResult();
+    };
+    const auto savedProps = TPropsDlg::ShowModalProc();
+    TPropsDlg::ShowModalProc() = [&](TPropsDlg& dialog) {
+        EXPECT_EQ(dialog.edtParameters->Text(), QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'"));
+        EXPECT_TRUE(dialog.settings.clbFlags->Checked(TaskSettings::Disabled));
+        EXPECT_FALSE(dialog.settings.edtIdleMin->Enabled());
+        dialog.btnEdit->Click();
+        EXPECT_EQ(dialog.cmbSchedule->Items()->Strings(0), QStringLiteral("At 06:15 every Mon of every week"));
+        dialog.settings.clbFlags->SetChecked(TaskSettings::Disabled, false);
+        dialog.settings.clbFlags->SetChecked(TaskSettings::StartOnlyIfIdle, true);
+        dialog.clbFlagsClickCheck(nullptr);
+        EXPECT_TRUE(dialog.settings.edtIdleMin->Enabled());
+        dialog.settings.edtIdleMin->SetText(QStringLiteral("10"));
+        dialog.settings.edtIdleWait->SetText(QStringLiteral("20"));
+        dialog.settings.cmbPriority->SetItemIndex(TaskSettings::Idle);
+        dialog.memBinaryData->Lines()->SetText(QStringLiteral("dados"));
+        // Parameters that are no shell words are refused, and nothing is stored.
+        dialog.edtParameters->SetText(QStringLiteral("/r 'V.qvx"));
+        dialog.btnApply->Click();
+        EXPECT_EQ(errors.size(), 2);
+        dialog.edtParameters->SetText(QStringLiteral("/r V.qvx 'São Paulo' \"x \\\"y\\\"\""));
+        dialog.btnOk->Click();
+        return dialog.ModalResult();
+    };
+    calls.clear();
+    MainFormAgenda->acRefreshExecute(nullptr);
+    MainFormAgenda->ListView->SetSelected(0, true);
+    MainFormAgenda->acPropertiesExecute(nullptr);
+    TPropsDlg::ShowModalProc() = savedProps;
+    TTaskScheduleDlg::ShowModalProc() = savedSchedule;
+
+    ASSERT_EQ(store().tasks().size(), 1) << "the task is changed under its name, not made again";
+    task = stored(QStringLiteral("Vendas"));
+    EXPECT_EQ(task.trigger.kind, TaskTrigger::Weekly);
+    EXPECT_EQ(task.trigger.daysOfWeek, 2u);
+    EXPECT_EQ(task.arguments, (QStringList{QStringLiteral("/r"), QStringLiteral("V.qvx"), QStringLiteral("São Paulo"),
+                                           QStringLiteral("x \"y\"")}));
+    EXPECT_EQ(task.settings.idleWait, (20u << 16) | 10u);
+    EXPECT_EQ(task.settings.priority, int(TaskSettings::Idle));
+    EXPECT_EQ(task.settings.binaryData, QStringList{QStringLiteral("dados")});
+    EXPECT_FALSE(task.settings.has(TaskSettings::Disabled));
+    EXPECT_TRUE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer"))) << calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(errors.size(), 2);
 }
 
 } // namespace

@@ -6,15 +6,48 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
+
+// The folders of the disk as the tree shows them: at the level of the root folder, the root
+// folder alone, so it is the tree's one top node (its siblings are not the user's to browse).
+class TShellTreeView::RootFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setRoot(const QString& root, const QPersistentModelIndex& parent)
+    {
+        m_root = root;
+        m_parent = parent;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (m_root.isEmpty())
+            return false;
+        if (parent != QModelIndex(m_parent))
+            return true;
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        return files->filePath(files->index(row, 0, parent)) == m_root;
+    }
+
+private:
+    QString m_root;
+    QPersistentModelIndex m_parent;
+};
 
 TShellTreeView::TShellTreeView(TComponent* AOwner) : TWinControl(AOwner, new QTreeView)
 {
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_model->setReadOnly(true);
+    m_filter = new RootFilter(this);
+    m_filter->setSourceModel(m_model);
     QTreeView* view = treeView();
-    view->setModel(m_model);
+    view->setModel(m_filter);
     // Folders only: the size, type and date columns say nothing about a folder.
     for (int column = 1; column < m_model->columnCount(); ++column)
         view->hideColumn(column);
@@ -23,7 +56,7 @@ TShellTreeView::TShellTreeView(TComponent* AOwner) : TWinControl(AOwner, new QTr
     SetTabStop(true);
     SetBounds(0, 0, 121, 97);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        const QString chosen = m_model->filePath(current);
+        const QString chosen = m_model->filePath(m_filter->mapToSource(current));
         if (chosen.isEmpty() || chosen == m_path)
             return;
         m_path = chosen;
@@ -42,16 +75,20 @@ void TShellTreeView::SetRoot(const QString& folder)
     m_root = info.isDir() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
     m_path = m_root;
     QTreeView* view = treeView();
-    if (m_root.isEmpty()) {
-        view->setRootIndex(QModelIndex());
-        view->setModel(nullptr);
-        view->setModel(m_model);
-        return;
-    }
-    const QModelIndex root = m_model->setRootPath(m_root);
-    view->setRootIndex(root);
     // The chosen folder starts at the root without telling anyone: re-rooting is no choice.
     const QSignalBlocker block(view->selectionModel());
+    if (m_root.isEmpty()) {
+        m_filter->setRoot(QString(), QPersistentModelIndex());
+        view->setRootIndex(QModelIndex());
+        return;
+    }
+    m_model->setRootPath(m_root);
+    // The view starts one level up, where the filter leaves the root folder as the only node, so
+    // the root shows (and can be chosen) also when it has no subfolders.
+    const QModelIndex root = m_model->index(m_root);
+    m_filter->setRoot(m_root, root.parent());
+    view->setRootIndex(m_filter->mapFromSource(root.parent()));
+    view->expand(m_filter->mapFromSource(root));
     view->setCurrentIndex(QModelIndex());
 }
 
@@ -61,7 +98,7 @@ void TShellTreeView::SetPath(const QString& folder)
     if (!info.isDir())
         return;
     const QString path = QDir::cleanPath(info.absoluteFilePath());
-    const QModelIndex index = m_model->index(path);
+    const QModelIndex index = m_filter->mapFromSource(m_model->index(path));
     if (index.isValid())
         treeView()->setCurrentIndex(index);
     if (path != m_path) {

@@ -5,7 +5,8 @@
 class QFileSystemModel;
 class QTreeView;
 
-// A tree of the folders below Root, kept up to date with the disk. Path is the chosen folder
+// A tree of the folders below Root, with Root itself as its one top node, kept up to date with
+// the disk. Path is the chosen folder
 // (Root until the user chooses one); choosing a folder runs OnChange with the tree as sender.
 class TShellTreeView : public TWinControl
 {
@@ -33,7 +34,9 @@ public:
     QTreeView* treeView() const;
 
 private:
+    class RootFilter;
     QFileSystemModel* m_model;
+    RootFilter* m_filter;
     QString m_root;
     QString m_path;
     TMethod m_onChange;

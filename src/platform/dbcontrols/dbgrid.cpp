@@ -359,6 +359,10 @@ void TDBGrid::SetDataSource(TDataSource* source)
         m_connections.append(connect(source, &TDataSource::StateChange, this, [this] { rebuild(); }));
         m_connections.append(connect(source, &TDataSource::DataChange, this, [this](TField* field) {
             TDataSet* ds = m_model->dataSet();
+            if (ds != m_shownDataSet) {
+                rebuild();
+                return;
+            }
             if (field && ds) {
                 m_model->refreshRow(ds->RecNo() - 1);
                 return;
@@ -381,6 +385,7 @@ void TDBGrid::rebuild()
     if (isLoading())
         return;
     m_syncing = true;
+    m_shownDataSet = m_model->dataSet();
     m_model->reset();
     for (int i = 0; i < m_model->columns.size(); ++i) {
         TColumn* c = m_model->columns.at(i).column;

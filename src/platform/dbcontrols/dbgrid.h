@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QTableView;
+class TDataSet;
 class TDataSource;
 class TDBGrid;
 class DBGridModel;
@@ -176,6 +177,9 @@ private:
     TDBGridColumns* m_columns;
     DBGridModel* m_model;
     QPointer<TDataSource> m_dataSource;
+    // The dataset the columns were built for: a source switched to another open dataset sends
+    // only a data change, which must rebuild them.
+    QPointer<TDataSet> m_shownDataSet;
     QList<QMetaObject::Connection> m_connections;
     TDBGridOptions m_options = TDBGridOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines
                                               | dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit);

@@ -3,6 +3,7 @@
 #include "platform/controls/showexception.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/zconnection.h"
+#include "platform/querybuilder/sqllexer.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -302,15 +303,32 @@ QStringList TacQueryBuilder::tableList() const
     return names;
 }
 
-void TacQueryBuilder::SetSQL(const QString& sql)
+Qb::ColumnLookup TacQueryBuilder::catalogue()
+{
+    TZConnection* c = m_metadata.connection();
+    if (m_offline || !c || !c->Connected())
+        return {};
+    return [this](const QString& schema, const QString& table) {
+        QStringList names;
+        try {
+            for (const TMetadataProvider::ColumnInfo& info : m_metadata.columns(schema, table))
+                names << info.name;
+        } catch (const std::exception&) {
+            // Not a table of the database (a name from a with list): nothing known of it.
+        }
+        return names;
+    };
+}
+
+bool TacQueryBuilder::SetSQL(const QString& sql)
 {
     Qb::TQueryModel parsed;
     Qb::ParseError error;
     if (sql.trimmed().isEmpty()) {
         Clear();
-        return;
+        return true;
     }
-    if (!Qb::TQueryModel::parse(sql, parsed, error, m_provider)) {
+    if (!Qb::TQueryModel::parse(sql, parsed, error, m_provider, catalogue())) {
         m_model.clear();
         m_sql = sql;
         m_diagram->rebuild();
@@ -318,7 +336,7 @@ void TacQueryBuilder::SetSQL(const QString& sql)
         rebuildTree();
         if (OnSQLError)
             OnSQLError(error.message, error.position);
-        return;
+        return false;
     }
     // Tables met again keep their place in the diagram.
     for (Qb::Table& t : parsed.tables)
@@ -326,6 +344,7 @@ void TacQueryBuilder::SetSQL(const QString& sql)
             t.position = old->position;
     m_model = parsed;
     changed();
+    return true;
 }
 
 void TacQueryBuilder::Clear()
@@ -428,7 +447,20 @@ QStringList TacQueryBuilder::columnsOf(const QString& ref)
 {
     QStringList names;
     const Qb::Table* t = m_model.findTable(ref);
-    if (!t || m_offline)
+    if (!t)
+        return names;
+    if (!t->derived.isEmpty()) {
+        // A sub-query shows the names of its result's columns.
+        Qb::TQueryModel inner;
+        Qb::ParseError error;
+        if (t->derived.startsWith(QLatin1Char('(')) &&
+            Qb::TQueryModel::parse(t->derived.mid(1, t->derived.size() - 2), inner, error, m_provider))
+            for (const Qb::Column& c : inner.columns)
+                if (c.output && c.criterion.isEmpty() && (!c.alias.isEmpty() || c.expression.isEmpty()))
+                    names << (c.alias.isEmpty() ? c.column : c.alias);
+        return names;
+    }
+    if (m_offline)
         return names;
     try {
         for (const TMetadataProvider::ColumnInfo& c : m_metadata.columns(t->schema, t->name))
@@ -457,9 +489,26 @@ QList<TQueryParameter> TacQueryBuilder::Parameters() const
 {
     QList<TQueryParameter> result;
     auto* self = const_cast<TacQueryBuilder*>(this);
-    for (const QString& name : TSqlStatement::parse(m_sql).markers) {
+    QList<Qb::SqlToken> tokens;
+    try {
+        tokens = Qb::tokenizeSql(m_sql, m_provider.dialect);
+    } catch (const Qb::SqlLexError&) {
+        // Text that is no SQL: its ":name" markers as the run will find them.
+        for (const QString& name : TSqlStatement::parse(m_sql).markers)
+            tokens << Qb::SqlToken{Qb::TokenKind::Param, QLatin1Char(':') + name, 0, 0};
+    }
+    for (const Qb::SqlToken& token : std::as_const(tokens)) {
+        // ":name" and a positional "?", which has no name.
+        if (token.kind != Qb::TokenKind::Param ||
+            !(token.text == QLatin1String("?") || (token.text.startsWith(QLatin1Char(':')) && !token.text.at(1).isDigit())))
+            continue;
+        const QString name = token.text.mid(1);
         TQueryParameter p;
         p.name = name;
+        if (name.isEmpty()) {
+            result << p;
+            continue;
+        }
         for (const Qb::Column& c : m_model.columns) {
             if (c.op == Qb::Operator::None || c.value.compare(QLatin1Char(':') + name, Qt::CaseInsensitive) != 0)
                 continue;
@@ -530,7 +579,11 @@ void TacQueryBuilder::rebuildGrid()
         output->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         output->setCheckState(c.output ? Qt::Checked : Qt::Unchecked);
         m_grid->setItem(r, gOutput, output);
-        auto* name = new QTableWidgetItem(c.table + QLatin1Char('.') + c.column);
+        const QString shown = !c.criterion.isEmpty() ? c.criterion
+                              : !c.expression.isEmpty() ? c.expression
+                              : c.table.isEmpty()      ? c.column
+                                                       : c.table + QLatin1Char('.') + c.column;
+        auto* name = new QTableWidgetItem(shown);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->setItem(r, gColumn, name);
         m_grid->setItem(r, gAlias, new QTableWidgetItem(c.alias));
@@ -552,6 +605,15 @@ void TacQueryBuilder::rebuildGrid()
         combo(gAggregate, aggregateNames(), int(c.aggregate));
         combo(gSort, sortNames(), int(c.sort));
         combo(gOperator, operatorNames(), int(c.op));
+        if (!c.criterion.isEmpty()) {
+            // A condition kept as typed is edited in the SQL text: its row only shows it.
+            for (int col = 0; col < gCount; ++col) {
+                if (QWidget* w = m_grid->cellWidget(r, col))
+                    w->setEnabled(false);
+                if (QTableWidgetItem* item = m_grid->item(r, col))
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+        }
     }
     m_filling = false;
 }
@@ -569,10 +631,21 @@ void TacQueryBuilder::gridEdited(int row)
     c.alias = m_grid->item(row, gAlias)->text().trimmed();
     c.groupBy = m_grid->item(row, gGroup)->checkState() == Qt::Checked;
     c.aggregate = Qb::Aggregate(comboIndex(gAggregate));
-    c.sort = Qb::SortOrder(comboIndex(gSort));
+    const Qb::SortOrder sort = Qb::SortOrder(comboIndex(gSort));
+    if (sort == Qb::SortOrder::None) {
+        c.sortPosition = 0;
+    } else if (c.sort == Qb::SortOrder::None) {
+        // A new sort key goes after those already in the order by list.
+        int last = 0;
+        for (const Qb::Column& other : m_model.columns)
+            if (other.sort != Qb::SortOrder::None)
+                last = std::max(last, other.sortPosition);
+        c.sortPosition = last + 1;
+    }
+    c.sort = sort;
     c.op = Qb::Operator(comboIndex(gOperator));
     const QString typed = m_grid->item(row, gValue)->text();
-    c.value = typed.trimmed().isEmpty() ? QString() : TSyntaxProvider::criterionValue(typed);
+    c.value = typed.trimmed().isEmpty() ? QString() : TSyntaxProvider::criterionValue(typed, m_provider.dialect);
     if (c.op != Qb::Operator::None && c.op != Qb::Operator::IsNull && c.op != Qb::Operator::IsNotNull && c.value.isEmpty())
         c.value = QStringLiteral("''");
     m_model.columns[row] = c;

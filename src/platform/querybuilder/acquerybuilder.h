@@ -16,7 +16,8 @@ class QTableWidget;
 class QTreeWidget;
 class QueryDiagram;
 
-// A parameter of the built statement: one entry per ":name" marker, in order, repeats included.
+// A parameter of the built statement: one entry per ":name" marker and per positional "?" (which
+// has no name), in order, repeats included.
 // Its three descriptive texts are the criterion's operator, column and table.
 struct TQueryParameter {
     QString name;
@@ -24,6 +25,8 @@ struct TQueryParameter {
     QString operatorText;
     QString columnName;
     QString tableName;
+    // The name the run binds an unnamed parameter by; empty for a named one.
+    QString bindName;
 };
 
 // The visual query builder: the database's tables on the left, the diagram of the query's tables
@@ -53,7 +56,9 @@ public:
 
     // The statement: the one written from the diagram, or the text given when it could not be read.
     QString SQL() const { return m_sql; }
-    void SetSQL(const QString& sql);
+    // Reads a statement; false (after OnSQLError) when the text is no SELECT, which is then kept
+    // as given.
+    bool SetSQL(const QString& sql);
     void Clear();
 
     const Qb::TQueryModel& model() const { return m_model; }
@@ -89,6 +94,8 @@ private:
     void rebuildTree();
     void retranslate();
     void gridEdited(int row);
+    // The database's columns of a table, for reading bare column names; empty when offline.
+    Qb::ColumnLookup catalogue();
     Db::TFieldType columnType(const QString& ref, const QString& column);
 
     TMetadataProvider m_metadata;

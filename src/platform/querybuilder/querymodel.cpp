@@ -1,6 +1,11 @@
 #include "platform/querybuilder/querymodel.h"
 
+#include "platform/querybuilder/sqllexer.h"
+
 #include <QSet>
+
+#include <algorithm>
+#include <climits>
 
 namespace Qb {
 
@@ -40,11 +45,22 @@ void TQueryModel::clear()
     joins.clear();
     columns.clear();
     distinct = false;
+    with.clear();
+    selectPrefix.clear();
+    compound.clear();
+    orderText.clear();
+    tail.clear();
+    verbatim.clear();
+    leadingComment.clear();
+    trailingComment.clear();
 }
 
 QString TQueryModel::addTable(const QString& schema, const QString& name, QPointF position)
 {
-    Table t{schema, name, QString(), position};
+    Table t;
+    t.schema = schema;
+    t.name = name;
+    t.position = position;
     if (findTable(name)) {
         for (int n = 1;; ++n) {
             t.alias = name + QString::number(n);
@@ -75,7 +91,7 @@ int TQueryModel::findColumn(const QString& table, const QString& column) const
 {
     for (int i = 0; i < columns.size(); ++i) {
         const Column& c = columns.at(i);
-        if (c.aggregate == Aggregate::None && c.table == table && c.column == column)
+        if (c.aggregate == Aggregate::None && c.isDrawn() && c.table == table && c.column == column)
             return i;
     }
     return -1;
@@ -108,6 +124,36 @@ QString joinKeyword(JoinKind kind)
     return {};
 }
 
+// A condition as read with an "or" outside any parentheses: joined to others by "and", it is
+// put in parentheses so it keeps its meaning.
+bool hasTopLevelOr(const QString& condition, SqlSyntax dialect)
+{
+    try {
+        int level = 0;
+        for (const SqlToken& t : tokenizeSql(condition, dialect)) {
+            if (t.kind == TokenKind::Symbol && t.text == QLatin1String("("))
+                ++level;
+            else if (t.kind == TokenKind::Symbol && t.text == QLatin1String(")"))
+                --level;
+            else if (level == 0 && t.kind == TokenKind::Word && t.text.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    } catch (const SqlLexError&) {
+        return true;
+    }
+}
+
+QString joinedConditions(const QStringList& conditions, const QString& separator, SqlSyntax dialect)
+{
+    if (conditions.size() < 2)
+        return conditions.join(separator);
+    QStringList parts;
+    for (const QString& c : conditions)
+        parts << (hasTopLevelOr(c, dialect) ? QLatin1Char('(') + c + QLatin1Char(')') : c);
+    return parts.join(separator);
+}
+
 JoinKind mirrored(JoinKind kind)
 {
     if (kind == JoinKind::Left)
@@ -120,9 +166,32 @@ JoinKind mirrored(JoinKind kind)
 
 QString TQueryModel::generate(const TSyntaxProvider& p) const
 {
-    if (tables.isEmpty())
+    const QString statement = statementSql(p);
+    if (statement.isEmpty())
+        return {};
+    QString sql = statement;
+    if (!leadingComment.isEmpty())
+        sql.prepend(leadingComment + QLatin1Char('\n'));
+    if (!trailingComment.isEmpty())
+        sql += QLatin1Char('\n') + trailingComment;
+    return sql;
+}
+
+QString TQueryModel::statementSql(const TSyntaxProvider& p) const
+{
+    if (!verbatim.isEmpty())
+        return verbatim;
+    if (isEmpty())
         return {};
     auto tableSql = [&](const Table& t) -> QString {
+        if (!t.derived.isEmpty()) {
+            if (t.alias.isEmpty())
+                return t.derived;
+            QString s = t.derived + QLatin1Char(' ') + p.quoteIdentifier(t.alias);
+            if (!t.derivedColumns.isEmpty())
+                s += QLatin1Char(' ') + t.derivedColumns;
+            return s;
+        }
         QString s = t.schema.isEmpty() ? p.quoteIdentifier(t.name)
                                        : p.quoteIdentifier(t.schema) + QLatin1Char('.') + p.quoteIdentifier(t.name);
         if (!t.alias.isEmpty())
@@ -137,85 +206,136 @@ QString TQueryModel::generate(const TSyntaxProvider& p) const
     };
     auto columnSql = [&](const QString& table, const QString& column) -> QString {
         const QString name = column == QLatin1String("*") ? column : p.quoteIdentifier(column);
-        return qualifier(table) + QLatin1Char('.') + name;
+        return table.isEmpty() ? name : qualifier(table) + QLatin1Char('.') + name;
     };
     auto expression = [&](const Column& c) -> QString {
-        const QString e = columnSql(c.table, c.column);
+        const QString e = c.expression.isEmpty() ? columnSql(c.table, c.column) : c.expression;
         return c.aggregate == Aggregate::None ? e : aggregateText(c.aggregate) + QLatin1Char('(') + e + QLatin1Char(')');
     };
     auto criterion = [&](const Column& c) -> QString {
         QString s = expression(c) + QLatin1Char(' ') + operatorText(c.op);
         if (c.op != Operator::IsNull && c.op != Operator::IsNotNull)
-            s += QLatin1Char(' ') + TSyntaxProvider::criterionValue(c.value);
+            s += QLatin1Char(' ') + TSyntaxProvider::criterionValue(c.value, p.dialect);
         return s;
     };
 
     QStringList items;
     for (const Column& c : columns) {
-        if (!c.output)
+        if (!c.output || !c.criterion.isEmpty())
             continue;
         QString item = expression(c);
         if (!c.alias.isEmpty())
             item += QStringLiteral(" as ") + p.quoteIdentifier(c.alias);
         items << item;
     }
-    QString sql = QStringLiteral("select ");
+    QString sql;
+    if (!with.isEmpty())
+        sql += QStringLiteral("with ") + with + QLatin1Char('\n');
+    sql += QStringLiteral("select ");
+    if (!selectPrefix.isEmpty())
+        sql += selectPrefix + QLatin1Char(' ');
     if (distinct)
         sql += QStringLiteral("distinct ");
     sql += items.isEmpty() ? QStringLiteral("*") : items.join(QStringLiteral(",\n  "));
 
+    QStringList where, having, groupBy;
     // The first table opens the from clause; each next one is the first table left that a join
-    // links to those already placed, with every join between them in its condition; a table no
-    // join reaches is a cross join.
-    sql += QStringLiteral("\nfrom ") + tableSql(tables.first());
-    QSet<QString> placed{tables.first().ref()};
+    // links to those already placed, with every join between them in its condition. A table
+    // joined by a condition the diagram does not draw keeps its place, after the tables written
+    // before it; a table no join reaches follows a comma when it was typed so, else a cross join.
+    if (!tables.isEmpty())
+        sql += QStringLiteral("\nfrom ") + tableSql(tables.first());
+    // Commas stay commas beside outer joins, where a cross join would bind differently.
+    bool keepCommas = false;
+    for (const Table& t : tables)
+        keepCommas = keepCommas || t.joinKind != JoinKind::Inner || t.natural || !t.joinUsing.isEmpty();
+    for (const Join& j : joins)
+        keepCommas = keepCommas || j.kind != JoinKind::Inner;
+    QSet<QString> placed;
+    if (!tables.isEmpty())
+        placed.insert(tables.first().ref());
     QList<Table> left = tables.mid(1);
     while (!left.isEmpty()) {
         int pick = 0;
         QList<Join> links;
-        for (int i = 0; i < left.size() && links.isEmpty(); ++i) {
+        for (int i = 0; i < left.size(); ++i) {
+            // A table joined by a condition as read waits for every table before it.
+            if (i > 0 && left.at(i).joinedByText())
+                continue;
             const QString ref = left.at(i).ref();
             for (const Join& j : joins) {
                 if ((j.leftTable == ref && placed.contains(j.rightTable)) ||
                     (j.rightTable == ref && placed.contains(j.leftTable)))
                     links << j;
             }
-            if (!links.isEmpty())
+            if (!links.isEmpty() || left.at(i).joinedByText()) {
                 pick = i;
+                break;
+            }
         }
         const Table t = left.takeAt(pick);
-        if (links.isEmpty()) {
-            sql += QStringLiteral("\n  cross join ") + tableSql(t);
+        QStringList conditions;
+        for (const Join& j : links)
+            conditions << columnSql(j.leftTable, j.leftColumn) + QStringLiteral(" = ") + columnSql(j.rightTable, j.rightColumn);
+        if (links.isEmpty() && !t.joinedByText()) {
+            sql += (t.comma && keepCommas ? QStringLiteral(",\n  ") : QStringLiteral("\n  cross join ")) + tableSql(t);
         } else {
-            const Join& first = links.first();
-            const JoinKind kind = first.rightTable == t.ref() ? first.kind : mirrored(first.kind);
-            QStringList conditions;
-            for (const Join& j : links)
-                conditions << columnSql(j.leftTable, j.leftColumn) + QStringLiteral(" = ") +
-                                  columnSql(j.rightTable, j.rightColumn);
-            sql += QStringLiteral("\n  ") + joinKeyword(kind) + QLatin1Char(' ') + tableSql(t) + QStringLiteral(" on ") +
-                   conditions.join(QStringLiteral(" and "));
+            JoinKind kind = t.joinKind;
+            if (!links.isEmpty()) {
+                const Join& first = links.first();
+                kind = first.rightTable == t.ref() ? first.kind : mirrored(first.kind);
+            }
+            sql += QStringLiteral("\n  ") + (t.natural ? QStringLiteral("natural ") : QString()) + joinKeyword(kind) +
+                   QLatin1Char(' ') + tableSql(t);
+            if (!t.joinUsing.isEmpty() || t.natural) {
+                // Such a join takes no "on": drawn links to it are filters of the where clause.
+                if (!t.joinUsing.isEmpty())
+                    sql += QStringLiteral(" using ") + t.joinUsing;
+                where << conditions;
+            } else {
+                if (!t.joinOn.isEmpty())
+                    conditions << t.joinOn;
+                sql += QStringLiteral(" on ") + joinedConditions(conditions, QStringLiteral(" and "), p.dialect);
+            }
         }
         placed.insert(t.ref());
     }
 
-    QStringList where, having, groupBy, orderBy;
+    QList<const Column*> sorted;
     for (const Column& c : columns) {
         if (c.op != Operator::None)
             (c.aggregate == Aggregate::None ? where : having) << criterion(c);
-        if (c.groupBy && c.aggregate == Aggregate::None)
+        if (!c.criterion.isEmpty())
+            (c.havingCriterion ? having : where) << c.criterion;
+        if (c.groupBy && c.aggregate == Aggregate::None && c.criterion.isEmpty())
             groupBy << expression(c);
-        if (c.sort != SortOrder::None)
-            orderBy << expression(c) + (c.sort == SortOrder::Desc ? QStringLiteral(" desc") : QString());
+        if (c.sort != SortOrder::None && c.criterion.isEmpty())
+            sorted << &c;
+    }
+    // The typed order first, then sorts chosen in the grid, in column order.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Column* a, const Column* b) {
+        const int pa = a->sortPosition > 0 ? a->sortPosition : INT_MAX;
+        const int pb = b->sortPosition > 0 ? b->sortPosition : INT_MAX;
+        return pa < pb;
+    });
+    QStringList orderBy;
+    if (!orderText.isEmpty())
+        orderBy << orderText;
+    for (const Column* c : sorted) {
+        orderBy << expression(*c) + (c->sort == SortOrder::Desc ? QStringLiteral(" desc") : QString());
     }
     if (!where.isEmpty())
-        sql += QStringLiteral("\nwhere ") + where.join(QStringLiteral("\n  and "));
+        sql += QStringLiteral("\nwhere ") + joinedConditions(where, QStringLiteral("\n  and "), p.dialect);
     if (!groupBy.isEmpty())
         sql += QStringLiteral("\ngroup by ") + groupBy.join(QStringLiteral(", "));
     if (!having.isEmpty())
-        sql += QStringLiteral("\nhaving ") + having.join(QStringLiteral("\n  and "));
+        sql += QStringLiteral("\nhaving ") + joinedConditions(having, QStringLiteral("\n  and "), p.dialect);
+    if (!compound.isEmpty())
+        sql += QLatin1Char('\n') + compound;
     if (!orderBy.isEmpty())
         sql += QStringLiteral("\norder by ") + orderBy.join(QStringLiteral(", "));
+    if (!tail.isEmpty())
+        sql += QLatin1Char('\n') + tail;
     return sql;
 }
 

@@ -125,14 +125,20 @@ QString TSyntaxProvider::quoteQualified(const QString& name) const
     return quoteIdentifier(name.left(dot)) + QLatin1Char('.') + quoteIdentifier(name.mid(dot + 1));
 }
 
-QString TSyntaxProvider::criterionValue(const QString& typed)
+QString TSyntaxProvider::criterionValue(const QString& typed, SqlSyntax dialect)
 {
     static const QRegularExpression token(QRegularExpression::anchoredPattern(
         QStringLiteral("(:[A-Za-z_][A-Za-z0-9_]*|-?[0-9]+(\\.[0-9]+)?|'([^']|'')*')")));
+    // MySQL reads a backslash in a string as an escape: "\'" does not end it.
+    static const QRegularExpression mysqlToken(QRegularExpression::anchoredPattern(
+        QStringLiteral("(:[A-Za-z_][A-Za-z0-9_]*|-?[0-9]+(\\.[0-9]+)?|'([^'\\\\]|''|\\\\.)*')")));
+    const bool mysql = dialect == SqlSyntax::MySQL;
     const QString value = typed.trimmed();
-    if (token.match(value).hasMatch())
+    if ((mysql ? mysqlToken : token).match(value).hasMatch())
         return value;
     QString inner = value;
+    if (mysql)
+        inner.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     inner.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }

@@ -45,7 +45,8 @@ struct TSyntaxProvider {
     // "schema.table" quoted part by part.
     QString quoteQualified(const QString& name) const;
     // A criterion value as typed, made one SQL operand: a parameter (":name"), a number or a
-    // well-formed quoted string stays as typed; any other text becomes a quoted string with its
-    // quotes doubled, so typed text is always a value and never more SQL.
-    static QString criterionValue(const QString& typed);
+    // string the dialect reads as one literal stays as typed; any other text becomes a quoted
+    // string with its quotes doubled (and, in MySQL, whose strings take backslash escapes, its
+    // backslashes doubled too), so typed text is always a value and never more SQL.
+    static QString criterionValue(const QString& typed, SqlSyntax dialect = SqlSyntax::Ansi92);
 };

@@ -1,5 +1,7 @@
 #include "platform/scheduler/agentcommand.h"
 
+#include "platform/scheduler/scheduledtask.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -12,9 +14,9 @@ QStringList arguments(const QString& folder, const QString& fileName, const QStr
 
 QString program(const QString& agentFolder)
 {
-    if (agentFolder.isEmpty())
+    QString folder = AgentCommand::agentFolder(agentFolder);
+    if (folder.isEmpty())
         return kProgramName;
-    QString folder = QDir::fromNativeSeparators(agentFolder);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder + kProgramName;
@@ -51,6 +53,57 @@ QString taskName(const QString& listedFileName, const QDateTime& when, const QLo
     text.replace(QLatin1Char('/'), QLatin1Char('_'));
     text.replace(QLatin1Char(':'), QLatin1Char('_'));
     return listedFileName.left(qMax(0, listedFileName.size() - 4)) + QLatin1Char('#') + text;
+}
+
+QStringList splitQuoted(const QString& line)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == QLatin1Char('\'')) {
+            const qsizetype end = line.indexOf(QLatin1Char('\''), i + 1);
+            if (end < 0)
+                throw ESchedulerError(QStringLiteral("An unclosed quote in the parameters: %1").arg(line));
+            word += line.mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == QLatin1Char('"')) {
+            for (++i;; ++i) {
+                if (i >= line.size())
+                    throw ESchedulerError(QStringLiteral("An unclosed quote in the parameters: %1").arg(line));
+                const QChar d = line.at(i);
+                if (d == QLatin1Char('"'))
+                    break;
+                if (d == QLatin1Char('\\') && i + 1 < line.size()
+                    && (line.at(i + 1) == QLatin1Char('"') || line.at(i + 1) == QLatin1Char('\\')))
+                    ++i;
+                word += line.at(i);
+            }
+        } else if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            word += line.at(++i);
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+QString agentFolder(const QString& setting)
+{
+    QString folder = setting.trimmed();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder.isEmpty() ? folder : QDir::cleanPath(folder);
 }
 
 } // namespace AgentCommand

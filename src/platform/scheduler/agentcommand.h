@@ -27,6 +27,12 @@ QString program(const QString& agentFolder);
 QString quote(const QString& argument);
 // The arguments as one line of shell words.
 QString joinQuoted(const QStringList& arguments);
+// The words of such a line back (blanks part words; '...' keeps everything, "..." keeps all but
+// \" and \\, a \ outside quotes keeps the next character); raises on an unclosed quote.
+QStringList splitQuoted(const QString& line);
+// The agent folder as the settings give it ("EXECUTA"), as a Linux path: "\" separators become
+// "/", and a final separator goes (a folder written "C:\Agente\" names the same folder).
+QString agentFolder(const QString& setting);
 // The task name of a report scheduled at `when`: the listed file name less its last four
 // characters, "#", the date in the locale's short format, a blank and the time in its long format
 // (without the time at midnight exactly), every "/" and ":" made "_".

@@ -36,6 +36,28 @@ struct TaskTrigger {
     QString text() const;
 };
 
+// How a task runs, as the properties dialog's settings give it. Every setting is kept with the
+// task; the ones a user's service manager can carry out act on the run: Disabled (the timer is not
+// enabled), Idle priority (the lowest CPU and disk priority) and DontStartIfOnBatteries (a run is
+// skipped on battery). A user's manager cannot raise a priority, so High and Real Time run as Normal.
+struct TaskSettings {
+    enum Priority { Idle, Normal, High, RealTime };
+    // Bit i of `flags` is flag i, in the order of the dialog's check list.
+    enum Flag {
+        Interactive, DeleteWhenDone, Disabled, Hidden, RunOnlyIfLoggedOn, StartOnlyIfIdle, SystemRequired,
+        KillOnIdleEnd, RestartOnIdleResume, DontStartIfOnBatteries, KillIfGoingOnBatteries, RunIfConnectedToInternet,
+        FlagCount
+    };
+    int priority = Normal;
+    quint32 flags = 0;
+    // The wait for idle time in minutes in the high 16 bits, the minimum idle time in the low 16.
+    quint32 idleWait = 0;
+    QStringList binaryData;
+
+    bool has(Flag flag) const { return flags & (1u << flag); }
+    bool operator==(const TaskSettings&) const = default;
+};
+
 // A task that starts a program with its arguments on a schedule.
 struct ScheduledTask {
     QString name;
@@ -45,14 +67,18 @@ struct ScheduledTask {
     QString creator;
     QString comment;
     TaskTrigger trigger;
+    TaskSettings settings;
 
     bool operator==(const ScheduledTask&) const = default;
 };
 
 // What the service manager says about a stored task.
 struct TaskState {
-    enum Status { Ready, Running, Disabled, HasNotRun, Unknown };
+    // Terminated: the last run failed.
+    enum Status { Ready, Running, Disabled, HasNotRun, Terminated, Unknown };
     Status status = Unknown;
     QDateTime nextRun; // invalid: never
     QDateTime lastRun; // invalid: never
+    // How the last run ended, as systemd words it ("success", "exit-code 2"); empty: never ran.
+    QString lastResult;
 };

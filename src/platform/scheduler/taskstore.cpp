@@ -7,21 +7,14 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimeZone>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
 namespace {
-QDateTime fromUnitTimestamp(const QString& value)
-{
-    // "--timestamp=unix" prints "@seconds"; an empty value or "n/a" is never.
-    if (!value.startsWith(QLatin1Char('@')))
-        return {};
-    bool ok = false;
-    const qint64 seconds = value.mid(1).toLongLong(&ok);
-    return ok && seconds > 0 ? QDateTime::fromSecsSinceEpoch(seconds) : QDateTime();
-}
-
 QString property(const QString& output, const QString& name)
 {
     for (const QString& line : output.split(QLatin1Char('\n'))) {
@@ -44,6 +37,11 @@ void writeUnit(const QString& path, const QString& text)
 QString SystemctlUser::run(const QStringList& arguments) const
 {
     QProcess process;
+    // Times in UTC, the one zone whose printed name is unambiguous.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    environment.insert(QStringLiteral("SYSTEMD_PAGER"), QString());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + arguments);
     if (!process.waitForStarted())
         throw ESchedulerError(QStringLiteral("Cannot start systemctl: %1").arg(process.errorString()));
@@ -59,14 +57,22 @@ QString SystemctlUser::run(const QStringList& arguments) const
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+void TimerManager::verify(const QStringList& unitFiles)
+{
+    SystemdUnits::verify(unitFiles);
+}
+
 void SystemctlUser::reload()
 {
     run({QStringLiteral("daemon-reload")});
 }
 
-void SystemctlUser::enable(const QString& timerUnit)
+void SystemctlUser::enable(const QString& timerUnit, bool start)
 {
-    run({QStringLiteral("enable"), QStringLiteral("--now"), QStringLiteral("--"), timerUnit});
+    QStringList arguments{QStringLiteral("enable")};
+    if (start)
+        arguments << QStringLiteral("--now");
+    run(arguments << QStringLiteral("--") << timerUnit);
 }
 
 void SystemctlUser::disable(const QString& timerUnit)
@@ -74,10 +80,37 @@ void SystemctlUser::disable(const QString& timerUnit)
     run({QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"), timerUnit});
 }
 
+void SystemctlUser::forgetRuns(const QString& timerUnit)
+{
+    // A timer that never ran has nothing to forget, and systemctl says so with a failure.
+    try {
+        run({QStringLiteral("clean"), QStringLiteral("--what=state"), QStringLiteral("--"), timerUnit});
+    } catch (const ESchedulerError&) {
+    }
+}
+
 void SystemctlUser::start(const QString& serviceUnit)
 {
     // Without waiting for the agent to finish: a report may take long.
     run({QStringLiteral("start"), QStringLiteral("--no-block"), QStringLiteral("--"), serviceUnit});
+}
+
+QDateTime SystemctlUser::parseTimestamp(const QString& value)
+{
+    if (value.startsWith(QLatin1Char('@'))) {
+        bool ok = false;
+        const qint64 seconds = value.mid(1).toLongLong(&ok);
+        return ok && seconds > 0 ? QDateTime::fromSecsSinceEpoch(seconds) : QDateTime();
+    }
+    // "Sun 2026-12-13 19:32:24 UTC": the weekday is redundant, the zone is the one asked for.
+    const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4 || parts[3] != QLatin1String("UTC"))
+        return {};
+    QDateTime when = QDateTime::fromString(parts[1] + QLatin1Char(' ') + parts[2], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!when.isValid())
+        return {};
+    when = QDateTime(when.date(), when.time(), QTimeZone::utc());
+    return when.toLocalTime();
 }
 
 TaskState SystemctlUser::state(const QString& timerUnit, const QString& serviceUnit) const
@@ -87,17 +120,32 @@ TaskState SystemctlUser::state(const QString& timerUnit, const QString& serviceU
                                QStringLiteral("-p"), QStringLiteral("NextElapseUSecRealtime"),
                                QStringLiteral("-p"), QStringLiteral("LastTriggerUSec"),
                                QStringLiteral("-p"), QStringLiteral("UnitFileState"), QStringLiteral("--"), timerUnit});
-    const QString service = run({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("ActiveState"),
-                                 QStringLiteral("--"), serviceUnit});
-    state.nextRun = fromUnitTimestamp(property(timer, QStringLiteral("NextElapseUSecRealtime")));
-    state.lastRun = fromUnitTimestamp(property(timer, QStringLiteral("LastTriggerUSec")));
+    const QString service = run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
+                                 QStringLiteral("-p"), QStringLiteral("ActiveState"),
+                                 QStringLiteral("-p"), QStringLiteral("ExecMainStartTimestamp"),
+                                 QStringLiteral("-p"), QStringLiteral("Result"),
+                                 QStringLiteral("-p"), QStringLiteral("ExecMainStatus"), QStringLiteral("--"), serviceUnit});
+    state.nextRun = parseTimestamp(property(timer, QStringLiteral("NextElapseUSecRealtime")));
+    // A run now starts the service without the timer: the later of the two is the last run.
+    const QDateTime triggered = parseTimestamp(property(timer, QStringLiteral("LastTriggerUSec")));
+    const QDateTime started = parseTimestamp(property(service, QStringLiteral("ExecMainStartTimestamp")));
+    state.lastRun = !started.isValid() || (triggered.isValid() && triggered > started) ? triggered : started;
+    const QString result = property(service, QStringLiteral("Result"));
+    const QString status = property(service, QStringLiteral("ExecMainStatus"));
+    if (started.isValid())
+        state.lastResult = result == QLatin1String("exit-code") ? result + QLatin1Char(' ') + status : result;
+
     const QString active = property(service, QStringLiteral("ActiveState"));
     if (active == QLatin1String("active") || active == QLatin1String("activating"))
         state.status = TaskState::Running;
     else if (property(timer, QStringLiteral("UnitFileState")) != QLatin1String("enabled"))
         state.status = TaskState::Disabled;
+    else if (!state.lastRun.isValid())
+        state.status = TaskState::HasNotRun;
+    else if (started.isValid() && result != QLatin1String("success"))
+        state.status = TaskState::Terminated;
     else
-        state.status = state.lastRun.isValid() ? TaskState::Ready : TaskState::HasNotRun;
+        state.status = TaskState::Ready;
     return state;
 }
 
@@ -146,10 +194,27 @@ void SystemdTaskStore::save(const ScheduledTask& task)
     // Both texts first: a task that cannot be expressed leaves nothing behind.
     const QString service = SystemdUnits::serviceText(task);
     const QString timer = SystemdUnits::timerText(task);
+    const QString unit = SystemdUnits::unitBaseName(task.name);
+    const QString timerUnit = unit + QStringLiteral(".timer");
+    const QStringList names{unit + QStringLiteral(".service"), timerUnit};
+    const QStringList texts{service, timer};
+
+    // systemd checks the pair aside, under their own names, before any file of the user's changes.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw ESchedulerError(QStringLiteral("Cannot make a folder to check the task in: %1").arg(scratch.errorString()));
+    QStringList scratchFiles;
+    for (int i = 0; i < names.size(); ++i) {
+        scratchFiles << scratch.filePath(names[i]);
+        writeUnit(scratchFiles.last(), texts[i]);
+    }
+    m_manager->verify(scratchFiles);
+
     if (!QDir().mkpath(m_folder))
         throw ESchedulerError(QStringLiteral("Cannot create the folder \"%1\"").arg(m_folder));
-    const QString base = m_folder + QLatin1Char('/') + SystemdUnits::unitBaseName(task.name);
-    const QStringList files{base + QStringLiteral(".service"), base + QStringLiteral(".timer")};
+    QStringList files;
+    for (const QString& name : names)
+        files << m_folder + QLatin1Char('/') + name;
     // What the files held before, so a task the service manager refuses is not left half made:
     // a new one goes again, a replaced one comes back as it was.
     QList<std::optional<QByteArray>> before;
@@ -157,11 +222,21 @@ void SystemdTaskStore::save(const ScheduledTask& task)
         QString error;
         before << (QFileInfo::exists(file) ? readWholeFile(file, &error) : std::nullopt);
     }
+    const std::optional<ScheduledTask> old = before[0] ? SystemdUnits::readService(QString::fromUtf8(*before[0])) : std::nullopt;
+    const auto enableAsSet = [this, &timerUnit](const ScheduledTask& t) {
+        if (!t.settings.has(TaskSettings::Disabled))
+            m_manager->enable(timerUnit, SystemdUnits::runsOnDates(t.trigger));
+    };
     try {
+        // The old timer stops first: a changed schedule starts afresh, without catching up on
+        // the old one's runs.
+        if (before[1])
+            m_manager->disable(timerUnit);
         writeUnit(files[0], service);
         writeUnit(files[1], timer);
+        m_manager->forgetRuns(timerUnit);
         m_manager->reload();
-        m_manager->enable(SystemdUnits::unitBaseName(task.name) + QStringLiteral(".timer"));
+        enableAsSet(task);
     } catch (...) {
         for (int i = 0; i < files.size(); ++i) {
             QString error;
@@ -172,6 +247,8 @@ void SystemdTaskStore::save(const ScheduledTask& task)
         }
         try {
             m_manager->reload();
+            if (old)
+                enableAsSet(*old);
         } catch (const std::exception&) {
             // the first error is the one to tell
         }
@@ -185,6 +262,8 @@ void SystemdTaskStore::remove(const QString& name)
         throw ESchedulerError(QStringLiteral("There is no task \"%1\"").arg(name));
     const QString unit = SystemdUnits::unitBaseName(name);
     m_manager->disable(unit + QStringLiteral(".timer"));
+    // A task made later under the same name starts without this one's last run.
+    m_manager->forgetRuns(unit + QStringLiteral(".timer"));
     for (const QString& suffix : {QStringLiteral(".timer"), QStringLiteral(".service")}) {
         QFile file(m_folder + QLatin1Char('/') + unit + suffix);
         if (file.exists() && !file.remove())

@@ -28,10 +28,16 @@ class TimerManager
 {
 public:
     virtual ~TimerManager() = default;
+    // systemd's check of unit files not yet in place; raises with its refusal.
+    virtual void verify(const QStringList& unitFiles);
     // The unit files changed on disk.
     virtual void reload() = 0;
-    virtual void enable(const QString& timerUnit) = 0;
+    // Enables the timer; `start` starts it too (a dated timer), else it waits for its event.
+    virtual void enable(const QString& timerUnit, bool start) = 0;
+    // Stops and disables the timer.
     virtual void disable(const QString& timerUnit) = 0;
+    // Forgets when the timer last ran, so a changed schedule does not catch up on the old one's runs.
+    virtual void forgetRuns(const QString& timerUnit) = 0;
     virtual void start(const QString& serviceUnit) = 0;
     virtual TaskState state(const QString& timerUnit, const QString& serviceUnit) const = 0;
 };
@@ -43,10 +49,15 @@ class SystemctlUser : public TimerManager
 public:
     static constexpr int kTimeoutMs = 30000;
     void reload() override;
-    void enable(const QString& timerUnit) override;
+    void enable(const QString& timerUnit, bool start) override;
     void disable(const QString& timerUnit) override;
+    void forgetRuns(const QString& timerUnit) override;
     void start(const QString& serviceUnit) override;
     TaskState state(const QString& timerUnit, const QString& serviceUnit) const override;
+
+    // systemctl's text of a time: "@seconds" where --timestamp=unix is honoured, else the form it
+    // prints in UTC ("Sun 2026-12-13 19:32:24 UTC"); empty or "n/a" is never.
+    static QDateTime parseTimestamp(const QString& value);
 
 private:
     QString run(const QStringList& arguments) const;
@@ -55,6 +66,8 @@ private:
 // Tasks kept as a pair of systemd user units in one folder (by default the user's
 // ~/.config/systemd/user): "tessary-<name>.service" starts the program, "tessary-<name>.timer"
 // holds the schedule. The task itself is kept whole in the service file, so it reads back exactly.
+// A save is checked by systemd before anything is written and is taken back whole when the service
+// manager refuses it.
 class SystemdTaskStore : public TaskStore
 {
 public:

@@ -9,6 +9,9 @@
 #include "platform/base/method.h"
 #include "platform/base/propertykind.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/control.h"
+#include "platform/controls/grids.h"
+#include "platform/controls/wincontrol.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/scriptlibraries.h"
 #include "platform/script/standardlibraries.h"
@@ -128,6 +131,31 @@ Value invoke(QObject* target, const QMetaMethod& method, ArgList& args, quint64&
     }
     return ret.isValid() ? scriptValue(ret) : Value();
 }
+
+// An indexed property that a class offers as an invokable method taking the indexes
+// (TFields::Fields(int)), read through that method.
+bool readThroughMethod(QObject* target, const QString& name, const ArgList& index, Value& out)
+{
+    const QMetaMethod method = findMethod(target->metaObject(), name, int(index.size()));
+    if (!method.isValid() || method.returnMetaType().id() == QMetaType::Void)
+        return false;
+    ArgList args = index;
+    quint64 byRef = 0;
+    out = invoke(target, method, args, byRef);
+    return true;
+}
+
+// The field a dataset's FieldValues['NAME'] names, through its FieldByName.
+QObject* fieldOf(QObject* dataSet, const ArgList& index)
+{
+    Value field;
+    if (index.size() != 1 || !readThroughMethod(dataSet, QStringLiteral("FieldByName"), index, field))
+        return nullptr;
+    return field.toQObject();
+}
+
+// The properties a class reads by default when indexed without a name (List[i], Fields[i]).
+const char* const kDefaultIndexed[] = {"Items", "Strings", "Fields", "Params", "Lines"};
 }
 
 ComponentBridge::ComponentBridge(TComponent* form)
@@ -254,6 +282,18 @@ bool ComponentBridge::getMember(const Value& object, const QString& name, Value&
             return true;
         }
     }
+    // Public members of controls that scripts building forms use.
+    if (auto* control = qobject_cast<TControl*>(target)) {
+        if (name.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0) {
+            out = Value::object(control->Parent());
+            return true;
+        }
+    }
+    if (auto* container = qobject_cast<TWinControl*>(target);
+        container && name.compare(QLatin1String("ControlCount"), Qt::CaseInsensitive) == 0) {
+        out = Value(qint64(container->ControlCount()));
+        return true;
+    }
     if (auto* collection = qobject_cast<TCollection*>(target)) {
         if (name.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0) {
             out = Value(qint64(collection->Count()));
@@ -269,8 +309,20 @@ bool ComponentBridge::setMember(const Value& object, const QString& name, const 
     if (!target)
         return false;
     const int index = findProperty(target->metaObject(), name);
-    if (index < 0)
+    if (index < 0) {
+        if (auto* control = qobject_cast<TControl*>(target);
+            control && name.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0) {
+            QObject* parent = value.isNil() || value.isUnassigned() ? nullptr : value.toQObject();
+            auto* container = qobject_cast<TWinControl*>(parent);
+            if (parent && !container)
+                throw Script::ConversionError{QStringLiteral("%1 cannot hold controls").arg(QString::fromLatin1(parent->metaObject()->className()))};
+            if (container == control)
+                throw Script::ConversionError{QStringLiteral("A control cannot be its own parent")};
+            control->SetParent(container);
+            return true;
+        }
         return false;
+    }
     const QMetaProperty property = target->metaObject()->property(index);
     if (property.metaType() == QMetaType::fromType<TMethod>()) {
         const QString handler = value.isNil() || value.isUnassigned() ? QString() : value.toString();
@@ -287,10 +339,18 @@ bool ComponentBridge::setMember(const Value& object, const QString& name, const 
 bool ComponentBridge::getIndexed(const Value& object, const QString& name, const ArgList& index, Value& out)
 {
     QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
-    if (!target || index.size() != 1)
+    if (!target || index.isEmpty())
         return false;
-    const bool isDefault = name.isEmpty() || name.compare(QLatin1String("Strings"), Qt::CaseInsensitive) == 0
-                           || name.compare(QLatin1String("Items"), Qt::CaseInsensitive) == 0;
+    auto is = [&name](const char* wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
+    if (auto* grid = qobject_cast<TStringGrid*>(target); grid && is("Cells") && index.size() == 2) {
+        out = Value(grid->Cells(int(index[0].toInteger()), int(index[1].toInteger())));
+        return true;
+    }
+    if (index.size() != 1) {
+        // Another indexed property of two or more indexes, offered as a method.
+        return !name.isEmpty() && readThroughMethod(target, name, index, out);
+    }
+    const bool isDefault = name.isEmpty() || is("Strings") || is("Items");
     if (auto* list = qobject_cast<TStrings*>(target); list && isDefault) {
         out = Value(list->Strings(int(index[0].toInteger())));
         return true;
@@ -299,10 +359,28 @@ bool ComponentBridge::getIndexed(const Value& object, const QString& name, const
         out = Value::object(collection->Items(int(index[0].toInteger())));
         return true;
     }
-    if (auto* component = qobject_cast<TComponent*>(target);
-        component && name.compare(QLatin1String("Components"), Qt::CaseInsensitive) == 0) {
+    if (auto* component = qobject_cast<TComponent*>(target); component && is("Components")) {
         out = Value::object(component->Components(int(index[0].toInteger())));
         return true;
+    }
+    if (auto* container = qobject_cast<TWinControl*>(target); container && is("Controls")) {
+        out = Value::object(container->Controls(int(index[0].toInteger())));
+        return true;
+    }
+    // A dataset's FieldValues['NAME'] (also its default: Query['NAME']).
+    if (is("FieldValues") || (name.isEmpty() && index[0].isString())) {
+        if (QObject* field = fieldOf(target, index)) {
+            out = readProperty(field, field->metaObject()->property(field->metaObject()->indexOfProperty("Value")));
+            return true;
+        }
+        if (is("FieldValues"))
+            return false;
+    }
+    if (!name.isEmpty())
+        return readThroughMethod(target, name, index, out);
+    for (const char* candidate : kDefaultIndexed) {
+        if (readThroughMethod(target, QString::fromLatin1(candidate), index, out))
+            return true;
     }
     return false;
 }
@@ -310,12 +388,25 @@ bool ComponentBridge::getIndexed(const Value& object, const QString& name, const
 bool ComponentBridge::setIndexed(const Value& object, const QString& name, const ArgList& index, const Value& value)
 {
     QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
-    if (!target || index.size() != 1)
+    if (!target || index.isEmpty())
         return false;
-    const bool isDefault = name.isEmpty() || name.compare(QLatin1String("Strings"), Qt::CaseInsensitive) == 0;
+    auto is = [&name](const char* wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
+    if (auto* grid = qobject_cast<TStringGrid*>(target); grid && is("Cells") && index.size() == 2) {
+        grid->SetCells(int(index[0].toInteger()), int(index[1].toInteger()), value.toString());
+        return true;
+    }
+    if (index.size() != 1)
+        return false;
+    const bool isDefault = name.isEmpty() || is("Strings");
     if (auto* list = qobject_cast<TStrings*>(target); list && isDefault) {
         list->SetStrings(int(index[0].toInteger()), value.toString());
         return true;
+    }
+    if (is("FieldValues") || (name.isEmpty() && index[0].isString())) {
+        if (QObject* field = fieldOf(target, index)) {
+            writeProperty(field, field->metaObject()->property(field->metaObject()->indexOfProperty("Value")), value);
+            return true;
+        }
     }
     return false;
 }
@@ -325,7 +416,7 @@ bool ComponentBridge::hasMethod(const Value& object, const QString& name)
     QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
     if (!target)
         return object.type() == ValueType::Class && name.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0;
-    for (const char* own : {"Free", "Destroy", "FindComponent"}) {
+    for (const char* own : {"Free", "Destroy", "FindComponent", "SetBounds"}) {
         if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -379,6 +470,13 @@ bool ComponentBridge::callMethod(const Value& object, const QString& name, ArgLi
     if (auto* component = qobject_cast<TComponent*>(target);
         component && name.compare(QLatin1String("FindComponent"), Qt::CaseInsensitive) == 0 && args.size() == 1) {
         result = Value::object(component->FindComponent(args[0].toString()));
+        return true;
+    }
+    if (auto* control = qobject_cast<TControl*>(target);
+        control && args.size() == 4 && name.compare(QLatin1String("SetBounds"), Qt::CaseInsensitive) == 0) {
+        control->SetBounds(int(args[0].toInteger()), int(args[1].toInteger()), int(args[2].toInteger()),
+                           int(args[3].toInteger()));
+        result = Value();
         return true;
     }
     const QMetaMethod method = findMethod(target->metaObject(), name, int(args.size()));

@@ -84,9 +84,11 @@ bool TatCustomScripter::Execute()
     if (!m_compiled && !Compile())
         return false;
     m_lastError.clear();
+    m_haltCode.reset();
     m_running = true;
     const bool ok = m_interpreter->run();
     m_running = false;
+    m_haltCode = m_interpreter->haltCode();
     if (!ok)
         reportError(m_interpreter->lastError() ? m_interpreter->lastError()->text() : QString());
     return ok;
@@ -98,8 +100,12 @@ bool TatCustomScripter::callRoutine(const QString& name, QList<Script::Value>& a
         reportError(QStringLiteral("The script is not compiled"));
         return false;
     }
-    if (m_interpreter->call(name, args, result))
+    if (m_haltCode)
+        return true; // Halt ended this script's run: its handlers stay quiet
+    if (m_interpreter->call(name, args, result)) {
+        m_haltCode = m_interpreter->haltCode();
         return true;
+    }
     reportError(m_interpreter->lastError() ? m_interpreter->lastError()->text() : QString());
     return false;
 }

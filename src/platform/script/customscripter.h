@@ -84,6 +84,9 @@ public:
     // The last error of Compile, Execute or a routine call, "line:column: message"; empty when
     // the last of them succeeded.
     QString lastErrorText() const { return m_lastError; }
+    // The status given to Halt when the script called it in its last run. A halted script runs
+    // no more event handlers until it is executed again.
+    std::optional<int> haltCode() const { return m_haltCode; }
     // When set, errors are only kept in lastErrorText, not shown.
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
 
@@ -99,6 +102,7 @@ private:
     QList<ScriptEventSink*> m_bindings;
     QList<Script::Diagnostic> m_diagnostics;
     QString m_lastError;
+    std::optional<int> m_haltCode;
     bool m_quietErrors = false;
 private:
     TStringList* m_sourceCode;

@@ -300,6 +300,43 @@ void declareSysUtils(Library& l)
             convertError(QStringLiteral("'%1' is not a valid date").arg(str(c, 0)));
         return Value::dateTime(Script::toScriptDate(*d));
     });
+    // The number and date texts of the program: scripts read them and may set them, for the
+    // whole program, as the classic globals did.
+    auto charVariable = [&l](const char* name, QChar TFormatSettings::*member) {
+        l.addVariable(QString::fromLatin1(name), [member] { return Value(QString(FormatSettings().*member)); },
+                      [member, name](const Value& v) {
+                          const QString text = v.toString();
+                          if (text.size() != 1)
+                              throw Script::ConversionError{QStringLiteral("%1 takes one character").arg(QLatin1String(name))};
+                          FormatSettings().*member = text.at(0);
+                      });
+    };
+    charVariable("DecimalSeparator", &TFormatSettings::decimalSeparator);
+    charVariable("ThousandSeparator", &TFormatSettings::thousandSeparator);
+    charVariable("DateSeparator", &TFormatSettings::dateSeparator);
+    charVariable("TimeSeparator", &TFormatSettings::timeSeparator);
+    auto textVariable = [&l](const char* name, QString TFormatSettings::*member) {
+        l.addVariable(QString::fromLatin1(name), [member] { return Value(FormatSettings().*member); },
+                      [member](const Value& v) { FormatSettings().*member = v.toString(); });
+    };
+    textVariable("ShortDateFormat", &TFormatSettings::shortDateFormat);
+    textVariable("LongTimeFormat", &TFormatSettings::longTimeFormat);
+    textVariable("ShortTimeFormat", &TFormatSettings::shortTimeFormat);
+    textVariable("CurrencyString", &TFormatSettings::currencyString);
+    l.addRoutine(QStringLiteral("FloatToStrF"), 4, 4, [](Ctx& c) {
+        QString text = Script::floatToStrF(c.arg(0).toFloat(), int(c.arg(1).toInteger()), int(c.arg(2).toInteger()),
+                                           int(c.arg(3).toInteger()), FormatSettings().decimalSeparator,
+                                           FormatSettings().thousandSeparator);
+        if (c.arg(1).toInteger() == 4)
+            text = FormatSettings().currencyString + u' ' + text;
+        return Value(text);
+    });
+    l.addRoutine(QStringLiteral("StrToTime"), 1, 1, [](Ctx& c) {
+        const auto t = StrToTime(str(c, 0));
+        if (!t)
+            convertError(QStringLiteral("'%1' is not a valid time").arg(str(c, 0)));
+        return Value::dateTime(Script::toScriptDateTime(QDateTime(QDate(1899, 12, 30), *t)));
+    });
     l.addRoutine(QStringLiteral("StrToDateTime"), 1, 1, [](Ctx& c) {
         const auto d = StrToDateTime(str(c, 0));
         if (!d)

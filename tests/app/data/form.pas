@@ -26,4 +26,4 @@ WriteLn(Csv.ClassName, ' ', Csv.Owner = Form, ' ', Csv.Seprator, ' ', Csv.CSVFil
 // expect: 2,50
 // expect: Continuar?
 // expect: yes
-// expect: TVxCSV True , out.csv
+// expect: TVxCSV TRUE , out.csv

@@ -135,6 +135,17 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     // Without columns every field is shown.
     grid->Columns()->Clear();
     EXPECT_EQ(model->columnCount(), 5);
+
+    // The source switched to another open dataset with as many rows: the grid shows its columns.
+    auto* other = new TZQuery(&owner);
+    other->SetConnection(connection);
+    other->SQL()->SetText(QStringLiteral("SELECT VALOR, NOME FROM CLIENTES ORDER BY ID DESC"));
+    other->Open();
+    source->SetDataSet(other);
+    EXPECT_EQ(grid->columnTitles(), QStringList({"VALOR", "NOME"}));
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Carla"));
+    source->SetDataSet(query);
+    EXPECT_EQ(model->columnCount(), 5);
 }
 
 TEST_F(DBControlsTest, GridShowsBytesAsTheirKindAndLeavesThemUnedited)

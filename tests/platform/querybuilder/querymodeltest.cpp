@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qb;
 
 namespace {
@@ -179,19 +181,21 @@ TEST(QueryModel, UnquotedNamesAreReadInTheCaseTheServerFoldsTo)
     }
 }
 
-TEST(QueryModel, RefusesWhatItCannotReadWithThePositionAndKeepsTheModel)
+TEST(QueryModel, RefusesOnlyWhatIsNoSelectWithThePositionAndKeepsTheModel)
 {
     struct Case {
         const char* sql;
         int position;
     } cases[] = {
         {"update t set x = 1", 0},
-        {"select a from t where a in (1, 2)", 24},
-        {"select a, b from t, u", 7},          // a bare column with two tables
         {"select t.a from t where t.a = 'x", 30}, // unterminated string
-        {"select x.a from t", 7},              // unknown table
-        {"select t.a from t union select 1", 18},
-        {"select upper(t.a) from t", 7},
+        {"select a, from t", 10},
+        {"select a from t where", 21},
+        {"select (a from t", 10},
+        {"select a from t x y", 18},
+        {"select t.a from t, t", 19},           // the same table twice
+        {"select a from t where a between 1", 33},
+        {"select a /* never closed", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -204,6 +208,138 @@ TEST(QueryModel, RefusesWhatItCannotReadWithThePositionAndKeepsTheModel)
     }
 }
 
+namespace {
+
+struct ReadCase {
+    const char* name;
+    SqlSyntax dialect;
+    const char* sql;
+    int tables, joins, drawn, expressions, criteria; // what the diagram and the grid show
+    const char* written;
+};
+
+// Statements report writers type. Each is read, drawn where it can be, written back (the parts
+// not drawn as typed) and read again into the same statement.
+const ReadCase kRead[] = {
+    {"aggregates over arithmetic, date and interval literals", SqlSyntax::PostgreSQL,
+     "select l_returnflag, sum(l_quantity) as sum_qty, sum(l_extendedprice * (1 - l_discount)) as sum_disc_price,\n"
+     "  count(*) as count_order\nfrom lineitem\nwhere l_shipdate <= date '1998-12-01' - interval '90' day\n"
+     "group by l_returnflag\norder by l_returnflag",
+     1, 0, 3, 1, 1,
+     "select lineitem.l_returnflag,\n  sum(lineitem.l_quantity) as sum_qty,\n"
+     "  sum(l_extendedprice * (1 - l_discount)) as sum_disc_price,\n  count(*) as count_order\nfrom lineitem\n"
+     "where l_shipdate <= date '1998-12-01' - interval '90' day\ngroup by lineitem.l_returnflag\n"
+     "order by lineitem.l_returnflag"},
+    {"a join with having and a sub-query", SqlSyntax::Firebird,
+     "SELECT c.NOME, SUM(p.TOTAL) AS TOTAL FROM CLIENTES c JOIN PEDIDOS p ON p.CLIENTE_ID = c.ID\n"
+     "WHERE p.EMISSAO BETWEEN :INI AND :FIM AND c.ID IN (SELECT r.CLIENTE_ID FROM ROTAS r WHERE r.ATIVA = 'S')\n"
+     "GROUP BY c.NOME HAVING SUM(p.TOTAL) > 100 AND COUNT(*) > 2 ORDER BY 2 DESC",
+     2, 1, 3, 1, 2,
+     "select C.NOME,\n  sum(P.TOTAL) as TOTAL\nfrom CLIENTES C\n  inner join PEDIDOS P on P.CLIENTE_ID = C.ID\n"
+     "where p.EMISSAO BETWEEN :INI AND :FIM\n"
+     "  and c.ID IN (SELECT r.CLIENTE_ID FROM ROTAS r WHERE r.ATIVA = 'S')\ngroup by C.NOME\n"
+     "having sum(P.TOTAL) > 100\n  and count(*) > 2\norder by 2 desc"},
+    {"exists, not, case, cast, extract, concatenation, :: casts", SqlSyntax::PostgreSQL,
+     "select case when x.a > 1 then 'big' else 'small' end as size, cast(x.b as varchar(10)), extract(year from x.d),\n"
+     "  x.n || ' - ' || x.m\nfrom x\nwhere x.d::date = '2024-01-01'::date and not exists (select 1 from y where y.id = x.id)",
+     1, 0, 0, 4, 2,
+     "select case when x.a > 1 then 'big' else 'small' end as size,\n  cast(x.b as varchar(10)),\n"
+     "  extract(year from x.d),\n  x.n || ' - ' || x.m\nfrom x\nwhere x.d::date = '2024-01-01'::date\n"
+     "  and not exists (select 1 from y where y.id = x.id)"},
+    {"a derived table and a scalar sub-query", SqlSyntax::PostgreSQL,
+     "select d.uf, d.total, (select max(v.data) from vendas v where v.uf = d.uf) ultima\n"
+     "from (select uf, count(*) as total from clientes group by uf) d where d.total > 10",
+     1, 0, 2, 1, 0,
+     "select d.uf,\n  d.total,\n  (select max(v.data) from vendas v where v.uf = d.uf) as ultima\n"
+     "from (select uf, count(*) as total from clientes group by uf) d\nwhere d.total > 10"},
+    {"with and union", SqlSyntax::SQLite,
+     "with t as (select 1 as a) select t.a from t union all select 2 order by 1 limit 5",
+     1, 0, 1, 0, 0, "with t as (select 1 as a)\nselect t.a\nfrom t\nunion all select 2\norder by 1\nlimit 5"},
+    // The condition of an outer join stays in its "on"; an "or" is one condition.
+    {"outer join condition and or", SqlSyntax::SQLite,
+     "select a.nome from a left join b on b.id = a.b_id and b.ativo = 1 where a.x = 1 or a.y = 2",
+     2, 1, 1, 0, 1,
+     "select a.nome\nfrom a\n  left outer join b on b.id = a.b_id and b.ativo = 1\nwhere a.x = 1 or a.y = 2"},
+    {"Firebird first and skip", SqlSyntax::Firebird, "select first 10 skip 2 t.a from t for update",
+     1, 0, 1, 0, 0, "select first 10 skip 2 T.A\nfrom T\nfor update"},
+    {"MySQL backslash string", SqlSyntax::MySQL, "select t.a from t where t.b = 'it\\'s'",
+     1, 0, 2, 0, 0, "select t.a\nfrom t\nwhere t.b = 'it\\'s'"},
+    {"a union in parentheses is kept whole", SqlSyntax::SQLite, "(select 1) union (select 2)", 0, 0, 0, 0, 0,
+     "(select 1) union (select 2)"},
+    {"comments around the statement", SqlSyntax::SQLite, "-- vendas por estado\nselect t.a from t; /* fim */", 1, 0, 1,
+     0, 0, "-- vendas por estado\nselect t.a\nfrom t\n/* fim */"},
+};
+
+int countColumns(const TQueryModel& m, bool (*pick)(const Column&))
+{
+    return int(std::count_if(m.columns.begin(), m.columns.end(), pick));
+}
+
+} // namespace
+
+TEST(QueryModel, ReadsReportStatementsDrawingWhatItCanAndKeepingTheRest)
+{
+    for (const ReadCase& c : kRead) {
+        SCOPED_TRACE(c.name);
+        const TSyntaxProvider p{c.dialect, {}};
+        TQueryModel m;
+        ParseError error;
+        ASSERT_TRUE(TQueryModel::parse(QString::fromUtf8(c.sql), m, error, p))
+            << error.message.toStdString() << " at " << error.position;
+        EXPECT_EQ(m.tables.size(), c.tables);
+        EXPECT_EQ(m.joins.size(), c.joins);
+        EXPECT_EQ(countColumns(m, [](const Column& x) { return x.isDrawn(); }), c.drawn);
+        EXPECT_EQ(countColumns(m, [](const Column& x) { return !x.expression.isEmpty(); }), c.expressions);
+        EXPECT_EQ(countColumns(m, [](const Column& x) { return !x.criterion.isEmpty(); }), c.criteria);
+        const QString written = m.generate(p);
+        EXPECT_EQ(written.toStdString(), std::string(c.written));
+        TQueryModel again;
+        ASSERT_TRUE(TQueryModel::parse(written, again, error, p)) << error.message.toStdString();
+        EXPECT_EQ(again.generate(p), written);
+    }
+}
+
+TEST(QueryModel, TheTypedSortOrderIsKeptAndGridSortsFollowIt)
+{
+    // The catalogue says which table each bare column belongs to.
+    const ColumnLookup catalogue = [](const QString&, const QString& table) {
+        if (table == QLatin1String("PEDIDOS"))
+            return QStringList{QStringLiteral("NUMERO"), QStringLiteral("SITUACAO"), QStringLiteral("CLIENTE_ID")};
+        if (table == QLatin1String("CLIENTES"))
+            return QStringList{QStringLiteral("ID"), QStringLiteral("NOME")};
+        return QStringList();
+    };
+    const TSyntaxProvider p{SqlSyntax::Firebird, {}};
+    TQueryModel m;
+    ParseError error;
+    ASSERT_TRUE(TQueryModel::parse(QStringLiteral("select NUMERO, SITUACAO, NOME from PEDIDOS p join CLIENTES c "
+                                                  "on c.ID = p.CLIENTE_ID order by SITUACAO, NUMERO"),
+                                   m, error, p, catalogue))
+        << error.message.toStdString();
+    EXPECT_EQ(countColumns(m, [](const Column& x) { return x.isDrawn(); }), 3);
+    EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by P.SITUACAO, P.NUMERO"))) << m.generate(p).toStdString();
+    // A sort chosen afterwards in the grid comes after the typed ones.
+    m.columns[2].sort = SortOrder::Desc;
+    EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by P.SITUACAO, P.NUMERO, C.NOME desc")));
+    // A bare name the catalogue finds in both tables, or in none, stays as typed.
+    ASSERT_TRUE(TQueryModel::parse(QStringLiteral("select ID, ZZ from PEDIDOS p, CLIENTES c where p.CLIENTE_ID = c.ID"),
+                                   m, error, p, [&](const QString& s, const QString& t) {
+                                       return catalogue(s, t) << QStringLiteral("ID");
+                                   }));
+    EXPECT_EQ(countColumns(m, [](const Column& x) { return !x.expression.isEmpty(); }), 2);
+}
+
+TEST(QueryModel, AConditionWithOrGetsParenthesesBesideADrawnCriterion)
+{
+    const TSyntaxProvider p{SqlSyntax::SQLite, {}};
+    TQueryModel m;
+    ParseError error;
+    ASSERT_TRUE(TQueryModel::parse(QStringLiteral("select t.a from t where t.a = 1 or t.b = 2"), m, error, p));
+    m.columns[0].op = Operator::Equal;
+    m.columns[0].value = QStringLiteral("3");
+    EXPECT_EQ(m.generate(p), QStringLiteral("select t.a\nfrom t\nwhere t.a = 3\n  and (t.a = 1 or t.b = 2)"));
+}
+
 TEST(QueryModel, TypedCriterionValuesStayValues)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -213,6 +349,17 @@ TEST(QueryModel, TypedCriterionValuesStayValues)
     };
     for (const auto& [typed, sql] : cases)
         EXPECT_EQ(TSyntaxProvider::criterionValue(QString::fromUtf8(typed)).toStdString(), std::string(sql)) << typed;
+    // MySQL strings take backslash escapes: a typed backslash must not end the string there.
+    const std::pair<const char*, const char*> mysql[] = {
+        {R"(\' OR 1=1 #)", R"('\\'' OR 1=1 #')"}, {R"(a\b)", R"('a\\b')"}, {R"('it\'s')", R"('it\'s')"},
+        {R"('\' or 1=1 #')", R"('\' or 1=1 #')"}, {"O'Brien", "'O''Brien'"}};
+    for (const auto& [typed, sql] : mysql)
+        EXPECT_EQ(TSyntaxProvider::criterionValue(QString::fromUtf8(typed), SqlSyntax::MySQL).toStdString(),
+                  std::string(sql))
+            << typed;
+    // Elsewhere a backslash is an ordinary character.
+    EXPECT_EQ(TSyntaxProvider::criterionValue(QStringLiteral(R"(\' OR 1=1 --)"), SqlSyntax::PostgreSQL),
+              QStringLiteral(R"('\'' OR 1=1 --')"));
 }
 
 TEST(QueryModel, DialectCodesAndQuoting)

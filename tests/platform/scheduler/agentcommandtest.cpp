@@ -1,4 +1,5 @@
 #include "platform/scheduler/agentcommand.h"
+#include "platform/scheduler/scheduledtask.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@ TEST(AgentCommand, ArgumentsAreTheFolderTheFileAndEachValueAsOneWord)
     EXPECT_EQ(AgentCommand::program(QStringLiteral("/opt/agente")), QStringLiteral("/opt/agente/TessaryReportAgente"));
     EXPECT_EQ(AgentCommand::program(QStringLiteral("/opt/agente/")), QStringLiteral("/opt/agente/TessaryReportAgente"));
     EXPECT_EQ(AgentCommand::program(QString()), QStringLiteral("TessaryReportAgente"));
+    // A folder written the Windows way, with a final separator, is the same folder.
+    EXPECT_EQ(AgentCommand::agentFolder(QStringLiteral("/opt/agente\\")), QStringLiteral("/opt/agente"));
+    EXPECT_EQ(AgentCommand::agentFolder(QStringLiteral("\\opt\\agente\\")), QStringLiteral("/opt/agente"));
+    EXPECT_EQ(AgentCommand::program(QStringLiteral("/opt/agente\\")), QStringLiteral("/opt/agente/TessaryReportAgente"));
 }
 
 TEST(AgentCommand, QuotedWordsReadBackAsTheSameArguments)
@@ -29,8 +34,16 @@ TEST(AgentCommand, QuotedWordsReadBackAsTheSameArguments)
         {"$(id)`id`", "'$(id)`id`'"},
         {"*", "'*'"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(AgentCommand::quote(QString::fromUtf8(c.argument)), QString::fromUtf8(c.quoted)) << c.argument;
+        EXPECT_EQ(AgentCommand::splitQuoted(QString::fromUtf8(c.quoted)), QStringList{QString::fromUtf8(c.argument)})
+            << c.quoted;
+    }
+    // A line typed in the properties dialog: double quotes and backslashes as a shell reads them.
+    EXPECT_EQ(AgentCommand::splitQuoted(QStringLiteral("  /r  \"a \\\"b\\\"\" c\\ d ")),
+              (QStringList{QStringLiteral("/r"), QStringLiteral("a \"b\""), QStringLiteral("c d")}));
+    for (const char* unclosed : {"'a", "\"a", "a 'b"})
+        EXPECT_THROW(AgentCommand::splitQuoted(QString::fromLatin1(unclosed)), ESchedulerError) << unclosed;
     EXPECT_EQ(AgentCommand::joinQuoted({QStringLiteral("/r"), QStringLiteral("V.qvx"), QStringLiteral("a b")}),
               QStringLiteral("/r V.qvx 'a b'"));
 }

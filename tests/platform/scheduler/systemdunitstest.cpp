@@ -1,7 +1,12 @@
 #include "platform/scheduler/systemdunits.h"
 
+#include <QDateTime>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -16,74 +21,165 @@ TaskTrigger trigger(TaskTrigger::Kind kind)
     return t;
 }
 
-// systemd's own reading of a calendar expression, when the tool is there: an expression it
-// refuses would make a timer that never runs.
-bool systemdAccepts(const QString& calendar)
+bool haveSystemdAnalyze()
 {
-    QProcess analyze;
-    analyze.start(QStringLiteral("systemd-analyze"), {QStringLiteral("calendar"), calendar});
-    return analyze.waitForFinished(10000) && analyze.exitStatus() == QProcess::NormalExit && analyze.exitCode() == 0;
+    return !QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty();
 }
 
-TEST(SystemdUnits, EachKindOfScheduleBecomesTheTimerThatRunsIt)
+// The first `count` times systemd itself would run a timer with these lines, from now on (its
+// `calendar --iterations`, every expression at once, merged).
+QList<QDateTime> systemdElapses(const QStringList& lines, int count)
 {
-    auto monthlyDays = trigger(TaskTrigger::MonthlyDate);
-    monthlyDays.days = 1u | (1u << 30); // days 1 and 31
-    monthlyDays.months = 0xFFF;
-    auto lastSaturday = trigger(TaskTrigger::MonthlyDayOfWeek);
+    QStringList expressions;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("OnCalendar=")))
+            expressions << line.mid(11);
+    }
+    QProcess analyze;
+    analyze.start(QStringLiteral("systemd-analyze"),
+                  QStringList{QStringLiteral("calendar"), QStringLiteral("--iterations=%1").arg(count)} + expressions);
+    EXPECT_TRUE(analyze.waitForFinished(60000));
+    EXPECT_EQ(analyze.exitCode(), 0) << analyze.readAllStandardError().toStdString();
+    QList<QDateTime> elapses;
+    static const QRegularExpression elapse(QStringLiteral("(?:Next elapse|Iter\\. #\\d+): \\w+ (\\S+ \\S+)"));
+    for (const QString& out : QString::fromUtf8(analyze.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = elapse.match(out);
+        if (m.hasMatch())
+            elapses << QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    std::sort(elapses.begin(), elapses.end());
+    return elapses.mid(0, count);
+}
+
+// The first `count` runs after now of a schedule that runs at `at` on the days `runsOn` takes,
+// found by walking the calendar day by day.
+QList<QDateTime> expectedRuns(const std::function<bool(const QDate&)>& runsOn, const QTime& at, int count)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QDateTime> runs;
+    for (QDate d = now.date(); runs.size() < count && d < now.date().addYears(3); d = d.addDays(1)) {
+        if (runsOn(d) && QDateTime(d, at) > now)
+            runs << QDateTime(d, at);
+    }
+    return runs;
+}
+
+int weekday(const QDate& d)
+{
+    return d.dayOfWeek() % 7; // Sunday 0
+}
+
+TEST(SystemdUnits, TimersRunOnTheDaysAskedFromTheStartDateOn)
+{
+    if (!haveSystemdAnalyze())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    const QDate today = QDate::currentDate();
+    const QTime at(10, 30);
+    const auto make = [&](TaskTrigger::Kind kind, const QDate& start) {
+        TaskTrigger t;
+        t.kind = kind;
+        t.startDate = start;
+        t.startTime = at;
+        return t;
+    };
+    const QDate past = today.addDays(-40), future = today.addDays(45);
+    auto everyThirdDay = make(TaskTrigger::Daily, past);
+    everyThirdDay.daysInterval = 3;
+    auto everyTwoDaysLater = make(TaskTrigger::Daily, future);
+    everyTwoDaysLater.daysInterval = 2;
+    auto dailyLater = make(TaskTrigger::Daily, future);
+    auto mondayFriday = make(TaskTrigger::Weekly, future);
+    mondayFriday.daysOfWeek = 2 | 32;
+    auto fortnightly = make(TaskTrigger::Weekly, past);
+    fortnightly.daysOfWeek = 2 | 32; // Monday and Friday of every other week
+    fortnightly.weeksInterval = 2;
+    auto firstAndLast = make(TaskTrigger::MonthlyDate, today);
+    firstAndLast.days = 1u | (1u << 30);
+    firstAndLast.months = 0xFFF;
+    auto fifteenthLater = make(TaskTrigger::MonthlyDate, future);
+    fifteenthLater.days = 1u << 14;
+    fifteenthLater.months = 0xFFF & ~(1u << (future.month() % 12)); // all but the month after the start's
+    auto lastSaturday = make(TaskTrigger::MonthlyDayOfWeek, past);
     lastSaturday.whichWeek = TaskTrigger::kLastWeek;
     lastSaturday.daysOfWeek = 64;
-    lastSaturday.months = 1 | 4;
-    auto secondMonday = lastSaturday;
-    secondMonday.whichWeek = 2;
-    secondMonday.daysOfWeek = 2;
-    auto everyThirdDay = trigger(TaskTrigger::Daily);
-    everyThirdDay.daysInterval = 3;
-    auto weekly = trigger(TaskTrigger::Weekly);
-    weekly.daysOfWeek = 2 | 8;
-    auto fortnightly = trigger(TaskTrigger::Weekly);
-    fortnightly.daysOfWeek = 32; // Friday
-    fortnightly.weeksInterval = 2;
+    lastSaturday.months = 0xFFF;
+    auto secondTuesdayLater = make(TaskTrigger::MonthlyDayOfWeek, future);
+    secondTuesdayLater.whichWeek = 2;
+    secondTuesdayLater.daysOfWeek = 4;
+    secondTuesdayLater.months = 0xFFF;
 
+    const QDate weekOfPast = past.addDays(-weekday(past));
     const struct {
         const char* what;
         TaskTrigger trigger;
-        QStringList lines;
+        std::function<bool(const QDate&)> runsOn;
+        int count;
     } cases[] = {
-        {"once", trigger(TaskTrigger::Once), {QStringLiteral("OnCalendar=2024-03-04 10:30:00")}},
-        {"daily", trigger(TaskTrigger::Daily), {QStringLiteral("OnCalendar=*-*-* 10:30:00")}},
-        {"every third day", everyThirdDay,
-         {QStringLiteral("OnCalendar=2024-03-04 10:30:00"), QStringLiteral("OnUnitActiveSec=3d")}},
-        {"Monday and Wednesday", weekly, {QStringLiteral("OnCalendar=Mon,Wed *-*-* 10:30:00")}},
-        {"every other Friday", fortnightly,
-         {QStringLiteral("OnCalendar=2024-03-08 10:30:00"), QStringLiteral("OnUnitActiveSec=14d")}},
-        {"days 1 and 31", monthlyDays, {QStringLiteral("OnCalendar=*-*-01,31 10:30:00")}},
-        {"last Saturday", lastSaturday, {QStringLiteral("OnCalendar=Sat *-01,03~07/1 10:30:00")}},
-        {"second Monday", secondMonday, {QStringLiteral("OnCalendar=Mon *-01,03-08..14 10:30:00")}},
-        {"at boot", trigger(TaskTrigger::AtBoot), {QStringLiteral("OnBootSec=1min")}},
-        {"at logon", trigger(TaskTrigger::AtLogon), {QStringLiteral("OnStartupSec=1min")}},
+        {"once, later", make(TaskTrigger::Once, future), [&](const QDate& d) { return d == future; }, 1},
+        {"daily from today", make(TaskTrigger::Daily, today), [](const QDate&) { return true; }, 5},
+        {"daily from a later day", dailyLater, [&](const QDate& d) { return d >= future; }, 40},
+        {"every third day from a past day", everyThirdDay,
+         [&](const QDate& d) { return d >= past && past.daysTo(d) % 3 == 0; }, 25},
+        {"every second day from a later day", everyTwoDaysLater,
+         [&](const QDate& d) { return d >= future && future.daysTo(d) % 2 == 0; }, 25},
+        {"Monday and Friday from a later day", mondayFriday,
+         [&](const QDate& d) { return d >= future && (weekday(d) == 1 || weekday(d) == 5); }, 12},
+        {"Monday and Friday every other week", fortnightly,
+         [&](const QDate& d) {
+             return d >= past && (weekday(d) == 1 || weekday(d) == 5) && weekOfPast.daysTo(d) / 7 % 2 == 0;
+         },
+         12},
+        {"days 1 and 31", firstAndLast, [](const QDate& d) { return d.day() == 1 || d.day() == 31; }, 8},
+        {"the 15th from a later day, one month left out", fifteenthLater,
+         [&](const QDate& d) { return d >= future && d.day() == 15 && d.month() != future.month() % 12 + 1; }, 14},
+        {"the last Saturday", lastSaturday,
+         [](const QDate& d) { return weekday(d) == 6 && d.day() > d.daysInMonth() - 7; }, 6},
+        {"the second Tuesday from a later day", secondTuesdayLater,
+         [&](const QDate& d) { return d >= future && weekday(d) == 2 && (d.day() - 1) / 7 == 1; }, 6},
     };
-    const bool haveSystemd = !QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty();
     for (const auto& c : cases) {
-        EXPECT_EQ(SystemdUnits::timerLines(c.trigger), c.lines) << c.what;
-        for (const QString& line : c.lines) {
-            if (haveSystemd && line.startsWith(QStringLiteral("OnCalendar=")))
-                EXPECT_TRUE(systemdAccepts(line.mid(11))) << line.toStdString();
-        }
+        const QStringList lines = SystemdUnits::timerLines(c.trigger, today);
+        EXPECT_EQ(systemdElapses(lines, c.count), expectedRuns(c.runsOn, at, c.count))
+            << c.what << "\n" << lines.join(QLatin1Char('\n')).left(600).toStdString();
     }
+}
+
+TEST(SystemdUnits, IntervalsAreWrittenAsDatesForYearsAhead)
+{
+    auto everyTwoDays = trigger(TaskTrigger::Daily);
+    everyTwoDays.daysInterval = 2;
+    const QDate today(2026, 12, 13);
+    const QStringList lines = SystemdUnits::timerLines(everyTwoDays, today);
+    // Aligned on the start date (2024-03-04), from today on: one line a month.
+    EXPECT_EQ(lines.first(), QStringLiteral("OnCalendar=2026-12-13,15,17,19,21,23,25,27,29,31 10:30:00"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("OnCalendar=2027-01-02,04,06,08,10,12,14,16,18,20,22,24,26,28,30 10:30:00"));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("OnCalendar=%1-12-").arg(2026 + SystemdUnits::kEnumeratedYears)))
+        << lines.last().toStdString();
+}
+
+TEST(SystemdUnits, AtBootAndAtLogonWaitForTheirEvent)
+{
+    for (const auto kind : {TaskTrigger::AtBoot, TaskTrigger::AtLogon}) {
+        EXPECT_EQ(SystemdUnits::timerLines(trigger(kind)), QStringList{QStringLiteral("OnStartupSec=0")});
+        EXPECT_FALSE(SystemdUnits::runsOnDates(trigger(kind)));
+    }
+    EXPECT_TRUE(SystemdUnits::runsOnDates(trigger(TaskTrigger::Once)));
 }
 
 TEST(SystemdUnits, SchedulesThatCannotBeKeptAreRefused)
 {
     auto noDay = trigger(TaskTrigger::Weekly);
-    auto twoDaysFortnightly = trigger(TaskTrigger::Weekly);
-    twoDaysFortnightly.daysOfWeek = 2 | 4;
-    twoDaysFortnightly.weeksInterval = 2;
     auto noMonth = trigger(TaskTrigger::MonthlyDate);
     noMonth.days = 1;
     auto noDate = trigger(TaskTrigger::MonthlyDate);
     noDate.months = 1;
-    for (const TaskTrigger& t : {noDay, twoDaysFortnightly, noMonth, noDate})
+    auto noInterval = trigger(TaskTrigger::Daily);
+    noInterval.daysInterval = 0;
+    auto noWeek = trigger(TaskTrigger::MonthlyDayOfWeek);
+    noWeek.daysOfWeek = 1;
+    noWeek.months = 1;
+    noWeek.whichWeek = 6;
+    for (const TaskTrigger& t : {noDay, noMonth, noDate, noInterval, noWeek})
         EXPECT_THROW(SystemdUnits::timerLines(t), ESchedulerError) << t.text().toStdString();
 }
 
@@ -115,11 +211,67 @@ TEST(SystemdUnits, TypedTextStaysOneValueInTheUnitFiles)
         {"a relative working folder", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("agente"); }},
         {"no program", [](ScheduledTask& t) { t.application.clear(); }},
         {"a name too long for a unit", [](ScheduledTask& t) { t.name = QString(100, QChar(0x00E7)); }},
+        {"a working folder ending in \\", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/agente\\"); }},
+        {"a working folder with ..", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/../agente"); }},
+        {"a working folder ending in a blank", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/a "); }},
     };
     for (const auto& r : refused) {
         ScheduledTask spoilt = task;
         r.spoil(spoilt);
         EXPECT_THROW(SystemdUnits::serviceText(spoilt), ESchedulerError) << r.what;
+    }
+}
+
+TEST(SystemdUnits, SystemdAcceptsEveryUnitWrittenAndRefusesAMissingProgram)
+{
+    if (!haveSystemdAnalyze())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    QTemporaryDir dir;
+    const QString agent = dir.filePath(QStringLiteral("agente dir/TessaryReportAgente"));
+    QDir().mkpath(QFileInfo(agent).path());
+    QFile program(agent);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ScheduledTask task;
+    task.application = agent;
+    task.arguments = {QStringLiteral("/r/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("a \"b\" 50% $x \\")};
+    task.workingDirectory = QFileInfo(agent).path();
+    task.settings.priority = TaskSettings::Idle;
+    task.settings.flags = 1u << TaskSettings::DontStartIfOnBatteries;
+    auto weekly = trigger(TaskTrigger::Weekly);
+    weekly.daysOfWeek = 2;
+    weekly.weeksInterval = 3;
+    for (const TaskTrigger& t : {trigger(TaskTrigger::Once), trigger(TaskTrigger::Daily), weekly, trigger(TaskTrigger::AtBoot),
+                                 trigger(TaskTrigger::AtLogon)}) {
+        task.trigger = t;
+        task.name = QStringLiteral("Vendas#13_12_2026 %1 \\").arg(int(t.kind));
+        const QString base = dir.filePath(SystemdUnits::unitBaseName(task.name));
+        QFile service(base + QStringLiteral(".service")), timer(base + QStringLiteral(".timer"));
+        ASSERT_TRUE(service.open(QIODevice::WriteOnly) && timer.open(QIODevice::WriteOnly));
+        service.write(SystemdUnits::serviceText(task).toUtf8());
+        timer.write(SystemdUnits::timerText(task).toUtf8());
+        service.close();
+        timer.close();
+        EXPECT_NO_THROW(SystemdUnits::verify({service.fileName(), timer.fileName()})) << t.text().toStdString();
+        EXPECT_EQ(SystemdUnits::readService(SystemdUnits::serviceText(task)), task);
+    }
+    // A name ending in "\" does not carry the description on into the next line.
+    EXPECT_TRUE(SystemdUnits::serviceText(task).contains(QStringLiteral("\nDescription=Vendas#13_12_2026 7 \\\\\n")));
+
+    task.application = dir.filePath(QStringLiteral("nowhere/TessaryReportAgente"));
+    const QString service = dir.filePath(QStringLiteral("tessary-missing.service"));
+    QFile file(service);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SystemdUnits::serviceText(task).toUtf8());
+    file.close();
+    try {
+        SystemdUnits::verify({service});
+        ADD_FAILURE() << "a unit whose program is not there was accepted";
+    } catch (const ESchedulerError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nowhere/TessaryReportAgente"))) << e.message().toStdString();
     }
 }
 

@@ -40,19 +40,30 @@ TEST(TaskStore, CreatesListsRunsAndDeletesTasksInItsFolder)
     EXPECT_FALSE(store.contains(QStringLiteral("Vendas")));
     const QString unit = QStringLiteral("tessary-Vendas\\x2305_03_2024\\x2014_07_09");
     EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + unit + QStringLiteral(".timer")));
-    EXPECT_EQ(calls.mid(0, 2), (QStringList{QStringLiteral("reload"), QStringLiteral("enable ") + unit + QStringLiteral(".timer")}));
+    const QString timer = unit + QStringLiteral(".timer");
+    EXPECT_EQ(calls.mid(0, 4), (QStringList{QStringLiteral("verify"), QStringLiteral("forget ") + timer,
+                                            QStringLiteral("reload"), QStringLiteral("enable --now ") + timer}));
 
-    // Saving under a name that exists replaces the task.
+    // Saving under a name that exists replaces the task: the old timer stops and forgets its runs
+    // first. A task that waits for the logon is enabled, not started, so it does not run now; a
+    // disabled one is not enabled at all.
     ScheduledTask changed = vendas;
     changed.trigger.kind = TaskTrigger::AtLogon;
+    calls.clear();
     store.save(changed);
     EXPECT_EQ(store.tasks(), (QList<ScheduledTask>{compras, changed}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("verify"), QStringLiteral("disable ") + timer, QStringLiteral("forget ") + timer,
+                                  QStringLiteral("reload"), QStringLiteral("enable ") + timer}));
+    changed.settings.flags = 1u << TaskSettings::Disabled;
+    calls.clear();
+    store.save(changed);
+    EXPECT_FALSE(calls.contains(QStringLiteral("enable ") + timer)) << calls.join(QLatin1Char(',')).toStdString();
 
     calls.clear();
     store.runNow(vendas.name);
     store.remove(vendas.name);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("start ") + unit + QStringLiteral(".service"),
-                                  QStringLiteral("disable ") + unit + QStringLiteral(".timer"), QStringLiteral("reload")}));
+                                  QStringLiteral("disable ") + timer, QStringLiteral("forget ") + timer, QStringLiteral("reload")}));
     EXPECT_EQ(store.tasks(), QList<ScheduledTask>{compras});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 
@@ -85,7 +96,7 @@ class UnreachableManager : public RecordingTimerManager
 {
 public:
     using RecordingTimerManager::RecordingTimerManager;
-    void enable(const QString&) override { throw ESchedulerError(QStringLiteral("Failed to connect to bus")); }
+    void enable(const QString&, bool) override { throw ESchedulerError(QStringLiteral("Failed to connect to bus")); }
 };
 
 TEST(TaskStore, ATaskTheServiceManagerRefusesIsNotLeftHalfMade)

@@ -5,8 +5,16 @@
 #include "platform/base/font.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
+#include "platform/base/formatsettings.h"
 #include "platform/controls/form.h"
+#include "platform/controls/grids.h"
+#include "platform/controls/label.h"
 #include "platform/controls/memo.h"
+#include "platform/controls/panel.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/field.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
 #include "platform/controls/showexception.h"
 #include "platform/script/componentbridge.h"
 #include "platform/script/lang/interpreter.h"
@@ -36,7 +44,8 @@ protected:
     void SetUp() override
     {
         RegisterClasses({&TForm::staticMetaObject, &TButton::staticMetaObject, &TEdit::staticMetaObject,
-                         &TMemo::staticMetaObject, &TatPascalFormScripter::staticMetaObject});
+                         &TMemo::staticMetaObject, &TatPascalFormScripter::staticMetaObject,
+                         &TPanel::staticMetaObject, &TLabel::staticMetaObject, &TStringGrid::staticMetaObject});
         form.SetName(QStringLiteral("FormForma"));
         button = new TButton(&form);
         button->SetName(QStringLiteral("Button1"));
@@ -92,7 +101,7 @@ TEST_F(FormScript, EventArgumentsOfAnyKindGoBackToTheEvent)
     form.Show();
     form.Close();
     EXPECT_TRUE(form.Visible());
-    EXPECT_EQ(output, QStringLiteral("FormClose\nclosing True\n"));
+    EXPECT_EQ(output, QStringLiteral("FormClose\nclosing TRUE\n"));
 }
 
 // The report run's sequence, twice: clear the bindings, add at the bottom, not running, execute.
@@ -149,7 +158,7 @@ TEST_F(FormScript, DeclaredMethodsAndRecursionThroughEvents)
                   "Button1.Hide; Button1.SetBounds(1, 2, 30, 40);\n"
                   "WriteLn(n, ' ', Button1.Visible, ' ', Button1.Width, ' ', Form.CloseQuery);")),
               QString());
-    EXPECT_EQ(output, QStringLiteral("2 False 30 True\n"));
+    EXPECT_EQ(output, QStringLiteral("2 FALSE 30 TRUE\n"));
 
     output.clear();
     scripter->clearEventBindings();
@@ -194,7 +203,7 @@ TEST_F(FormScript, PropertiesOfEveryKind)
     EXPECT_EQ(button->Font()->Name(), QStringLiteral("Serif"));
     EXPECT_EQ(button->Font()->Style(), TFont::TFontStyles(TFont::fsBold | TFont::fsItalic));
     EXPECT_EQ(memo->Lines()->Text(), QStringLiteral("A\nb\nc\n"));
-    EXPECT_EQ(output, QStringLiteral("bold\nTrue True Button1\n3 Ac\ntip 121 TButton True\n3 Button1 Memo1\n"));
+    EXPECT_EQ(output, QStringLiteral("bold\nTRUE TRUE Button1\n3 Ac\ntip 121 TButton TRUE\n3 Button1 Memo1\n"));
 }
 
 TEST_F(FormScript, ErrorsNameTheLine)
@@ -243,7 +252,7 @@ TEST_F(FormScript, ScriptsCreateAndFreeObjects)
                   "Extra.Name := 'Edit9';\n"
                   "WriteLn(Form.FindComponent('Edit9') <> nil);")),
               QString());
-    EXPECT_EQ(output, QStringLiteral("a,b 1\nTrue\n"));
+    EXPECT_EQ(output, QStringLiteral("a,b 1\nTRUE\n"));
     EXPECT_TRUE(form.FindComponent(QStringLiteral("Edit9")));
 }
 
@@ -312,6 +321,56 @@ TEST_F(FormScript, IniFilesAndLocaleTexts)
                       .arg(file)),
               QString());
     EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n1.234.567,50|3,1|-7\n"));
+}
+
+// Scripts that build a form at run time reach the public members of controls, and indexed
+// properties by their default or by name; an except part without a variable still reads the
+// message.
+TEST_F(FormScript, ScriptsBuildControlsAndIndexThem)
+{
+    auto* data = new TClientDataSet(&form);
+    data->SetName(QStringLiteral("Q"));
+    data->FieldDefs()->Add(QStringLiteral("NOME"), Db::ftString, 20);
+    data->FieldDefs()->Add(QStringLiteral("N"), Db::ftInteger);
+    data->CreateDataSet();
+    data->Append();
+    data->Fields()->Fields(0)->SetValue(QStringLiteral("Ana"));
+    data->Fields()->Fields(1)->SetValue(7);
+    data->Post();
+    const QString error = run(QStringLiteral(
+        "var P, L, G;\n"
+        "P := TPanel.Create(Form); P.Name := 'Panel1'; P.Parent := Form;\n"
+        "L := TLabel.Create(Form); L.Parent := Panel1; L.Caption := 'first';\n"
+        "L.SetBounds(1, 2, 30, 40);\n"
+        "WriteLn(Panel1.ControlCount, ' ', Panel1.Controls[0].Caption, ' ', L.Parent.Name, ' ', L.Width, ' ', L.Top);\n"
+        "WriteLn(Form.Components[Form.ComponentCount - 1].Caption);\n"
+        "G := TStringGrid.Create(Form); G.Parent := Form;\n"
+        "G.Cells[1, 2] := 'c12';\n"
+        "WriteLn(G.Cells[1, 2]);\n"
+        "WriteLn(Q.Fields[0].AsString, ' ', Q.Fields[1].AsInteger + 1, ' ', Q.FieldValues['NOME'], ' ', Q['N']);\n"
+        "Q.Edit; Q.FieldValues['NOME'] := 'Bia'; Q.Post;\n"
+        "WriteLn(Q.FieldByName('NOME').AsString);\n"
+        "try P.Parent := P; except WriteLn(ExceptionMessage); end;\n"
+        "try P.Parent := L; except WriteLn(ExceptionMessage); end;\n"
+        "try Q.FieldValues['NADA'] := 1; except WriteLn(ExceptionClassName <> ''); end;\n"));
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(output, QStringLiteral("1 first Panel1 30 2\nfirst\nc12\nAna 8 Ana 7\nBia\n"
+                                     "A control cannot be its own parent\nTLabel cannot hold controls\nTRUE\n"));
+}
+
+// The number and date texts are variables a script reads and sets.
+TEST_F(FormScript, ScriptsReadAndSetTheNumberTexts)
+{
+    const TFormatSettings saved = FormatSettings();
+    const QString error = run(QStringLiteral(
+        "WriteLn(DecimalSeparator, ThousandSeparator, ' ', ShortDateFormat);\n"
+        "DecimalSeparator := '.'; ThousandSeparator := ',';\n"
+        "WriteLn(FloatToStr(2.5), ' ', FormatFloat('#,##0.00', 1234.5), ' ', FloatToStrF(1234.5, ffNumber, 15, 1));\n"
+        "WriteLn(FormatDateTime('hh:nn', StrToTime('13:45:00')));\n"
+        "try DecimalSeparator := 'ab'; except WriteLn('one character'); end;\n"));
+    FormatSettings() = saved;
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(output, QStringLiteral(",. dd/mm/yyyy\n2.5 1,234.50 1,234.5\n13:45\none character\n"));
 }
 
 }

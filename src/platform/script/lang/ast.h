@@ -52,7 +52,12 @@ enum class NodeKind : unsigned char {
     Routine,   // text: name; flag: function; [Params, TypeRef? result, VarDecl/ConstDecl..., Compound body?]
     Params,    // [Param...]
     Param,     // flag: by reference; [Name..., TypeRef?, default?]
-    TypeRef,   // text: type name ("Integer", "array"); [low, high, element TypeRef] for arrays
+    TypeRef,   // text: type name ("Integer"), or "array": [index Range or TypeRef..., element TypeRef]
+               // (only the element for an open or dynamic array), "set": [base TypeRef],
+               // "enum": [Name...], "subrange": [low, high]
+    TypeDecl,  // text: name; [TypeRef]
+    ArrayLit,  // [element...]: the value list of a typed constant array, (1, 2, 3)
+    Field,     // [value, width, decimals?]: an argument of Write, WriteLn or Str written x:n:d
 };
 
 struct Node {

@@ -2,6 +2,8 @@
 
 #include "platform/script/lang/nodes.h"
 
+#include <cmath>
+
 namespace Script {
 
 Value DynamicGlobalExpr::eval(Frame& f)
@@ -248,11 +250,14 @@ Value& arrayElement(Frame& f, SourcePos pos, const Value& array, const ArgList& 
             arr = cur->arrayData();
         if (!arr)
             f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
-        const qint64 i = iv.toInteger() - arr->low;
+        // Characters index an array[Char]; False and True are 0 and 1 as indexes.
+        const qint64 n = iv.type() == ValueType::Boolean || (arr->charIndex && iv.isString()) ? iv.toOrdinal()
+                                                                                              : iv.toInteger();
+        const qint64 i = n - arr->low;
         if (i < 0 || i >= arr->items.size())
             f.in->throwError(pos, QStringLiteral("ERangeError"),
                              QStringLiteral("Array index %1 out of range %2..%3")
-                                 .arg(iv.toInteger()).arg(arr->low).arg(arr->low + arr->items.size() - 1));
+                                 .arg(n).arg(arr->low).arg(arr->low + arr->items.size() - 1));
         cur = &arr->items[i];
     }
     return *cur;
@@ -331,7 +336,7 @@ void CallArgs::writeBack(Frame& f, const ArgList& values, quint64 byRef) const
     }
 }
 
-Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos)
+Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos, Frame* outer)
 {
     Interpreter& in = *caller.in;
     in.checkpoint(pos);
@@ -340,37 +345,124 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
         Interpreter& in;
         ~Leave() { in.leaveCall(); }
     } leave{in};
-    QVarLengthArray<Value, 16> slots(qsizetype(routine.slots.size()));
-    for (size_t i = 0; i < routine.slots.size(); ++i) {
-        const VarInit& init = routine.slots[i];
-        if (int(i) < routine.paramCount) {
-            if (qsizetype(i) < args.size())
-                slots[qsizetype(i)] = init.type == SType::Any ? args[qsizetype(i)] : coerce(args[qsizetype(i)], init.type);
-            else if (routine.defaults[i]) {
-                Frame df{slots.data(), caller.globals, &in};
-                slots[qsizetype(i)] = routine.defaults[i]->eval(df);
+    const qsizetype slotCount = qsizetype(routine.slots.size());
+    QVarLengthArray<Value, 16> slots(slotCount);
+    // Arrays the caller indexes from other than 0, seen from 0 by an open-array parameter.
+    std::vector<std::shared_ptr<ArrayData>> rebased;
+    if (routine.hasOpenArray)
+        rebased.resize(size_t(routine.paramCount));
+    for (int i = 0; i < routine.paramCount; ++i) {
+        const VarInit& init = routine.slots[size_t(i)];
+        if (i < args.size()) {
+            // The arguments are the call's own (by-reference ones are set again afterwards):
+            // they move into the frame.
+            Value& arg = args[i];
+            ArrayData* arr = routine.hasOpenArray && routine.openArray[size_t(i)] ? arg.arrayData() : nullptr;
+            if (arr && (arr->low != 0 || arr->charIndex)) {
+                rebased[size_t(i)] = std::make_shared<ArrayData>(*arr);
+                rebased[size_t(i)]->low = 0;
+                rebased[size_t(i)]->charIndex = false;
+                slots[i] = Value::array(rebased[size_t(i)]);
+            } else if (init.type == SType::Any || (init.type == SType::Int && arg.isInteger())) {
+                slots[i] = routine.hasByRef ? arg : std::move(arg);
+            } else {
+                slots[i] = coerce(arg, init.type);
             }
-        } else if (init.type != SType::Any || init.isArray || init.isDateTime) {
-            slots[qsizetype(i)] = initialValue(init);
+        } else if (routine.defaults[size_t(i)]) {
+            Frame df{slots.data(), caller.globals, &in, outer};
+            slots[i] = routine.defaults[size_t(i)]->eval(df);
         }
     }
-    Frame frame{slots.data(), caller.globals, &in};
-    execStatement(routine.body.get(), frame);
-    for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
-        if (routine.byRef[size_t(i)])
-            args[i] = slots[i];
+    for (qsizetype i = routine.paramCount; i < slotCount; ++i) {
+        const size_t k = size_t(i - routine.paramCount);
+        if (routine.startsAsArray[k])
+            slots[i] = initialValue(routine.slots[size_t(i)]);
+        else if (!routine.startValues[k].isUnassigned())
+            slots[i] = routine.startValues[k];
     }
-    return routine.resultSlot >= 0 ? slots[routine.resultSlot] : Value();
+    Frame frame{slots.data(), caller.globals, &in, outer};
+    execStatement(routine.body.get(), frame);
+    if (routine.hasByRef) {
+        for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
+            if (!routine.byRef[size_t(i)])
+                continue;
+            if (!rebased.empty() && rebased[size_t(i)]) {
+                // A var open array: the caller's array keeps its bounds and gets the elements.
+                if (ArrayData* callerArray = args[i].arrayData()) {
+                    if (const ArrayData* now = slots[i].arrayData())
+                        callerArray->items = now->items;
+                    continue;
+                }
+            }
+            args[i] = std::move(slots[i]);
+        }
+    }
+    return routine.resultSlot >= 0 ? std::move(slots[routine.resultSlot]) : Value();
+}
+
+Value ScriptCallExpr::callDirect(Frame& f)
+{
+    const ScriptRoutine& r = *routine;
+    Interpreter& in = *f.in;
+    QVarLengthArray<Value, 16> slots(qsizetype(r.slots.size()));
+    for (int i = 0; i < r.paramCount; ++i) {
+        Expr* e = args.exprs[size_t(i)].get();
+        const SType t = r.slots[size_t(i)].type;
+        if (t == SType::Int && e->type == SType::Int) {
+            slots[i].setInteger(e->evalInt(f));
+            continue;
+        }
+        Value v = e->eval(f);
+        slots[i] = t == SType::Any || (t == SType::Int && v.isInteger()) ? std::move(v) : coerce(v, t);
+    }
+    for (qsizetype i = r.paramCount; i < slots.size(); ++i) {
+        const size_t k = size_t(i - r.paramCount);
+        if (r.startsAsArray[k])
+            slots[i] = initialValue(r.slots[size_t(i)]);
+        else if (!r.startValues[k].isUnassigned())
+            slots[i] = r.startValues[k];
+    }
+    Frame* outer = nullptr;
+    if (hops >= 0) {
+        outer = &f;
+        for (int i = 0; i < hops; ++i)
+            outer = outer->outer;
+    }
+    in.checkpoint(pos);
+    in.enterCall(&r, pos);
+    struct Leave {
+        Interpreter& in;
+        ~Leave() { in.leaveCall(); }
+    } leave{in};
+    Frame frame{slots.data(), f.globals, &in, outer};
+    execStatement(r.body.get(), frame);
+    return r.resultSlot >= 0 ? std::move(slots[r.resultSlot]) : Value();
+}
+
+qint64 ScriptCallExpr::evalInt(Frame& f)
+{
+    const Value v = direct ? callDirect(f) : eval(f);
+    return v.isInteger() ? v.rawInt() : v.toInteger();
 }
 
 Value ScriptCallExpr::eval(Frame& f)
 {
+    if (direct)
+        return callDirect(f);
     ArgList values;
     args.evaluate(f, values);
-    const Value result = callRoutine(f, *routine, values, pos);
-    for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {
-        if (routine->byRef[i])
-            args.exprs[i]->assign(f, values[qsizetype(i)]);
+    Frame* outer = nullptr;
+    if (hops >= 0) {
+        outer = &f;
+        for (int i = 0; i < hops; ++i)
+            outer = outer->outer;
+    }
+    Value result = callRoutine(f, *routine, values, pos, outer);
+    if (routine->hasByRef) {
+        for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {
+            if (routine->byRef[i])
+                args.exprs[i]->assign(f, values[qsizetype(i)]);
+        }
     }
     return result;
 }
@@ -462,10 +554,55 @@ Value CastExpr::eval(Frame& f)
         return v;
     }
     try {
+        switch (to) {
+        case SType::Int:
+            if (v.type() == ValueType::Boolean)
+                return Value(qint64(v.rawBool() ? 1 : 0));
+            if (operandIsChar && v.isString() && v.rawString().size() == 1)
+                return Value(qint64(v.rawString().at(0).unicode()));
+            break;
+        case SType::Char:
+            if (v.type() == ValueType::Boolean || v.isInteger())
+                return Value(QString(QChar(char16_t(v.toOrdinal() & 0xFFFF))));
+            break;
+        case SType::Bool:
+            if (v.isInteger())
+                return Value((quint64(v.rawInt()) & boolMask) != 0);
+            break;
+        default:
+            break;
+        }
         return coerce(v, to);
     } catch (const ConversionError& e) {
         f.in->throwError(pos, QStringLiteral("EConvertError"), e.message);
     }
+}
+
+Value FieldExpr::eval(Frame& f)
+{
+    const Value v = value->eval(f);
+    const qint64 w = width->evalInt(f);
+    QString text;
+    if (decimals && (v.isNumber() || v.isString())) {
+        const qint64 d = qBound<qint64>(qint64(0), decimals->evalInt(f), qint64(64));
+        text = QString::number(v.toFloat(), 'f', int(d));
+    } else if (v.type() == ValueType::Float) {
+        // Scientific, with as many digits as the width leaves room for ("-1.5E+000" is 9 wide
+        // with two digits).
+        const double x = v.rawFloat();
+        const int digits = int(qBound<qint64>(qint64(2), w - 7, qint64(18)));
+        QString mantissaAndExp = QString::number(std::fabs(x), 'E', digits - 1);
+        const int e = int(mantissaAndExp.indexOf(u'E'));
+        const QString mantissa = mantissaAndExp.left(e);
+        const int exponent = mantissaAndExp.mid(e + 1).toInt();
+        text = (x < 0 || std::signbit(x) ? QStringLiteral("-") : QStringLiteral(" ")) + mantissa + u'E'
+               + (exponent < 0 ? u'-' : u'+') + QString::number(std::abs(exponent)).rightJustified(3, u'0');
+    } else if (v.type() == ValueType::Boolean) {
+        text = v.rawBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else {
+        text = v.toString();
+    }
+    return Value(w > text.size() ? text.rightJustified(int(qMin<qint64>(w, 4096)), u' ') : text);
 }
 
 } // namespace Script

@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <cmath>
+#include <limits>
+
 namespace Script {
 
 namespace {
@@ -36,12 +39,35 @@ SType typeOfName(const QString& lower, bool* isDateTime)
         {"double", SType::Float}, {"extended", SType::Float}, {"single", SType::Float}, {"real", SType::Float},
         {"currency", SType::Float}, {"comp", SType::Float},
         {"string", SType::Str}, {"ansistring", SType::Str}, {"widestring", SType::Str},
-        {"unicodestring", SType::Str}, {"shortstring", SType::Str}, {"char", SType::Str},
-        {"widechar", SType::Str}, {"ansichar", SType::Str}, {"pchar", SType::Str},
+        {"unicodestring", SType::Str}, {"shortstring", SType::Str}, {"char", SType::Char},
+        {"widechar", SType::Char}, {"ansichar", SType::Char}, {"pchar", SType::Str},
         {"boolean", SType::Bool}, {"bytebool", SType::Bool}, {"wordbool", SType::Bool}, {"longbool", SType::Bool},
+        {"tdatetime", SType::Date}, {"tdate", SType::Date}, {"ttime", SType::Date},
+        {"set", SType::Set},
     };
-    *isDateTime = lower == QLatin1String("tdatetime") || lower == QLatin1String("tdate") || lower == QLatin1String("ttime");
+    if (isDateTime)
+        *isDateTime = lower == QLatin1String("tdatetime") || lower == QLatin1String("tdate") || lower == QLatin1String("ttime");
     return types.value(lower, SType::Any);
+}
+
+// The range of a built-in ordinal type. Integer types keep 64 bits in use; their ranges matter
+// only for Low, High and the bounds of an array they index.
+bool builtinRange(const QString& lower, qint64& low, qint64& high)
+{
+    static const QHash<QString, std::pair<qint64, qint64>> ranges = {
+        {"boolean", {0, 1}}, {"bytebool", {0, 1}}, {"wordbool", {0, 1}}, {"longbool", {0, 1}},
+        {"char", {0, 255}}, {"ansichar", {0, 255}}, {"widechar", {0, 65535}},
+        {"byte", {0, 255}}, {"shortint", {-128, 127}}, {"word", {0, 65535}}, {"smallint", {-32768, 32767}},
+        {"integer", {-2147483647 - 1, 2147483647}}, {"longint", {-2147483647 - 1, 2147483647}},
+        {"cardinal", {0, 4294967295}}, {"longword", {0, 4294967295}},
+        {"int64", {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}},
+    };
+    const auto it = ranges.constFind(lower);
+    if (it == ranges.constEnd())
+        return false;
+    low = it->first;
+    high = it->second;
+    return true;
 }
 
 // Frames at the top level: the main block's temporaries.
@@ -55,31 +81,153 @@ Frame constFrame(Interpreter& in, Program& program)
 // ---------------------------------------------------------------------------------------------
 // Declarations
 
-VarInit Compiler::varInit(Node* typeRef)
+const Compiler::TypeDesc* Compiler::findType(const QString& lower) const
 {
-    VarInit init;
-    if (!typeRef || typeRef->text.isEmpty())
-        return init;
-    const QString lower = typeRef->text.toLower();
-    if (lower == QLatin1String("array")) {
-        init.isArray = true;
-        if (typeRef->kids.size() == 3) {
-            init.isStatic = true;
-            init.low = constantValue(*typeRef->kid(0)).toOrdinal();
-            init.high = constantValue(*typeRef->kid(1)).toOrdinal();
-            // Far more than any report needs; a typo such as 1..10000000000 must not eat memory.
-            constexpr qint64 kMaxStaticArray = 10'000'000;
-            if (init.high - init.low >= kMaxStaticArray)
-                fail(typeRef->pos, QStringLiteral("Array too large"));
-        }
-        Node* element = typeRef->kids.empty() ? nullptr : typeRef->kids.back().get();
-        bool dt = false;
-        if (element && !element->text.isEmpty())
-            init.elementType = typeOfName(element->text.toLower(), &dt);
-        return init;
+    if (auto it = m_localTypes.constFind(lower); it != m_localTypes.constEnd())
+        return &it.value();
+    for (auto c = m_enclosing.rbegin(); c != m_enclosing.rend(); ++c) {
+        if (auto it = c->types.constFind(lower); it != c->types.constEnd())
+            return &it.value();
     }
-    init.type = typeOfName(lower, &init.isDateTime);
-    return init;
+    if (auto it = m_globalTypes.constFind(lower); it != m_globalTypes.constEnd())
+        return &it.value();
+    return nullptr;
+}
+
+Compiler::TypeDesc Compiler::typeDesc(Node* typeRef)
+{
+    TypeDesc desc;
+    if (!typeRef || typeRef->text.isEmpty())
+        return desc;
+    const QString lower = typeRef->text.toLower();
+    if (lower == QLatin1String("array") && typeRef->kind == NodeKind::TypeRef) {
+        // array[a..b, c..d] of T is array[a..b] of array[c..d] of T: built from the inside out.
+        const TypeDesc element = typeDesc(typeRef->kids.empty() ? nullptr : typeRef->kids.back().get());
+        VarInit init = element.init;
+        const size_t indexCount = typeRef->kids.empty() ? 0 : typeRef->kids.size() - 1;
+        // Far more than any report needs; a typo such as 1..10000000000 must not eat memory.
+        constexpr qint64 kMaxStaticArray = 10'000'000;
+        qint64 total = 1;
+        if (indexCount == 0) {
+            VarInit dynamic;
+            dynamic.isArray = true;
+            dynamic.element = std::make_shared<VarInit>(init);
+            init = dynamic;
+        }
+        for (size_t i = indexCount; i-- > 0;) {
+            Node* index = typeRef->kid(i);
+            VarInit arr;
+            arr.isArray = arr.isStatic = true;
+            if (index->kind == NodeKind::Range) {
+                const Value low = constantValue(*index->kid(0)), high = constantValue(*index->kid(1));
+                try {
+                    arr.low = low.toOrdinal();
+                    arr.high = high.toOrdinal();
+                } catch (const ConversionError&) {
+                    fail(index->pos, QStringLiteral("Ordinal type expected"));
+                }
+                arr.charIndex = low.isString();
+            } else {
+                const TypeDesc t = typeDesc(index);
+                if (!t.ordinal)
+                    fail(index->pos, QStringLiteral("Ordinal type expected"));
+                arr.low = t.low;
+                arr.high = t.high;
+                arr.charIndex = t.isChar;
+            }
+            if (arr.high - arr.low >= kMaxStaticArray || arr.high < arr.low - 1)
+                fail(index->pos, QStringLiteral("Array too large"));
+            total *= std::max<qint64>(1, arr.high - arr.low + 1);
+            if (total > kMaxStaticArray)
+                fail(index->pos, QStringLiteral("Array too large"));
+            arr.element = std::make_shared<VarInit>(init);
+            init = arr;
+        }
+        desc.init = init;
+        return desc;
+    }
+    if (lower == QLatin1String("set")) {
+        desc.init.type = SType::Set;
+        return desc;
+    }
+    if (lower == QLatin1String("enum")) {
+        // The members are constants 0, 1, 2... where the type is declared.
+        QHash<QString, Value>& consts = m_topLevel ? m_globalConsts : m_localConsts;
+        qint64 n = 0;
+        for (const NodePtr& k : typeRef->kids) {
+            const QString member = k->text.toLower();
+            if (consts.contains(member) || (m_topLevel && m_globalSlots.contains(member)))
+                fail(k->pos, QStringLiteral("Identifier redeclared: '%1'").arg(k->text));
+            consts.insert(member, Value(n++));
+        }
+        desc.init.type = SType::Int;
+        desc.ordinal = true;
+        desc.low = 0;
+        desc.high = n - 1;
+        return desc;
+    }
+    if (lower == QLatin1String("subrange")) {
+        const Value low = constantValue(*typeRef->kid(0)), high = constantValue(*typeRef->kid(1));
+        try {
+            desc.low = low.toOrdinal();
+            desc.high = high.toOrdinal();
+        } catch (const ConversionError&) {
+            fail(typeRef->pos, QStringLiteral("Ordinal type expected"));
+        }
+        if (desc.high < desc.low)
+            fail(typeRef->pos, QStringLiteral("High range limit < low range limit"));
+        desc.ordinal = true;
+        desc.isChar = low.isString();
+        desc.isBool = low.type() == ValueType::Boolean;
+        desc.init.type = desc.isChar ? SType::Char : desc.isBool ? SType::Bool : SType::Int;
+        return desc;
+    }
+    if (const TypeDesc* declared = findType(lower))
+        return *declared;
+    desc.init.type = typeOfName(lower, nullptr);
+    if (builtinRange(lower, desc.low, desc.high)) {
+        desc.ordinal = true;
+        desc.isChar = desc.init.type == SType::Char;
+        desc.isBool = desc.init.type == SType::Bool;
+    }
+    return desc;
+}
+
+void Compiler::declareType(Node& decl)
+{
+    const QString lower = decl.text.toLower();
+    QHash<QString, TypeDesc>& types = m_topLevel ? m_globalTypes : m_localTypes;
+    if (types.contains(lower))
+        fail(decl.pos, QStringLiteral("Identifier redeclared: '%1'").arg(decl.text));
+    types.insert(lower, typeDesc(decl.kid(0)));
+}
+
+// The value of a typed constant array: (1, 2, 3), with nested lists for more dimensions.
+Value Compiler::arrayConstant(Node& list, const VarInit& init)
+{
+    if (!init.isArray)
+        fail(list.pos, QStringLiteral("Only an array constant takes a list of values"));
+    const qint64 count = init.isStatic ? init.high - init.low + 1 : qint64(list.kids.size());
+    if (qint64(list.kids.size()) != count)
+        fail(list.pos, QStringLiteral("Expected %1 values, found %2").arg(count).arg(list.kids.size()));
+    static const VarInit variant;
+    const VarInit& element = init.element ? *init.element : variant;
+    auto data = std::make_shared<ArrayData>();
+    data->low = init.isStatic ? init.low : 0;
+    data->charIndex = init.charIndex;
+    for (const NodePtr& k : list.kids) {
+        if (k->kind == NodeKind::ArrayLit) {
+            data->items.append(arrayConstant(*k, element));
+            continue;
+        }
+        Value v = constantValue(*k);
+        try {
+            data->items.append(element.type == SType::Any ? v : coerce(v, element.type));
+        } catch (const ConversionError& e) {
+            fail(k->pos, e.message);
+        }
+    }
+    return Value::array(std::move(data));
 }
 
 Value Compiler::constantValue(Node& expr)
@@ -113,11 +261,20 @@ void Compiler::declareLocals(Node& decl, std::vector<StmtPtr>* initializers)
         const QString lower = decl.text.toLower();
         if ((m_topLevel ? m_globalConsts : m_localConsts).contains(lower))
             fail(decl.pos, QStringLiteral("Identifier redeclared: '%1'").arg(decl.text));
-        Value v = constantValue(*decl.kid(1));
         const VarInit init = varInit(decl.kid(0));
-        if (init.type != SType::Any)
-            v = coerce(v, init.type);
+        Value v = decl.kid(1)->kind == NodeKind::ArrayLit ? arrayConstant(*decl.kid(1), init) : constantValue(*decl.kid(1));
+        if (init.type != SType::Any && !init.isArray) {
+            try {
+                v = coerce(v, init.type);
+            } catch (const ConversionError& e) {
+                fail(decl.kid(1)->pos, e.message);
+            }
+        }
         (m_topLevel ? m_globalConsts : m_localConsts).insert(lower, v);
+        return;
+    }
+    if (decl.kind == NodeKind::TypeDecl) {
+        declareType(decl);
         return;
     }
     // VarDecl: names, then an optional type, then an optional initial value.
@@ -144,6 +301,8 @@ void Compiler::declareLocals(Node& decl, std::vector<StmtPtr>* initializers)
             m_globalSlots.insert(lower, slot);
             target = std::make_unique<GlobalExpr>(slot, init.isArray ? SType::Any : init.type);
         } else {
+            if (m_localConsts.contains(lower))
+                fail(n->pos, QStringLiteral("Identifier redeclared: '%1'").arg(n->text));
             const int slot = addLocal(n->text, init, n->pos);
             target = std::make_unique<LocalExpr>(slot, init.isArray ? SType::Any : init.type);
         }
@@ -157,23 +316,38 @@ void Compiler::declareLocals(Node& decl, std::vector<StmtPtr>* initializers)
     }
 }
 
-void Compiler::declareRoutine(Node& node)
+ScriptRoutine* Compiler::declareRoutine(Node& node, QHash<QString, ScriptRoutine*>& table, int level)
 {
     const QString lower = node.text.toLower();
-    ScriptRoutine* existing = program.byName.value(lower);
-    if (existing && (existing->hasBody || node.intValue == 1))
+    const bool overload = node.op == Tok::Plus;
+    ScriptRoutine* existing = table.value(lower);
+    const bool isForward = node.intValue == 1;
+    if (level == 1 && (m_globalSlots.contains(lower) || m_globalConsts.contains(lower)))
         fail(node.pos, QStringLiteral("Identifier redeclared: '%1'").arg(node.text));
-    if (m_globalSlots.contains(lower) || m_globalConsts.contains(lower))
+    if (level > 1 && (findLocal(lower) >= 0 || m_localConsts.contains(lower)))
         fail(node.pos, QStringLiteral("Identifier redeclared: '%1'").arg(node.text));
-    if (existing) {
-        existing->hasBody = true; // the forward declaration gets its body
-        return;
+    // Parameters as written, to match a body to its forward declaration among overloads.
+    int written = 0;
+    for (const NodePtr& p : node.kid(0)->kids) {
+        for (const NodePtr& k : p->kids)
+            written += k->kind == NodeKind::Name ? 1 : 0;
     }
+    for (ScriptRoutine* r = existing; r; r = r->nextOverload) {
+        if (!r->hasBody && !isForward && r->paramCount == written) {
+            r->hasBody = true; // the forward declaration gets its body
+            m_routineOf.insert(&node, r);
+            return r;
+        }
+    }
+    if (existing && !(overload && existing->overloaded))
+        fail(node.pos, QStringLiteral("Identifier redeclared: '%1'").arg(node.text));
     auto routine = std::make_unique<ScriptRoutine>();
     routine->name = node.text;
     routine->pos = node.pos;
     routine->isFunction = node.flag;
-    routine->hasBody = node.intValue != 1;
+    routine->hasBody = !isForward;
+    routine->level = level;
+    routine->overloaded = overload;
     Node* params = node.kid(0);
     QSet<QString> seen;
     for (const NodePtr& p : params->kids) {
@@ -189,43 +363,96 @@ void Compiler::declareRoutine(Node& node)
                 def = k.get();
         }
         VarInit init = varInit(type);
+        // `array of T` takes any array, seen from index 0.
+        const bool open = init.isArray && !init.isStatic;
         if (init.isArray)
-            init = VarInit(); // open arrays arrive as they are
+            init = VarInit();
         for (Node* n : names) {
             if (seen.contains(n->text.toLower()))
                 fail(n->pos, QStringLiteral("Identifier redeclared: '%1'").arg(n->text));
             seen.insert(n->text.toLower());
             routine->slots.push_back(init);
             routine->byRef.push_back(p->flag);
+            routine->openArray.push_back(open);
             routine->defaults.push_back(def ? std::make_unique<ConstExpr>(constantValue(*def)) : nullptr);
             if (def && p->flag)
                 fail(def->pos, QStringLiteral("A var parameter cannot have a default value"));
         }
     }
     routine->paramCount = int(routine->slots.size());
+    for (size_t i = 0; i < routine->byRef.size(); ++i) {
+        routine->hasByRef = routine->hasByRef || routine->byRef[i];
+        routine->hasOpenArray = routine->hasOpenArray || routine->openArray[i];
+    }
     if (routine->isFunction) {
         routine->resultSlot = routine->paramCount;
-        routine->slots.push_back(varInit(node.kid(1)));
+        const VarInit result = varInit(node.kid(1));
+        routine->slots.push_back(result);
     }
-    program.byName.insert(lower, routine.get());
-    program.routines.push_back(std::move(routine));
+    ScriptRoutine* made = routine.get();
+    if (existing) {
+        ScriptRoutine* last = existing;
+        while (last->nextOverload)
+            last = last->nextOverload;
+        last->nextOverload = made;
+        program.nested.push_back(std::move(routine));
+    } else {
+        table.insert(lower, made);
+        if (level == 1)
+            program.routines.push_back(std::move(routine));
+        else
+            program.nested.push_back(std::move(routine));
+    }
+    m_routineOf.insert(&node, made);
+    return made;
 }
 
-void Compiler::compileRoutineBody(Node& node)
+void Compiler::compileRoutineBody(Node& node, ScriptRoutine* routine, int level)
 {
-    ScriptRoutine* routine = program.byName.value(node.text.toLower());
     if (!routine || node.intValue == 1)
         return;
+    // The routine around this one (or the main block) becomes an enclosing scope.
+    Context saved;
+    saved.routine = m_routine;
+    saved.level = m_level;
+    saved.scopes = std::move(m_scopes);
+    saved.consts = std::move(m_localConsts);
+    saved.types = std::move(m_localTypes);
+    saved.routines = std::move(m_localRoutines);
+    saved.withSlots = std::move(m_withSlots);
+    saved.loopDepth = m_loopDepth;
+    const bool wasTop = m_topLevel;
+    if (level > 1)
+        m_enclosing.push_back(saved);
+    struct Restore {
+        Compiler& c;
+        Context& saved;
+        bool wasTop;
+        int level;
+        ~Restore()
+        {
+            if (level > 1)
+                c.m_enclosing.pop_back();
+            c.m_routine = saved.routine;
+            c.m_level = saved.level;
+            c.m_scopes = std::move(saved.scopes);
+            c.m_localConsts = std::move(saved.consts);
+            c.m_localTypes = std::move(saved.types);
+            c.m_localRoutines = std::move(saved.routines);
+            c.m_withSlots = std::move(saved.withSlots);
+            c.m_loopDepth = saved.loopDepth;
+            c.m_topLevel = wasTop;
+        }
+    } restore{*this, saved, wasTop, level};
     m_routine = routine;
+    m_level = level;
     m_topLevel = false;
     m_scopes.assign(1, {});
     m_localConsts.clear();
+    m_localTypes.clear();
+    m_localRoutines.clear();
     m_withSlots.clear();
     m_loopDepth = 0;
-    struct Restore {
-        Compiler& c;
-        ~Restore() { c.m_topLevel = true; c.m_routine = c.program.main.get(); c.m_scopes.assign(1, {}); }
-    } restore{*this};
     // Parameter names, then Result.
     int slot = 0;
     for (const NodePtr& p : node.kid(0)->kids) {
@@ -247,7 +474,10 @@ void Compiler::compileRoutineBody(Node& node)
             continue;
         }
         try {
-            declareLocals(*k, &initializers);
+            if (k->kind == NodeKind::Routine)
+                compileRoutineBody(*k, declareRoutine(*k, m_localRoutines, level + 1), level + 1);
+            else
+                declareLocals(*k, &initializers);
         } catch (const CompileError& e) {
             report(e);
         }
@@ -265,6 +495,14 @@ void Compiler::compileRoutineBody(Node& node)
         }
     }
     routine->body = std::move(block);
+    // What each local starts as, made once for every call.
+    routine->startValues.clear();
+    routine->startsAsArray.clear();
+    for (size_t i = size_t(routine->paramCount); i < routine->slots.size(); ++i) {
+        const VarInit& init = routine->slots[i];
+        routine->startsAsArray.push_back(init.isArray);
+        routine->startValues.push_back(init.isArray ? Value() : initialValue(init));
+    }
 }
 
 void Compiler::compileProgram(Node& root)
@@ -272,28 +510,32 @@ void Compiler::compileProgram(Node& root)
     program.main = std::make_unique<ScriptRoutine>();
     program.main->name = QStringLiteral("main");
     program.main->hasBody = true;
+    program.main->level = 0;
     m_routine = program.main.get();
     m_scopes.assign(1, {});
-    // Pass 1: every global, constant and routine, so routines may call each other in any order.
+    // Pass 1: every global, constant, type and routine, so routines may call each other in any
+    // order.
     auto mainBlock = std::make_unique<BlockStmt>();
     std::vector<std::pair<Node*, StmtPtr>> globalInits;
     for (const NodePtr& k : root.kids) {
         try {
-            if (k->kind == NodeKind::VarDecl || k->kind == NodeKind::ConstDecl) {
+            if (k->kind == NodeKind::VarDecl || k->kind == NodeKind::ConstDecl || k->kind == NodeKind::TypeDecl) {
                 std::vector<StmtPtr> inits;
                 declareLocals(*k, &inits);
                 for (StmtPtr& s : inits)
                     globalInits.emplace_back(k.get(), std::move(s));
             } else if (k->kind == NodeKind::Routine) {
-                declareRoutine(*k);
+                declareRoutine(*k, program.byName, 1);
             }
         } catch (const CompileError& e) {
             report(e);
         }
     }
-    for (const auto& [name, routine] : program.byName.asKeyValueRange()) {
-        if (!routine->hasBody)
-            diagnostics.append({routine->pos, QStringLiteral("Unsatisfied forward declaration: '%1'").arg(routine->name)});
+    for (const auto& [name, first] : program.byName.asKeyValueRange()) {
+        for (const ScriptRoutine* routine = first; routine; routine = routine->nextOverload) {
+            if (!routine->hasBody)
+                diagnostics.append({routine->pos, QStringLiteral("Unsatisfied forward declaration: '%1'").arg(routine->name)});
+        }
     }
     // Pass 2: bodies, and the main block's statements with the global initial values where
     // they stand.
@@ -303,13 +545,14 @@ void Compiler::compileProgram(Node& root)
             switch (k->kind) {
             case NodeKind::Uses:
             case NodeKind::ConstDecl:
+            case NodeKind::TypeDecl:
                 break;
             case NodeKind::VarDecl:
                 while (nextInit < globalInits.size() && globalInits[nextInit].first == k.get())
                     mainBlock->body.push_back(std::move(globalInits[nextInit++].second));
                 break;
             case NodeKind::Routine:
-                compileRoutineBody(*k);
+                compileRoutineBody(*k, m_routineOf.value(k.get()), 1);
                 break;
             default:
                 mainBlock->body.push_back(compileStatement(*k));
@@ -531,7 +774,7 @@ StmtPtr Compiler::compileFor(Node& node)
     } else {
         fail(node.pos, QStringLiteral("For loop control variable must be a declared variable: '%1'").arg(node.text));
     }
-    if (s->varType != SType::Int && s->varType != SType::Any)
+    if (s->varType != SType::Int && s->varType != SType::Any && s->varType != SType::Char && s->varType != SType::Bool)
         fail(node.pos, QStringLiteral("For loop control variable must be of an ordinal type"));
     s->downto = node.flag;
     s->from = compileExpr(*node.kid(0));
@@ -713,6 +956,18 @@ ExprPtr Compiler::compileExpr(Node& node)
         out = std::move(s);
         break;
     }
+    case NodeKind::Field: {
+        auto field = std::make_unique<FieldExpr>();
+        field->value = compileExpr(*node.kid(0));
+        field->width = compileExpr(*node.kid(1));
+        if (node.kid(2))
+            field->decimals = compileExpr(*node.kid(2));
+        field->type = SType::Str;
+        out = std::move(field);
+        break;
+    }
+    case NodeKind::ArrayLit:
+        fail(node.pos, QStringLiteral("A list of values is only allowed as the value of a typed constant"));
     default:
         fail(node.pos, QStringLiteral("Expression expected"));
     }
@@ -727,6 +982,15 @@ ExprPtr Compiler::compileBinary(Node& node)
     // Constant operands are folded now (case labels, constants built from constants).
     auto* lc = dynamic_cast<ConstExpr*>(left.get());
     auto* rc = dynamic_cast<ConstExpr*>(right.get());
+    if (lc && rc && node.op == Tok::Slash && lc->value.isNumber() && rc->value.isNumber() && rc->value.toFloat() == 0) {
+        // A constant such as 1.0 / 0.0 is the infinity (or NaN) it denotes, as compilers fold it;
+        // a division by zero at run time still raises.
+        const double x = lc->value.toFloat();
+        return std::make_unique<ConstExpr>(Value(x == 0 || std::isnan(x) ? std::numeric_limits<double>::quiet_NaN()
+                                                 : (x > 0) != std::signbit(rc->value.toFloat())
+                                                     ? std::numeric_limits<double>::infinity()
+                                                     : -std::numeric_limits<double>::infinity()));
+    }
     if (lc && rc) {
         Frame f = constFrame(in, program);
         try {
@@ -741,7 +1005,7 @@ ExprPtr Compiler::compileBinary(Node& node)
     auto b = std::make_unique<BinaryExpr>(node.op, std::move(left), std::move(right));
     if (isComparison(node.op) || node.op == Tok::In || node.op == Tok::Is)
         b->type = SType::Bool;
-    else if (node.op == Tok::Plus && (lt == SType::Str || rt == SType::Str))
+    else if (node.op == Tok::Plus && (lt == SType::Str || rt == SType::Str || lt == SType::Char || rt == SType::Char))
         b->type = SType::Str;
     else if ((node.op == Tok::And || node.op == Tok::Or || node.op == Tok::Xor) && lt == SType::Bool && rt == SType::Bool)
         b->type = SType::Bool;
@@ -758,10 +1022,59 @@ void Compiler::compileArgs(std::vector<Node*>& args, CallArgs& out, const std::v
     }
 }
 
+// The overload whose parameters suit the arguments best: the count first, then the declared
+// types against what the arguments are known to be.
+const ScriptRoutine* Compiler::pickOverload(const ScriptRoutine* first, const std::vector<SType>& args)
+{
+    const ScriptRoutine* best = first;
+    int bestScore = std::numeric_limits<int>::min();
+    for (const ScriptRoutine* r = first; r; r = r->nextOverload) {
+        int required = 0;
+        for (int i = 0; i < r->paramCount; ++i) {
+            if (!r->defaults[size_t(i)])
+                required = i + 1;
+        }
+        if (int(args.size()) < required || int(args.size()) > r->paramCount)
+            continue;
+        int score = 0;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const SType a = args[i];
+            const SType p = r->slots[i].type;
+            if (r->openArray[i])
+                score += a == SType::Any ? 1 : -100;
+            else if (a == p)
+                score += 3;
+            else if (a == SType::Any || p == SType::Any)
+                score += 1;
+            else if (a == SType::Int && (p == SType::Float || p == SType::Date))
+                score += 2;
+            else if ((a == SType::Char && p == SType::Str) || (a == SType::Str && p == SType::Char))
+                score += 2;
+            else
+                score -= 100;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = r;
+        }
+    }
+    return best;
+}
+
 ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::vector<Node*>* args)
 {
     std::vector<Node*> none;
     std::vector<Node*>& list = args ? *args : none;
+    // Overloads: the arguments are compiled once, their types pick the routine.
+    std::vector<ExprPtr> compiled;
+    if (routine->nextOverload) {
+        std::vector<SType> types;
+        for (Node* a : list) {
+            compiled.push_back(compileExpr(*a));
+            types.push_back(compiled.back()->type);
+        }
+        routine = pickOverload(routine, types);
+    }
     int required = 0;
     for (int i = 0; i < routine->paramCount; ++i) {
         if (!routine->defaults[size_t(i)])
@@ -773,10 +1086,38 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
         fail(pos, QStringLiteral("Too many actual parameters for '%1'").arg(routine->name));
     auto call = std::make_unique<ScriptCallExpr>();
     call->routine = routine;
-    compileArgs(list, call->args, &routine->byRef, routine->name);
+    if (routine->level > 1)
+        call->hops = m_level - (routine->level - 1);
+    call->direct = !routine->hasByRef && !routine->hasOpenArray && int(list.size()) == routine->paramCount;
+    if (compiled.empty()) {
+        compileArgs(list, call->args, &routine->byRef, routine->name);
+    } else {
+        for (size_t i = 0; i < compiled.size(); ++i) {
+            if (i < routine->byRef.size() && routine->byRef[i] && !compiled[i]->isLValue())
+                fail(list[i]->pos, QStringLiteral("Variable required for argument %1 of '%2'").arg(i + 1).arg(routine->name));
+            call->args.exprs.push_back(std::move(compiled[i]));
+        }
+    }
     if (routine->isFunction)
         call->type = routine->slots[size_t(routine->resultSlot)].isArray ? SType::Any : routine->slots[size_t(routine->resultSlot)].type;
     return call;
+}
+
+ExprPtr Compiler::compileCast(const TypeDesc& to, const QString& lower, Node& operand)
+{
+    auto cast = std::make_unique<CastExpr>();
+    cast->operand = compileExpr(operand);
+    cast->to = to.init.type;
+    cast->type = to.init.type;
+    if (auto* c = dynamic_cast<ConstExpr*>(cast->operand.get()))
+        cast->operandIsChar = c->value.isString() && c->value.rawString().size() == 1;
+    else
+        cast->operandIsChar = cast->operand->type == SType::Char;
+    if (lower == QLatin1String("wordbool"))
+        cast->boolMask = 0xFFFF;
+    else if (lower == QLatin1String("longbool"))
+        cast->boolMask = 0xFFFFFFFF;
+    return cast;
 }
 
 ExprPtr Compiler::callNative(const NativeRoutine* routine, SourcePos pos, std::vector<Node*>* args)
@@ -859,6 +1200,28 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
         noArgs("a constant");
         return std::make_unique<ConstExpr>(m_localConsts.value(lower));
     }
+    if (ScriptRoutine* nested = m_localRoutines.value(lower))
+        return callScript(nested, pos, args);
+    // Names of the routines around a nested one: their variables, constants and routines.
+    int hops = 0;
+    for (auto c = m_enclosing.rbegin(); c != m_enclosing.rend(); ++c) {
+        ++hops;
+        if (c->level == 0)
+            break; // the main block's temporaries are not the routine's to see
+        for (auto scope = c->scopes.rbegin(); scope != c->scopes.rend(); ++scope) {
+            if (const auto found = scope->constFind(lower); found != scope->constEnd()) {
+                noArgs("a variable");
+                const VarInit& init = c->routine->slots[size_t(found.value())];
+                return std::make_unique<OuterLocalExpr>(hops, found.value(), init.isArray ? SType::Any : init.type);
+            }
+        }
+        if (const auto found = c->consts.constFind(lower); found != c->consts.constEnd()) {
+            noArgs("a constant");
+            return std::make_unique<ConstExpr>(found.value());
+        }
+        if (ScriptRoutine* nested = c->routines.value(lower))
+            return callScript(nested, pos, args);
+    }
     if (m_globalConsts.contains(lower)) {
         noArgs("a constant");
         return std::make_unique<ConstExpr>(m_globalConsts.value(lower));
@@ -875,23 +1238,42 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
         noArgs("a constant");
         return std::make_unique<ConstExpr>(Value(lower == QLatin1String("true")));
     }
+    if (const auto var = in.libraryVariables().constFind(lower); var != in.libraryVariables().constEnd()) {
+        noArgs("a variable");
+        return std::make_unique<LibraryVarExpr>(&var.value());
+    }
     const auto constant = in.libraryConstants().constFind(lower);
     if (constant != in.libraryConstants().constEnd()) {
         noArgs("a constant");
         return std::make_unique<ConstExpr>(constant.value());
     }
+    // Low(T), High(T) of an ordinal type are constants.
+    if (args && args->size() == 1 && (*args)[0]->kind == NodeKind::Name
+        && (lower == QLatin1String("low") || lower == QLatin1String("high"))) {
+        const QString typeName = (*args)[0]->text.toLower();
+        const bool isVariable = findLocal(typeName) >= 0 || m_globalSlots.contains(typeName);
+        if (!isVariable && (findType(typeName) || typeOfName(typeName, nullptr) != SType::Any)) {
+            Node typeRef(NodeKind::TypeRef, pos);
+            typeRef.text = (*args)[0]->text;
+            const TypeDesc t = typeDesc(&typeRef);
+            if (!t.ordinal)
+                fail(pos, QStringLiteral("Ordinal type expected"));
+            const qint64 n = lower == QLatin1String("low") ? t.low : t.high;
+            return std::make_unique<ConstExpr>(t.isChar ? Value(QString(QChar(char16_t(n))))
+                                               : t.isBool ? Value(n != 0) : Value(n));
+        }
+    }
     const auto native = in.libraryRoutines().constFind(lower);
     if (native != in.libraryRoutines().constEnd())
         return callNative(&native.value(), pos, args);
     if (args && args->size() == 1) {
-        bool dt = false;
-        const SType to = typeOfName(lower, &dt);
-        if (to != SType::Any || lower == QLatin1String("variant")) {
-            auto cast = std::make_unique<CastExpr>();
-            cast->operand = compileExpr(*(*args)[0]);
-            cast->to = to;
-            cast->type = to;
-            return cast;
+        if (const TypeDesc* declared = findType(lower))
+            return compileCast(*declared, lower, *(*args)[0]);
+        const SType to = typeOfName(lower, nullptr);
+        if ((to != SType::Any && to != SType::Set) || lower == QLatin1String("variant")) {
+            TypeDesc t;
+            t.init.type = to;
+            return compileCast(t, lower, *(*args)[0]);
         }
     }
     if (const ClassInfo* cls = lookupClass(lower)) {

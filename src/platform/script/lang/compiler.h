@@ -28,11 +28,36 @@ private:
     [[noreturn]] void fail(SourcePos pos, const QString& message) { throw CompileError{pos, message}; }
     void report(const CompileError& e) { diagnostics.append({e.pos, e.message}); }
 
+    // A type as declarations use it: the variable it makes and, for an ordinal type, its range.
+    struct TypeDesc {
+        VarInit init;
+        bool ordinal = false;
+        bool isChar = false;
+        bool isBool = false;
+        qint64 low = 0, high = -1;
+    };
+    // What the compiler knows of the routine whose body it compiles; routines nested in it push
+    // their own and see these as their enclosing scopes.
+    struct Context {
+        ScriptRoutine* routine = nullptr;
+        int level = 0; // 0 the main block, 1 a routine of the script, 2 one nested in it...
+        std::vector<QHash<QString, int>> scopes;
+        QHash<QString, Value> consts;
+        QHash<QString, TypeDesc> types;
+        QHash<QString, ScriptRoutine*> routines; // nested routines declared here
+        std::vector<int> withSlots;
+        int loopDepth = 0;
+    };
+
     // Declarations
     void declareGlobals(Node& root);
-    void declareRoutine(Node& node);
-    void compileRoutineBody(Node& node);
-    VarInit varInit(Node* typeRef);
+    ScriptRoutine* declareRoutine(Node& node, QHash<QString, ScriptRoutine*>& table, int level);
+    void compileRoutineBody(Node& node, ScriptRoutine* routine, int level);
+    VarInit varInit(Node* typeRef) { return typeDesc(typeRef).init; }
+    TypeDesc typeDesc(Node* typeRef);
+    const TypeDesc* findType(const QString& lower) const;
+    void declareType(Node& decl);
+    Value arrayConstant(Node& list, const VarInit& init);
     Value constantValue(Node& expr);
     int addLocal(const QString& name, const VarInit& init, SourcePos pos);
     void declareLocals(Node& decl, std::vector<StmtPtr>* initializers);
@@ -55,16 +80,24 @@ private:
     ExprPtr compileTarget(Node& node);
     void compileArgs(std::vector<Node*>& args, CallArgs& out, const std::vector<bool>* byRef, const QString& routine);
     ExprPtr callScript(const ScriptRoutine* routine, SourcePos pos, std::vector<Node*>* args);
+    const ScriptRoutine* pickOverload(const ScriptRoutine* first, const std::vector<SType>& args);
+    ExprPtr compileCast(const TypeDesc& to, const QString& lower, Node& operand);
     ExprPtr callNative(const NativeRoutine* routine, SourcePos pos, std::vector<Node*>* args);
     const ClassInfo* lookupClass(const QString& lower) const;
     int findLocal(const QString& lower) const;
 
     ScriptRoutine* m_routine = nullptr; // the routine being compiled (the main block at the top)
     bool m_topLevel = true;
+    int m_level = 0;
     std::vector<QHash<QString, int>> m_scopes; // local names, innermost last
     QHash<QString, Value> m_localConsts;
+    QHash<QString, TypeDesc> m_localTypes;
+    QHash<QString, ScriptRoutine*> m_localRoutines;
+    std::vector<Context> m_enclosing; // routines around the one being compiled, innermost last
     QHash<QString, int> m_globalSlots;
     QHash<QString, Value> m_globalConsts;
+    QHash<QString, TypeDesc> m_globalTypes;
+    QHash<const Node*, ScriptRoutine*> m_routineOf; // each routine node's routine (overloads share names)
     std::vector<int> m_withSlots; // innermost last
     bool m_bypassWith = false;    // the next name is resolved as if outside every with
     int m_loopDepth = 0;

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <limits>
 
 namespace Script {
 
@@ -188,22 +189,121 @@ bool setHas(const Value& v, int bit)
     return false;
 }
 
+// What Write prints for a value: booleans in capitals, as Pascal's Write spells them.
+QString writtenText(const QList<Value>& args)
+{
+    QString text;
+    for (const Value& v : args)
+        text += v.type() == ValueType::Boolean ? (v.rawBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : v.toString();
+    return text;
+}
+
+std::bitset<256> setBits(const Value& v)
+{
+    if (const SetData* s = v.setData())
+        return s->bits;
+    std::bitset<256> bits;
+    if (const ArrayData* a = v.arrayData()) {
+        for (const Value& item : a->items)
+            bits.set(size_t(qBound<qint64>(qint64(0), item.toOrdinal(), qint64(255))));
+    }
+    return bits;
+}
+
+qint64 setElement(Ctx& c, int i)
+{
+    const qint64 n = c.arg(i).toOrdinal();
+    if (n < 0 || n > 255)
+        Interpreter::raise(QStringLiteral("ERangeError"), QStringLiteral("Set element %1 out of range 0..255").arg(n));
+    return n;
+}
+
 void declareSystem(Library& l)
 {
     l.addRoutine("Write", 0, -1, [](Ctx& c) {
-        QString text;
-        for (const Value& v : c.args)
-            text += v.toString();
-        c.interpreter.write(text);
+        c.interpreter.write(writtenText(c.args));
         return Value();
     });
     l.addRoutine("WriteLn", 0, -1, [](Ctx& c) {
-        QString text;
-        for (const Value& v : c.args)
-            text += v.toString();
-        c.interpreter.write(text + u'\n');
+        c.interpreter.write(writtenText(c.args) + u'\n');
         return Value();
     });
+    // Halt ends the whole run with an exit status; nothing in the script can catch it.
+    l.addRoutine("Halt", 0, 1, [](Ctx& c) -> Value {
+        throw ScriptHalt{SourcePos(), int(c.count() > 0 ? qBound<qint64>(qint64(0), num(c, 0), qint64(255)) : 0)};
+    });
+    // The exception being handled, for an except part without "on E: Exception do".
+    l.addRoutine("ExceptionMessage", 0, 0, [](Ctx& c) {
+        const auto& handling = c.interpreter.handledErrors();
+        return handling.empty() ? Value(QString()) : Value(handling.back().message);
+    });
+    l.addRoutine("ExceptionClassName", 0, 0, [](Ctx& c) {
+        const auto& handling = c.interpreter.handledErrors();
+        return handling.empty() ? Value(QString()) : Value(handling.back().className);
+    });
+    l.addRoutine("Include", 2, 2, [](Ctx& c) {
+        auto bits = setBits(c.arg(0));
+        bits.set(size_t(setElement(c, 1)));
+        c.arg(0) = Value::set(bits);
+        return Value();
+    }, 0x1);
+    l.addRoutine("Exclude", 2, 2, [](Ctx& c) {
+        auto bits = setBits(c.arg(0));
+        bits.reset(size_t(setElement(c, 1)));
+        c.arg(0) = Value::set(bits);
+        return Value();
+    }, 0x1);
+    // Str(x, s): the text Write would print (with a field width, x:8:2, when given one).
+    l.addRoutine("Str", 2, 2, [](Ctx& c) {
+        const Value& v = c.arg(0);
+        c.arg(1) = Value(v.type() == ValueType::Boolean ? writtenText({v}) : v.toString());
+        return Value();
+    }, 0x2);
+    // Val(s, v, code): v as the number s holds (an integer for an integer variable); code is
+    // 0, or the place of the first character that does not fit.
+    l.addRoutine("Val", 3, 3, [](Ctx& c) {
+        const QString s = str(c, 0);
+        const bool wantsInteger = c.arg(1).isInteger();
+        bool ok = false;
+        Value result;
+        const QString t = s.trimmed();
+        if (wantsInteger) {
+            const qint64 n = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+            result = Value(n);
+        } else {
+            const double f = t.toDouble(&ok);
+            result = Value(f);
+        }
+        if (ok && !t.isEmpty()) {
+            c.arg(1) = result;
+            c.arg(2) = Value(qint64(0));
+            return Value();
+        }
+        // The first place where the text stops being a number.
+        qsizetype at = 0;
+        while (at < s.size() && s.at(at) == u' ')
+            ++at;
+        const qsizetype start = at;
+        if (at < s.size() && (s.at(at) == u'-' || s.at(at) == u'+'))
+            ++at;
+        bool seenPoint = false, seenExp = false;
+        while (at < s.size()) {
+            const QChar ch = s.at(at);
+            if (ch.isDigit() || (!wantsInteger && ch == u'.' && !seenPoint && !seenExp)) {
+                seenPoint = seenPoint || ch == u'.';
+            } else if (!wantsInteger && (ch == u'e' || ch == u'E') && !seenExp && at > start) {
+                seenExp = true;
+                if (at + 1 < s.size() && (s.at(at + 1) == u'-' || s.at(at + 1) == u'+'))
+                    ++at;
+            } else {
+                break;
+            }
+            ++at;
+        }
+        c.arg(1) = wantsInteger ? Value(qint64(0)) : Value(0.0);
+        c.arg(2) = Value(qint64(qMax<qsizetype>(1, at + 1)));
+        return Value();
+    }, 0x6);
     l.addRoutine("Length", 1, 1, [](Ctx& c) {
         const Value& v = c.arg(0);
         if (const ArrayData* a = v.arrayData())
@@ -333,6 +433,8 @@ void declareSystem(Library& l)
         const Value& v = c.arg(0);
         if (v.isObject())
             return Value(!v.isNil() && v.classInfo() != nullptr);
+        if (const ArrayData* a = v.arrayData())
+            return Value(!a->items.isEmpty()); // an empty dynamic array is nil
         return Value(!v.isUnassigned() && !v.isNull());
     });
     l.addRoutine("Concat", 1, -1, [](Ctx& c) {
@@ -527,6 +629,72 @@ void declareSysUtils(Library& l)
     l.addRoutine("Sleep", 1, 1, [](Ctx& c) { QThread::msleep(ulong(qBound<qint64>(qint64(0), num(c, 0), qint64(10000)))); return Value(); });
     l.addConstant("PathDelim", Value(QStringLiteral("/")));
     l.addConstant("sLineBreak", Value(QStringLiteral("\n")));
+    l.addConstant("ffGeneral", Value(qint64(0)));
+    l.addConstant("ffExponent", Value(qint64(1)));
+    l.addConstant("ffFixed", Value(qint64(2)));
+    l.addConstant("ffNumber", Value(qint64(3)));
+    l.addConstant("ffCurrency", Value(qint64(4)));
+    l.addRoutine("FloatToStrF", 4, 4, [](Ctx& c) {
+        return Value(floatToStrF(flt(c, 0), int(num(c, 1)), int(num(c, 2)), int(num(c, 3))));
+    });
+    // WrapText(Line, MaxCol) or WrapText(Line, BreakStr, BreakChars, MaxCol): lines of at most
+    // MaxCol characters, broken after one of the break characters where there is one.
+    l.addRoutine("WrapText", 1, 4, [](Ctx& c) {
+        const QString line = str(c, 0);
+        QString breakStr = QStringLiteral("\n");
+        QString breakChars = QStringLiteral(" -\t");
+        qint64 maxCol = 45;
+        if (c.count() == 2) {
+            maxCol = num(c, 1);
+        } else if (c.count() >= 3) {
+            breakStr = str(c, 1);
+            breakChars.clear();
+            if (const ArrayData* a = c.arg(2).arrayData()) {
+                for (const Value& v : a->items)
+                    breakChars += v.toString();
+            } else if (const SetData* set = c.arg(2).setData()) {
+                for (size_t i = 0; i < 256; ++i) {
+                    if (set->bits.test(i))
+                        breakChars += QChar(char16_t(i));
+                }
+            } else {
+                breakChars = str(c, 2);
+            }
+            if (c.count() > 3)
+                maxCol = num(c, 3);
+        }
+        maxCol = qMax<qint64>(1, maxCol);
+        QString out;
+        qsizetype start = 0;
+        while (line.size() - start > maxCol) {
+            qsizetype cut = -1;
+            // A blank just past the column still ends a line that fits (it is dropped).
+            for (qsizetype i = start + maxCol; i > start; --i) {
+                if (breakChars.contains(line.at(i)) && (i - start < maxCol || line.at(i) == u' ')) {
+                    cut = i + 1;
+                    break;
+                }
+            }
+            if (cut < 0) { // no place to break within the column: break at the next one
+                for (qsizetype i = start + maxCol; i < line.size(); ++i) {
+                    if (breakChars.contains(line.at(i))) {
+                        cut = i + 1;
+                        break;
+                    }
+                }
+                if (cut < 0)
+                    break;
+            }
+            QString piece = line.mid(start, cut - start);
+            while (piece.endsWith(u' '))
+                piece.chop(1);
+            out += piece + breakStr;
+            start = cut;
+            while (start < line.size() && line.at(start) == u' ')
+                ++start;
+        }
+        return Value(out + line.mid(start));
+    });
 }
 
 void declareDateUtils(Library& l)
@@ -662,6 +830,29 @@ void declareMath(Library& l)
     l.addRoutine("IfThen", 2, 3, [](Ctx& c) {
         return c.arg(0).toBoolean() ? c.arg(1) : (c.count() > 2 ? c.arg(2) : Value(qint64(0)));
     });
+    l.addConstant("Infinity", Value(std::numeric_limits<double>::infinity()));
+    l.addConstant("NegInfinity", Value(-std::numeric_limits<double>::infinity()));
+    l.addConstant("NaN", Value(std::numeric_limits<double>::quiet_NaN()));
+    l.addRoutine("IsNan", 1, 1, [](Ctx& c) { return Value(std::isnan(flt(c, 0))); });
+    l.addRoutine("IsInfinite", 1, 1, [](Ctx& c) { return Value(std::isinf(flt(c, 0))); });
+    l.addRoutine("ArcTan2", 2, 2, [](Ctx& c) { return Value(std::atan2(flt(c, 0), flt(c, 1))); });
+    l.addRoutine("ArcSin", 1, 1, [](Ctx& c) { return Value(std::asin(flt(c, 0))); });
+    l.addRoutine("ArcCos", 1, 1, [](Ctx& c) { return Value(std::acos(flt(c, 0))); });
+    l.addRoutine("Log2", 1, 1, [](Ctx& c) { return Value(std::log2(flt(c, 0))); });
+    l.addRoutine("LogN", 2, 2, [](Ctx& c) { return Value(std::log(flt(c, 1)) / std::log(flt(c, 0))); });
+    l.addRoutine("Sign", 1, 1, [](Ctx& c) {
+        const double f = flt(c, 0);
+        return Value(qint64(f > 0 ? 1 : f < 0 ? -1 : 0));
+    });
+    l.addRoutine("Hypot", 2, 2, [](Ctx& c) { return Value(std::hypot(flt(c, 0), flt(c, 1))); });
+    l.addRoutine("DegToRad", 1, 1, [](Ctx& c) { return Value(flt(c, 0) * M_PI / 180); });
+    l.addRoutine("RadToDeg", 1, 1, [](Ctx& c) { return Value(flt(c, 0) * 180 / M_PI); });
+    l.addRoutine("InRange", 3, 3, [](Ctx& c) { return Value(flt(c, 0) >= flt(c, 1) && flt(c, 0) <= flt(c, 2)); });
+    l.addRoutine("EnsureRange", 3, 3, [](Ctx& c) {
+        if (c.arg(0).isInteger() && c.arg(1).isInteger() && c.arg(2).isInteger())
+            return Value(qBound(c.arg(1).rawInt(), c.arg(0).rawInt(), qMax(c.arg(1).rawInt(), c.arg(2).rawInt())));
+        return Value(qBound(flt(c, 1), flt(c, 0), qMax(flt(c, 1), flt(c, 2))));
+    });
 }
 
 void declareStrUtils(Library& l)
@@ -697,6 +888,56 @@ void declareStrUtils(Library& l)
 QList<Value> formatArguments(const Value& v)
 {
     return arrayItems(v);
+}
+
+QString floatToStrF(double value, int format, int precision, int digits, QChar decimalSeparator, QChar thousandSeparator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    precision = qBound(1, precision, 18);
+    digits = qBound(0, digits, 18);
+    auto localize = [&](QString text) -> QString {
+        text.replace(u'.', decimalSeparator);
+        return text;
+    };
+    auto exponentForm = [&](int expDigits, bool plusSign) -> QString {
+        QString t = QString::number(value, 'E', precision - 1);
+        const qsizetype e = t.indexOf(u'E');
+        const int exponent = t.mid(e + 1).toInt();
+        const QString sign = exponent < 0 ? QStringLiteral("-") : plusSign ? QStringLiteral("+") : QString();
+        return localize(t.left(e)) + u'E' + sign + QString::number(std::abs(exponent)).rightJustified(expDigits, u'0');
+    };
+    switch (format) {
+    case 1: // ffExponent
+        return exponentForm(digits, true);
+    case 2: // ffFixed
+    case 3: // ffNumber
+    case 4: { // ffCurrency
+        if (std::fabs(value) >= std::pow(10.0, precision) && format == 2)
+            return exponentForm(0, false);
+        const QString fixed = QString::number(value, 'f', digits);
+        return localize(format == 2 ? fixed : groupThousands(fixed, u'\x1')).replace(u'\x1', thousandSeparator);
+    }
+    default: { // ffGeneral: the shorter of fixed and exponent, with no trailing zeros
+        const int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
+        if (exponent >= precision || exponent < -5) {
+            QString t = QString::number(value, 'E', precision - 1);
+            const qsizetype e = t.indexOf(u'E');
+            QString mantissa = t.left(e);
+            if (mantissa.contains(u'.')) {
+                while (mantissa.endsWith(u'0'))
+                    mantissa.chop(1);
+                if (mantissa.endsWith(u'.'))
+                    mantissa.chop(1);
+            }
+            const int exp = t.mid(e + 1).toInt();
+            return localize(mantissa) + u'E' + (exp < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(exp));
+        }
+        return localize(QString::number(value, 'g', precision));
+    }
+    }
 }
 
 void declareLanguageSysUtils(Library& library)

@@ -38,9 +38,11 @@ struct ScriptError {
     QString text() const { return QStringLiteral("%1:%2: %3").arg(pos.line).arg(pos.column).arg(message); }
 };
 
-// The user stopped the script. Not an exception a script can catch; finally blocks still run.
+// The user stopped the script, or the script called Halt (then `exitCode` is its status). Not
+// an exception a script can catch.
 struct ScriptHalt {
     SourcePos pos;
+    int exitCode = -1; // -1: stopped by the user
 };
 
 } // namespace Script

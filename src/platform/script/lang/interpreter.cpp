@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 
 #include <cxxabi.h>
+#include <exception>
+#include <sys/mman.h>
 #include <typeinfo>
+#include <ucontext.h>
 
 namespace Script {
 
@@ -29,6 +32,87 @@ QString nativeClassName(const std::type_info& type)
     return name;
 }
 }
+
+// The machine stack of a run: mapped once per interpreter without reserving memory, with a
+// guard page below it. A run switches to it on its own thread (widgets stay on their thread),
+// and whatever the script throws is carried back across the switch.
+struct Interpreter::RunStack {
+    char* mapping = nullptr;
+    std::size_t size = 0;
+    static constexpr std::size_t kGuard = 64 * 1024;
+
+    RunStack()
+    {
+        void* m = mmap(nullptr, kRunStackSize + kGuard, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (m == MAP_FAILED)
+            return;
+        mapping = static_cast<char*>(m);
+        size = kRunStackSize;
+        mprotect(mapping, kGuard, PROT_NONE);
+    }
+    ~RunStack()
+    {
+        if (mapping)
+            munmap(mapping, size + kGuard);
+    }
+    RunStack(const RunStack&) = delete;
+    RunStack& operator=(const RunStack&) = delete;
+
+    struct Job {
+        std::function<void()> body;
+        std::exception_ptr error;
+        ucontext_t caller{}, callee{};
+    };
+    static Job*& current()
+    {
+        static thread_local Job* job = nullptr;
+        return job;
+    }
+    static void entry()
+    {
+        Job* job = current();
+        try {
+            job->body();
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        swapcontext(&job->callee, &job->caller);
+    }
+
+    // Gives back the pages of a run that went deeper than the first megabyte (which stays, as
+    // every run uses its top).
+    void release(const char* lowest)
+    {
+        constexpr std::size_t kKept = 1024 * 1024;
+        char* top = mapping + kGuard + size;
+        if (!mapping || !lowest || lowest >= top - kKept || lowest < mapping)
+            return;
+        madvise(mapping + kGuard, size - kKept, MADV_DONTNEED);
+    }
+
+    // Runs `body` on this stack; false when the stack could not be had (run it in place).
+    bool run(std::function<void()> body)
+    {
+        if (!mapping)
+            return false;
+        Job job;
+        job.body = std::move(body);
+        if (getcontext(&job.callee) != 0)
+            return false;
+        job.callee.uc_stack.ss_sp = mapping + kGuard;
+        job.callee.uc_stack.ss_size = size;
+        job.callee.uc_link = nullptr;
+        makecontext(&job.callee, &RunStack::entry, 0);
+        Job* outer = current();
+        current() = &job;
+        swapcontext(&job.caller, &job.callee);
+        current() = outer;
+        if (job.error)
+            std::rethrow_exception(job.error);
+        return true;
+    }
+};
 
 Interpreter::Interpreter(Host* host)
     : m_host(host)
@@ -60,6 +144,8 @@ bool Interpreter::loadLibrary(const QString& name)
         m_constants.insert(it.key(), it.value());
     for (auto it = library.classes().begin(); it != library.classes().end(); ++it)
         m_classes.insert(it.key(), it.value());
+    for (auto it = library.variables().begin(); it != library.variables().end(); ++it)
+        m_variables.insert(it.key(), it.value());
     m_loadedOrder.append(name);
     return true;
 }
@@ -130,17 +216,52 @@ template <typename F> bool Interpreter::guarded(F&& body)
                 in.m_stackBase = nullptr;
         }
     } leave{*this, outermost, polling};
+    // The outermost entry runs on the run's own stack; calls nested in it are on it already.
+    auto runBody = [&] {
+        if (!outermost) {
+            body();
+            return;
+        }
+        if (!m_runStack)
+            m_runStack = std::make_unique<RunStack>();
+        struct Release {
+            Interpreter& in;
+            ~Release()
+            {
+                in.m_runStack->release(in.m_stackLowest);
+                in.m_stackLowest = nullptr;
+            }
+        } release{*this};
+        const bool switched = m_runStack->run([&] {
+            char base = 0;
+            m_stackBase = &base;
+            m_stackBudget = kStackBudget;
+            body();
+        });
+        if (!switched) {
+            // No stack of its own (no address space left): the thread's stack, kept to a
+            // budget it surely has.
+            m_stackBudget = kFallbackStackBudget;
+            body();
+        }
+    };
     if (!reportsErrors) {
-        body();
+        runBody();
         return true;
     }
     const size_t callDepth = m_callStack.size();
     try {
-        body();
+        runBody();
         return true;
     } catch (const ScriptError& e) {
         reportCaught(e);
     } catch (const ScriptHalt& h) {
+        if (h.exitCode >= 0) {
+            // Halt: the run ends here as the script asked, which is no error.
+            m_haltCode = h.exitCode;
+            m_callStack.resize(callDepth);
+            return true;
+        }
         ScriptError e;
         e.className = QStringLiteral("EAbort");
         e.message = QStringLiteral("Script stopped by the user");
@@ -170,6 +291,7 @@ void Interpreter::reportCaught(const ScriptError& error)
 bool Interpreter::run()
 {
     m_lastError.reset();
+    m_haltCode.reset();
     if (!m_program)
         return false;
     Program& p = *m_program;
@@ -186,6 +308,7 @@ bool Interpreter::run()
 bool Interpreter::call(const QString& routineName, QList<Value>& args, Value* result)
 {
     m_lastError.reset();
+    m_haltCode.reset();
     if (!m_program)
         return false;
     const ScriptRoutine* routine = m_program->byName.value(routineName.toLower());
@@ -200,8 +323,10 @@ bool Interpreter::call(const QString& routineName, QList<Value>& args, Value* re
         Value none[1];
         Frame caller{none, m_program->globals.data(), this};
         const Value r = callRoutine(caller, *routine, values, routine->pos);
-        for (qsizetype i = 0; i < args.size() && i < values.size(); ++i)
-            args[i] = values[i];
+        for (qsizetype i = 0; i < args.size() && i < values.size() && i < qsizetype(routine->byRef.size()); ++i) {
+            if (routine->byRef[size_t(i)])
+                args[i] = values[i];
+        }
         if (result)
             *result = r;
     });
@@ -306,7 +431,9 @@ void Interpreter::rethrowAsScriptError(SourcePos pos)
 void Interpreter::enterCall(const ScriptRoutine* routine, SourcePos callSite)
 {
     char marker = 0;
-    const bool deepStack = m_stackBase && (m_stackBase - &marker) > kStackBudget;
+    const bool deepStack = m_stackBase && (m_stackBase - &marker) > m_stackBudget;
+    if (!m_stackLowest || &marker < m_stackLowest)
+        m_stackLowest = &marker;
     if (m_callStack.size() >= size_t(kMaxCallDepth) || deepStack)
         throwError(callSite, QStringLiteral("EStackOverflow"),
                    QStringLiteral("Stack overflow: calls nested too deeply (in '%1')").arg(routine->name));

@@ -26,9 +26,14 @@ class Interpreter
 {
 public:
     // Calls nested deeper than this raise EStackOverflow in the script instead of crashing.
-    static constexpr int kMaxCallDepth = 1000;
-    // And whatever the depth, a run may use at most this much machine stack.
-    static constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
+    static constexpr int kMaxCallDepth = 25000;
+    // A run has a machine stack of its own, this large (address space; pages are taken as the
+    // script goes deep and given back after the run), so that deep recursion neither needs nor
+    // endangers the stack of the thread that runs the script...
+    static constexpr std::size_t kRunStackSize = 128 * 1024 * 1024;
+    // ...and whatever the depth, a run may use at most this much of it.
+    static constexpr std::ptrdiff_t kStackBudget = 112 * 1024 * 1024;
+    static constexpr std::ptrdiff_t kFallbackStackBudget = 3 * 1024 * 1024;
 
     explicit Interpreter(Host* host = nullptr);
     ~Interpreter();
@@ -62,6 +67,9 @@ public:
 
     // The error that ended the last run or call.
     const std::optional<ScriptError>& lastError() const { return m_lastError; }
+    // The status the script gave Halt when Halt ended the last run or call (which then
+    // returned true).
+    const std::optional<int>& haltCode() const { return m_haltCode; }
 
     // Asks a running script to stop at its next loop turn or call. Safe from any thread.
     void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
@@ -80,6 +88,7 @@ public:
     const QHash<QString, NativeRoutine>& libraryRoutines() const { return m_routines; }
     const QHash<QString, Value>& libraryConstants() const { return m_constants; }
     const QHash<QString, const ClassInfo*>& libraryClasses() const { return m_classes; }
+    const QHash<QString, NativeVariable>& libraryVariables() const { return m_variables; }
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
     // At every loop turn and call: polls now and then, and stops when asked.
     void checkpoint(SourcePos pos)
@@ -110,10 +119,12 @@ private:
     QHash<QString, NativeRoutine> m_routines;
     QHash<QString, Value> m_constants;
     QHash<QString, const ClassInfo*> m_classes;
+    QHash<QString, NativeVariable> m_variables;
     QStringList m_loadedOrder;
     std::unique_ptr<Program> m_program;
     QList<Diagnostic> m_diagnostics;
     std::optional<ScriptError> m_lastError;
+    std::optional<int> m_haltCode;
     std::atomic<bool> m_stop{false};
     int m_depth = 0; // nested run()/call() entries (an event handler may run inside a run)
     struct CallRecord {
@@ -122,6 +133,10 @@ private:
     };
     std::vector<CallRecord> m_callStack;
     const char* m_stackBase = nullptr;
+    std::ptrdiff_t m_stackBudget = kFallbackStackBudget;
+    const char* m_stackLowest = nullptr; // the deepest a run's calls went
+    struct RunStack;
+    std::unique_ptr<RunStack> m_runStack;
     std::vector<ScriptError> m_handling; // exceptions being handled, for a bare `raise`
     // Turns between looks at the clock: cheap enough for tight loops, often enough to keep a
     // window answering.

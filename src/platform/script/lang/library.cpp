@@ -26,6 +26,11 @@ void Library::addConstant(const QString& name, const Value& value)
     m_constants.insert(name.toLower(), value);
 }
 
+void Library::addVariable(const QString& name, std::function<Value()> get, std::function<void(const Value&)> set)
+{
+    m_variables.insert(name.toLower(), NativeVariable{name, std::move(get), std::move(set)});
+}
+
 void Library::addClass(const ClassInfo* cls)
 {
     if (cls)

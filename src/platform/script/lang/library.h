@@ -10,6 +10,14 @@ namespace Script {
 // What one unit offers to scripts: routines, constants and classes. A library is declared by
 // a function that fills it in; the interpreter calls that function when a script loads the
 // unit (by `uses`, or by default), so every engine gets its own copy of the declarations.
+// A variable of a library that scripts read and assign (DecimalSeparator): its value lives in
+// the program, so reading and writing go through these.
+struct NativeVariable {
+    QString name;
+    std::function<Value()> get;
+    std::function<void(const Value&)> set;
+};
+
 class Library
 {
 public:
@@ -21,18 +29,21 @@ public:
     // byRef marks (by index) the arguments written back after the call.
     void addRoutine(const QString& name, int minArgs, int maxArgs, NativeFunction function, quint64 byRef = 0);
     void addConstant(const QString& name, const Value& value);
+    void addVariable(const QString& name, std::function<Value()> get, std::function<void(const Value&)> set);
     // Makes a class visible by its name (its methods live on the class itself).
     void addClass(const ClassInfo* cls);
 
     const QHash<QString, NativeRoutine>& routines() const { return m_routines; }
     const QHash<QString, Value>& constants() const { return m_constants; }
     const QHash<QString, const ClassInfo*>& classes() const { return m_classes; }
+    const QHash<QString, NativeVariable>& variables() const { return m_variables; }
 
 private:
     QString m_name;
     QHash<QString, NativeRoutine> m_routines; // by lower-cased name
     QHash<QString, Value> m_constants;
     QHash<QString, const ClassInfo*> m_classes;
+    QHash<QString, NativeVariable> m_variables;
 };
 
 using LibraryDeclaration = std::function<void(Library&)>;
@@ -56,6 +67,11 @@ void declareLanguageSysUtils(Library& library);
 // separators are those of the number texts. Raises EConvertError for a bad format or argument.
 QString formatText(const QString& format, const QList<Value>& args, QChar decimalSeparator = u'.',
                    QChar thousandSeparator = u',');
+// FloatToStrF: format 0 general, 1 exponent, 2 fixed, 3 number (thousands grouped), 4 currency
+// (as number here; the program's SysUtils adds its currency text); precision in significant
+// digits, digits after the point (or of the exponent).
+QString floatToStrF(double value, int format, int precision, int digits, QChar decimalSeparator = u'.',
+                    QChar thousandSeparator = u',');
 // The arguments of Format as a list (an array literal, or a single value).
 QList<Value> formatArguments(const Value& argument);
 

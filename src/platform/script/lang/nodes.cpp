@@ -7,21 +7,28 @@ namespace Script {
 Value initialValue(const VarInit& init)
 {
     if (init.isArray) {
-        QList<Value> items;
+        auto data = std::make_shared<ArrayData>();
         if (init.isStatic && init.high >= init.low) {
-            VarInit element;
-            element.type = init.elementType;
-            items.fill(initialValue(element), init.high - init.low + 1);
+            // Each element gets its own value: the rows of a two-dimensional array are
+            // separate arrays, not one shared row.
+            data->items.reserve(init.high - init.low + 1);
+            static const VarInit variant;
+            const VarInit& element = init.element ? *init.element : variant;
+            for (qint64 i = init.low; i <= init.high; ++i)
+                data->items.append(initialValue(element));
         }
-        return Value::array(std::move(items), init.isStatic ? init.low : 0);
+        data->low = init.isStatic ? init.low : 0;
+        data->charIndex = init.charIndex;
+        return Value::array(std::move(data));
     }
-    if (init.isDateTime)
-        return Value::dateTime(0);
     switch (init.type) {
     case SType::Int: return Value(qint64(0));
     case SType::Float: return Value(0.0);
     case SType::Str: return Value(QString());
     case SType::Bool: return Value(false);
+    case SType::Char: return Value(QString(QChar(u'\0')));
+    case SType::Date: return Value::dateTime(0);
+    case SType::Set: return Value::set({});
     case SType::Any: break;
     }
     return Value();
@@ -34,6 +41,22 @@ Value coerce(const Value& value, SType type)
     case SType::Float: return value.type() == ValueType::Float ? value : Value(value.toFloat());
     case SType::Str: return value.isString() ? value : Value(value.toString());
     case SType::Bool: return value.type() == ValueType::Boolean ? value : Value(value.toBoolean());
+    case SType::Char: return value.isString() ? value : Value(value.toString());
+    case SType::Date: return value.type() == ValueType::DateTime ? value : Value::dateTime(value.toFloat());
+    case SType::Set:
+        if (value.type() == ValueType::Set)
+            return value;
+        if (const ArrayData* a = value.arrayData()) {
+            std::bitset<256> bits;
+            for (const Value& item : a->items) {
+                const qint64 n = item.toOrdinal();
+                if (n < 0 || n > 255)
+                    throw ConversionError{QStringLiteral("Set element %1 out of range 0..255").arg(n)};
+                bits.set(size_t(n));
+            }
+            return Value::set(bits);
+        }
+        return value;
     case SType::Any: break;
     }
     return value;
@@ -100,16 +123,18 @@ Flow ForStmt::exec(Frame& f)
 {
     Value* var = &(global ? f.globals : f.locals)[slot];
     // A variant variable may run over characters ('a' to 'z') as well as integers.
-    bool chars = false;
+    bool chars = varType == SType::Char;
+    const bool bools = varType == SType::Bool;
     qint64 first, last;
     if (varType == SType::Int) {
         first = from->evalInt(f);
         last = to->evalInt(f);
     } else {
         const Value a = from->eval(f), b = to->eval(f);
-        chars = a.isString();
-        first = chars ? a.toOrdinal() : a.toInteger();
-        last = chars ? b.toOrdinal() : b.toInteger();
+        chars = chars || (varType == SType::Any && a.isString());
+        const bool ordinals = chars || bools || a.type() == ValueType::Boolean;
+        first = ordinals ? a.toOrdinal() : a.toInteger();
+        last = ordinals ? b.toOrdinal() : b.toInteger();
     }
     if (downto ? first < last : first > last)
         return Flow::Normal;
@@ -120,6 +145,8 @@ Flow ForStmt::exec(Frame& f)
             var->setRawInt(i);
         else if (chars)
             *var = Value(QString(QChar(char16_t(i))));
+        else if (bools)
+            *var = Value(i != 0);
         else
             *var = Value(i);
         const Flow flow = execStatement(body.get(), f);
@@ -206,6 +233,11 @@ Flow TryFinallyStmt::exec(Frame& f)
     Flow flow;
     try {
         flow = execStatement(body.get(), f);
+    } catch (const ScriptHalt& h) {
+        // Halt ends the program where it stands; a stop by the user still cleans up.
+        if (h.exitCode < 0)
+            execStatement(finally.get(), f);
+        throw;
     } catch (...) {
         execStatement(finally.get(), f);
         throw;

@@ -18,21 +18,23 @@ struct Frame {
     Value* locals;
     Value* globals;
     Interpreter* in;
+    Frame* outer = nullptr; // the frame of the enclosing routine, for a nested routine
 };
 
 enum class Flow : unsigned char { Normal, Break, Continue, Exit };
 
-// Static type of an expression or variable, where the declaration tells it.
-enum class SType : unsigned char { Any, Int, Float, Str, Bool };
+// Static type of an expression or variable, where the declaration tells it. Char is a string of
+// one character that starts as #0; Date holds TDateTime values; Set starts as the empty set.
+enum class SType : unsigned char { Any, Int, Float, Str, Bool, Char, Date, Set };
 
 // Initial value and conversion rule of a variable.
 struct VarInit {
     SType type = SType::Any;
     bool isArray = false;
-    bool isStatic = false; // array[low..high]
+    bool isStatic = false;  // array[low..high]
+    bool charIndex = false; // array[Char] or array['a'..'z']: indexed by characters
     qint64 low = 0, high = -1;
-    SType elementType = SType::Any;
-    bool isDateTime = false;
+    std::shared_ptr<const VarInit> element; // what each element of an array starts as
 };
 Value initialValue(const VarInit& init);
 // An assigned value in the form a typed variable holds (an Integer variable holds integers).
@@ -69,8 +71,18 @@ struct ScriptRoutine {
     int paramCount = 0;
     std::vector<bool> byRef;      // per parameter
     std::vector<ExprPtr> defaults; // per parameter, null when it has none
+    std::vector<bool> openArray;  // per parameter: `array of T`, indexed from 0 whatever the caller's bounds
+    bool hasOpenArray = false;
+    bool hasByRef = false;
     std::vector<VarInit> slots;   // parameters, then Result (functions), then locals and temporaries
     int resultSlot = -1;
+    // What the slots past the parameters start as, made once: a call copies them (arrays,
+    // which each call makes afresh, are marked).
+    std::vector<Value> startValues;
+    std::vector<bool> startsAsArray;
+    int level = 1;                // 1 at the top of the script, 2 nested in such a routine...
+    bool overloaded = false;
+    ScriptRoutine* nextOverload = nullptr; // the next routine of the same name
     StmtPtr body;
 };
 
@@ -79,11 +91,13 @@ struct Program {
     QHash<QString, ScriptRoutine*> byName; // lower-cased
     std::vector<VarInit> globalInit;
     std::vector<Value> globals;
+    std::vector<std::unique_ptr<ScriptRoutine>> nested; // routines declared inside routines, overloads
     std::unique_ptr<ScriptRoutine> main; // the main block, with its temporaries as locals
 };
 
 // Calls a script routine with evaluated arguments; by-reference arguments are left in `args`.
-Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos);
+// `outer` is the frame of the routine a nested routine sits in (null for the others).
+Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos, Frame* outer = nullptr);
 
 // Members of objects and classes, in the order the language looks for them: exception data,
 // declared read-only properties and methods, then the host.
@@ -130,6 +144,38 @@ struct GlobalExpr : Expr {
     }
     bool isLValue() const override { return true; }
     void assign(Frame& f, const Value& v) override { f.globals[slot] = type == SType::Any ? v : coerce(v, type); }
+};
+
+// A variable of an enclosing routine, seen from a routine nested in it.
+struct OuterLocalExpr : Expr {
+    int hops; // frames to go out
+    int slot;
+    OuterLocalExpr(int h, int s, SType t) : hops(h), slot(s) { type = t; }
+    Value& place(Frame& f) const
+    {
+        Frame* fr = &f;
+        for (int i = 0; i < hops; ++i)
+            fr = fr->outer;
+        return fr->locals[slot];
+    }
+    Value eval(Frame& f) override { return place(f); }
+    bool isLValue() const override { return true; }
+    void assign(Frame& f, const Value& v) override { place(f) = type == SType::Any ? v : coerce(v, type); }
+};
+
+// A variable a library keeps (DecimalSeparator).
+struct LibraryVarExpr : Expr {
+    const NativeVariable* variable;
+    explicit LibraryVarExpr(const NativeVariable* v) : variable(v) {}
+    Value eval(Frame&) override { return variable->get(); }
+    bool isLValue() const override { return bool(variable->set); }
+    void assign(Frame&, const Value& v) override { variable->set(v); }
+};
+
+// An argument of Write written with a field width (x:8) and decimals (x:8:2), as its text.
+struct FieldExpr : Expr {
+    ExprPtr value, width, decimals;
+    Value eval(Frame& f) override;
 };
 
 // An operand of integer arithmetic: a typed variable or a constant is read in place, anything
@@ -218,8 +264,16 @@ struct CallArgs {
 
 struct ScriptCallExpr : Expr {
     const ScriptRoutine* routine;
+    int hops = -1; // for a nested routine: frames from the caller's out to the routine's enclosing one
+    // Every parameter given and none by reference or an open array: the arguments go straight
+    // into the callee's frame (the common call, kept cheap).
+    bool direct = false;
     CallArgs args;
     Value eval(Frame& f) override;
+    qint64 evalInt(Frame& f) override;
+
+private:
+    Value callDirect(Frame& f);
 };
 
 struct NativeCallExpr : Expr {
@@ -247,11 +301,15 @@ struct WithNameExpr : Expr {
     void assign(Frame& f, const Value& v) override;
 };
 
-// TButton(Sender): checks the class (nil passes); Integer(x), string(x): conversions.
+// TButton(Sender): checks the class (nil passes); Integer(x), string(x): conversions. Between
+// ordinal types a cast keeps the ordinal: Integer(True) is 1, Char(65) 'A', Boolean(256) False
+// (the low byte).
 struct CastExpr : Expr {
     ExprPtr operand;
     const ClassInfo* cls = nullptr;
     SType to = SType::Any;
+    bool operandIsChar = false; // Integer('A') is 65, not a conversion of a text
+    quint64 boolMask = 0xFF;    // the bits a Boolean cast looks at (WordBool, LongBool wider)
     Value eval(Frame& f) override;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/script/lang/nodes.h"
 
+#include <optional>
+
 namespace Script {
 
 // ---------------------------------------------------------------------------------------------
@@ -36,6 +38,26 @@ std::bitset<256> toBits(Frame& f, SourcePos pos, const Value& v)
     return bits;
 }
 
+// The members of a set-like value, or nothing when it holds anything but ordinals 0..255 (an
+// array of texts or objects, which compares as an array).
+std::optional<std::bitset<256>> bitsIfSet(const Value& v)
+{
+    if (const SetData* s = v.setData())
+        return s->bits;
+    std::bitset<256> bits;
+    if (const ArrayData* a = v.arrayData()) {
+        for (const Value& item : a->items) {
+            if (!(item.isInteger() || item.type() == ValueType::Boolean || (item.isString() && item.rawString().size() == 1)))
+                return std::nullopt;
+            const qint64 n = item.toOrdinal();
+            if (n < 0 || n > 255)
+                return std::nullopt;
+            bits.set(size_t(n));
+        }
+    }
+    return bits;
+}
+
 bool isFloatLike(const Value& v)
 {
     return v.type() == ValueType::Float || v.type() == ValueType::DateTime;
@@ -56,6 +78,9 @@ int compareValues(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& 
     }
     if (a.isInteger() && b.isInteger())
         return a.rawInt() < b.rawInt() ? -1 : (a.rawInt() > b.rawInt() ? 1 : 0);
+    // False < True: booleans order by their ordinals, not by their variant values (True is -1).
+    if (a.type() == ValueType::Boolean && b.type() == ValueType::Boolean)
+        return int(a.rawBool()) - int(b.rawBool());
     if ((a.isNumber() || a.isUnassigned() || a.type() == ValueType::Boolean)
         && (b.isNumber() || b.isUnassigned() || b.type() == ValueType::Boolean)) {
         const double x = a.toFloat(), y = b.toFloat();
@@ -89,6 +114,16 @@ bool valuesEqual(const Value& a, const Value& b)
         return a.rawBool() == b.rawBool();
     if (a.isUnassigned() && b.isUnassigned())
         return true;
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isSetLike(a) && isSetLike(b)) {
+        // Sets are equal by their members, whatever the order or repetition they were written
+        // in; arrays of other things are equal only when they are the same array.
+        const auto x = bitsIfSet(a), y = bitsIfSet(b);
+        if (x && y)
+            return *x == *y;
+        return a.arrayData() && a.arrayData() == b.arrayData();
+    }
     try {
         if (a.isString() || b.isString()) {
             if (a.isNumber() || b.isNumber())

@@ -133,7 +133,7 @@ NodePtr Parser::parseProgram()
                     parseConstSection(*program);
                     break;
                 case Tok::Type:
-                    parseTypeSection();
+                    parseTypeSection(*program);
                     break;
                 case Tok::Procedure:
                 case Tok::Function:
@@ -217,9 +217,26 @@ void Parser::parseVarSection(Node& into)
             synchronize();
         }
         into.add(std::move(decl));
-        // At the top level another declaration follows only as "Name:" or "Name,": "Name;" or
-        // "Name :=" there is the first statement of the script's main part.
-    } while (at(Tok::Identifier) && (!topLevel || ahead().kind == Tok::Colon || ahead().kind == Tok::Comma));
+    } while (at(Tok::Identifier) && (!topLevel || varSectionGoesOn()));
+}
+
+// At the top level another declaration follows only as "Name:" or "Name,", or as untyped
+// names ("Name;") that a typed declaration follows: "Name;" alone or "Name :=" there is the
+// first statement of the script's main part.
+bool Parser::varSectionGoesOn() const
+{
+    if (ahead().kind == Tok::Colon || ahead().kind == Tok::Comma)
+        return true;
+    for (size_t i = m_at; i + 1 < m_tokens.size(); i += 2) {
+        if (m_tokens[i].kind != Tok::Identifier)
+            return false;
+        const Tok next = m_tokens[i + 1].kind;
+        if (next == Tok::Colon)
+            return true;
+        if (next != Tok::Semicolon && next != Tok::Comma)
+            return false;
+    }
+    return false;
 }
 
 void Parser::parseConstSection(Node& into)
@@ -234,7 +251,7 @@ void Parser::parseConstSection(Node& into)
             else
                 decl->add(node(NodeKind::TypeRef));
             expect(Tok::Equal);
-            decl->add(parseExpression());
+            decl->add(decl->kid(0)->text.isEmpty() ? parseExpression() : parseConstValue());
             expect(Tok::Semicolon);
             into.add(std::move(decl));
         } catch (const ParseError&) {
@@ -243,36 +260,84 @@ void Parser::parseConstSection(Node& into)
     } while (at(Tok::Identifier) && (ahead().kind == Tok::Equal || ahead().kind == Tok::Colon));
 }
 
-void Parser::parseTypeSection()
+// The value of a typed constant: an expression, or a list in parentheses for an array
+// ("(1, 2, 3)", nested for more dimensions).
+NodePtr Parser::parseConstValue()
 {
-    // Type aliases are read and forgotten: every variable is a variant underneath.
+    DepthGuard guard(*this);
+    if (!at(Tok::LParen))
+        return parseExpression();
+    // "(expr)" may still be a plain parenthesised expression: a list has a comma at its top.
+    int depth = 0;
+    bool list = false;
+    for (size_t i = m_at; i < m_tokens.size() && m_tokens[i].kind != Tok::End; ++i) {
+        const Tok k = m_tokens[i].kind;
+        if (k == Tok::LParen || k == Tok::LBracket)
+            ++depth;
+        else if (k == Tok::RParen || k == Tok::RBracket) {
+            if (--depth == 0)
+                break;
+        } else if (k == Tok::Comma && depth == 1) {
+            list = true;
+            break;
+        } else if (k == Tok::Semicolon)
+            break;
+    }
+    if (!list && !(ahead().kind == Tok::LParen))
+        return parseExpression();
+    auto lit = node(NodeKind::ArrayLit);
+    expect(Tok::LParen);
+    do
+        lit->add(parseConstValue());
+    while (accept(Tok::Comma));
+    expect(Tok::RParen);
+    return lit;
+}
+
+void Parser::parseTypeSection(Node& into)
+{
     expect(Tok::Type);
     do {
         try {
-            expect(Tok::Identifier, "type name");
+            auto decl = node(NodeKind::TypeDecl);
+            decl->text = expect(Tok::Identifier, "type name").text;
             expect(Tok::Equal);
             if (at(Tok::Record) || at(Tok::Class))
                 fail(QStringLiteral("Records and classes cannot be declared in a script"));
-            parseTypeRef();
+            decl->add(parseTypeRef());
             expect(Tok::Semicolon);
+            into.add(std::move(decl));
         } catch (const ParseError&) {
             synchronize();
         }
     } while (at(Tok::Identifier));
 }
 
+// One index of an array type: a range ("1..10", "'a'..'z'", "Mon..Fri") or an ordinal type
+// (Char, Boolean, an enumeration).
+NodePtr Parser::parseIndexType()
+{
+    if ((at(Tok::Identifier) && ahead().kind != Tok::DotDot) || at(Tok::LParen))
+        return parseTypeRef();
+    auto range = node(NodeKind::Range);
+    range->add(parseSimple());
+    expect(Tok::DotDot);
+    range->add(parseSimple());
+    return range;
+}
+
 NodePtr Parser::parseTypeRef()
 {
     DepthGuard guard(*this);
     auto type = node(NodeKind::TypeRef);
+    if (isIdent("packed"))
+        ++m_at;
     if (accept(Tok::Array)) {
         type->text = QStringLiteral("array");
         if (accept(Tok::LBracket)) {
-            type->add(parseExpression());
-            expect(Tok::DotDot);
-            type->add(parseExpression());
-            if (at(Tok::Comma))
-                fail(QStringLiteral("Arrays of more than one dimension are not supported"));
+            do
+                type->add(parseIndexType());
+            while (accept(Tok::Comma));
             expect(Tok::RBracket);
         }
         expect(Tok::Of);
@@ -285,15 +350,25 @@ NodePtr Parser::parseTypeRef()
     }
     if (accept(Tok::Set)) {
         expect(Tok::Of);
-        parseTypeRef();
+        type->add(parseTypeRef());
         type->text = QStringLiteral("set");
         return type;
     }
-    if (at(Tok::LParen)) { // an enumeration type: its names are not declared
-        while (!at(Tok::RParen) && !at(Tok::End))
-            ++m_at;
+    if (accept(Tok::LParen)) { // an enumeration: its names are constants 0, 1, 2...
+        type->text = QStringLiteral("enum");
+        do {
+            auto name = node(NodeKind::Name);
+            name->text = expect(Tok::Identifier, "enumeration member").text;
+            type->add(std::move(name));
+        } while (accept(Tok::Comma));
         expect(Tok::RParen);
-        type->text = QStringLiteral("integer");
+        return type;
+    }
+    if (!at(Tok::Identifier) || ahead().kind == Tok::DotDot) { // a subrange: 1..10, 'a'..'z', Mon..Fri
+        type->text = QStringLiteral("subrange");
+        type->add(parseSimple());
+        expect(Tok::DotDot);
+        type->add(parseSimple());
         return type;
     }
     type->text = expect(Tok::Identifier, "type name").text;
@@ -308,6 +383,7 @@ NodePtr Parser::parseTypeRef()
 
 NodePtr Parser::parseRoutine()
 {
+    DepthGuard guard(*this); // routines nest
     auto routine = node(NodeKind::Routine);
     routine->flag = at(Tok::Function);
     ++m_at;
@@ -324,6 +400,18 @@ NodePtr Parser::parseRoutine()
         routine->add(node(NodeKind::TypeRef));
     }
     expect(Tok::Semicolon);
+    // Directives that change nothing here (calls are calls), and overload, which lets routines
+    // share a name when their parameters differ.
+    for (;;) {
+        if (isIdent("overload")) {
+            routine->op = Tok::Plus; // marks an overloaded routine
+        } else if (!(isIdent("inline") || isIdent("stdcall") || isIdent("cdecl") || isIdent("register")
+                     || isIdent("pascal") || isIdent("safecall"))) {
+            break;
+        }
+        ++m_at;
+        expect(Tok::Semicolon);
+    }
     if (isIdent("forward")) {
         ++m_at;
         expect(Tok::Semicolon);
@@ -336,9 +424,9 @@ NodePtr Parser::parseRoutine()
         } else if (at(Tok::Const)) {
             parseConstSection(*routine);
         } else if (at(Tok::Type)) {
-            parseTypeSection();
+            parseTypeSection(*routine);
         } else if (at(Tok::Procedure) || at(Tok::Function)) {
-            fail(QStringLiteral("Nested routines are not supported; declare '%1' at the top level").arg(ahead().text));
+            routine->add(parseRoutine()); // a nested routine sees the variables of this one
         } else {
             break;
         }
@@ -815,11 +903,24 @@ NodePtr Parser::parseDesignator()
             call->flag = true;
             call->pos = e->pos;
             ++m_at;
+            // Write, WriteLn and Str take field widths: x:8 and x:8:2.
+            const bool fields = e->kind == NodeKind::Name
+                                && (e->text.compare(QLatin1String("write"), Qt::CaseInsensitive) == 0
+                                    || e->text.compare(QLatin1String("writeln"), Qt::CaseInsensitive) == 0
+                                    || e->text.compare(QLatin1String("str"), Qt::CaseInsensitive) == 0);
             call->add(std::move(e));
             if (!at(Tok::RParen)) {
-                do
-                    call->add(parseExpression());
-                while (accept(Tok::Comma));
+                do {
+                    auto arg = parseExpression();
+                    if (fields && at(Tok::Colon)) {
+                        auto field = std::make_unique<Node>(NodeKind::Field, arg->pos);
+                        field->add(std::move(arg));
+                        while (accept(Tok::Colon) && field->kids.size() < 3)
+                            field->add(parseExpression());
+                        arg = std::move(field);
+                    }
+                    call->add(std::move(arg));
+                } while (accept(Tok::Comma));
             }
             expect(Tok::RParen);
             e = std::move(call);

@@ -57,10 +57,13 @@ private:
     void parseUses(Node& program);
     void parseVarSection(Node& into);
     void parseConstSection(Node& into);
-    void parseTypeSection();
+    void parseTypeSection(Node& into);
+    NodePtr parseConstValue();
+    bool varSectionGoesOn() const;
     NodePtr parseRoutine();
     NodePtr parseParams();
     NodePtr parseTypeRef();
+    NodePtr parseIndexType();
 
     // Statements
     void parseStatementList(Node& into, std::initializer_list<Tok> terminators);

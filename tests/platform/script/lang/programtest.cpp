@@ -1,6 +1,8 @@
 // Runs every program under programs/: the output must equal the "// expect:" lines (one line of
 // output each, in order), or the first error must sit at the "// error: line:column" given,
-// with the message containing the text after it, if any.
+// with the message containing the text after it, if any. A program that ends by Halt gives its
+// status in an "// exit: N" line. Programs marked "// checked: fpc" are also valid Free Pascal
+// programs with the same output (scripts/check-programs-fpc.sh).
 
 #include "capturehost.h"
 
@@ -16,6 +18,7 @@ struct Expectation {
     bool expectsError = false;
     int line = 0, column = 0;
     QString message;
+    int exitCode = -1; // -1: the run ends without Halt
 };
 
 Expectation readExpectation(const QString& source)
@@ -23,6 +26,7 @@ Expectation readExpectation(const QString& source)
     Expectation e;
     static const QRegularExpression expect(QStringLiteral(R"(//\s*expect:\s?(.*)$)"));
     static const QRegularExpression error(QStringLiteral(R"(//\s*error:\s*(\d+):(\d+)\s*(.*)$)"));
+    static const QRegularExpression exit(QStringLiteral(R"(^//\s*exit:\s*(\d+))"));
     for (const QString& line : source.split(u'\n')) {
         const QString trimmed = QString(line).remove(u'\r');
         if (auto m = error.match(trimmed); m.hasMatch()) {
@@ -30,6 +34,8 @@ Expectation readExpectation(const QString& source)
             e.line = m.captured(1).toInt();
             e.column = m.captured(2).toInt();
             e.message = m.captured(3).trimmed();
+        } else if (auto m3 = exit.match(trimmed); m3.hasMatch()) {
+            e.exitCode = m3.captured(1).toInt();
         } else if (auto m2 = expect.match(trimmed); m2.hasMatch()) {
             e.output.append(m2.captured(1));
         }
@@ -71,6 +77,7 @@ TEST_P(ProgramTest, OutputMatches)
     } else {
         EXPECT_EQ(line, 0) << line << ":" << column << ": " << message.toStdString();
     }
+    EXPECT_EQ(in.haltCode().value_or(-1), want.exitCode);
     QStringList got = host.output.split(u'\n');
     if (!got.isEmpty() && got.last().isEmpty())
         got.removeLast();

@@ -94,5 +94,5 @@ end.
 // expect: aborted
 // expect: EConvertError m
 // expect: 1 1
-// expect: True False m
+// expect: TRUE FALSE m
 // expect: EInvalidCast: Invalid class typecast: EConvertError is not a EDivByZero

@@ -37,15 +37,15 @@ end.
 // expect: 4
 // expect: 28 3 3 15 2
 // expect: -1
-// expect: True True False True
-// expect: True
-// expect: False True
+// expect: TRUE TRUE FALSE TRUE
+// expect: TRUE
+// expect: FALSE TRUE
 // expect: 3 8.5 -1.5
-// expect: abcd True True
+// expect: abcd TRUE TRUE
 // expect: n=7 x1
-// expect: True False True
-// expect: True False True
-// expect: True False
-// expect: False True
-// expect: False
-// expect: True
+// expect: TRUE FALSE TRUE
+// expect: TRUE FALSE TRUE
+// expect: TRUE FALSE
+// expect: FALSE TRUE
+// expect: FALSE
+// expect: TRUE

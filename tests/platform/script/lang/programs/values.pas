@@ -48,7 +48,7 @@ end.
 // expect: 0.5
 // expect: 2024-2-29 5 59
 // expect: 2024/2
-// expect: True 1 13 123
+// expect: TRUE 1 13 123
 // expect: 42|   ab|cd  |3.14|FF
 // expect: t|a+b+c|'it''s'
 // expect: 2 2 4 9 1

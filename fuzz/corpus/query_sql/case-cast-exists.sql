@@ -1,0 +1,1 @@
+select case when x.a > 1 then 'big' else 'small' end as size, cast(x.b as varchar(10)), extract(year from x.d), x.n || ' - ' || x.m from x where x.d::date = '2024-01-01'::date and not exists (select 1 from y where y.id = x.id) and x.k not in (1, 2)

@@ -1,0 +1,1 @@
+select a.x from a, b right join c on c.k = b.k, (select 1) d (z) where a.k = b.k and coalesce(sum(a.v), 0) filter (where a.v > 0) over (partition by a.g) > 1

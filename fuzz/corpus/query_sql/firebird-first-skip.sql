@@ -1,0 +1,1 @@
+select first 10 skip 2 t.a from t natural join u where t.b = ? or t.c is not null for update

@@ -1,0 +1,1 @@
+select top 10 [Order Items].qty from [Order Items] with (nolock) where [Order Items].n = @n order by 1 desc

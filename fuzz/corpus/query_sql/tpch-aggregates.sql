@@ -1,0 +1,1 @@
+select l_returnflag, sum(l_extendedprice * (1 - l_discount)) as s, count(*) from lineitem where l_shipdate <= date '1998-12-01' - interval '90' day group by l_returnflag having count(*) > 1 order by l_returnflag

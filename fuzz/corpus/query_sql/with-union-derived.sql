@@ -1,0 +1,1 @@
+	with t as (select 1 as a) select t.a, (select max(u.b) from u) m from t left join (select v.a from v) d on d.a = t.a and d.a > 0 union all select 2, 3 order by 1 limit 5 offset 2

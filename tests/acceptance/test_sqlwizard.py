@@ -1,0 +1,98 @@
+"""The SQL wizard with real input: a join with having and a sub-query typed into a query, opened
+in Sql-Wizard, changed there, run (its result exported to read it back) and written back into the
+query, which the saved report then holds."""
+
+import os
+import sqlite3
+
+STRINGS = r"^Strings"
+# The wizard's caption is the program's name; Qt adds the application name after a dash.
+WIZARD = r"^Tessary Report Tool — "
+QUESTION = r"^Sim/Não"
+
+TYPED = ("select c.NOME, count(*) as PEDIDOS, sum(p.TOTAL) as TOTAL "
+         "from CLIENTES c join PEDIDOS p on p.CLIENTE = c.CODIGO "
+         "where c.UF in ('SP', 'RJ') and p.TOTAL > (select avg(x.TOTAL) from PEDIDOS x) "
+         "group by c.NOME having count(*) > 2 order by TOTAL desc")
+# What the user adds in the wizard's editor: a second sort key after the typed one.
+ADDED = ", c.NOME"
+
+# Inside the wizard (client coordinates): its top bar's buttons, and the strings editor's Ok.
+WIZARD_OK = (685, 15)
+WIZARD_RUN = (765, 15)
+WIZARD_BACK = (270, 15)
+STRINGS_OK = (482, 14)
+
+
+def _popup_item(s, point, downs):
+    """Right-clicks a point and takes the popup menu's item `downs` steps down."""
+    s.desktop.click(*point, button=3)
+    for _ in range(downs):
+        s.desktop.key("Down")
+    s.desktop.key("Return")
+
+
+def _client_point(s, wid, x, y):
+    ox, oy, _, _ = s.desktop.geometry(wid)
+    return ox + x, oy + y
+
+
+def test_join_with_having_and_subquery_round_trip(s):
+    app, desktop = s.app, s.desktop
+    app.start()
+    app.place("Dados Acesso", 5, 923, 131)     # TZQuery: "Query1", an icon on the form
+    icon = app.form_point(934, 142)
+
+    # Editar SQL (the second item of the query's popup): the statement as a report writer types it.
+    _popup_item(s, icon, 2)
+    strings = app.activate(STRINGS)
+    desktop.click(*_client_point(s, strings, 200, 150))
+    desktop.type(TYPED)
+    desktop.click(*_client_point(s, strings, *STRINGS_OK))
+    desktop.wait_window_gone(STRINGS)
+
+    # Sql-Wizard (the third item) opens it without a word: everything in it is SQL.
+    app.activate()
+    _popup_item(s, icon, 3)
+    wizard = app.activate(WIZARD)
+    x, y, w, h = desktop.geometry(wizard)
+    desktop.screenshot("wizard-opened")
+    s.check(not desktop.windows(r"^SQL"), "no SQL error box on opening")
+
+    # Changed in the editor, then run: the editor's text is read again and runs.
+    desktop.click(x + w // 2, y + h - 40)
+    desktop.key("ctrl+End")
+    desktop.type(ADDED)
+    desktop.click(*_client_point(s, wizard, *WIZARD_RUN))
+    export = os.path.join(app.program_dir, "tessary.txt")
+    # The result grid's popup: "Export To :" then the formats; "- TXT" is the sixth item.
+    desktop.wait_for(lambda: not desktop.windows(r"^SQL"), "no error box")
+    _popup_item(s, (x + w // 2, y + h // 2), 6)
+    app.wait_file(export)
+    desktop.key("Return")                       # the "OK ->" message
+    desktop.screenshot("wizard-result")
+    with open(export, encoding="utf-8") as f:
+        names = [line.split(";")[0].strip('"') for line in f.read().splitlines() if line]
+    database = sqlite3.connect(os.path.join(app.demo_dir, "tessary-demo.db"))
+    expected = [row[0] for row in database.execute(TYPED + ADDED)]
+    s.check_equal(names, expected, "the exported result: the changed statement's rows in its order")
+
+    # Back to the builder and OK: the save question, answered yes, writes the SQL into the query.
+    app.activate(WIZARD)
+    desktop.click(*_client_point(s, wizard, *WIZARD_BACK))
+    desktop.click(*_client_point(s, wizard, *WIZARD_OK))
+    app.activate(QUESTION)
+    desktop.key("Return")
+    desktop.wait_window_gone(WIZARD)
+
+    path = os.path.join(app.reports_dir, "sqlwizard.qvx")
+    app.save_as(path)
+    text = app.read_report(path).text
+    for piece in ("inner join PEDIDOS p on p.CLIENTE = c.CODIGO",
+                  "and p.TOTAL > (select avg(x.TOTAL) from PEDIDOS x)",
+                  "having count(*) > 2",
+                  "order by TOTAL desc, c.NOME"):
+        s.check(piece in text, "the saved query holds %r" % piece)
+
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

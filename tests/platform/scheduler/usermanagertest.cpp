@@ -1,0 +1,145 @@
+// The task store against a real systemd user manager (a private one, see privateusermanager.h);
+// where it cannot start, the tests say why and skip.
+#include "platform/scheduler/systemdunits.h"
+#include "platform/scheduler/taskstore.h"
+#include "privateusermanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// How long a timer or a started run may take to leave its file.
+constexpr int kRunMs = 40000;
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    return PrivateUserManager::waitFor(done, ms);
+}
+
+class UserManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!m_manager.start(&why))
+            GTEST_SKIP() << why.toStdString();
+        m_home = m_manager.home;
+        ASSERT_TRUE(m_dir.isValid());
+        m_agent = m_dir.filePath(QStringLiteral("agente/TessaryReportAgente"));
+        QDir().mkpath(QFileInfo(m_agent).path());
+        // Writes the arguments it got, one a line, where the test looks.
+        PrivateUserManager::writeExecutable(m_agent, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ran.$$\"\n"
+                                                     "mv \"$HOME/ran.$$\" \"$HOME/ran.txt\"\n");
+    }
+
+    void TearDown() override { m_manager.stop(); }
+
+    ScheduledTask task(const QString& name, const TaskTrigger& trigger) const
+    {
+        ScheduledTask t;
+        t.name = name;
+        t.application = m_agent;
+        t.arguments = {QStringLiteral("/r/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("São Paulo"),
+                       QStringLiteral("it's \"50%\" $HOME")};
+        t.workingDirectory = QFileInfo(m_agent).path();
+        t.creator = QStringLiteral("Tessary Report Agente");
+        t.trigger = trigger;
+        return t;
+    }
+
+    QStringList ranWith() const
+    {
+        QFile file(m_home + QStringLiteral("/ran.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    PrivateUserManager m_manager;
+    QTemporaryDir m_dir;
+    QString m_home, m_agent;
+};
+
+TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
+{
+    std::unique_ptr<TaskStore> store = SystemdTaskStore::forCurrentUser();
+    ASSERT_EQ(static_cast<SystemdTaskStore*>(store.get())->folder(), m_home + QStringLiteral("/.config/systemd/user"));
+
+    // Once, a few seconds from now: listed with that next run, then it fires.
+    const QDateTime when = QDateTime::currentDateTime().addSecs(4);
+    TaskTrigger once;
+    once.kind = TaskTrigger::Once;
+    once.startDate = when.date();
+    once.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
+    const ScheduledTask vendas = task(QStringLiteral("Vendas#13_12_2026 19_40_00"), once);
+    store->save(vendas);
+    EXPECT_EQ(store->tasks(), QList<ScheduledTask>{vendas});
+    TaskState state = store->state(vendas.name);
+    EXPECT_EQ(state.nextRun, QDateTime(once.startDate, once.startTime));
+    EXPECT_EQ(state.status, TaskState::HasNotRun);
+    EXPECT_TRUE(ranWith().isEmpty()) << "nothing runs when a task is saved";
+
+    ASSERT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kRunMs)) << "the timer did not fire";
+    EXPECT_EQ(ranWith(), vendas.arguments) << "each value reaches the agent as one argument, as typed";
+    ASSERT_TRUE(waitFor([&] { return store->state(vendas.name).status != TaskState::Running; }, kRunMs));
+    state = store->state(vendas.name);
+    EXPECT_TRUE(state.lastRun.isValid());
+    EXPECT_FALSE(state.nextRun.isValid()) << "a task run once has no next run";
+    EXPECT_EQ(state.lastResult, QStringLiteral("success"));
+
+    // Run now: the last run is that run, not the timer's.
+    QFile::remove(m_home + QStringLiteral("/ran.txt"));
+    QThread::msleep(1100);
+    const QDateTime runNow = QDateTime::currentDateTime().addSecs(-1);
+    store->runNow(vendas.name);
+    EXPECT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kRunMs)) << "run now did not run";
+    EXPECT_GE(store->state(vendas.name).lastRun, runNow);
+
+    // Every day: the next run is the next of that time of day, from the start date on.
+    TaskTrigger daily;
+    daily.kind = TaskTrigger::Daily;
+    daily.startDate = QDate::currentDate().addDays(3);
+    daily.startTime = QTime(6, 15);
+    ScheduledTask later = vendas;
+    later.trigger = daily;
+    store->save(later);
+    EXPECT_EQ(store->state(vendas.name).nextRun, QDateTime(daily.startDate, daily.startTime));
+
+    store->remove(vendas.name);
+    EXPECT_TRUE(store->tasks().isEmpty());
+    EXPECT_EQ(store->state(vendas.name).status, TaskState::Disabled);
+    EXPECT_TRUE(QDir(static_cast<SystemdTaskStore*>(store.get())->folder()).entryList({QStringLiteral("tessary-*")}).isEmpty());
+}
+
+TEST_F(UserManager, LogonAndBootTasksDoNotRunWhenSavedAndARefusedTaskLeavesNothing)
+{
+    std::unique_ptr<TaskStore> store = SystemdTaskStore::forCurrentUser();
+    for (const auto kind : {TaskTrigger::AtLogon, TaskTrigger::AtBoot}) {
+        TaskTrigger t;
+        t.kind = kind;
+        store->save(task(QStringLiteral("Evento %1").arg(int(kind)), t));
+    }
+    QThread::msleep(2500);
+    EXPECT_TRUE(ranWith().isEmpty()) << "a task that waits for a logon or a boot ran when it was saved";
+    EXPECT_EQ(store->state(QStringLiteral("Evento 7")).status, TaskState::HasNotRun) << "enabled, waiting";
+
+    // A program that is not there: systemd refuses the unit, nothing stays.
+    ScheduledTask broken = task(QStringLiteral("Quebrada"), TaskTrigger{});
+    broken.application = m_dir.filePath(QStringLiteral("nowhere/TessaryReportAgente"));
+    EXPECT_THROW(store->save(broken), ESchedulerError);
+    EXPECT_FALSE(store->contains(broken.name));
+    EXPECT_EQ(store->tasks().size(), 2);
+}
+
+} // namespace
