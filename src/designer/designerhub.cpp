@@ -102,6 +102,13 @@ void DesignerHub::selectInPropertyEditor(const QString& componentName)
     componentList()->SelecionaComponente(componentName, true);
 }
 
+void DesignerHub::reportChanged(ReportChange change)
+{
+    if (change == ReportChange::Components)
+        refreshPropertyEditor();
+    Q_EMIT reportModified();
+}
+
 void DesignerHub::refreshPropertyEditor()
 {
     componentList()->AtualizaComponentes();

@@ -24,6 +24,12 @@ enum class DesignerCommand {
     Undo,   // restore the last removed components
 };
 
+// What changed in the open report (DesignerHub::reportChanged).
+enum class ReportChange {
+    Properties, // a property, a field, a picture or the parameter definitions
+    Components, // components came or went: the component list is rebuilt as well
+};
+
 // What the designer asks of the property editor window (it implements this when it is built).
 class PropertyEditorPort
 {
@@ -43,6 +49,8 @@ public:
     virtual void RemoveComponente(const QString& name, bool prefix) = 0;
     // The name of the chosen entry; empty when none is chosen (the report form counts as chosen).
     virtual QString chosenComponentName() const = 0;
+    // The screen x where the editor's window ends; the message list opens beside it.
+    virtual int rightEdge() const { return 0; }
     // Chooses the component and edits its string-list property `path` through the editor's
     // property grid. False when the editor has no such row (nothing was shown then).
     virtual bool editStringsProperty(const QString& componentName, const QString& path)
@@ -137,6 +145,11 @@ public:
     void showPropertyEditor();
     void closePropertyEditor();
 
+    // --- Changes to the report -----------------------------------------------------------------
+    // Every change to the open report passes through here: the report counts as modified, so
+    // closing it offers to save it, and a change of components rebuilds the component list.
+    void reportChanged(ReportChange change = ReportChange::Properties);
+
     // --- Commands ------------------------------------------------------------------------------
     // The action of a command: menus, keys and the report form all trigger it; whoever carries
     // the command out connects to its triggered signal.
@@ -147,6 +160,8 @@ public:
 Q_SIGNALS:
     // The report's components were replaced or rebuilt (a report opened for design, read again).
     void componentsChanged();
+    // The open report changed (reportChanged); the open report form marks itself modified.
+    void reportModified();
 
 private:
     QPointer<TRTDesigner> m_surface;

@@ -290,6 +290,11 @@ void TFormCampos::editFields(TDataSet* dataSet)
             Hide();
         });
     DataSetCampos = dataSet;
+    // The new-field dialog adds to the dataset shown here.
+    if (BoxCampoNovo) {
+        BoxCampoNovo->DataSetCampos = dataSet;
+        BoxCampoNovo->ListaCampos = LCampos;
+    }
     if (Visible())
         Close();
     Show();
@@ -330,8 +335,7 @@ void TFormCampos::CriaCampo(int index)
         return;
     LCampos->Items()->Add(field->FieldName());
     componentList()->AdicionaComponente(field->Name(), classText);
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
 }
 
 QStringList TFormCampos::candidates(bool ignoreCase) const
@@ -409,8 +413,11 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
 
 void TFormCampos::MNovoCampoClick(QObject*)
 {
-    if (BoxCampoNovo)
-        BoxCampoNovoShowModalProc(*BoxCampoNovo);
+    if (!BoxCampoNovo)
+        return;
+    BoxCampoNovo->DataSetCampos = DataSetCampos.data();
+    BoxCampoNovo->ListaCampos = LCampos;
+    BoxCampoNovoShowModalProc(*BoxCampoNovo);
 }
 
 void TFormCampos::MRemoverClick(QObject*)
@@ -448,8 +455,7 @@ void TFormCampos::MRemoverClick(QObject*)
                 break;
             }
         }
-        if (FormForma)
-            FormForma->Modificado = true;
+        designerHub()->reportChanged();
         --i;
     }
     if (chosenRemoved)

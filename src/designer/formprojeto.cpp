@@ -368,9 +368,9 @@ void TFormProjeto::buildMenus()
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
     MCopiarComponentes = newItem(this, PopupMenu1->Items(), "MCopiarComponentes", QStringLiteral("Copiar"));
-    MCopiarComponentes->SetShortCut(Qt::CTRL | Qt::Key_C);
+    MCopiarComponentes->SetShortCut(ctrlKey(Qt::Key_C));
     MColarComponentes = newItem(this, PopupMenu1->Items(), "MColarComponentes", QStringLiteral("Colar"));
-    MColarComponentes->SetShortCut(Qt::CTRL | Qt::Key_V);
+    MColarComponentes->SetShortCut(ctrlKey(Qt::Key_V));
     MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
 
     const std::pair<TMenuItem*, const char*> editCommands[] = {
@@ -482,7 +482,7 @@ void TFormProjeto::FormActivate(QObject*)
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
-    if (FormForma && BFormaExecuta->Enabled())
+    if (FormForma && !running())
         designerHub()->setEditMode(true);
 }
 

@@ -140,7 +140,7 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     Panel2->SetAlign(alClient);
     Panel2->SetCaption(QString());
     // Made before the inspector, which covers it.
-    Grade = new TPropertyGrid(this, Panel2);
+    Grade = new TPropertyGrid(this, this, Panel2);
     ComponentInspector1 = new TComponentInspector(this);
     ComponentInspector1->SetName(QStringLiteral("ComponentInspector1"));
     ComponentInspector1->SetParent(Panel2);
@@ -244,8 +244,7 @@ void TFormPropriedades::hookInspectors()
         // A written value changes the report: closing it asks to save, instead of losing the edit.
         // The grab handles follow a control whose bounds the write changed (Left, Width, or a
         // Caption under AutoSize).
-        if (FormForma)
-            FormForma->Modificado = true;
+        designerHub()->reportChanged();
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
         if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))
@@ -390,6 +389,11 @@ QString TFormPropriedades::chosenComponentName() const
     return index < 0 ? QString() : entryName(EComponentes->Items()->Strings(index));
 }
 
+void TFormPropriedades::showStatus(const QString& text)
+{
+    BarraStatus->SetSimpleText(text);
+}
+
 TComponent* TFormPropriedades::ComponenteSelecionado() const
 {
     const int index = EComponentes->ItemIndex();
@@ -477,7 +481,7 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     // Without an open report there is no script to write into.
     if (!FormForma)
         return;
-    FormForma->Modificado = true;
+    designerHub()->reportChanged();
     const int index = ListBox1->ItemIndex();
     if (index < 0)
         return;

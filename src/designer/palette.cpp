@@ -353,7 +353,7 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     PropertyEditorPort* list = designerHub()->componentList();
     list->AdicionaComponente(made->Name(), QLatin1String(made->metaObject()->className()));
     list->SelecionaComponente(made->Name(), true);
-    form->Modificado = true;
+    designerHub()->reportChanged();
     if (QLatin1String(made->metaObject()->className()) == QLatin1String("TPageControl"))
         m_window.Design->MNovaPaginaClick(&m_window);
     return made;

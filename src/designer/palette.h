@@ -63,6 +63,7 @@ public:
     static int snap(int v) { return (v - 3) / 4 * 4; }
 
 private:
+    // A palette button and the component it places.
     struct Button {
         QPointer<TSpeedButton> button;
         PaletteEntry entry;

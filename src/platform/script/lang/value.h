@@ -41,12 +41,14 @@ struct ObjectData : HeapData {
     virtual const ClassInfo* classInfo() const = 0;
 };
 
+// The shared part of an array value.
 struct ArrayData : HeapData {
     QList<class Value> items;
     qint64 low = 0; // index of items[0]
     bool charIndex = false; // indexed by characters (array[Char])
 };
 
+// The shared part of a set value: one bit per ordinal 0 to 255.
 struct SetData : HeapData {
     std::bitset<256> bits;
 };
