@@ -121,6 +121,7 @@ void DesignCommands::bindSurface()
         {DesignerCommand::Paste, &DesignCommands::MColarComponentesClick},
         {DesignerCommand::Remove, &DesignCommands::MRemoverComponentesClick},
         {DesignerCommand::Undo, &DesignCommands::Desfazer1Click},
+        {DesignerCommand::NewPage, &DesignCommands::MNovaPaginaClick},
     };
     for (const auto& [command, run] : commands)
         connect(hub->action(command), &QAction::triggered, this, [this, run = run] { (this->*run)(nullptr); });

@@ -20,6 +20,9 @@ const CommandDesign kCommands[] = {
     {DesignerCommand::Paste, "Paste", "Colar"},
     {DesignerCommand::Remove, "Remove", "Remover"},
     {DesignerCommand::Undo, "Undo", "Desfazer"},
+    {DesignerCommand::NewPage, "NewPage", "Nova Página"},
+    {DesignerCommand::NewReport, "NewReport", "Novo Relatório"},
+    {DesignerCommand::StopRun, "StopRun", "Parar"},
 };
 }
 

@@ -22,6 +22,9 @@ enum class DesignerCommand {
     Paste,  // paste components
     Remove, // remove the selected components
     Undo,   // restore the last removed components
+    NewPage,   // add a page to the selected page control
+    NewReport, // a new report from the default model (the main window's "new" button)
+    StopRun,   // stop the run under way and close its report form (the main window's "stop")
 };
 
 // What changed in the open report (DesignerHub::reportChanged).
@@ -169,7 +172,7 @@ private:
     PropertyEditorPort* m_editor = nullptr;
     QPointer<QObject> m_hostWindow;
     ReportHost* m_host = nullptr;
-    std::array<QAction*, 4> m_actions{};
+    std::array<QAction*, 7> m_actions{};
     ComponentList m_list;
 };
 

@@ -2,7 +2,6 @@
 
 #include "components/xursearchdialogzeos.h"
 #include "data/formdados.h"
-#include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
@@ -355,7 +354,7 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     list->SelecionaComponente(made->Name(), true);
     designerHub()->reportChanged();
     if (QLatin1String(made->metaObject()->className()) == QLatin1String("TPageControl"))
-        m_window.Design->MNovaPaginaClick(&m_window);
+        designerHub()->request(DesignerCommand::NewPage);
     return made;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/report/rlreport.h"
 #include "platform/surface/rtdesigner.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 namespace {
@@ -113,6 +114,10 @@ std::function<void(TFormForma&)>& TFormProjeto::workingFormModalProc()
 void TFormProjeto::createRunData()
 {
     m_run = new RunController(this);
+    // Other windows start a new report or stop the run through the hub, never through the buttons.
+    DesignerHub* hub = designerHub();
+    connect(hub->action(DesignerCommand::NewReport), &QAction::triggered, this, [this] { RelatrioSimples2Click(this); });
+    connect(hub->action(DesignerCommand::StopRun), &QAction::triggered, this, [this] { BFormaParaClick(this); });
     connect(m_run, &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
     DsParam = new TClientDataSet(this);
     DsParam->SetName(QStringLiteral("DsParam"));
