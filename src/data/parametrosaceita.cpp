@@ -23,9 +23,12 @@
 #include "platform/dbcontrols/dblists.h"
 #include "platform/dbcontrols/dbnavigator.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <memory>
@@ -50,6 +53,27 @@ EditorDesign editorDesign(Db::TFieldType type)
     case Db::ftDateTime: return {113, QStringLiteral("dd/mm/aaaa hh:mm:ss")};
     default: return {};
     }
+}
+
+// The width at which a date or time editor shows a whole value in its font: the design widths
+// (90 for a date) cut the first digit once the calendar button takes its place.
+int widthShowing(const TWinControl& editor, Db::TFieldType type)
+{
+    QString sample;
+    switch (type) {
+    case Db::ftDate: sample = QStringLiteral("00/00/0000"); break;
+    case Db::ftTime: sample = QStringLiteral("00:00:00"); break;
+    case Db::ftDateTime: sample = QStringLiteral("00/00/0000 00:00:00"); break;
+    default: return 0;
+    }
+    constexpr int kFrameAndMargins = 14;
+    auto* line = qobject_cast<QLineEdit*>(editor.widget());
+    int buttons = 0;
+    if (line) {
+        for (QAction* action : line->actions())
+            buttons += action->isVisible() ? line->height() : 0;
+    }
+    return QFontMetrics(editor.widget()->font()).horizontalAdvance(sample) + kFrameAndMargins + buttons;
 }
 
 template <class T> T* named(TComponent* owner, TWinControl* parent, const char* name)
@@ -461,6 +485,8 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
         editor = edit;
     }
     editor->SetParent(SComponentes);
+    if (!design.format.isEmpty())
+        width = std::max(width, widthShowing(*editor, kind.fieldType));
     editor->SetBounds(250, slot * kRowHeight, width > 0 ? width : editor->Width(), editor->Height());
     QString hint = QStringLiteral("Informe") + crlf + Description;
     if (!design.format.isEmpty())

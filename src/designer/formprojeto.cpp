@@ -313,7 +313,7 @@ void TFormProjeto::buildMenus()
     separator(this, MArquivo);
     MAbrirForma = newItem(this, MArquivo, "MAbrirForma", QStringLiteral("&Abrir Relatório..."));
     MAbrirForma->SetVisible(false);
-    MAbrirForma->SetOnClick(TMethod{this, QStringLiteral("BFormaAbreClick")});
+    MAbrirForma->SetOnClick(TMethod{this, QStringLiteral("MAbrirFormaClick")});
     MSalvarForma = newItem(this, MArquivo, "MSalvarForma", QStringLiteral("Sal&var Relatório"));
     MSalvarForma->SetOnClick(TMethod{this, QStringLiteral("BFormaSalvaClick")});
     MSalvarFormaComo = newItem(this, MArquivo, "MSalvarFormaComo", QStringLiteral("Salvar Relatório &Como..."));
@@ -466,6 +466,9 @@ void TFormProjeto::FormShow(QObject*)
     UsuarioAtual = UsuarioRede();
     setInterfaceTexts(interfaceLanguage());
     const QStringList args = commandArguments();
+    // A report is opened through the browser; the one-report start (more than six arguments)
+    // offers none, as closing its report ends the program.
+    MAbrirForma->SetVisible(browserOpenProc() && args.size() <= 6);
     if (args.size() == 7)
         RelatrioSimples2Click(this);
     else if (args.size() == 8 && browserCloseProc())
@@ -553,6 +556,12 @@ std::function<void()>& TFormProjeto::browserCloseProc()
 std::function<QString()>& TFormProjeto::browserFolderProc()
 {
     return userServices().browserFolder;
+}
+
+std::function<void(const QString&)>& TFormProjeto::browserOpenProc()
+{
+    static std::function<void(const QString&)> open;
+    return open;
 }
 
 QString PastaTrabalho()

@@ -164,6 +164,9 @@ public:
     // Closes the open report (its close event asks whether to save it); a program started with
     // more than six arguments then ends.
     Q_INVOKABLE void BFormaAbreClick(QObject* Sender);
+    // "&Abrir Relatório...": asks for a report file and opens it for design as the browser does.
+    // Offered only while the browser exists and the start was not the one-report start.
+    Q_INVOKABLE void MAbrirFormaClick(QObject* Sender);
     // The save dialog: report and model filters; a name typed without extension is a report.
     TSaveDialog* DSalva = nullptr;
 
@@ -227,6 +230,9 @@ public:
     // The folder selected in the report-file browser, proposed by a first save
     // (userServices().browserFolder); empty when no browser exists.
     static std::function<QString()>& browserFolderProc();
+    // Opens a report file for design through the report-file browser; empty while no browser
+    // exists (reports kept in the database).
+    static std::function<void(const QString& path)>& browserOpenProc();
 
     // The folder of the users and password files: the data folder when one is set, else the
     // program's folder. Ends in '/'.

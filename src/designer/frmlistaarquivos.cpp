@@ -150,6 +150,10 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     TFormProjeto::browserFolderProc() = [] {
         return FrmListaArquivos ? FrmListaArquivos->FileListBox1->Directory() : QString();
     };
+    TFormProjeto::browserOpenProc() = [](const QString& path) {
+        if (FrmListaArquivos)
+            FrmListaArquivos->openForEditing(path);
+    };
     auto* translation = new TLanguageController(this, QStringLiteral("FrmListaRel"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
@@ -158,6 +162,7 @@ TFrmListaArquivos::~TFrmListaArquivos()
 {
     TFormProjeto::browserCloseProc() = [] {};
     TFormProjeto::browserFolderProc() = [] { return QString(); };
+    TFormProjeto::browserOpenProc() = nullptr;
 }
 
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
@@ -306,7 +311,11 @@ bool TFrmListaArquivos::reportOpen() const
 
 void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
 {
-    const QString path = selectedFile();
+    openForEditing(selectedFile());
+}
+
+void TFrmListaArquivos::openForEditing(const QString& path)
+{
     if (path.isEmpty() || !FormProjeto)
         return;
     FormProjeto->Imprime = QStringLiteral("N");
@@ -332,6 +341,8 @@ void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
         return;
     }
     FormProjeto->BEditorPropriedades->Click();
+    // The property editor shows the report form, not the component the reading listed last.
+    designerHub()->selectInPropertyEditor(FormForma->Name());
     FormProjeto->RelatorioAberto = QStringLiteral("S");
     FormForma->SetWindowState(wsMaximized);
     FormForma->Show();

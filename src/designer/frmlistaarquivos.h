@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE void btnNewFolderClick(QObject* Sender);
     Q_INVOKABLE void AlterarDiretorio1Click(QObject* Sender);
     Q_INVOKABLE void EditarRelatrio1Click(QObject* Sender);
+    // Opens the report file `path` for design (what "Editar Relatório" does with the chosen file).
+    void openForEditing(const QString& path);
     Q_INVOKABLE void btnOpenReportClick(QObject* Sender);
     Q_INVOKABLE void btnNewReportClick(QObject* Sender);
     Q_INVOKABLE void ExecutarRelatrio1Click(QObject* Sender);

@@ -101,6 +101,9 @@ void TFormProjeto::AbreModelo()
     FormForma->Modo = QStringLiteral("Editar");
     ArquivoModelo.clear();
     designerHub()->showPropertyEditor();
+    // The property editor shows the report form itself, not whichever component the model's
+    // reading listed last (which it would show with an empty grid).
+    designerHub()->selectInPropertyEditor(FormForma->Name());
 }
 
 void TFormProjeto::RelatrioSimples2Click(QObject*)
@@ -276,6 +279,27 @@ bool TFormProjeto::saveReportOnClose(TFormForma& form)
         FormaSalva(true);
     GravaRelatorioArquivo(form, ArquivoRelatorio, QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
     return true;
+}
+
+// --- Opening ---------------------------------------------------------------------------------
+
+void TFormProjeto::MAbrirFormaClick(QObject*)
+{
+    runGuarded([this] {
+        if (!browserOpenProc())
+            return;
+        if (FormForma) {
+            MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
+            Abort();
+        }
+        TOpenDialog dialog;
+        dialog.SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx"));
+        dialog.SetDefaultExt(QStringLiteral("qvx"));
+        const QString folder = browserFolderProc() ? browserFolderProc()() : QString();
+        dialog.SetInitialDir(folder.isEmpty() && FormDados ? FormDados->PastaRelatorios : folder);
+        if (dialog.Execute() && !dialog.FileName().isEmpty())
+            browserOpenProc()(dialog.FileName());
+    });
 }
 
 // --- Closing ---------------------------------------------------------------------------------

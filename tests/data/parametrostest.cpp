@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 struct Definition {
@@ -114,9 +116,34 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
                 continue;
             }
             EXPECT_STREQ(editor->metaObject()->className(), r.editorClass);
-            EXPECT_EQ(editor->Width(), r.width);
+            // Date and time boxes grow past their design width when their font needs it.
+            if (std::string_view(r.name) == "DTINI" || std::string_view(r.name) == "MOMENTO")
+                EXPECT_GE(editor->Width(), r.width);
+            else
+                EXPECT_EQ(editor->Width(), r.width);
             EXPECT_EQ(editor->Top(), i * TBoxParametros::kRowHeight);
             EXPECT_EQ(box.LinhasParametros[i].label->Caption().isEmpty(), false);
+        }
+        // A whole date shows: the line edit need not scroll to reach the end of the text, which
+        // would hide its first digit.
+        for (auto [name, value] : {std::pair{"DTINI", "28/02/2024"}, std::pair{"MOMENTO", "28/02/2024 23:58:59"}}) {
+            SCOPED_TRACE(name);
+            auto* line = qobject_cast<QLineEdit*>(box.editor(QString::fromLatin1(name))->widget());
+            if (!line) {
+                ADD_FAILURE() << "no line edit";
+                continue;
+            }
+            line->setText(QString::fromLatin1(value));
+            const auto firstCharacterX = [line] {
+                return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            };
+            line->setCursorPosition(0);
+            line->grab(); // a paint scrolls the text to the cursor
+            const int shown = firstCharacterX();
+            line->setCursorPosition(int(line->text().size()));
+            line->grab();
+            line->setCursorPosition(0);
+            EXPECT_EQ(firstCharacterX(), shown) << "the text scrolled: its start is hidden while typing at its end";
         }
         auto* list = qobject_cast<TDBComboBox*>(box.editor(QStringLiteral("SIMNAO")));
         EXPECT_EQ(list->Items()->Count(), 2);

@@ -2,6 +2,7 @@
 
 #include "data/formdados.h"
 #include "designer/classregistration.h"
+#include "designer/formpropriedades.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/product.h"
 #include "platform/surface/rtdesigner.h"
@@ -15,14 +16,18 @@
 #include "platform/db/datasource.h"
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
+#include "platform/inspector/componentinspector.h"
+#include "platform/report/rldbtext.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -105,6 +110,32 @@ TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnec
         EXPECT_NE(FormForma->FindComponent(QString::fromLatin1(band)), nullptr) << band;
 }
 
+// A report started while the main window is already up (from the menu or the browser, not by the
+// seven-argument start) fills the window maximized, and the property editor shows the report form.
+TEST_F(ReportLifeCycle, ANewReportInTheShownMainWindowIsMaximizedAndInspected)
+{
+    FormPropriedades = new TFormPropriedades(Application());
+    FormPropriedades->DoCreate();
+    FormProjeto->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormProjeto->widget()));
+    QCoreApplication::processEvents();
+    FormProjeto->RelatrioSimples2Click(FormProjeto);
+    ASSERT_TRUE(FormForma);
+    QCoreApplication::processEvents();
+    QWidget* frame = FormForma->widget()->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isMaximized());
+    // The form's client fills its maximized frame rather than staying at the model's 1032 x 676.
+    const QSize client = FormForma->widget()->size();
+    EXPECT_NE(client, QSize(1032, 676));
+    EXPECT_LE(std::abs(client.width() - frame->contentsRect().width()), 16) << client.width();
+    EXPECT_LE(std::abs(client.height() - frame->contentsRect().height()), 40) << client.height();
+    EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), FormForma.data());
+    EXPECT_EQ(FormPropriedades->ComponentInspector1->Instance(), FormForma.data());
+    delete FormForma.data();
+    delete FormPropriedades.data();
+}
+
 TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackByteForByte)
 {
     const QStringList models = shippedModels();
@@ -115,6 +146,14 @@ TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackBy
         const QByteArray binary = fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/") + model);
         EXPECT_NO_THROW(LeRelatorioOuRestaura(*form, binary)) << model.toStdString();
         EXPECT_NE(form->FindComponent(QStringLiteral("RLReport1")), nullptr) << model.toStdString();
+        // Every data text is wide enough for what the design view shows ("[CODIGO]", not "[CODIGO").
+        for (TComponent* component : form->components()) {
+            auto* text = qobject_cast<TRLDBText*>(component);
+            if (!text || text->AutoSize())
+                continue;
+            EXPECT_LE(QFontMetrics(text->widget()->font()).horizontalAdvance(text->designText()), text->Width())
+                << model.toStdString() << ": " << text->Name().toStdString();
+        }
 
         QBuffer in;
         in.setData(binary);

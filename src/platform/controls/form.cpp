@@ -393,6 +393,15 @@ void TCustomForm::captionChanged()
         m_subWindow->setWindowTitle(Caption());
 }
 
+void TCustomForm::SetBounds(qint32 left, qint32 top, qint32 width, qint32 height)
+{
+    // Resizing the widget inside a maximized sub-window would leave it at the stream's size in a
+    // corner of the frame, with no resize to follow until the frame itself changes size.
+    if (m_subWindow && m_subWindow->isMaximized() && widget()->isVisible())
+        return;
+    TWinControl::SetBounds(left, top, width, height);
+}
+
 void TCustomForm::boundsChanged()
 {
     TWinControl::boundsChanged();

@@ -117,6 +117,9 @@ public:
     void SetOnMouseDown(const TMethod& m) { m_onMouseDown = m; }
 
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
+    // While the form fills a maximized MDI child window, that window decides its size: bounds set
+    // then (a report stream read into an open form) are not applied to the form's widget.
+    void SetBounds(qint32 left, qint32 top, qint32 width, qint32 height) override;
     void AlignControls() override;
     void Loaded() override;
 

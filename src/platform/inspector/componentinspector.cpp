@@ -417,7 +417,12 @@ void TComponentInspector::SetInstance(QObject* instance)
 {
     if (m_instance == instance)
         return;
+    QObject::disconnect(m_instanceGone);
     m_instance = instance;
+    // The rows hold the instance and its nested objects: when it goes, they go with it, before
+    // the next paint reads a property of an object that no longer exists.
+    if (instance)
+        m_instanceGone = connect(instance, &QObject::destroyed, this, [this] { Refresh(); });
     Refresh();
 }
 

@@ -129,6 +129,7 @@ private:
 
     QPointer<TComponent> m_root;
     QPointer<QObject> m_instance;
+    QMetaObject::Connection m_instanceGone;
     TInspectorMode m_mode = imProperties;
     QStringList m_dictionary;
     InspectorModel* m_model = nullptr;

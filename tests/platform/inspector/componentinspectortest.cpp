@@ -77,6 +77,18 @@ TEST_F(InspectorTest, RowsAreSortedPropertiesWithNestedObjectsAndSetMembers)
     EXPECT_FALSE(inspector->Items().contains(QStringLiteral("Caption")));
 }
 
+// The inspected component may be freed while shown (a report closed): its rows go with it.
+TEST_F(InspectorTest, AFreedInstanceLeavesNoRows)
+{
+    ASSERT_FALSE(inspector->Items().isEmpty());
+    delete label;
+    label = nullptr;
+    EXPECT_EQ(inspector->Instance(), nullptr);
+    EXPECT_TRUE(inspector->Items().isEmpty());
+    EXPECT_EQ(inspector->model()->rowCount(), 0);
+    inspector->widget()->grab(); // painting reads no freed object
+}
+
 TEST_F(InspectorTest, EditorsFollowTheKindAndWriteAtOnce)
 {
     struct Case {
