@@ -69,6 +69,8 @@ def test_join_with_having_and_subquery_round_trip(s):
     desktop.wait_for(lambda: not desktop.windows(r"^SQL"), "no error box")
     _popup_item(s, (x + w // 2, y + h // 2), 6)
     app.wait_file(export)
+    # The "OK ->" message comes after the file; on a loaded machine a key sent at once is lost.
+    app.activate(r"^Tessary Report Tool - www\.tessary\.org$")
     desktop.key("Return")                       # the "OK ->" message
     desktop.screenshot("wizard-result")
     with open(export, encoding="utf-8") as f:
