@@ -10,11 +10,15 @@
 //   the same file.
 //
 // Every measurement runs in a child process of its own (this program started again with
-// "--case"), so its peak resident size is its own. Aims: reading within 1.5 times the bare loop;
+// "--case"), so its peak resident size is its own; each is run RUNS times (default 5, the first
+// argument; a second argument "read" measures only the reading), the cases of one size alternating, and printed as min/median/max of the wall time
+// with the median CPU time beside it. Both readers sum the lengths of the texts they read (a float
+// in the field's text in both), so the checksums must agree. Aims: reading within 1.3 times the bare loop;
 // forward-only memory flat (as the bare loop's); a cached row within 2 times its raw size; adding
 // and importing linear in N (the time ratio to the baseline does not grow with N).
 
 #include "components/vxcsv.h"
+#include "platform/base/formatsettings.h"
 #include "platform/base/stringlist.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
@@ -33,6 +37,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+#include "spread.h"
 
 namespace {
 
@@ -111,7 +117,9 @@ qint64 readBare(const QString& file, int rows, qint64* rawBytes)
         while (q.next()) {
             for (int i = 0; i < 6; ++i) {
                 const QVariant v = q.value(i);
-                const QString text = v.toString();
+                // A float's text as a float field gives it: QVariant's own text turns 100000 into
+                // "1e+05", one character short of the field's "100000".
+                const QString text = v.metaType().id() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString();
                 total += text.size();
                 if (!v.isNull())
                     raw += i == 1 || i == 2 || i == 5 ? 2 * text.size() : 8;
@@ -218,6 +226,7 @@ int runCase(const QStringList& args)
     const QString file = args.value(4);
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuMs();
     qint64 raw = 0, sum = 0;
     if (name == QLatin1String("read-bare"))
         sum = readBare(file, rows, &raw);
@@ -235,29 +244,71 @@ int runCase(const QStringList& args)
         sum = importCsv(file);
     else
         return 2;
-    std::printf("%.1f %ld %lld %lld\n", timer.nsecsElapsed() / 1e6, peakKilobytes(), static_cast<long long>(raw),
-                static_cast<long long>(sum));
+    std::printf("%.1f %.1f %ld %lld %lld\n", timer.nsecsElapsed() / 1e6, processCpuMs() - cpuStart, peakKilobytes(),
+                static_cast<long long>(raw), static_cast<long long>(sum));
     return 0;
 }
 
 struct Result {
     double ms = 0;
+    double cpuMs = 0;
     long peakKb = 0;
     qint64 raw = 0;
+    qint64 sum = 0;
 };
 
-Result measure(const QString& name, int rows, const QString& file)
+Result measureOnce(const QString& name, int rows, const QString& file)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--case"), name, QString::number(rows), file});
     child.waitForFinished(-1);
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || parts.size() < 3) {
+    if (child.exitCode() != 0 || parts.size() < 5) {
         std::fprintf(stderr, "case %s failed: %s\n", qPrintable(name), child.readAllStandardError().constData());
         return {};
     }
-    return {parts.at(0).toDouble(), parts.at(1).toLong(), parts.at(2).toLongLong()};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toLong(), parts.at(3).toLongLong(),
+            parts.at(4).toLongLong()};
+}
+
+// The runs of one case: wall and CPU time spread, peak memory and checksum of the median run.
+struct Runs {
+    Spread ms;
+    Spread cpuMs;
+    long peakKb = 0;
+    qint64 raw = 0;
+    qint64 sum = 0;
+};
+
+// Runs each of `names` `runs` times, alternating them (the first of a round moves on each round).
+QList<Runs> measure(const QStringList& names, int rows, const QString& file, int runs)
+{
+    QList<std::vector<double>> ms(names.size()), cpu(names.size()), peak(names.size());
+    QList<Runs> out(names.size());
+    for (int round = 0; round < runs; ++round) {
+        for (int k = 0; k < names.size(); ++k) {
+            const int i = (k + round) % int(names.size());
+            const Result r = measureOnce(names.at(i), rows, file);
+            ms[i].push_back(r.ms);
+            cpu[i].push_back(r.cpuMs);
+            peak[i].push_back(double(r.peakKb));
+            out[i].raw = r.raw;
+            out[i].sum = r.sum;
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        out[i].ms = Spread::of(ms.at(i));
+        out[i].cpuMs = Spread::of(cpu.at(i));
+        out[i].peakKb = long(Spread::of(peak.at(i)).median);
+    }
+    return out;
+}
+
+void printTime(const Runs& r)
+{
+    r.ms.print();
+    std::printf(" ms (cpu %.1f)", r.cpuMs.median);
 }
 
 } // namespace
@@ -268,45 +319,69 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--case"))
         return runCase(args);
+    const int runs = std::max(1, args.value(1, QStringLiteral("5")).toInt());
+    // "db_bench RUNS read" measures only the reading.
+    const bool onlyReading = args.value(2) == QLatin1String("read");
 
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("bench.db"));
     const int largest = kSizes[std::size(kSizes) - 1];
     makeDatabase(db, largest);
 
-    std::printf("db_bench: each case in a process of its own; peak = peak resident size\n\n");
+    std::printf("db_bench: each case in a process of its own, %d runs alternating; times min/median/max, "
+                "ratios of the medians; peak = median peak resident size\n\n", runs);
     std::printf("Reading N rows x 6 columns from SQLite (FieldByName(...).AsString per value)\n");
-    std::printf("%9s | %21s | %32s | %32s | %s\n", "N", "bare QSqlQuery", "forward-only", "cached",
-                "cached bytes/row beyond bare (raw)");
     for (int rows : kSizes) {
-        const Result bare = measure(QStringLiteral("read-bare"), rows, db);
-        const Result forward = measure(QStringLiteral("read-forward"), rows, db);
-        const Result cached = measure(QStringLiteral("read-cached"), rows, db);
+        const QList<Runs> r = measure({QStringLiteral("read-bare"), QStringLiteral("read-forward"),
+                                       QStringLiteral("read-cached")}, rows, db, runs);
+        const Runs& bare = r.at(0);
+        const Runs& forward = r.at(1);
+        const Runs& cached = r.at(2);
         const double rowBytes = (cached.peakKb - bare.peakKb) * 1024.0 / rows;
         const double rawRow = double(bare.raw) / rows;
-        std::printf("%9d | %8.1f ms %6ld MB | %8.1f ms %6ld MB x%4.2f/x%4.2f | %8.1f ms %6ld MB x%4.2f/x%5.2f | "
-                    "%6.0f (%4.0f) x%4.2f\n",
-                    rows, bare.ms, bare.peakKb / 1024, forward.ms, forward.peakKb / 1024, forward.ms / bare.ms,
-                    double(forward.peakKb) / bare.peakKb, cached.ms, cached.peakKb / 1024, cached.ms / bare.ms,
-                    double(cached.peakKb) / bare.peakKb, rowBytes, rawRow, rowBytes / rawRow);
+        std::printf("%9d rows\n", rows);
+        std::printf("  bare QSqlQuery  ");
+        printTime(bare);
+        std::printf(" %6ld MB  checksum %lld\n", bare.peakKb / 1024, static_cast<long long>(bare.sum));
+        std::printf("  forward-only    ");
+        printTime(forward);
+        std::printf(" %6ld MB  checksum %lld  time x%.2f (min x%.2f, cpu x%.2f)  memory x%.2f\n",
+                    forward.peakKb / 1024, static_cast<long long>(forward.sum), forward.ms.median / bare.ms.median,
+                    forward.ms.min / bare.ms.min, forward.cpuMs.median / bare.cpuMs.median,
+                    double(forward.peakKb) / bare.peakKb);
+        std::printf("  cached          ");
+        printTime(cached);
+        std::printf(" %6ld MB  checksum %lld  time x%.2f (min x%.2f, cpu x%.2f)  memory x%.2f\n",
+                    cached.peakKb / 1024, static_cast<long long>(cached.sum), cached.ms.median / bare.ms.median,
+                    cached.ms.min / bare.ms.min, cached.cpuMs.median / bare.cpuMs.median,
+                    double(cached.peakKb) / bare.peakKb);
+        std::printf("  cached bytes/row beyond bare %.0f (raw %.0f) x%.2f\n", rowBytes, rawRow, rowBytes / rawRow);
+        if (bare.sum != forward.sum || bare.sum != cached.sum)
+            std::printf("  CHECKSUMS DIFFER: the dataset's texts are not the bare loop's\n");
     }
 
+    if (onlyReading)
+        return 0;
     std::printf("\nAdding N records to a client dataset (Append, six fields, Post) against a plain list\n");
-    std::printf("%9s | %12s | %12s | %s\n", "N", "plain list", "dataset", "ratio");
     for (int rows : kSizes) {
-        const Result bare = measure(QStringLiteral("add-bare"), rows, QString());
-        const Result added = measure(QStringLiteral("add-dataset"), rows, QString());
-        std::printf("%9d | %9.1f ms | %9.1f ms | x%.2f\n", rows, bare.ms, added.ms, added.ms / bare.ms);
+        const QList<Runs> r = measure({QStringLiteral("add-bare"), QStringLiteral("add-dataset")}, rows, QString(), runs);
+        std::printf("%9d  plain list ", rows);
+        printTime(r.at(0));
+        std::printf("  dataset ");
+        printTime(r.at(1));
+        std::printf("  x%.2f\n", r.at(1).ms.median / r.at(0).ms.median);
     }
 
     std::printf("\nImporting an N-line CSV file into a client dataset (TVxCSV) against reading and splitting it\n");
-    std::printf("%9s | %12s | %12s | %s\n", "N", "split lines", "import", "ratio");
     for (int rows : kSizes) {
         const QString csv = dir.filePath(QStringLiteral("bench-%1.csv").arg(rows));
         makeCsv(csv, rows);
-        const Result bare = measure(QStringLiteral("import-bare"), rows, csv);
-        const Result imported = measure(QStringLiteral("import-csv"), rows, csv);
-        std::printf("%9d | %9.1f ms | %9.1f ms | x%.2f\n", rows, bare.ms, imported.ms, imported.ms / bare.ms);
+        const QList<Runs> r = measure({QStringLiteral("import-bare"), QStringLiteral("import-csv")}, rows, csv, runs);
+        std::printf("%9d  split lines ", rows);
+        printTime(r.at(0));
+        std::printf("  import ");
+        printTime(r.at(1));
+        std::printf("  x%.2f\n", r.at(1).ms.median / r.at(0).ms.median);
     }
     return 0;
 }

@@ -3,11 +3,17 @@
 // over SQLite tables of 10,000 and 100,000 rows. The bare loop reads with QSqlQuery and draws with
 // QPainter on QPdfWriter at the same places with the same page breaks.
 //
-// Prints per size: time ratio (aim <= 1.3), peak-memory ratio (aim <= 2) and the PDF sizes (aim
-// <= 1.5). Each measured run is a child process of its own (the program started again with
-// "--run bare|engine DB PDF"), so peak memory is that process's high-water mark, the same Qt
-// start-up included in both, and neither run inherits the other's heap.
+// Both draw 13 px Arial (the report's font) and the same texts (numbers as the engine's fields
+// give them). Prints per size min/median/max of RUNS runs of each (default 5, the second
+// argument), alternating, of wall time and user CPU; the ratios of the medians (time aim <= 1.3),
+// the peak-memory ratio (aim <= 2) and the PDF sizes (aim <= 1.5). Each measured run is a child
+// process of its own (the program started again with "--run bare|engine DB PDF"), so peak memory
+// is that process's high-water mark, the same Qt start-up included in both, and neither run
+// inherits the other's heap. Both children fix the allocator's thresholds the same way: left to
+// itself, glibc moves them as the process frees large blocks, and a process whose thresholds stay
+// low trims and regrows its heap around every page.
 
+#include "platform/base/formatsettings.h"
 #include "platform/controls/form.h"
 #include "platform/db/datasource.h"
 #include "platform/db/zconnection.h"
@@ -35,6 +41,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
+
+#include "spread.h"
 
 namespace {
 
@@ -55,6 +64,7 @@ qint64 residentKb(const char* key)
 
 struct Measure {
     double seconds = 0;
+    double userSeconds = 0;
     qint64 peakKb = 0;
     qint64 pdfBytes = 0;
 };
@@ -66,9 +76,10 @@ Measure measure(const QString& mode, const QString& db, const QString& pdf)
     child.waitForFinished(-1);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
     Measure m;
-    if (out.size() == 2) {
+    if (out.size() == 3) {
         m.seconds = out[0].toDouble();
-        m.peakKb = out[1].toLongLong();
+        m.userSeconds = out[1].toDouble();
+        m.peakKb = out[2].toLongLong();
     }
     m.pdfBytes = QFileInfo(pdf).size();
     return m;
@@ -113,9 +124,11 @@ void bareLoop(const QString& dbPath, const QString& pdf)
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
-        QFont font(QStringLiteral("MS Sans Serif"));
+        // The report's font, asked for as the engine asks for it (the hint decides which font
+        // stands in for Arial).
+        QFont font(QStringLiteral("Arial"));
         font.setStyleHint(QFont::SansSerif);
-        font.setPixelSize(11);
+        font.setPixelSize(13);
         painter.setFont(font);
         const double margin = 38, bottom = 1122.52 - 38;
         int page = 0;
@@ -137,9 +150,12 @@ void bareLoop(const QString& dbPath, const QString& pdf)
                 endPage();
                 startPage();
             }
-            for (int c = 0; c < 6; ++c)
-                painter.drawText(QRectF(margin + kLefts[c], y, kWidths[c], 16), Qt::AlignLeft | Qt::AlignTop,
-                                 q.value(c).toString());
+            for (int c = 0; c < 6; ++c) {
+                const QVariant v = q.value(c);
+                // A float field's text, as the engine shows it.
+                const QString text = v.metaType().id() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString();
+                painter.drawText(QRectF(margin + kLefts[c], y, kWidths[c], 16), Qt::AlignLeft | Qt::AlignTop, text);
+            }
             y += kDetail;
         }
         endPage();
@@ -205,6 +221,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--run") {
+        // Fixed thresholds, the same in both runs (see the top of the file).
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        const double userStart = userCpuMs();
         const QString db = QString::fromLocal8Bit(argv[3]), pdf = QString::fromLocal8Bit(argv[4]);
         QElapsedTimer timer;
         timer.start();
@@ -212,31 +232,57 @@ int main(int argc, char** argv)
             bareLoop(db, pdf);
         else
             engineRun(db, pdf);
-        std::printf("%f %lld\n", timer.nsecsElapsed() / 1e9, residentKb("VmHWM:"));
+        std::printf("%f %f %lld\n", timer.nsecsElapsed() / 1e9, (userCpuMs() - userStart) / 1e3, residentKb("VmHWM:"));
         return 0;
     }
     QTemporaryDir dir;
+    // TESSARY_BENCH_KEEP=1 keeps the databases and PDFs to look at.
+    if (qEnvironmentVariableIsSet("TESSARY_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        std::printf("files in %s\n", qPrintable(dir.path()));
+    }
     QList<int> sizes = {10000, 100000};
-    if (argc > 1)
+    if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         sizes = {QByteArray(argv[1]).toInt()};
-    std::printf("%8s %10s %10s %7s %10s %10s %7s %10s %10s %7s\n", "rows", "bare s", "engine s", "time", "bare MB",
-                "engine MB", "memory", "bare PDF", "engine PDF", "size");
+    const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
+    std::printf("report_bench: %d runs each, alternating; seconds and MB as min/median/max, ratios of the medians\n", runs);
     for (int rows : sizes) {
         const QString db = dir.filePath(QStringLiteral("bench%1.db").arg(rows));
         makeDatabase(db, rows);
         const QString barePdf = dir.filePath(QStringLiteral("bare%1.pdf").arg(rows));
         const QString enginePdf = dir.filePath(QStringLiteral("engine%1.pdf").arg(rows));
-        // Each twice, alternating, the faster run counted: the machine may be shared.
-        Measure bare = measure(QStringLiteral("bare"), db, barePdf);
-        Measure engine = measure(QStringLiteral("engine"), db, enginePdf);
-        const Measure bare2 = measure(QStringLiteral("bare"), db, barePdf);
-        const Measure engine2 = measure(QStringLiteral("engine"), db, enginePdf);
-        bare.seconds = std::min(bare.seconds, bare2.seconds);
-        engine.seconds = std::min(engine.seconds, engine2.seconds);
-        std::printf("%8d %10.2f %10.2f %6.2fx %10.1f %10.1f %6.2fx %10lld %10lld %6.2fx\n", rows, bare.seconds,
-                    engine.seconds, engine.seconds / bare.seconds, bare.peakKb / 1024.0, engine.peakKb / 1024.0,
-                    double(engine.peakKb) / std::max<qint64>(1, bare.peakKb), bare.pdfBytes, engine.pdfBytes,
-                    double(engine.pdfBytes) / std::max<qint64>(1, bare.pdfBytes));
+        std::vector<double> wall[2], user[2], peak[2];
+        qint64 pdf[2] = {0, 0};
+        for (int run = 0; run < runs; ++run) {
+            // Which goes first alternates, so a drift in the machine's load falls on both.
+            for (int k = 0; k < 2; ++k) {
+                const int side = (k + run) % 2; // 0 bare, 1 engine
+                const Measure m = side == 0 ? measure(QStringLiteral("bare"), db, barePdf)
+                                            : measure(QStringLiteral("engine"), db, enginePdf);
+                wall[side].push_back(m.seconds);
+                user[side].push_back(m.userSeconds);
+                peak[side].push_back(m.peakKb / 1024.0);
+                pdf[side] = m.pdfBytes;
+            }
+        }
+        std::printf("%d rows\n", rows);
+        const char* names[2] = {"bare  ", "engine"};
+        Spread w[2], u[2], p[2];
+        for (int side = 0; side < 2; ++side) {
+            w[side] = Spread::of(wall[side]);
+            u[side] = Spread::of(user[side]);
+            p[side] = Spread::of(peak[side]);
+            std::printf("  %s wall s ", names[side]);
+            w[side].print(3);
+            std::printf("  user s ");
+            u[side].print(3);
+            std::printf("  peak MB ");
+            p[side].print(1);
+            std::printf("  PDF %lld bytes\n", pdf[side]);
+        }
+        std::printf("  ratio  wall x%.2f (min x%.2f)  user x%.2f  memory x%.2f  PDF size x%.2f\n",
+                    w[1].median / w[0].median, w[1].min / w[0].min, u[1].median / u[0].median,
+                    p[1].median / p[0].median, double(pdf[1]) / std::max<qint64>(1, pdf[0]));
     }
     return 0;
 }

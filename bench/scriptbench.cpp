@@ -1,7 +1,7 @@
-// Runs three loops in a report script and the same loops in C++ in one run, and prints both
-// times and their ratio: ten million integer additions (aim: within 30 times the C++ time), a
-// string built from 1,000,000 pieces, and 1,000,000 reads of a button's Caption through the
-// component bridge.
+// Runs loops in a report script and the same loops in C++ in one run, and prints both times and
+// their ratio: ten million integer additions (aim: within 20 times the C++ time), 1,000,000
+// calls of a small function (aim: within 15 times), a string built from 1,000,000 pieces, and
+// 1,000,000 reads of a button's Caption through the component bridge.
 
 #include "platform/controls/buttons.h"
 #include "platform/controls/form.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 // The best of a few rounds, in milliseconds.
 template <typename F> double best(F&& body)
@@ -35,6 +35,13 @@ template <typename F> double best(F&& body)
 template <typename T> void keep(T& value)
 {
     asm volatile("" : "+m"(value));
+}
+
+// The C++ side of the call loop: a real call, as the script makes one.
+[[gnu::noinline]] qint64 addOutOfLine(qint64 a, qint64 b)
+{
+    asm volatile("");
+    return a + b;
 }
 
 void report(const char* what, double script, double native)
@@ -82,6 +89,20 @@ int main(int argc, char** argv)
         }
     });
     report("10,000,000 integer additions", sumScript, sumNative);
+
+    const double callScript = runScript(in, QStringLiteral(
+        "function Add(a, b: Integer): Integer;\n"
+        "begin Result := a + b; end;\n"
+        "var i, s: Integer;\n"
+        "begin s := 0; for i := 1 to 1000000 do s := Add(s, i); end."));
+    const double callNative = best([] {
+        qint64 s = 0;
+        for (qint64 i = 1; i <= 1000000; ++i) {
+            s = addOutOfLine(s, i);
+            keep(s);
+        }
+    });
+    report("1,000,000 calls of a small function", callScript, callNative);
 
     const double textScript = runScript(in, QStringLiteral(
         "var i: Integer; s: string;\n"

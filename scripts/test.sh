@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (build/, Release), starts the test database servers,
-# runs every test with ctest, then builds the fuzz targets (build-fuzz/, clang, with address and
+# Installs what is missing, builds everything (build/, Release, a compiler warning is an error), starts
+# the test database servers, runs every test with ctest, then builds the fuzz targets (build-fuzz/, clang, with address and
 # undefined-behaviour checks) and gives each a short run. Exits non-zero when any step fails; the
 # database servers are stopped in every case.
 #
@@ -21,8 +21,8 @@ step() { printf '\n=== %s\n' "$*"; }
 step "setup"
 bash scripts/setup.sh
 
-step "build (build/, Release, $jobs jobs)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+step "build (build/, Release, $jobs jobs, a compiler warning in our code fails it)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARY_WERROR=ON
 cmake --build build -j "$jobs"
 
 step "database servers"

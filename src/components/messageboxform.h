@@ -49,6 +49,7 @@ public:
     static void run(const QString& caption, const QString& message, bool beep, After after);
 
 protected:
+    // How one kind of box looks: its colours and the symbol on its disc.
     struct Design {
         QColor formColor;
         QColor discColor;

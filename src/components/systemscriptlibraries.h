@@ -11,6 +11,7 @@ class Library;
 // component. Each
 // class names its library and fills its declarations when an engine loads it.
 
+// The error box (MsgErro) for scripts.
 class TatUErroLibrary
 {
 public:
@@ -18,6 +19,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The information box (MsgInformacao) for scripts.
 class TatUInformacaoLibrary
 {
 public:
@@ -25,6 +27,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The question box (MsgPergunta) for scripts.
 class TatUPerguntaLibrary
 {
 public:
@@ -32,6 +35,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The number input box for scripts.
 class TatUAceitaNumeroLibrary
 {
 public:
@@ -39,6 +43,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The name-and-description input box for scripts.
 class TatUAceitaNomeDescricaoLibrary
 {
 public:
@@ -46,6 +51,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The document-number input box for scripts.
 class TatUAceitaDocumentoLibrary
 {
 public:
@@ -53,6 +59,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The date input box for scripts.
 class TatUAceitaDataLibrary
 {
 public:
@@ -60,6 +67,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The code input box for scripts.
 class TatUAceitaCodigoLibrary
 {
 public:
@@ -67,6 +75,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The batch-number input box for scripts.
 class TatUAceitaNumeroLoteLibrary
 {
 public:
@@ -74,6 +83,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The CSV component for scripts.
 class TatVxCSVLibrary
 {
 public:
@@ -81,6 +91,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// FormataExtenso (an amount in words over up to four lines) for scripts.
 class TatUFormataExtensoLibrary
 {
 public:
@@ -88,6 +99,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// ExtensoValor and ExtensoCentena (amounts in words) for scripts.
 class TatUExtensosLibrary
 {
 public:
@@ -95,6 +107,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The system information routines for scripts.
 class TattbSysLibrary
 {
 public:
@@ -102,6 +115,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The database search dialog for scripts.
 class TatuXurSearchDialogZeosLibrary
 {
 public:
@@ -109,6 +123,7 @@ public:
     static void Init(Script::Library& library);
 };
 
+// The search dialog class and its registration routines for scripts.
 class TatuXurSearchDialogLibrary
 {
 public:

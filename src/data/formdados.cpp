@@ -184,3 +184,10 @@ void TFormDados::DataModuleCreate(const QStringList& arguments, const QString& e
             ShowLoginProc();
     });
 }
+
+QString dataFolderFile(const QString& name)
+{
+    if (FormDados)
+        return FormDados->dataFile(name);
+    return executableFolder() + name;
+}

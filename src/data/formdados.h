@@ -95,5 +95,9 @@ private:
 // The data module of the running program, created at start-up before any window.
 extern QPointer<TFormDados> FormDados;
 
+// The file `name` of the data folder: the data module's data folder when one is set, otherwise the
+// executable's folder.
+QString dataFolderFile(const QString& name);
+
 // The product's web address, in the preview caption and the PDF document information.
 inline constexpr char16_t productAddress[] = u"www.tessary.org";

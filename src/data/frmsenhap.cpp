@@ -27,12 +27,6 @@ std::function<void()> TPasswordDlg::ShowUsersProc = [] {
         FormUsuarios->Show();
 };
 
-QString dataFolderFile(const QString& name)
-{
-    if (FormDados)
-        return FormDados->dataFile(name);
-    return executableFolder() + name;
-}
 
 TPasswordDlg::TPasswordDlg(TComponent* AOwner)
     : TForm(AOwner)

@@ -55,6 +55,3 @@ private:
 
 extern QPointer<TPasswordDlg> PasswordDlg;
 
-// The file `name` of the data folder: the data module's data folder when one is set, otherwise the
-// executable's folder.
-QString dataFolderFile(const QString& name);

@@ -26,6 +26,7 @@ enum class Group { None, OrcaSql, LiteSql, MySql, PgSql, IbSql, MsSql, ADOSql, S
 enum Field : unsigned { Host = 1, Database = 2, LoginName = 4, Port = 8, Schema = 16 };
 inline constexpr unsigned kAllFields = Host | Database | LoginName | Port | Schema;
 
+// A kind of database the login form offers and how its fields map to the connection.
 struct Kind {
     QString item;     // the text in the kind list
     QString protocol; // what the connection is given

@@ -46,6 +46,7 @@ public:
     // The work folder whose files the dialog reads and writes, ending in '/'.
     QString Pasta;
 
+    // One row of the dialog: a parameter's label and its editor.
     struct Linha {
         TLabel* label = nullptr;
         TWinControl* editor = nullptr;

@@ -3,7 +3,7 @@
 #include "data/adminpassword.h"
 #include "data/crypt.h"
 #include "data/datasettings.h"
-#include "data/frmsenhap.h"
+#include "data/formdados.h"
 #include "data/placecontrol.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"

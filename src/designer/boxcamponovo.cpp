@@ -1,7 +1,6 @@
 #include "designer/boxcamponovo.h"
 
 #include "designer/designerhub.h"
-#include "designer/formcampos.h"
 #include "designer/formforma.h"
 #include "designer/waitcursor.h"
 #include "platform/base/errors.h"
@@ -259,7 +258,7 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
 
 void TBoxCampoNovo::FormShow(QObject*)
 {
-    TDataSet* dataSet = FormCampos ? FormCampos->DataSetCampos.data() : nullptr;
+    TDataSet* dataSet = DataSetCampos.data();
     fill(ECamposUsadosProcura, dataFieldNames(dataSet));
     QStringList tables;
     if (FormForma) {
@@ -296,7 +295,7 @@ void TBoxCampoNovo::RTipoClick(QObject*)
 
 void TBoxCampoNovo::ENomeCampoChange(QObject*)
 {
-    TDataSet* dataSet = FormCampos ? FormCampos->DataSetCampos.data() : nullptr;
+    TDataSet* dataSet = DataSetCampos.data();
     ENomeComponente->SetText((dataSet ? dataSet->Name() : QString()) + ENomeCampo->Text());
 }
 
@@ -344,7 +343,7 @@ void TBoxCampoNovo::BOkClick(QObject*)
 
 bool TBoxCampoNovo::AdicionaCampoNovo()
 {
-    TDataSet* dataSet = FormCampos ? FormCampos->DataSetCampos.data() : nullptr;
+    TDataSet* dataSet = DataSetCampos.data();
     const Db::TFieldKind kind = RDado->Checked() ? Db::fkData : RCalculado->Checked() ? Db::fkCalculated : Db::fkLookup;
     const QMetaObject* fieldClass = fieldClassOfFormat(EFomato->ItemIndex());
     QString sizeText = ETamanho->Text().trimmed();
@@ -365,14 +364,14 @@ bool TBoxCampoNovo::AdicionaCampoNovo()
     }
     // A field of that name that existed already is listed once, under its own component name.
     if (field == existing) {
-        if (FormCampos && FormCampos->LCampos->Items()->IndexOf(field->FieldName()) < 0)
-            FormCampos->LCampos->Items()->Add(field->FieldName());
+        if (ListaCampos && ListaCampos->Items()->IndexOf(field->FieldName()) < 0)
+            ListaCampos->Items()->Add(field->FieldName());
         designerHub()->componentList()->AdicionaComponente(field->Name(),
                                                            QString::fromLatin1(field->metaObject()->className()));
         return true;
     }
-    if (FormCampos)
-        FormCampos->LCampos->Items()->Add(fieldName);
+    if (ListaCampos)
+        ListaCampos->Items()->Add(fieldName);
     designerHub()->componentList()->AdicionaComponente(ENomeComponente->Text(),
                                                        QString::fromLatin1(fieldClass->className()));
     if (FormForma)

@@ -14,6 +14,7 @@ class TDataSet;
 class TEdit;
 class TField;
 class TGroupBox;
+class TListBox;
 class TRadioButton;
 
 // Creates one persistent field of `fieldClass` on `dataSet`, owned by `owner`: its component name,
@@ -58,6 +59,10 @@ public:
     TButton* BCancela = nullptr;
     // Cleared by a refused OK so the dialog stays open once; set again at every show and refusal.
     bool PodeFechar = true;
+    // The dataset the new field goes to and the field list that shows it: the fields editor's,
+    // handed over before each show.
+    QPointer<TDataSet> DataSetCampos;
+    QPointer<TListBox> ListaCampos;
 
     // The field class of each format line, in line order.
     static const QMetaObject* fieldClassOfFormat(int index);

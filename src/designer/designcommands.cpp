@@ -273,32 +273,32 @@ void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupM
     const TFormProjeto& w = m_window;
     TComponent* s = ComponenteSelecionado();
     if (is<TXurSearchDialogZeos>(s))
-        addTop(QStringLiteral("Configurar Dialogo"), "Dialogo1Click", Qt::CTRL | Qt::Key_T);
-    addTop(w.TextoPropriedades, "Propriedades1Click", Qt::CTRL | Qt::Key_P);
+        addTop(QStringLiteral("Configurar Dialogo"), "Dialogo1Click", ctrlKey(Qt::Key_T));
+    addTop(w.TextoPropriedades, "Propriedades1Click", ctrlKey(Qt::Key_P));
     if (is<TRLDraw>(s))
-        addTop(w.TextoAlinharDraw, "AlinharDraw1Click", Qt::CTRL | Qt::Key_Q);
+        addTop(w.TextoAlinharDraw, "AlinharDraw1Click", ctrlKey(Qt::Key_Q));
     if (is<TatPascalScripter>(s))
-        addTop(w.TextoScripterStudio, "MWizardSql1Click", Qt::CTRL | Qt::Key_Q);
+        addTop(w.TextoScripterStudio, "MWizardSql1Click", ctrlKey(Qt::Key_Q));
     if (is<TZQuery>(s))
-        addTop(w.TextoSqlWizard, "WizardSql2Click", Qt::CTRL | Qt::Key_W);
+        addTop(w.TextoSqlWizard, "WizardSql2Click", ctrlKey(Qt::Key_W));
     if (is<TZReadOnlyQuery>(s))
-        addTop(w.TextoSqlWizard, "WizardSql2Click", Qt::CTRL | Qt::Key_W);
+        addTop(w.TextoSqlWizard, "WizardSql2Click", ctrlKey(Qt::Key_W));
     if (isQuery(s))
-        addTop(w.TextoEditarSql, "EditarSql1Click", Qt::CTRL | Qt::Key_Z);
+        addTop(w.TextoEditarSql, "EditarSql1Click", ctrlKey(Qt::Key_Z));
     if (is<TRLReport>(s))
-        addTop(QStringLiteral("Zoom"), "Zoom1Click", Qt::CTRL | Qt::Key_V);
+        addTop(QStringLiteral("Zoom"), "Zoom1Click", ctrlKey(Qt::Key_V));
     if (is<TChart>(s) || is<TDBChart>(s))
-        addTop(w.TextoEditarGrafico, "MEditarGraficoClick", Qt::CTRL | Qt::Key_E);
+        addTop(w.TextoEditarGrafico, "MEditarGraficoClick", ctrlKey(Qt::Key_E));
     else if (is<TListBox>(s))
-        addTop(w.TextoEditarParametros, "MEditarParametrosClick", Qt::CTRL | Qt::Key_U);
+        addTop(w.TextoEditarParametros, "MEditarParametrosClick", ctrlKey(Qt::Key_U));
     else if (is<TZTable>(s) || is<TZQuery>(s) || is<TZStoredProc>(s) || is<TZReadOnlyQuery>(s) || is<TClientDataSet>(s))
-        addTop(w.TextoEditarCampos, "MEditarCamposClick", Qt::CTRL | Qt::Key_E);
+        addTop(w.TextoEditarCampos, "MEditarCamposClick", ctrlKey(Qt::Key_E));
     else if (is<TPageControl>(s))
-        addTop(w.TextoNovaPagina, "MNovaPaginaClick", Qt::CTRL | Qt::Key_N);
+        addTop(w.TextoNovaPagina, "MNovaPaginaClick", ctrlKey(Qt::Key_N));
     else if (is<TRLExpressionParser>(s))
-        addTop(w.TextoExpressao, "MExpressaoClick", Qt::CTRL | Qt::Key_E);
+        addTop(w.TextoExpressao, "MExpressaoClick", ctrlKey(Qt::Key_E));
     else if (is<TZConnection>(s))
-        addTop(w.TextoConfigurarDataBase, "MConfiguraDataBaseClick", Qt::CTRL | Qt::Key_D);
+        addTop(w.TextoConfigurarDataBase, "MConfiguraDataBaseClick", ctrlKey(Qt::Key_D));
     if (onEntry == 3) {
         const int n = items->Count();
         items->Items(n - 3)->SetCaption(w.TextoAlinhaGrade);
@@ -306,8 +306,8 @@ void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupM
         items->Items(n - 1)->SetCaption(w.TextoEnviaTras);
         items->Add(newItem(QStringLiteral("-"), nullptr, 0));
     }
-    items->Add(newItem(w.TextoCopiar, "MCopiarComponentesClick", Qt::CTRL | Qt::Key_C));
-    items->Add(newItem(w.TextoColar, "MColarComponentesClick", Qt::CTRL | Qt::Key_V));
+    items->Add(newItem(w.TextoCopiar, "MCopiarComponentesClick", ctrlKey(Qt::Key_C)));
+    items->Add(newItem(w.TextoColar, "MColarComponentesClick", ctrlKey(Qt::Key_V)));
     items->Add(newItem(w.TextoRemover, "MRemoverComponentesClick", Qt::Key_Delete));
 }
 

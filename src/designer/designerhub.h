@@ -43,6 +43,8 @@ public:
     virtual void RemoveComponente(const QString& name, bool prefix) = 0;
     // The name of the chosen entry; empty when none is chosen (the report form counts as chosen).
     virtual QString chosenComponentName() const = 0;
+    // The screen x where the editor's window ends; the message list opens beside it.
+    virtual int rightEdge() const { return 0; }
     // Chooses the component and edits its string-list property `path` through the editor's
     // property grid. False when the editor has no such row (nothing was shown then).
     virtual bool editStringsProperty(const QString& componentName, const QString& path)

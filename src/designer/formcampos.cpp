@@ -290,6 +290,11 @@ void TFormCampos::editFields(TDataSet* dataSet)
             Hide();
         });
     DataSetCampos = dataSet;
+    // The new-field dialog adds to the dataset shown here.
+    if (BoxCampoNovo) {
+        BoxCampoNovo->DataSetCampos = dataSet;
+        BoxCampoNovo->ListaCampos = LCampos;
+    }
     if (Visible())
         Close();
     Show();
@@ -409,8 +414,11 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
 
 void TFormCampos::MNovoCampoClick(QObject*)
 {
-    if (BoxCampoNovo)
-        BoxCampoNovoShowModalProc(*BoxCampoNovo);
+    if (!BoxCampoNovo)
+        return;
+    BoxCampoNovo->DataSetCampos = DataSetCampos.data();
+    BoxCampoNovo->ListaCampos = LCampos;
+    BoxCampoNovoShowModalProc(*BoxCampoNovo);
 }
 
 void TFormCampos::MRemoverClick(QObject*)

@@ -1,7 +1,7 @@
 #include "designer/formmensagens.h"
 
 #include "components/boxerro.h"
-#include "designer/formpropriedades.h"
+#include "designer/designerhub.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/listbox.h"
 #include "platform/translations/languagecontroller.h"
@@ -62,7 +62,8 @@ void TFormMensagens::PosicionaMensagens()
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     AreaTrabalho(left, top, right, bottom);
-    const int editorRight = FormPropriedades ? FormPropriedades->Left() + FormPropriedades->Width() : left;
+    const PropertyEditorPort* editor = designerHub()->propertyEditor();
+    const int editorRight = editor ? editor->rightEdge() : left;
     SetLeft(editorRight);
     SetTop(bottom - Height());
     SetWidth(right - Left());

@@ -1,4 +1,5 @@
 #include "designer/formprojeto.h"
+#include "platform/controls/standardicons.h"
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
@@ -213,7 +214,7 @@ void TFormProjeto::buildDesign()
         button->SetHint(QString::fromUtf8(b.hint));
         button->SetShowHint(true);
         TBitmap glyph;
-        glyph.setImage(QApplication::style()->standardIcon(b.glyph).pixmap(20, 20).toImage());
+        glyph.setImage(standardIcon(b.glyph).pixmap(20, 20).toImage());
         button->SetGlyph(&glyph);
         *b.field = button;
     }
@@ -367,9 +368,9 @@ void TFormProjeto::buildMenus()
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
     MCopiarComponentes = newItem(this, PopupMenu1->Items(), "MCopiarComponentes", QStringLiteral("Copiar"));
-    MCopiarComponentes->SetShortCut(Qt::CTRL | Qt::Key_C);
+    MCopiarComponentes->SetShortCut(ctrlKey(Qt::Key_C));
     MColarComponentes = newItem(this, PopupMenu1->Items(), "MColarComponentes", QStringLiteral("Colar"));
-    MColarComponentes->SetShortCut(Qt::CTRL | Qt::Key_V);
+    MColarComponentes->SetShortCut(ctrlKey(Qt::Key_V));
     MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
 
     const std::pair<TMenuItem*, const char*> editCommands[] = {

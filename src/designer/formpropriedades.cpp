@@ -140,7 +140,7 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     Panel2->SetAlign(alClient);
     Panel2->SetCaption(QString());
     // Made before the inspector, which covers it.
-    Grade = new TPropertyGrid(this, Panel2);
+    Grade = new TPropertyGrid(this, this, Panel2);
     ComponentInspector1 = new TComponentInspector(this);
     ComponentInspector1->SetName(QStringLiteral("ComponentInspector1"));
     ComponentInspector1->SetParent(Panel2);
@@ -388,6 +388,11 @@ QString TFormPropriedades::chosenComponentName() const
 {
     const int index = EComponentes->ItemIndex();
     return index < 0 ? QString() : entryName(EComponentes->Items()->Strings(index));
+}
+
+void TFormPropriedades::showStatus(const QString& text)
+{
+    BarraStatus->SetSimpleText(text);
 }
 
 TComponent* TFormPropriedades::ComponenteSelecionado() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/designerhub.h"
+#include "designer/propertygrid.h"
 #include "platform/controls/form.h"
 #include "platform/inspector/componentinspector.h"
 
@@ -22,7 +23,7 @@ class TTabSheet;
 // properties inspector; the "Eventos" tab lists the events of the control last clicked on the
 // design surface; "Campos" lists the datasets' columns. Created once at start-up and shown and
 // hidden many times; the designer reaches it through the hub (PropertyEditorPort).
-class TFormPropriedades : public TForm, public PropertyEditorPort
+class TFormPropriedades : public TForm, public PropertyGridHost
 {
     Q_OBJECT
 
@@ -59,7 +60,9 @@ public:
     void AdicionaComponente(const QString& name, const QString& className) override;
     void RemoveComponente(const QString& name, bool prefix) override;
     int IndiceComponente(const QString& name) const;
-    TComponent* ComponenteSelecionado() const;
+    int rightEdge() const override { return Left() + Width(); }
+    TComponent* ComponenteSelecionado() const override;
+    void showStatus(const QString& text) override;
     QString chosenComponentName() const override;
     bool SelecionaComponente(const QString& name, bool force) override;
     void showEditor() override;

@@ -70,6 +70,7 @@ public:
     Q_INVOKABLE void SpeedButton1Click(QObject* Sender);
 
 private:
+    // What identifies a routine's row: its name and description.
     struct RowKey {
         QString nome;
         QString descricao;

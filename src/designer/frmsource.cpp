@@ -1,4 +1,5 @@
 #include "designer/frmsource.h"
+#include "platform/controls/standardicons.h"
 
 #include "designer/qsci.h"
 #include "designer/sourcefinddialog.h"
@@ -110,7 +111,7 @@ TSpeedButton* TfrmSource::addButton(const char* name, const QString& hint, const
     b->SetCaption(QString());
     if (icon >= 0)
         b->Glyph()->setImage(
-            QApplication::style()->standardIcon(QStyle::StandardPixmap(icon)).pixmap(16, 16).toImage());
+            standardIcon(QStyle::StandardPixmap(icon)).pixmap(16, 16).toImage());
     b->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
     return b;
 }

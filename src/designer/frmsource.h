@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/sourcefinddialog.h"
 #include "platform/controls/form.h"
 
 #include <QPointer>
@@ -76,7 +77,7 @@ public:
     Q_INVOKABLE void SpeedButton5Click(QObject* Sender);
 
     // The not-found message of the find windows.
-    static QString notFoundText() { return QStringLiteral("Texto Não Encontrado"); }
+    static QString notFoundText() { return SourceFindDialog::notFoundText(); }
 
 private:
     TSpeedButton* addButton(const char* name, const QString& hint, const char* handler, int icon);

@@ -20,6 +20,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QEvent>
 
 #include <memory>
 
@@ -212,22 +213,54 @@ ComponentPalette::ComponentPalette(TFormProjeto& window) : QObject(&window), m_w
         int index = 1;
         for (const PaletteEntry& e : entries(tab)) {
             TSpeedButton* b = newPaletteButton(window, sheets[tab], QString::fromLatin1(e.button), index++);
-            const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
-            TBitmap glyph;
-            glyph.setImage(paletteGlyph(parameters ? QStringLiteral("_Parametros") : QString::fromLatin1(e.className),
-                                        tab, kGlyphSize));
-            b->SetGlyph(&glyph);
             b->SetHint(hintOf(e));
             m_buttons << Button{b, e, tab};
         }
     }
+    m_glyphsDrawn = QList<bool>(kTabCount, false);
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        QWidget* page = sheets[tab]->widget();
+        m_pages << page;
+        if (page)
+            page->installEventFilter(this);
+    }
+    drawGlyphs(std::max(0, int(window.TelaComponentes->ActivePageIndex())));
 }
 
-TSpeedButton* ComponentPalette::button(const QString& name) const
+bool ComponentPalette::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        for (int tab = 0; tab < m_pages.size(); ++tab) {
+            if (m_pages.at(tab) == watched)
+                drawGlyphs(tab);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ComponentPalette::drawGlyphs(int tab)
+{
+    if (tab < 0 || tab >= m_glyphsDrawn.size() || m_glyphsDrawn.at(tab))
+        return;
+    m_glyphsDrawn[tab] = true;
+    for (const Button& b : std::as_const(m_buttons)) {
+        if (b.tab != tab || !b.button)
+            continue;
+        const bool parameters = qstrcmp(b.entry.baseName, "_Parametros") == 0;
+        TBitmap glyph;
+        glyph.setImage(paletteGlyph(parameters ? QStringLiteral("_Parametros") : QString::fromLatin1(b.entry.className),
+                                    tab, kGlyphSize));
+        b.button->SetGlyph(&glyph);
+    }
+}
+
+TSpeedButton* ComponentPalette::button(const QString& name)
 {
     for (const Button& b : m_buttons)
-        if (b.button && b.button->Name() == name)
+        if (b.button && b.button->Name() == name) {
+            drawGlyphs(b.tab);
             return b.button;
+        }
     for (const auto& c : m_cursors)
         if (c && c->Name() == name)
             return c;
@@ -260,6 +293,7 @@ void ComponentPalette::press(const QString& buttonName)
 {
     for (const Button& b : m_buttons) {
         if (b.button && b.button->Name() == buttonName) {
+            drawGlyphs(b.tab);
             m_window.TelaComponentes->SetActivePage(static_cast<TTabSheet*>(b.button->Parent()));
             b.button->SetDown(true);
             return;
@@ -302,6 +336,7 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     // A name that is taken ("_Parametros" a second time) fails here, and the component goes.
     component->SetName(parameters ? QStringLiteral("_Parametros") : NomeUnico(baseName(e), form));
     if (e.nonVisual) {
+        drawGlyphs(chosen.tab);
         const QPoint at = inForm(parent, x, y);
         m_lastIcon = CriaIconeInvisivel(component->Name(), chosen.button->Glyph(), snap(at.x()), snap(at.y()));
     } else if (auto* control = qobject_cast<TControl*>(component.get())) {

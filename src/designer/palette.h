@@ -41,7 +41,8 @@ public:
     static QList<PaletteEntry> entries(int tab);
     static constexpr int kTabCount = 9;
 
-    TSpeedButton* button(const QString& name) const;
+    // A palette button by name, its tab's pictures drawn.
+    TSpeedButton* button(const QString& name);
     TSpeedButton* cursorButton(int tab) const;
     // True when every page's Cursor button is down: nothing is chosen.
     bool onlyCursorsDown() const;
@@ -62,6 +63,7 @@ public:
     static int snap(int v) { return (v - 3) / 4 * 4; }
 
 private:
+    // A palette button and the component it places.
     struct Button {
         QPointer<TSpeedButton> button;
         PaletteEntry entry;
@@ -69,9 +71,17 @@ private:
     };
     TComponent* create(const Button& chosen, int x, int y, TControl* parent);
     void applyExtras(TComponent* component, TComponent* form);
+    // Draws the pictures of a tab's buttons unless they are drawn. Drawing them all costs a
+    // noticeable part of the start, so a tab's are drawn when its page is first shown, or earlier
+    // when a button of it is asked for or chosen.
+    void drawGlyphs(int tab);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TFormProjeto& m_window;
     QList<Button> m_buttons;
+    QList<bool> m_glyphsDrawn;
+    // The tabs' page widgets, whose first showing draws their pictures.
+    QList<QPointer<QWidget>> m_pages;
     QList<QPointer<TSpeedButton>> m_cursors;
     QPointer<TSpeedButton> m_lastIcon;
 };

@@ -6,14 +6,15 @@
 #include "designer/formforma.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
-#include "designer/formpropriedades.h"
 #include "designer/waitcursor.h"
 #include "platform/base/font.h"
+#include "platform/base/propertykind.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/form.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/panel.h"
@@ -61,7 +62,8 @@ void addFieldNames(TComponent* dataSet, TStrings* strings)
 }
 }
 
-TPropertyGrid::TPropertyGrid(TFormPropriedades* form, TWinControl* parent) : QObject(form), m_form(form)
+TPropertyGrid::TPropertyGrid(TForm* form, PropertyGridHost* host, TWinControl* parent)
+    : QObject(form), m_form(form), m_host(host)
 {
     GPropriedades = new TStringGrid(form);
     GPropriedades->SetName(QStringLiteral("GPropriedades"));
@@ -121,7 +123,7 @@ TPropertyGrid::~TPropertyGrid() = default;
 
 TComponent* TPropertyGrid::chosen() const
 {
-    return m_form->ComponenteSelecionado();
+    return m_host->ComponenteSelecionado();
 }
 
 QString TPropertyGrid::currentName() const
@@ -131,7 +133,7 @@ QString TPropertyGrid::currentName() const
 
 void TPropertyGrid::setStatus(const QString& text)
 {
-    m_form->BarraStatus->SetSimpleText(text);
+    m_host->showStatus(text);
 }
 
 QString TPropertyGrid::pathOfRow(int row) const
@@ -419,17 +421,17 @@ void TPropertyGrid::commit(const QString& value, bool rename)
     GPropriedades->SetCells(1, row, value);
     if (FormForma)
         FormForma->Modificado = true;
-    if (!rename || GPropriedades->Cells(0, row) != QLatin1String("Name") || m_form->chosenComponentName().isEmpty())
+    if (!rename || GPropriedades->Cells(0, row) != QLatin1String("Name") || m_host->chosenComponentName().isEmpty())
         return;
     // A name the component refused leaves the list as it was.
     const QString newName = component->Name();
     if (newName == oldName)
         return;
-    m_form->RemoveComponente(oldName, false);
-    m_form->AdicionaComponente(newName, QString::fromLatin1(holder->metaObject()->className()));
+    m_host->RemoveComponente(oldName, false);
+    m_host->AdicionaComponente(newName, QString::fromLatin1(holder->metaObject()->className()));
     if (FormProjeto)
         FormProjeto->RenomeiaIcone(oldName, newName);
-    m_form->SelecionaComponente(newName, true);
+    m_host->SelecionaComponente(newName, true);
 }
 
 namespace {

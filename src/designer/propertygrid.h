@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/designerhub.h"
+
 #include <QMetaProperty>
 #include <QObject>
 #include <QString>
@@ -11,7 +13,7 @@ class TComboBox;
 class TEdit;
 class TFont;
 class TFontDialog;
-class TFormPropriedades;
+class TForm;
 class TListBox;
 class TOpenDialog;
 class TPanel;
@@ -19,6 +21,16 @@ class TSpeedButton;
 class TStringGrid;
 class TStrings;
 class TWinControl;
+
+// What the grid needs of the window that holds it: the component list a rename updates, the
+// chosen component and a status line. The property editor window is it.
+class PropertyGridHost : public PropertyEditorPort
+{
+public:
+    // The component whose properties the grid shows; null when none is chosen.
+    virtual TComponent* ComponenteSelecionado() const = 0;
+    virtual void showStatus(const QString& text) = 0;
+};
 
 // The property editor's own grid of properties, kept under the inspector that covers it: one row
 // per property path of the chosen component (nested ones included, "Font.Color" shown as
@@ -31,9 +43,9 @@ class TPropertyGrid : public QObject
     Q_OBJECT
 
 public:
-    // The controls go on `parent` and belong to `form`, which also owns the grid and supplies
-    // the chosen component, the status bar and the component list that a rename updates.
-    TPropertyGrid(TFormPropriedades* form, TWinControl* parent);
+    // The controls go on `parent` and belong to `form`, which also owns the grid; `host`
+    // supplies the chosen component, the status line and the component list.
+    TPropertyGrid(TForm* form, PropertyGridHost* host, TWinControl* parent);
     ~TPropertyGrid() override;
 
     TStringGrid* GPropriedades = nullptr;
@@ -103,5 +115,6 @@ private:
     bool editFont(TFont* font, QObject* holder);
     bool editStrings(TStrings* strings);
 
-    TFormPropriedades* m_form;
+    TForm* m_form;
+    PropertyGridHost* m_host;
 };

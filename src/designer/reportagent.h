@@ -31,6 +31,7 @@ public:
 
     static inline const QString kLogName = QStringLiteral("TessaryReportAgente.log");
 
+    // Where the agent finds its settings and what moment its files are named after.
     struct Options {
         // "tessary.ini" with sections "GERAR" and "BancoDataBase".
         QString settingsFile;
@@ -51,6 +52,7 @@ public:
     QString outputFile() const { return m_output; }
 
 private:
+    // Why a run ended early: the exit code and the line for the log.
     struct Failure {
         ExitCode code;
         QString message;

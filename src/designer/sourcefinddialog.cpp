@@ -1,6 +1,5 @@
 #include "designer/sourcefinddialog.h"
 
-#include "designer/frmsource.h"
 #include "designer/sourcememo.h"
 #include "platform/controls/showexception.h"
 
@@ -52,7 +51,7 @@ SourceFindDialog::SourceFindDialog(TSourceMemo* memo, bool replace, QWidget* par
 
 void SourceFindDialog::notFound()
 {
-    ShowMessage(TfrmSource::notFoundText());
+    ShowMessage(notFoundText());
 }
 
 bool SourceFindDialog::findNext()

@@ -23,6 +23,9 @@ public:
     QCheckBox* caseBox() const { return m_case; }
     QCheckBox* wordBox() const { return m_word; }
 
+    // The message a search that finds nothing shows.
+    static QString notFoundText() { return QStringLiteral("Texto Não Encontrado"); }
+
     // The buttons' work; each tells the user when the text is not found.
     bool findNext();
     bool replaceNext();

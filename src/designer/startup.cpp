@@ -27,6 +27,7 @@
 #include "designer/product.h"
 #include "designer/querybuilderseam.h"
 #include "platform/base/errors.h"
+#include "platform/base/eventdispatch.h"
 #include "platform/base/inifile.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charteditor.h"
@@ -36,6 +37,7 @@
 #include "platform/controls/control.h"
 #include "platform/controls/menus.h"
 
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -64,7 +66,23 @@ void advanceSplash(int steps)
         if (BoxEntrada)
             BoxEntrada->stepProgress();
     }
-    Application()->ProcessMessages();
+    // Painting and the window system's own events only: what a user does waits for the loop, when
+    // every window exists (the main window is on screen before the others are made).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Puts the main form on screen without running its show handler, which may open a report that
+// uses windows not made yet; returns the handler, to be run once they exist.
+TMethod showHoldingShowHandler(TCustomForm* form)
+{
+    const TMethod onShow = form->OnShow();
+    form->SetOnShow(TMethod());
+    form->Show();
+    form->SetOnShow(onShow);
+    // The splash stays above it while the other windows are made.
+    if (BoxEntrada)
+        BoxEntrada->BringToFront();
+    return onShow;
 }
 }
 
@@ -150,6 +168,23 @@ QStringList createWindows(const QList<Window>& order, const QString& settingsFil
     return created;
 }
 
+QStringList startWindows(const QList<Window>& order, const QString& settingsFile)
+{
+    QStringList created = createWindows(order.mid(0, 1), settingsFile);
+    const QPointer<TCustomForm> mainForm = Application()->MainForm();
+    const TMethod onShow = mainForm ? showHoldingShowHandler(mainForm) : TMethod();
+    created += createWindows(order.mid(1), settingsFile);
+
+    if (BoxEntrada) {
+        BoxEntrada->Hide();
+        delete BoxEntrada.data();
+    }
+    BoxEntrada = nullptr;
+    if (mainForm)
+        runGuarded([mainForm, &onShow] { fireEvent(onShow, mainForm); });
+    return created;
+}
+
 void installChartEditor()
 {
     DesignerEditors::current().chartEditor = [](TComponent* component) {
@@ -174,7 +209,7 @@ void scheduleClicks(const QString& names)
     const QString name = queue.takeFirst().trimmed();
     const QString rest = queue.join(QLatin1Char(','));
     QTimer::singleShot(0, Application(), [name, rest] {
-        TCustomForm* mainForm = Application()->MainForm();
+        const QPointer<TCustomForm> mainForm = Application()->MainForm();
         TComponent* target = mainForm ? mainForm->FindComponent(name) : nullptr;
         runGuarded([target, &name] {
             if (auto* item = qobject_cast<TMenuItem*>(target))
@@ -221,13 +256,7 @@ int run()
     Application()->ProcessMessages();
     advanceSplash(1);
 
-    createWindows(windows(), programSettingsFile());
-
-    if (BoxEntrada) {
-        BoxEntrada->Hide();
-        delete BoxEntrada.data();
-    }
-    BoxEntrada = nullptr;
+    startWindows(windows(), programSettingsFile());
 
     scheduleClicks(qEnvironmentVariable("TESSARY_CLICKS"));
     const int exitCode = Application()->Run();

@@ -41,6 +41,13 @@ QList<Window> windows();
 // Returns the names of the windows created.
 QStringList createWindows(const QList<Window>& order, const QString& settingsFile);
 
+// The start's windows: the first of `order` (the main form) is made and put on screen at once,
+// then the others are made in their order behind the splash, which lets no user input through;
+// then the splash is released and, last, the main form's show handler runs (it may open a report
+// that uses the other windows). The user sees the main window early; every window still exists
+// before the first thing a user does and before the show handler. Returns the names created.
+QStringList startWindows(const QList<Window>& order, const QString& settingsFile);
+
 // Creates the data module into FormDados, before any window: the connection from the settings
 // file, the command line or the login form.
 void createDataModule();

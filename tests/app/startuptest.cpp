@@ -9,6 +9,7 @@
 #include "designer/startup.h"
 #include "platform/base/inifile.h"
 #include "platform/controls/application.h"
+#include "platform/controls/form.h"
 #include "platform/controls/userservices.h"
 
 #include <QFile>
@@ -19,6 +20,22 @@
 namespace {
 
 using Startup::Gate;
+
+// What the main form's show handler found when it ran.
+class ShowRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    int shows = 0;
+    bool otherWindowExisted = false;
+    QPointer<TForm> other;
+    Q_INVOKABLE void FormShow(QObject*)
+    {
+        ++shows;
+        otherWindowExisted = !other.isNull();
+    }
+};
 
 QString writeSettings(const QTemporaryDir& dir, const QByteArray& agendador)
 {
@@ -142,4 +159,41 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     delete FormProjeto.data();
 }
 
+TEST(Startup, TheMainWindowIsOnScreenBeforeTheOthersAndItsShowHandlerRunsAfterThem)
+{
+    QTemporaryDir dir;
+    ShowRecorder recorder;
+    QPointer<TForm> main;
+    bool mainVisibleWhenOtherMade = false;
+    int showsWhenOtherMade = -1;
+    const QList<Startup::Window> order = {
+        {QStringLiteral("Main"), Gate::Always, 2, [&] {
+             main = new TForm(Application());
+             main->SetOnShow(TMethod{&recorder, QStringLiteral("FormShow")});
+             Application()->SetMainForm(main);
+         }},
+        {QStringLiteral("Other"), Gate::Always, 1, [&] {
+             mainVisibleWhenOtherMade = main && main->Visible();
+             showsWhenOtherMade = recorder.shows;
+             recorder.other = new TForm(Application());
+         }},
+    };
+    BoxEntrada = new TBoxEntrada(Application());
+    BoxEntrada->Show();
+    const QStringList created = Startup::startWindows(order, writeSettings(dir, ""));
+    EXPECT_EQ(created, QStringList({QStringLiteral("Main"), QStringLiteral("Other")}));
+    EXPECT_TRUE(mainVisibleWhenOtherMade) << "the main window goes on screen first";
+    EXPECT_EQ(showsWhenOtherMade, 0) << "its show handler waits for the other windows";
+    EXPECT_EQ(recorder.shows, 1);
+    EXPECT_TRUE(recorder.otherWindowExisted);
+    EXPECT_TRUE(BoxEntrada.isNull()) << "the splash is released before the show handler runs";
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->OnShow().Name, QStringLiteral("FormShow")) << "the handler stays bound for later shows";
+    Application()->SetMainForm(nullptr);
+    delete recorder.other.data();
+    delete main.data();
+}
+
 } // namespace
+
+#include "startuptest.moc"

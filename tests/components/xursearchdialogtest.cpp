@@ -424,7 +424,7 @@ TEST_P(SearchStore, LastSearchRoundTripsAndBadCountsAreBounded)
     EXPECT_FALSE(valueNames(key).contains("Field03"));
 
     // Counts a hand-edited store may hold: below 1 gives one line, above MaxCriteria gives MaxCriteria.
-    for (const auto [stored, shown] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{5, 3}}) {
+    for (const auto& [stored, shown] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{5, 3}}) {
         {
             TRegistry reg;
             ASSERT_TRUE(reg.OpenKey(key, false));

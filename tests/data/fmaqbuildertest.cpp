@@ -301,10 +301,11 @@ TEST_P(QueryBuilderWindowTest, ClosingKeepsTheSqlOnlyWhenChangedAndConfirmed)
         window->FormCloseQuery(window.get(), canClose);
         EXPECT_TRUE(canClose);
         EXPECT_EQ(questions.size(), c.asked ? 1 : 0);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(questions.first(), interfaceLanguage() == 1033
                                              ? QStringLiteral("Yes/No|The SQL Was modified To save before Leaving?")
                                              : QStringLiteral("Sim/Não|O SQL Foi Alterado Salvar antes de Sair ?"));
+        }
         EXPECT_EQ(window->SqlTexto, c.kept ? window->editSQL->Text() : original);
     }
 }

@@ -362,8 +362,9 @@ TEST(PersistentFieldClasses, DefinitionTypesMakeTheirClassWithSizeWhereTheClassT
         EXPECT_EQ(classText, QString::fromLatin1(c.classText));
         EXPECT_EQ(field->Name(), QStringLiteral("Q") + name);
         EXPECT_EQ(field->Size(), c.expectedSize);
-        if (auto* blob = qobject_cast<TBlobField*>(field.get()); blob && c.type == Db::ftOraClob)
+        if (auto* blob = qobject_cast<TBlobField*>(field.get()); blob && c.type == Db::ftOraClob) {
             EXPECT_EQ(blob->BlobType(), Db::ftOraClob);
+        }
     }
     EXPECT_EQ(criaCampoDeDefinicao(data, 99, &owner), nullptr);
 }

@@ -487,6 +487,21 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     EXPECT_EQ(FormProjeto->SearchQueryTexto.trimmed(), QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
 }
 
+TEST_F(PaletteTest, EveryPageShowsThePicturesOfItsButtons)
+{
+    FormProjeto->Show();
+    for (int tab = 0; tab < ComponentPalette::kTabCount; ++tab) {
+        FormProjeto->TelaComponentes->SetActivePageIndex(tab);
+        for (const PaletteEntry& e : ComponentPalette::entries(tab)) {
+            // Found as any code finds a control, not through the palette.
+            auto* b = qobject_cast<TSpeedButton*>(FormProjeto->FindComponent(QString::fromLatin1(e.button)));
+            ASSERT_NE(b, nullptr) << e.button;
+            EXPECT_FALSE(b->Glyph()->image().isNull()) << e.button << " on page " << tab;
+        }
+    }
+    FormProjeto->Hide();
+}
+
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)
 {
     QSet<QByteArray> pictures;

@@ -289,6 +289,39 @@ TEST_P(ReportRun, AReportWithoutParametersRunsOnEveryRow)
     expectDesignControls();
 }
 
+// The report's script builds its detail band and the band's DB text when the run starts; the
+// preview holds a row for every record.
+TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
+{
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 ORDER BY CODIGO").arg(table));
+    delete FormForma->FindComponent(QStringLiteral("RLDBText1"));
+    delete FormForma->FindComponent(QStringLiteral("RLBand2"));
+    auto* script = new TatPascalFormScripter(FormForma);
+    script->SetName(QStringLiteral("Scripter1"));
+    script->SourceCode()->SetText(QStringLiteral(
+        "var Band, Text;\n"
+        "begin\n"
+        "  Band := TRLBand.Create(Form);\n"
+        "  Band.Name := 'BandaDoScript';\n"
+        "  Band.Parent := RLReport1;\n"
+        "  Band.BandType := btDetail;\n"
+        "  Band.SetBounds(0, 0, 700, 24);\n"
+        "  Text := TRLDBText.Create(Form);\n"
+        "  Text.Parent := Band;\n"
+        "  Text.DataSource := DataSource1;\n"
+        "  Text.DataField := 'NOME';\n"
+        "  WriteLn(RLReport1.ControlCount > 0, ' ', Band.Controls[0].DataField);\n"
+        "end."));
+    FormProjeto->BFormaExecutaClick(FormProjeto);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(previews, 1);
+    const QStringList printed = printedNames();
+    for (const char* name : {"Ana", "Bia", "Caio", "Duda", "Enzo"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(name))) << name << " in " << printed.join(u'|').toStdString();
+    expectDesignControls();
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ReportRun, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 using ReportRunOnSQLite = ReportRun;

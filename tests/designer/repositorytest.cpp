@@ -26,11 +26,6 @@
 
 namespace {
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << text.toStdString();
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);

@@ -19,6 +19,7 @@ inline constexpr quint16 kResourceMemoryFlags = 0x1030;
 // Longest resource name; the header keeps the first 63 characters of longer names.
 inline constexpr int kMaxResourceName = 63;
 
+// The header in front of a component stream inside a resource file.
 struct ResourceHeader {
     QByteArray name;      // as stored (upper-cased)
     quint16 flags = 0;

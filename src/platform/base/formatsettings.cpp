@@ -160,11 +160,6 @@ bool allZeroDigits(const QString& digits)
     return true;
 }
 
-QString twoDigits(int v)
-{
-    return QString::number(v).rightJustified(2, QLatin1Char('0'));
-}
-
 } // namespace
 
 QString FloatToStr(double value, const TFormatSettings& s)

@@ -136,6 +136,7 @@ public:
     [[noreturn]] void Error(const QString& message) const;
 
 private:
+    // A reference to a component by name, resolved once the whole stream is read.
     struct Fixup {
         QPointer<QObject> instance;
         int propertyIndex;

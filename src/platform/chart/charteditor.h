@@ -38,6 +38,7 @@ public:
 
 private:
     struct Snapshot;
+    // The editors of one axis on the axes page.
     struct AxisEditors {
         QLineEdit* title;
         QCheckBox* visible;

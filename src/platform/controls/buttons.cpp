@@ -1,4 +1,5 @@
 #include "platform/controls/buttons.h"
+#include "platform/controls/standardicons.h"
 
 #include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
@@ -167,7 +168,7 @@ void TBitBtn::updateIcon()
     if (!m_glyph->isEmpty())
         icon = QIcon(glyphPixmap(m_glyph, m_numGlyphs));
     else if (m_kind != bkCustom)
-        icon = QApplication::style()->standardIcon(lookOf(m_kind).icon);
+        icon = standardIcon(lookOf(m_kind).icon);
     pushButton()->setIcon(icon);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/controls/dateedit.h"
+#include "platform/controls/standardicons.h"
 
 #include "platform/base/formatsettings.h"
 
@@ -10,7 +11,7 @@
 
 TDateEdit::TDateEdit(TComponent* AOwner) : TCustomEdit(AOwner, new QLineEdit)
 {
-    QAction* drop = lineEdit()->addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown),
+    QAction* drop = lineEdit()->addAction(standardIcon(QStyle::SP_ArrowDown),
                                           QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("Calendário"));
     QObject::connect(drop, &QAction::triggered, this, [this] { DropDown(); });

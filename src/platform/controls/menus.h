@@ -12,6 +12,12 @@
 class TCustomForm;
 class TWinControl;
 
+// Ctrl and a key as a menu item's ShortCut stores it (Qt's combined key code).
+constexpr qint32 ctrlKey(Qt::Key key)
+{
+    return (Qt::CTRL | key).toCombined();
+}
+
 // One entry of a menu: a command, a separator (caption "-") or, when it holds items, a submenu.
 // The item owns the Qt action and menu that show it; hidden items are never shown, disabled
 // ones are greyed. Clicking it runs OnClick with the item as sender.

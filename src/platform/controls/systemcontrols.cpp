@@ -1,4 +1,5 @@
 #include "platform/controls/systemcontrols.h"
+#include "platform/controls/standardicons.h"
 
 #include "platform/base/eventdispatch.h"
 #include "platform/controls/shape.h"
@@ -104,14 +105,13 @@ void TPaintBox::paint(QWidget* w)
 TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TCustomControl(AOwner)
 {
     SetControlStyle(ControlStyle() & ~csClickEvents);
-    QStyle* style = QApplication::style();
     const QStyle::StandardPixmap icons[] = {
         QStyle::SP_MediaPlay, QStyle::SP_MediaPause, QStyle::SP_MediaStop, QStyle::SP_MediaSkipForward,
         QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekForward, QStyle::SP_MediaSeekBackward,
         QStyle::SP_DialogYesButton, QStyle::SP_ArrowUp};
     for (int i = 0; i < 9; ++i) {
         auto* b = new QToolButton(widget());
-        b->setIcon(style->standardIcon(icons[i]));
+        b->setIcon(standardIcon(icons[i]));
         b->setFocusPolicy(Qt::NoFocus);
         b->show();
         connect(b, &QToolButton::clicked, this, guarded([this, i] {

@@ -72,6 +72,7 @@ private:
     TDataPacket currentPacket() const;
     QList<TDataPacket::Field> fieldList() const;
     static TDataPacket packetOf(const QList<TDataPacket::Field>& fields, const TRecordStore& store);
+    // The fields and records a client dataset keeps while it is closed.
     struct KeptRecords {
         QList<TDataPacket::Field> fields;
         TRecordStore records;

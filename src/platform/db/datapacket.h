@@ -17,6 +17,7 @@
 // reading goes by content, so ".cds" files written here read back anywhere this layer runs. A file
 // in the historic binary layout is refused with a clear error.
 struct TDataPacket {
+    // A field definition as the packet's metadata lists it.
     struct Field {
         QString name;
         Db::TFieldType type = Db::ftString;

@@ -29,6 +29,7 @@ protected:
     QString m_displayFormat;
 };
 
+// A field that holds a date without a time.
 class TDateField : public TDateTimeField
 {
     Q_OBJECT
@@ -42,6 +43,7 @@ protected:
     int defaultDisplayWidth() const override { return 10; }
 };
 
+// A field that holds a time of day without a date.
 class TTimeField : public TDateTimeField
 {
     Q_OBJECT

@@ -57,6 +57,7 @@ private:
     qint32 m_minValue = 0;
 };
 
+// A 16-bit signed integer field.
 class TSmallintField : public TIntegerField
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     Q_INVOKABLE explicit TSmallintField(TComponent* AOwner = nullptr);
 };
 
+// A 16-bit unsigned integer field.
 class TWordField : public TIntegerField
 {
     Q_OBJECT
@@ -82,6 +84,7 @@ public:
     Q_INVOKABLE explicit TAutoIncField(TComponent* AOwner = nullptr);
 };
 
+// A 64-bit integer field.
 class TLargeintField : public TNumericField
 {
     Q_OBJECT
@@ -123,6 +126,7 @@ private:
     qint32 m_precision = 15;
 };
 
+// A floating-point field shown as money.
 class TCurrencyField : public TFloatField
 {
     Q_OBJECT

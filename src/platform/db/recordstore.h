@@ -66,6 +66,7 @@ public:
     void cancelChanges();
 
 private:
+    // One record: its packed values and, while a change is pending, the values it had.
     struct Row {
         const char* values = nullptr;
         const char* original = nullptr; // only while a change is pending

@@ -150,7 +150,6 @@ private:
     void markLost();
     QString openQtConnection(const QString& name);
     void releaseReaders();
-    void checkDisconnected(const char* property) const;
 
     QString m_protocol;
     QString m_hostName;

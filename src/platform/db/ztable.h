@@ -23,6 +23,7 @@ private:
     QString m_tableName;
 };
 
+// A dataset that reads a whole table of the connection by its name.
 class TZTable : public TZAbstractTable
 {
     Q_OBJECT

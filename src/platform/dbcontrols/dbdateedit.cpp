@@ -1,4 +1,5 @@
 #include "platform/dbcontrols/dbdateedit.h"
+#include "platform/controls/standardicons.h"
 
 #include "platform/controls/showexception.h"
 #include "platform/db/field.h"
@@ -11,7 +12,7 @@
 
 TDBDateEdit::TDBDateEdit(TComponent* AOwner) : TDBEdit(AOwner)
 {
-    m_calendarAction = lineEdit()->addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown),
+    m_calendarAction = lineEdit()->addAction(standardIcon(QStyle::SP_ArrowDown),
                                              QLineEdit::TrailingPosition);
     m_calendarAction->setToolTip(QStringLiteral("Calendário"));
     QObject::connect(m_calendarAction, &QAction::triggered, this, guarded([this] { showCalendar(); }));

@@ -1,4 +1,5 @@
 #include "platform/dbcontrols/dbnavigator.h"
+#include "platform/controls/standardicons.h"
 
 #include "platform/controls/showexception.h"
 #include "platform/controls/userservices.h"
@@ -22,12 +23,11 @@ TDBNavigator::TDBNavigator(TComponent* AOwner) : TCustomControl(AOwner)
 {
     m_hints = new TStringList(this);
     SetControlStyle(ControlStyle() & ~csClickEvents);
-    QStyle* style = QApplication::style();
     const QIcon icons[kButtonCount] = {
-        style->standardIcon(QStyle::SP_MediaSkipBackward), style->standardIcon(QStyle::SP_MediaSeekBackward),
-        style->standardIcon(QStyle::SP_MediaSeekForward), style->standardIcon(QStyle::SP_MediaSkipForward),
-        QIcon(), QIcon(), QIcon(), style->standardIcon(QStyle::SP_DialogApplyButton),
-        style->standardIcon(QStyle::SP_DialogCancelButton), style->standardIcon(QStyle::SP_BrowserReload)};
+        standardIcon(QStyle::SP_MediaSkipBackward), standardIcon(QStyle::SP_MediaSeekBackward),
+        standardIcon(QStyle::SP_MediaSeekForward), standardIcon(QStyle::SP_MediaSkipForward),
+        QIcon(), QIcon(), QIcon(), standardIcon(QStyle::SP_DialogApplyButton),
+        standardIcon(QStyle::SP_DialogCancelButton), standardIcon(QStyle::SP_BrowserReload)};
     const char* texts[kButtonCount] = {nullptr, nullptr, nullptr, nullptr, "+", "\u2212", "\u25B2", nullptr,
                                        nullptr, nullptr};
     for (int i = 0; i < kButtonCount; ++i) {

@@ -10,6 +10,7 @@
 // bytes that remain before it allocates, and raises EReadError naming the offset.
 namespace Pages {
 
+// Appends little-endian numbers and strings to a byte array.
 class ByteWriter
 {
 public:
@@ -25,6 +26,7 @@ private:
     QByteArray& m_out;
 };
 
+// Reads what ByteWriter wrote; reading past the end throws with the file and offset.
 class ByteReader
 {
 public:

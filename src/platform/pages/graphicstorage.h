@@ -68,6 +68,7 @@ public:
     void loadFromBytes(const char* data, qsizetype size, const QString& what);
 
 private:
+    // A page's bytes in memory, or where they lie in the spill file once written out.
     struct StoredPage {
         QByteArray bytes; // empty once spilled
         qint64 offset = -1;

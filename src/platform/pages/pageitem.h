@@ -20,6 +20,7 @@ inline constexpr char16_t kLastPageMark = 0xE000;
 
 enum class ItemKind : quint8 { Text = 1, Line, Rect, Ellipse, Polygon, Image };
 
+// A font as page items share it through the storage's font table.
 struct FontStyle {
     QString family;
     float pixelSize = 13;
@@ -29,6 +30,7 @@ struct FontStyle {
     friend bool operator==(const FontStyle&, const FontStyle&) = default;
 };
 
+// An outline as page items share it through the storage's pen table.
 struct PenStyle {
     quint32 rgb = 0xFF000000;
     float width = 1;
@@ -37,6 +39,7 @@ struct PenStyle {
     friend bool operator==(const PenStyle&, const PenStyle&) = default;
 };
 
+// A fill as page items share it through the storage's brush table.
 struct BrushStyle {
     quint32 rgb = 0xFFFFFFFF;
     quint8 style = 0; // Qt::BrushStyle; 0 leaves the inside empty
@@ -44,6 +47,7 @@ struct BrushStyle {
     friend bool operator==(const BrushStyle&, const BrushStyle&) = default;
 };
 
+// One drawing primitive of a prepared page: text, a line, a figure or a picture.
 struct PageItem {
     ItemKind kind = ItemKind::Text;
     // Text and pictures: the box; rectangles and ellipses: the figure; a line: from the top left
@@ -63,6 +67,7 @@ struct PageItem {
     static constexpr quint32 kHasLastPageMark = 0x80000000u;
 };
 
+// A prepared page: its size and its primitives in drawing order.
 struct Page {
     QSizeF size;
     std::vector<PageItem> items;

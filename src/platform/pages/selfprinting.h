@@ -13,6 +13,7 @@ namespace SelfPrinting {
 
 inline constexpr qsizetype kTrailerSize = 10;
 
+// A part of a file given by its offset and size.
 struct Span {
     qsizetype offset = 0;
     qsizetype size = 0;

@@ -17,6 +17,7 @@ class TZReadOnlyQuery;
 class TMetadataProvider
 {
 public:
+    // A column of a table as the database describes it.
     struct ColumnInfo {
         QString name;
         Db::TFieldType type = Db::ftUnknown;

@@ -51,6 +51,8 @@ void TQueryModel::clear()
     orderText.clear();
     tail.clear();
     verbatim.clear();
+    leadingComment.clear();
+    trailingComment.clear();
 }
 
 QString TQueryModel::addTable(const QString& schema, const QString& name, QPointF position)
@@ -163,6 +165,19 @@ JoinKind mirrored(JoinKind kind)
 }
 
 QString TQueryModel::generate(const TSyntaxProvider& p) const
+{
+    const QString statement = statementSql(p);
+    if (statement.isEmpty())
+        return {};
+    QString sql = statement;
+    if (!leadingComment.isEmpty())
+        sql.prepend(leadingComment + QLatin1Char('\n'));
+    if (!trailingComment.isEmpty())
+        sql += QLatin1Char('\n') + trailingComment;
+    return sql;
+}
+
+QString TQueryModel::statementSql(const TSyntaxProvider& p) const
 {
     if (!verbatim.isEmpty())
         return verbatim;

@@ -21,6 +21,7 @@ enum class Aggregate { None, Count, Sum, Avg, Min, Max };
 enum class SortOrder { None, Asc, Desc };
 enum class Operator { None, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Like, IsNull, IsNotNull };
 
+// A table of the query's FROM part, placed on the diagram.
 struct Table {
     QString schema;
     QString name;      // for a derived table, its alias (or its text when it has none)
@@ -42,6 +43,7 @@ struct Table {
     QString ref() const { return alias.isEmpty() ? name : alias; }
 };
 
+// A join line between two tables' columns.
 struct Join {
     QString leftTable;  // table refs
     QString leftColumn;
@@ -50,6 +52,7 @@ struct Join {
     JoinKind kind = JoinKind::Inner; // Left keeps every row of the left table
 };
 
+// A row of the column grid: an output column, a sort key or a criterion.
 struct Column {
     QString table;   // table ref; empty with an expression, a condition, or count(*)
     QString column;  // "*" for all columns
@@ -82,6 +85,7 @@ struct ParseError {
 // The columns a table of the database has, or an empty list when that is not known.
 using ColumnLookup = std::function<QStringList(const QString& schema, const QString& table)>;
 
+// The query the builder edits, independent of any window; it writes the SQL text.
 class TQueryModel
 {
 public:
@@ -99,6 +103,9 @@ public:
     QString tail;
     // A statement whose first part is not one plain SELECT ("(select ...) union ..."), kept whole.
     QString verbatim;
+    // Comments before and after the statement, as typed ("-- sales by state").
+    QString leadingComment;
+    QString trailingComment;
 
     bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && verbatim.isEmpty(); }
     void clear();
@@ -124,6 +131,9 @@ public:
     static bool parse(const QString& sql, TQueryModel& model, ParseError& error,
                       const TSyntaxProvider& provider = TSyntaxProvider{SqlSyntax::SQLite, {}},
                       const ColumnLookup& columns = {});
+
+private:
+    QString statementSql(const TSyntaxProvider& provider) const;
 };
 
 QString operatorText(Operator op);

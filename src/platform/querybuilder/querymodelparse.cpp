@@ -130,12 +130,16 @@ public:
         acceptSymbol(";");
         if (cur().kind != Tok::End)
             throw Failure{QStringLiteral("Unexpected \"%1\"").arg(cur().text), cur().pos};
-        if (!m_cap.plain) {
-            TQueryModel m;
+        TQueryModel m;
+        if (m_cap.plain)
+            m = build();
+        else
             m.verbatim = text(whole);
-            return m;
-        }
-        return build();
+        // Comments around the statement stay with it.
+        m.leadingComment = m_sql.left(m_t.first().pos).trimmed();
+        const int last = m_i > 0 ? m_t.at(m_i - 1).end : 0;
+        m.trailingComment = m_sql.mid(last).trimmed();
+        return m;
     }
 
 private:

@@ -40,6 +40,7 @@ public:
     QString text(const TRLDBResult& control) const;
 
 private:
+    // One result control's running value and the formula that feeds it.
     struct Result {
         TRLDBResult* control = nullptr;
         TDataSet* dataSet = nullptr;

@@ -40,6 +40,7 @@ public:
     static constexpr QLatin1Char kCodeTextMark{'#'};
 
 private:
+    // A property value as it was before a language replaced it, so it can be put back.
     struct Original {
         QPointer<QObject> object;
         QByteArray property;

@@ -85,8 +85,9 @@ TEST_P(BackendTest, OpenReadsEveryRowWithTypedFields)
     ASSERT_NE(nome, nullptr);
     EXPECT_GE(nome->Size(), 30);
     EXPECT_NE(qobject_cast<TFloatField*>(q->FieldByName(QStringLiteral("VALOR"))), nullptr);
-    if (GetParam() != QLatin1String("sqlite"))
+    if (GetParam() != QLatin1String("sqlite")) {
         EXPECT_NE(qobject_cast<TDateField*>(q->FieldByName(QStringLiteral("NASC"))), nullptr);
+    }
 
     QStringList names;
     while (!q->Eof()) {

@@ -98,8 +98,9 @@ TEST_F(FieldTest, TextIsReadIntoEachKind)
             static_cast<TBooleanField*>(f("B"))->SetDisplayValues(QStringLiteral("True;False"));
         f(c.field)->SetAsString(QString::fromUtf8(c.text));
         EXPECT_EQ(f(c.field)->AsString(), QString::fromUtf8(c.asString));
-        if (QLatin1String(c.field) != QLatin1String("S"))
+        if (QLatin1String(c.field) != QLatin1String("S")) {
             EXPECT_NEAR(f(c.field)->AsFloat(), c.asFloat, 1e-9);
+        }
     }
     // Empty text makes a number or date null; a string keeps it.
     f("I")->SetAsString(QString());

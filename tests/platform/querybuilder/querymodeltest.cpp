@@ -266,6 +266,8 @@ const ReadCase kRead[] = {
      1, 0, 2, 0, 0, "select t.a\nfrom t\nwhere t.b = 'it\\'s'"},
     {"a union in parentheses is kept whole", SqlSyntax::SQLite, "(select 1) union (select 2)", 0, 0, 0, 0, 0,
      "(select 1) union (select 2)"},
+    {"comments around the statement", SqlSyntax::SQLite, "-- vendas por estado\nselect t.a from t; /* fim */", 1, 0, 1,
+     0, 0, "-- vendas por estado\nselect t.a\nfrom t\n/* fim */"},
 };
 
 int countColumns(const TQueryModel& m, bool (*pick)(const Column&))

@@ -60,6 +60,7 @@ enum class NodeKind : unsigned char {
     Field,     // [value, width, decimals?]: an argument of Write, WriteLn or Str written x:n:d
 };
 
+// A node of the syntax tree; what its fields mean depends on its kind.
 struct Node {
     NodeKind kind;
     SourcePos pos;

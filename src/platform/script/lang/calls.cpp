@@ -345,51 +345,110 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
         Interpreter& in;
         ~Leave() { in.leaveCall(); }
     } leave{in};
-    QVarLengthArray<Value, 16> slots(qsizetype(routine.slots.size()));
+    const qsizetype slotCount = qsizetype(routine.slots.size());
+    QVarLengthArray<Value, 16> slots(slotCount);
     // Arrays the caller indexes from other than 0, seen from 0 by an open-array parameter.
-    std::shared_ptr<ArrayData> rebased[8];
-    for (size_t i = 0; i < routine.slots.size(); ++i) {
-        const VarInit& init = routine.slots[i];
-        if (int(i) < routine.paramCount) {
-            if (qsizetype(i) < args.size()) {
-                const Value& arg = args[qsizetype(i)];
-                ArrayData* arr = routine.openArray[i] ? arg.arrayData() : nullptr;
-                if (arr && (arr->low != 0 || arr->charIndex) && i < 8) {
-                    rebased[i] = std::make_shared<ArrayData>(*arr);
-                    rebased[i]->low = 0;
-                    rebased[i]->charIndex = false;
-                    slots[qsizetype(i)] = Value::array(rebased[i]);
-                } else {
-                    slots[qsizetype(i)] = init.type == SType::Any ? arg : coerce(arg, init.type);
-                }
-            } else if (routine.defaults[i]) {
-                Frame df{slots.data(), caller.globals, &in, outer};
-                slots[qsizetype(i)] = routine.defaults[i]->eval(df);
+    std::vector<std::shared_ptr<ArrayData>> rebased;
+    if (routine.hasOpenArray)
+        rebased.resize(size_t(routine.paramCount));
+    for (int i = 0; i < routine.paramCount; ++i) {
+        const VarInit& init = routine.slots[size_t(i)];
+        if (i < args.size()) {
+            // The arguments are the call's own (by-reference ones are set again afterwards):
+            // they move into the frame.
+            Value& arg = args[i];
+            ArrayData* arr = routine.hasOpenArray && routine.openArray[size_t(i)] ? arg.arrayData() : nullptr;
+            if (arr && (arr->low != 0 || arr->charIndex)) {
+                rebased[size_t(i)] = std::make_shared<ArrayData>(*arr);
+                rebased[size_t(i)]->low = 0;
+                rebased[size_t(i)]->charIndex = false;
+                slots[i] = Value::array(rebased[size_t(i)]);
+            } else if (init.type == SType::Any || (init.type == SType::Int && arg.isInteger())) {
+                slots[i] = routine.hasByRef ? arg : std::move(arg);
+            } else {
+                slots[i] = coerce(arg, init.type);
             }
-        } else if (init.type != SType::Any || init.isArray) {
-            slots[qsizetype(i)] = initialValue(init);
+        } else if (routine.defaults[size_t(i)]) {
+            Frame df{slots.data(), caller.globals, &in, outer};
+            slots[i] = routine.defaults[size_t(i)]->eval(df);
         }
+    }
+    for (qsizetype i = routine.paramCount; i < slotCount; ++i) {
+        const size_t k = size_t(i - routine.paramCount);
+        if (routine.startsAsArray[k])
+            slots[i] = initialValue(routine.slots[size_t(i)]);
+        else if (!routine.startValues[k].isUnassigned())
+            slots[i] = routine.startValues[k];
     }
     Frame frame{slots.data(), caller.globals, &in, outer};
     execStatement(routine.body.get(), frame);
-    for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
-        if (!routine.byRef[size_t(i)])
-            continue;
-        if (i < 8 && rebased[i]) {
-            // A var open array: the caller's array keeps its bounds and gets the elements.
-            if (ArrayData* callerArray = args[i].arrayData()) {
-                if (const ArrayData* now = slots[i].arrayData())
-                    callerArray->items = now->items;
+    if (routine.hasByRef) {
+        for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
+            if (!routine.byRef[size_t(i)])
                 continue;
+            if (!rebased.empty() && rebased[size_t(i)]) {
+                // A var open array: the caller's array keeps its bounds and gets the elements.
+                if (ArrayData* callerArray = args[i].arrayData()) {
+                    if (const ArrayData* now = slots[i].arrayData())
+                        callerArray->items = now->items;
+                    continue;
+                }
             }
+            args[i] = std::move(slots[i]);
         }
-        args[i] = slots[i];
     }
-    return routine.resultSlot >= 0 ? slots[routine.resultSlot] : Value();
+    return routine.resultSlot >= 0 ? std::move(slots[routine.resultSlot]) : Value();
+}
+
+Value ScriptCallExpr::callDirect(Frame& f)
+{
+    const ScriptRoutine& r = *routine;
+    Interpreter& in = *f.in;
+    QVarLengthArray<Value, 16> slots(qsizetype(r.slots.size()));
+    for (int i = 0; i < r.paramCount; ++i) {
+        Expr* e = args.exprs[size_t(i)].get();
+        const SType t = r.slots[size_t(i)].type;
+        if (t == SType::Int && e->type == SType::Int) {
+            slots[i].setInteger(e->evalInt(f));
+            continue;
+        }
+        Value v = e->eval(f);
+        slots[i] = t == SType::Any || (t == SType::Int && v.isInteger()) ? std::move(v) : coerce(v, t);
+    }
+    for (qsizetype i = r.paramCount; i < slots.size(); ++i) {
+        const size_t k = size_t(i - r.paramCount);
+        if (r.startsAsArray[k])
+            slots[i] = initialValue(r.slots[size_t(i)]);
+        else if (!r.startValues[k].isUnassigned())
+            slots[i] = r.startValues[k];
+    }
+    Frame* outer = nullptr;
+    if (hops >= 0) {
+        outer = &f;
+        for (int i = 0; i < hops; ++i)
+            outer = outer->outer;
+    }
+    in.checkpoint(pos);
+    in.enterCall(&r, pos);
+    struct Leave {
+        Interpreter& in;
+        ~Leave() { in.leaveCall(); }
+    } leave{in};
+    Frame frame{slots.data(), f.globals, &in, outer};
+    execStatement(r.body.get(), frame);
+    return r.resultSlot >= 0 ? std::move(slots[r.resultSlot]) : Value();
+}
+
+qint64 ScriptCallExpr::evalInt(Frame& f)
+{
+    const Value v = direct ? callDirect(f) : eval(f);
+    return v.isInteger() ? v.rawInt() : v.toInteger();
 }
 
 Value ScriptCallExpr::eval(Frame& f)
 {
+    if (direct)
+        return callDirect(f);
     ArgList values;
     args.evaluate(f, values);
     Frame* outer = nullptr;
@@ -398,10 +457,12 @@ Value ScriptCallExpr::eval(Frame& f)
         for (int i = 0; i < hops; ++i)
             outer = outer->outer;
     }
-    const Value result = callRoutine(f, *routine, values, pos, outer);
-    for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {
-        if (routine->byRef[i])
-            args.exprs[i]->assign(f, values[qsizetype(i)]);
+    Value result = callRoutine(f, *routine, values, pos, outer);
+    if (routine->hasByRef) {
+        for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {
+            if (routine->byRef[i])
+                args.exprs[i]->assign(f, values[qsizetype(i)]);
+        }
     }
     return result;
 }

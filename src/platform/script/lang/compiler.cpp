@@ -380,6 +380,10 @@ ScriptRoutine* Compiler::declareRoutine(Node& node, QHash<QString, ScriptRoutine
         }
     }
     routine->paramCount = int(routine->slots.size());
+    for (size_t i = 0; i < routine->byRef.size(); ++i) {
+        routine->hasByRef = routine->hasByRef || routine->byRef[i];
+        routine->hasOpenArray = routine->hasOpenArray || routine->openArray[i];
+    }
     if (routine->isFunction) {
         routine->resultSlot = routine->paramCount;
         const VarInit result = varInit(node.kid(1));
@@ -491,6 +495,14 @@ void Compiler::compileRoutineBody(Node& node, ScriptRoutine* routine, int level)
         }
     }
     routine->body = std::move(block);
+    // What each local starts as, made once for every call.
+    routine->startValues.clear();
+    routine->startsAsArray.clear();
+    for (size_t i = size_t(routine->paramCount); i < routine->slots.size(); ++i) {
+        const VarInit& init = routine->slots[i];
+        routine->startsAsArray.push_back(init.isArray);
+        routine->startValues.push_back(init.isArray ? Value() : initialValue(init));
+    }
 }
 
 void Compiler::compileProgram(Node& root)
@@ -1076,6 +1088,7 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
     call->routine = routine;
     if (routine->level > 1)
         call->hops = m_level - (routine->level - 1);
+    call->direct = !routine->hasByRef && !routine->hasOpenArray && int(list.size()) == routine->paramCount;
     if (compiled.empty()) {
         compileArgs(list, call->args, &routine->byRef, routine->name);
     } else {

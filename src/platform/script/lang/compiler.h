@@ -21,6 +21,7 @@ struct Compiler {
     void compileProgram(Node& root);
 
 private:
+    // Ends the compilation of the current routine; the message becomes a diagnostic.
     struct CompileError {
         SourcePos pos;
         QString message;

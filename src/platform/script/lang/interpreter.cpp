@@ -323,8 +323,10 @@ bool Interpreter::call(const QString& routineName, QList<Value>& args, Value* re
         Value none[1];
         Frame caller{none, m_program->globals.data(), this};
         const Value r = callRoutine(caller, *routine, values, routine->pos);
-        for (qsizetype i = 0; i < args.size() && i < values.size(); ++i)
-            args[i] = values[i];
+        for (qsizetype i = 0; i < args.size() && i < values.size() && i < qsizetype(routine->byRef.size()); ++i) {
+            if (routine->byRef[size_t(i)])
+                args[i] = values[i];
+        }
         if (result)
             *result = r;
     });

@@ -127,6 +127,7 @@ private:
     std::optional<int> m_haltCode;
     std::atomic<bool> m_stop{false};
     int m_depth = 0; // nested run()/call() entries (an event handler may run inside a run)
+    // A routine being run and where it was called from, for the call stack of an error.
     struct CallRecord {
         const ScriptRoutine* routine;
         SourcePos callSite;

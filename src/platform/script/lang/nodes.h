@@ -40,6 +40,7 @@ Value initialValue(const VarInit& init);
 // An assigned value in the form a typed variable holds (an Integer variable holds integers).
 Value coerce(const Value& value, SType type);
 
+// An expression the compiler built: evaluated in a frame, assignable when it names a place.
 struct Expr {
     SourcePos pos;
     SType type = SType::Any;
@@ -53,6 +54,7 @@ struct Expr {
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
+// A statement the compiler built; running it tells how control leaves it.
 struct Stmt {
     SourcePos pos;
     virtual ~Stmt() = default;
@@ -63,6 +65,7 @@ using StmtPtr = std::unique_ptr<Stmt>;
 // Runs a statement, turning a failed conversion into a script error at its line.
 Flow execStatement(Stmt* s, Frame& f);
 
+// A compiled procedure or function with its slots for parameters and locals.
 struct ScriptRoutine {
     QString name;
     SourcePos pos;
@@ -72,14 +75,21 @@ struct ScriptRoutine {
     std::vector<bool> byRef;      // per parameter
     std::vector<ExprPtr> defaults; // per parameter, null when it has none
     std::vector<bool> openArray;  // per parameter: `array of T`, indexed from 0 whatever the caller's bounds
+    bool hasOpenArray = false;
+    bool hasByRef = false;
     std::vector<VarInit> slots;   // parameters, then Result (functions), then locals and temporaries
     int resultSlot = -1;
+    // What the slots past the parameters start as, made once: a call copies them (arrays,
+    // which each call makes afresh, are marked).
+    std::vector<Value> startValues;
+    std::vector<bool> startsAsArray;
     int level = 1;                // 1 at the top of the script, 2 nested in such a routine...
     bool overloaded = false;
     ScriptRoutine* nextOverload = nullptr; // the next routine of the same name
     StmtPtr body;
 };
 
+// A compiled script: its routines, its globals and its main block.
 struct Program {
     std::vector<std::unique_ptr<ScriptRoutine>> routines;
     QHash<QString, ScriptRoutine*> byName; // lower-cased
@@ -108,6 +118,7 @@ bool valuesEqual(const Value& a, const Value& b);
 
 // --- Nodes the compiler builds ---
 
+// A constant value.
 struct ConstExpr : Expr {
     Value value;
     explicit ConstExpr(Value v);
@@ -115,6 +126,7 @@ struct ConstExpr : Expr {
     qint64 evalInt(Frame& f) override { return value.isInteger() ? value.rawInt() : Expr::evalInt(f); }
 };
 
+// A local variable or parameter of the running routine.
 struct LocalExpr : Expr {
     int slot;
     LocalExpr(int s, SType t) : slot(s) { type = t; }
@@ -128,6 +140,7 @@ struct LocalExpr : Expr {
     void assign(Frame& f, const Value& v) override { f.locals[slot] = type == SType::Any ? v : coerce(v, type); }
 };
 
+// A global variable of the script.
 struct GlobalExpr : Expr {
     int slot;
     GlobalExpr(int s, SType t) : slot(s) { type = t; }
@@ -204,6 +217,7 @@ struct IntBinaryExpr : Expr {
     bool evalBool(Frame& f) override;
 };
 
+// An operator on two operands of any type.
 struct BinaryExpr : Expr {
     Tok op;
     ExprPtr left, right;
@@ -212,6 +226,7 @@ struct BinaryExpr : Expr {
     Value eval(Frame& f) override;
 };
 
+// An operator on one operand (not, unary minus).
 struct UnaryExpr : Expr {
     Tok op;
     ExprPtr operand;
@@ -219,7 +234,9 @@ struct UnaryExpr : Expr {
     Value eval(Frame& f) override { return unaryOp(f, pos, op, operand->eval(f)); }
 };
 
+// A set constructor: [a, b..c].
 struct SetExpr : Expr {
+    // A single element or a range of the set.
     struct Element {
         ExprPtr low, high; // high null for a single element
     };
@@ -228,11 +245,13 @@ struct SetExpr : Expr {
     Value eval(Frame& f) override;
 };
 
+// A name the compiler did not know, looked up among the host's globals when it runs.
 struct DynamicGlobalExpr : Expr {
     QString name;
     Value eval(Frame& f) override;
 };
 
+// object.name: a property or field of an object.
 struct MemberExpr : Expr {
     ExprPtr object;
     QString name;
@@ -241,6 +260,7 @@ struct MemberExpr : Expr {
     void assign(Frame& f, const Value& v) override;
 };
 
+// base[index, ...]: an element of an array, a string or an indexed property.
 struct IndexExpr : Expr {
     ExprPtr base;
     std::vector<ExprPtr> index;
@@ -256,19 +276,29 @@ struct CallArgs {
     void writeBack(Frame& f, const ArgList& values, quint64 byRef) const;
 };
 
+// A call of a routine of the script.
 struct ScriptCallExpr : Expr {
     const ScriptRoutine* routine;
     int hops = -1; // for a nested routine: frames from the caller's out to the routine's enclosing one
+    // Every parameter given and none by reference or an open array: the arguments go straight
+    // into the callee's frame (the common call, kept cheap).
+    bool direct = false;
     CallArgs args;
     Value eval(Frame& f) override;
+    qint64 evalInt(Frame& f) override;
+
+private:
+    Value callDirect(Frame& f);
 };
 
+// A call of a routine a library registered.
 struct NativeCallExpr : Expr {
     const NativeRoutine* routine;
     CallArgs args;
     Value eval(Frame& f) override;
 };
 
+// object.name(args): a method of an object.
 struct MethodCallExpr : Expr {
     ExprPtr object;
     QString name;
@@ -302,11 +332,13 @@ struct CastExpr : Expr {
 
 // --- Statements ---
 
+// An expression run for its effect (a call).
 struct ExprStmt : Stmt {
     ExprPtr expr;
     Flow exec(Frame& f) override { expr->eval(f); return Flow::Normal; }
 };
 
+// target := value.
 struct AssignStmt : Stmt {
     ExprPtr target, value;
     Flow exec(Frame& f) override { target->assign(f, value->eval(f)); return Flow::Normal; }
@@ -345,19 +377,23 @@ struct AppendStmt : Stmt {
     }
 };
 
+// begin ... end.
 struct BlockStmt : Stmt {
     std::vector<StmtPtr> body;
     Flow exec(Frame& f) override;
 };
 
+// if ... then ... else.
 struct IfStmt : Stmt {
     ExprPtr condition;
     StmtPtr then, otherwise;
     Flow exec(Frame& f) override;
 };
 
+// case ... of with its arms and else part.
 struct CaseStmt : Stmt {
     ExprPtr selector;
+    // The labels of one arm and the statement they choose.
     struct Arm {
         std::vector<std::pair<Value, Value>> labels; // low, high (equal for a single value)
         StmtPtr body;
@@ -367,6 +403,7 @@ struct CaseStmt : Stmt {
     Flow exec(Frame& f) override;
 };
 
+// for ... to/downto ... do on a variable.
 struct ForStmt : Stmt {
     bool global;
     int slot;
@@ -377,20 +414,24 @@ struct ForStmt : Stmt {
     Flow exec(Frame& f) override;
 };
 
+// while ... do.
 struct WhileStmt : Stmt {
     ExprPtr condition;
     StmtPtr body;
     Flow exec(Frame& f) override;
 };
 
+// repeat ... until.
 struct RepeatStmt : Stmt {
     StmtPtr body;
     ExprPtr condition;
     Flow exec(Frame& f) override;
 };
 
+// try ... except with its on-handlers.
 struct TryExceptStmt : Stmt {
     StmtPtr body;
+    // on E: Class do ...: the class it catches and the variable that holds the exception.
     struct Handler {
         const ClassInfo* cls;
         int slot; // -1 without a variable
@@ -402,34 +443,40 @@ struct TryExceptStmt : Stmt {
     Flow exec(Frame& f) override;
 };
 
+// try ... finally.
 struct TryFinallyStmt : Stmt {
     StmtPtr body, finally;
     Flow exec(Frame& f) override;
 };
 
+// raise, with or without an exception.
 struct RaiseStmt : Stmt {
     ExprPtr exception; // null: raise the exception being handled again
     Flow exec(Frame& f) override;
 };
 
+// with ... do: the objects whose members the body names bare.
 struct WithStmt : Stmt {
     std::vector<std::pair<int, ExprPtr>> objects; // slot, value
     StmtPtr body;
     Flow exec(Frame& f) override;
 };
 
+// exit, with the function's result when one is given.
 struct ExitStmt : Stmt {
     int resultSlot = -1;
     ExprPtr result;
     Flow exec(Frame& f) override;
 };
 
+// break and continue.
 struct JumpStmt : Stmt {
     Flow flow;
     explicit JumpStmt(Flow fl) : flow(fl) {}
     Flow exec(Frame&) override { return flow; }
 };
 
+// A statement that does nothing (a lone semicolon).
 struct EmptyStmt : Stmt {
     Flow exec(Frame&) override { return Flow::Normal; }
 };

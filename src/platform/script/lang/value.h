@@ -41,12 +41,14 @@ struct ObjectData : HeapData {
     virtual const ClassInfo* classInfo() const = 0;
 };
 
+// The shared part of an array value.
 struct ArrayData : HeapData {
     QList<class Value> items;
     qint64 low = 0; // index of items[0]
     bool charIndex = false; // indexed by characters (array[Char])
 };
 
+// The shared part of a set value: one bit per ordinal 0 to 255.
 struct SetData : HeapData {
     std::bitset<256> bits;
 };
@@ -64,6 +66,41 @@ public:
     Value(const QString& s) : m_type(ValueType::String), m_s(s) {}
     Value(QString&& s) : m_type(ValueType::String), m_s(std::move(s)) {}
     Value(const char*) = delete;
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    ~Value() = default;
+    // Most values a script moves are numbers: copying one touches neither the text nor the heap
+    // part when neither side has one.
+    Value& operator=(const Value& other)
+    {
+        m_type = other.m_type;
+        m_u = other.m_u;
+        if (!m_s.isNull() || !other.m_s.isNull())
+            m_s = other.m_s;
+        if (m_heap || other.m_heap)
+            m_heap = other.m_heap;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        m_type = other.m_type;
+        m_u = other.m_u;
+        if (!m_s.isNull() || !other.m_s.isNull())
+            m_s = std::move(other.m_s);
+        if (m_heap || other.m_heap)
+            m_heap = std::move(other.m_heap);
+        return *this;
+    }
+    // Makes this an integer in place.
+    void setInteger(qint64 i)
+    {
+        if (!m_s.isNull())
+            m_s = QString();
+        if (m_heap)
+            m_heap.reset();
+        m_type = ValueType::Integer;
+        m_u.i = i;
+    }
 
     static Value null() { Value v; v.m_type = ValueType::Null; return v; }
     static Value dateTime(double days) { Value v(days); v.m_type = ValueType::DateTime; return v; }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+#include <QStyle>
+
+// The style's standard icons, made once per process and shared: a style builds a new icon (its
+// pixmaps read and scaled) on every request, and start-up asks for the same few hundreds of times
+// (every navigator its seven). Asked for again when the application's style changes.
+const QIcon& standardIcon(QStyle::StandardPixmap which);
