@@ -37,7 +37,7 @@ done
 
 count "static hooks on windows (static std::function&)" "$(g -rhE 'static std::function<[^;]*>& *[A-Za-z]+\(\);' "${subsystems[@]}" | wc -l)"
 count "  of which show-modal hooks" "$(g -rhE 'static std::function<[^;]*>& *[A-Za-z]*[Mm]odal[A-Za-z]*\(\);' "${subsystems[@]}" | wc -l)"
-count "windows clicking another window's button" "$(g -rnP '\w+->(?!SetOn)\w+Click\(' "${subsystems[@]}" --include='*.cpp' | wc -l)"
+count "windows clicking another window's button" "$(g -rnP '\w+->(?!SetOn|On)\w+Click\(' "${subsystems[@]}" --include='*.cpp' | wc -l)"
 count "run state read from a control's enabled state" "$(g -rnE '(BForma[A-Za-z]+|MExecutar|MParar)->(Enabled|isEnabled)\(\)' "${subsystems[@]}" --include='*.cpp' | wc -l)"
 
 modified=$(g -rnE 'Modificado = true' "${subsystems[@]}" --include='*.cpp')

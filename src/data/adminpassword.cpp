@@ -5,9 +5,9 @@
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
 
 namespace AdminPassword {
 
@@ -21,8 +21,14 @@ constexpr int kMaxIterations = 10'000'000;
 
 QByteArray derive(const QString& clear, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, normalized(clear).toUtf8(), salt,
-                                              iterations, kHashBytes);
+    const QByteArray password = normalized(clear).toUtf8();
+    QByteArray key(kHashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), int(key.size()), reinterpret_cast<unsigned char*>(key.data()))
+        != 1)
+        return QByteArray(); // matches no stored hash
+    return key;
 }
 
 // Constant-time comparison: the time taken says nothing about how much of the hash matched.
@@ -52,14 +58,29 @@ QString hash(const QString& clear, int iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(clear, salt, iterations).toBase64()));
 }
 
+namespace {
+// The rounds of a stored hash; 0 when it is not one of ours or its count is out of range.
+int iterationsOf(const QStringList& parts)
+{
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return 0;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    return ok && iterations >= 1 && iterations <= kMaxIterations ? iterations : 0;
+}
+}
+
+bool isWeakerThanCurrent(const QString& stored)
+{
+    const int iterations = iterationsOf(stored.split(QLatin1Char('$')));
+    return iterations > 0 && iterations < kIterations;
+}
+
 bool verify(const QString& clear, const QString& stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > kMaxIterations)
+    const int iterations = iterationsOf(parts);
+    if (iterations == 0)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
@@ -121,6 +142,23 @@ void store(TClientDataSet& dataSet, const QString& clear)
     dataSet.FieldByName(kHashField)->SetAsString(hash(clear));
     dataSet.Post();
     dataSet.SaveToFile();
+}
+
+bool check(TClientDataSet& dataSet, const QString& clear)
+{
+    const QString stored = storedHash(dataSet);
+    if (!verify(clear, stored))
+        return false;
+    if (isWeakerThanCurrent(stored)) {
+        try {
+            store(dataSet, clear);
+        } catch (const std::exception&) {
+            // The file could not be written (read-only, full disk): it keeps the old hash, which
+            // still matches, and the next check tries again.
+            dataSet.Cancel();
+        }
+    }
+    return true;
 }
 
 } // namespace AdminPassword

@@ -14,7 +14,9 @@ class TClientDataSet;
 // Passwords are compared in capitals, as the prompt types them.
 namespace AdminPassword {
 
-inline constexpr int kIterations = 120000;
+// PBKDF2-SHA256 rounds of a new hash (today's guidance: at least 600,000). A stored hash with
+// fewer is replaced by a new one the next time the password is entered right.
+inline constexpr int kIterations = 600000;
 inline const QString kHashField = QStringLiteral("SENHAHASH");
 inline constexpr int kHashFieldSize = 120;
 
@@ -25,6 +27,8 @@ QString hash(const QString& clear, int iterations = kIterations);
 // True when `stored` is a hash made by hash() of the same text. An empty or malformed `stored`
 // matches nothing, not even an empty password.
 bool verify(const QString& clear, const QString& stored);
+// True when `stored` is a well-formed hash made with fewer than kIterations rounds.
+bool isWeakerThanCurrent(const QString& stored);
 
 // Opens the password file `fileName` in `dataSet` (creating it with the fields "PASSWORD",
 // "INSERT" and "SENHAHASH" when it does not exist is left to the caller: a missing file raises the
@@ -36,5 +40,9 @@ void openFile(TClientDataSet& dataSet, const QString& fileName, quint8 scrambleB
 QString storedHash(const TClientDataSet& dataSet);
 // Stores a new password (hashed) in the open file and writes the file.
 void store(TClientDataSet& dataSet, const QString& clear);
+// Checks `clear` against the password of the open file. When it matches a hash of fewer rounds
+// than kIterations, the file gets a new hash of the same password (an error writing it is left to
+// the next check: the old hash still opens the window).
+bool check(TClientDataSet& dataSet, const QString& clear);
 
 } // namespace AdminPassword

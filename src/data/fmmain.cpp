@@ -5,6 +5,7 @@
 #include "platform/base/inifile.h"
 #include "platform/base/language.h"
 #include "platform/base/stringlist.h"
+#include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
@@ -26,7 +27,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -467,10 +467,10 @@ void TfmMain::miSaveSQLClick(QObject*)
     if (!dialog.Execute())
         return;
     const QString name = dialog.withDefaultExt(dialog.FileName());
-    // Written whole or not at all: an earlier file stays when writing fails.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(mmSQL->text().toUtf8()) < 0 || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write \"%1\": %2").arg(name, file.errorString()));
+    // Written whole or not at all: an earlier file stays when writing fails (a full disk too).
+    QString error;
+    if (!writeWholeFile(name, mmSQL->text().toUtf8(), &error))
+        throw EWriteError(QStringLiteral("Cannot write \"%1\": %2").arg(name, error));
 }
 
 void TfmMain::miLoadDiagramClick(QObject*)

@@ -102,7 +102,7 @@ void TPasswordDlg::OKBtnClick(QObject*)
         setFirstPassword();
         return;
     }
-    if (!AdminPassword::verify(Password->Text(), stored)) {
+    if (!AdminPassword::check(*Senha, Password->Text())) {
         userServices().informationBox(QStringLiteral("Senha"), MsgSenhaNaoConfereProc(), true);
         Abort();
     }

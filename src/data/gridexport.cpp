@@ -367,11 +367,10 @@ void xlsxFile(TDataSet* ds, const QString& path, bool title)
         QFile::remove(part);
         throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error))));
     }
-    QFile::remove(path);
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
-    }
+    // Synced and renamed over the old file in one step: no moment without either file.
+    QString reason;
+    if (!replaceWithFile(part, path, &reason))
+        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 } // namespace

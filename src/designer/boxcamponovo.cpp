@@ -374,7 +374,6 @@ bool TBoxCampoNovo::AdicionaCampoNovo()
         ListaCampos->Items()->Add(fieldName);
     designerHub()->componentList()->AdicionaComponente(ENomeComponente->Text(),
                                                        QString::fromLatin1(fieldClass->className()));
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
     return true;
 }

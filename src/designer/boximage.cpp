@@ -1,5 +1,6 @@
 #include "designer/boximage.h"
 
+#include "designer/designerhub.h"
 #include "designer/formforma.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
@@ -162,7 +163,6 @@ bool EditaFigura(TComponent* component)
         slot.glyph->Assign(box->Imagem->Picture());
     else
         slot.glyph->Clear();
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
     return true;
 }

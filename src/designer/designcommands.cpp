@@ -121,6 +121,7 @@ void DesignCommands::bindSurface()
         {DesignerCommand::Paste, &DesignCommands::MColarComponentesClick},
         {DesignerCommand::Remove, &DesignCommands::MRemoverComponentesClick},
         {DesignerCommand::Undo, &DesignCommands::Desfazer1Click},
+        {DesignerCommand::NewPage, &DesignCommands::MNovaPaginaClick},
     };
     for (const auto& [command, run] : commands)
         connect(hub->action(command), &QAction::triggered, this, [this, run = run] { (this->*run)(nullptr); });
@@ -145,8 +146,7 @@ void DesignCommands::bindMenus()
 
 void DesignCommands::markModified()
 {
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
 }
 
 QString DesignCommands::selectedName() const
@@ -401,8 +401,7 @@ void DesignCommands::CopiaComponentes()
 void DesignCommands::ColaComponentes()
 {
     m_window.RTDesigner->PasteFromClipboard();
-    designerHub()->refreshPropertyEditor();
-    markModified();
+    designerHub()->reportChanged(ReportChange::Components);
 }
 
 void DesignCommands::RemoveComponentes()
@@ -494,8 +493,7 @@ void DesignCommands::Desfazer1Click(QObject*)
         QGuiApplication::clipboard()->clear();
         if (!text.trimmed().isEmpty()) {
             d->pasteText(text);
-            designerHub()->refreshPropertyEditor();
-            markModified();
+            designerHub()->reportChanged(ReportChange::Components);
         }
     });
 }
@@ -532,7 +530,7 @@ void DesignCommands::BEditorPropriedadesClick(QObject*)
 {
     runGuarded([this] {
         requireOpenReport(m_window);
-        if (m_window.BFormaExecuta->Enabled())
+        if (!m_window.running())
             designerHub()->showPropertyEditor();
     });
 }

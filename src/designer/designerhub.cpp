@@ -20,6 +20,9 @@ const CommandDesign kCommands[] = {
     {DesignerCommand::Paste, "Paste", "Colar"},
     {DesignerCommand::Remove, "Remove", "Remover"},
     {DesignerCommand::Undo, "Undo", "Desfazer"},
+    {DesignerCommand::NewPage, "NewPage", "Nova Página"},
+    {DesignerCommand::NewReport, "NewReport", "Novo Relatório"},
+    {DesignerCommand::StopRun, "StopRun", "Parar"},
 };
 }
 
@@ -100,6 +103,13 @@ void DesignerHub::clearSelection()
 void DesignerHub::selectInPropertyEditor(const QString& componentName)
 {
     componentList()->SelecionaComponente(componentName, true);
+}
+
+void DesignerHub::reportChanged(ReportChange change)
+{
+    if (change == ReportChange::Components)
+        refreshPropertyEditor();
+    Q_EMIT reportModified();
 }
 
 void DesignerHub::refreshPropertyEditor()

@@ -22,6 +22,15 @@ enum class DesignerCommand {
     Paste,  // paste components
     Remove, // remove the selected components
     Undo,   // restore the last removed components
+    NewPage,   // add a page to the selected page control
+    NewReport, // a new report from the default model (the main window's "new" button)
+    StopRun,   // stop the run under way and close its report form (the main window's "stop")
+};
+
+// What changed in the open report (DesignerHub::reportChanged).
+enum class ReportChange {
+    Properties, // a property, a field, a picture or the parameter definitions
+    Components, // components came or went: the component list is rebuilt as well
 };
 
 // What the designer asks of the property editor window (it implements this when it is built).
@@ -139,6 +148,11 @@ public:
     void showPropertyEditor();
     void closePropertyEditor();
 
+    // --- Changes to the report -----------------------------------------------------------------
+    // Every change to the open report passes through here: the report counts as modified, so
+    // closing it offers to save it, and a change of components rebuilds the component list.
+    void reportChanged(ReportChange change = ReportChange::Properties);
+
     // --- Commands ------------------------------------------------------------------------------
     // The action of a command: menus, keys and the report form all trigger it; whoever carries
     // the command out connects to its triggered signal.
@@ -149,6 +163,8 @@ public:
 Q_SIGNALS:
     // The report's components were replaced or rebuilt (a report opened for design, read again).
     void componentsChanged();
+    // The open report changed (reportChanged); the open report form marks itself modified.
+    void reportModified();
 
 private:
     QPointer<TRTDesigner> m_surface;
@@ -156,7 +172,7 @@ private:
     PropertyEditorPort* m_editor = nullptr;
     QPointer<QObject> m_hostWindow;
     ReportHost* m_host = nullptr;
-    std::array<QAction*, 4> m_actions{};
+    std::array<QAction*, 7> m_actions{};
     ComponentList m_list;
 };
 

@@ -335,8 +335,7 @@ void TFormCampos::CriaCampo(int index)
         return;
     LCampos->Items()->Add(field->FieldName());
     componentList()->AdicionaComponente(field->Name(), classText);
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
 }
 
 QStringList TFormCampos::candidates(bool ignoreCase) const
@@ -456,8 +455,7 @@ void TFormCampos::MRemoverClick(QObject*)
                 break;
             }
         }
-        if (FormForma)
-            FormForma->Modificado = true;
+        designerHub()->reportChanged();
         --i;
     }
     if (chosenRemoved)

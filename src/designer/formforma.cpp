@@ -24,7 +24,14 @@ constexpr quint16 kKeyV = 'V';
 constexpr quint16 kKeyDelete = 0x2E;
 }
 
-TFormForma::TFormForma(TComponent* AOwner) : TForm(AOwner) {}
+TFormForma::TFormForma(TComponent* AOwner) : TForm(AOwner)
+{
+    // Only the open report takes the changes the designer makes.
+    connect(designerHub(), &DesignerHub::reportModified, this, [this] {
+        if (FormForma == this)
+            Modificado = true;
+    });
+}
 
 TFormForma::~TFormForma() = default;
 

@@ -479,7 +479,7 @@ void TFormProjeto::FormActivate(QObject*)
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
-    if (FormForma && BFormaExecuta->Enabled())
+    if (FormForma && !running())
         designerHub()->setEditMode(true);
 }
 

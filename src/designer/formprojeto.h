@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/designerhub.h"
+#include "designer/runcontroller.h"
 #include "platform/controls/form.h"
 #include "platform/db/datasource.h"
 
@@ -189,7 +190,9 @@ public:
     // report form (its close event decides whether it is saved and whether it is freed).
     Q_INVOKABLE void BFormaParaClick(QObject* Sender);
     // True between the start of a run and its stop.
-    bool running() const;
+    bool running() const { return m_run->running(); }
+    // The run state; the run and stop buttons and the palette follow it.
+    RunController& runController() const { return *m_run; }
     // The folder of the run's parameter files while a run asks for them; null otherwise.
     const ParameterWorkFolder* runFolder() const { return m_runFolder.get(); }
     // The prepared report a previewed run leaves in the working folder.
@@ -256,13 +259,15 @@ private:
     // The run's steps (reportrun.cpp).
     void createRunData();
     void executaRelatorio();
-    void setRunControls(bool runningNow);
+    // The run and stop buttons and the palette as the run state says.
+    void showRunState(RunMode mode);
     void bindMasterQuery(TFormForma& form, const QString& masterName);
     void restoreMasterQueries();
     // A report form closed while its run is under way (the close command, its close box) ends
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.
     void endRunOnClose(bool keepDesign);
+    RunController* m_run = nullptr;
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
     // Queries the run bound to DsDados, with the data source each had before.
     QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;

@@ -244,8 +244,7 @@ void TFormPropriedades::hookInspectors()
         // A written value changes the report: closing it asks to save, instead of losing the edit.
         // The grab handles follow a control whose bounds the write changed (Left, Width, or a
         // Caption under AutoSize).
-        if (FormForma)
-            FormForma->Modificado = true;
+        designerHub()->reportChanged();
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
         if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))
@@ -482,7 +481,7 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     // Without an open report there is no script to write into.
     if (!FormForma)
         return;
-    FormForma->Modificado = true;
+    designerHub()->reportChanged();
     const int index = ListBox1->ItemIndex();
     if (index < 0)
         return;

@@ -351,7 +351,7 @@ void TFrmListaArquivos::btnNewReportClick(QObject*)
     if (!FormProjeto)
         return;
     FormProjeto->Imprime = QStringLiteral("N");
-    FormProjeto->RelatrioSimples2Click(this);
+    designerHub()->request(DesignerCommand::NewReport);
 }
 
 // --- Running ------------------------------------------------------------------------------------
@@ -452,7 +452,7 @@ void TFrmListaArquivos::schedule()
             // Its close ends a scheduling, not the report of a command-line start: the program
             // goes on.
             FormForma->SituacaoExecucao = QStringLiteral("False");
-            FormProjeto->BFormaParaClick(FormProjeto);
+            designerHub()->request(DesignerCommand::StopRun);
         }
     } stop;
 

@@ -2,7 +2,6 @@
 
 #include "components/xursearchdialogzeos.h"
 #include "data/formdados.h"
-#include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
@@ -353,9 +352,9 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     PropertyEditorPort* list = designerHub()->componentList();
     list->AdicionaComponente(made->Name(), QLatin1String(made->metaObject()->className()));
     list->SelecionaComponente(made->Name(), true);
-    form->Modificado = true;
+    designerHub()->reportChanged();
     if (QLatin1String(made->metaObject()->className()) == QLatin1String("TPageControl"))
-        m_window.Design->MNovaPaginaClick(&m_window);
+        designerHub()->request(DesignerCommand::NewPage);
     return made;
 }
 

@@ -419,8 +419,7 @@ void TPropertyGrid::commit(const QString& value, bool rename)
         return;
     }
     GPropriedades->SetCells(1, row, value);
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
     if (!rename || GPropriedades->Cells(0, row) != QLatin1String("Name") || m_host->chosenComponentName().isEmpty())
         return;
     // A name the component refused leaves the list as it was.
@@ -527,8 +526,7 @@ bool TPropertyGrid::editFont(TFont* font, QObject* holder)
     if (!DFont->Execute())
         return false;
     font->Assign(DFont->Font());
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
     if (holder != FormForma.data())
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
@@ -539,8 +537,7 @@ bool TPropertyGrid::editStrings(TStrings* strings)
 {
     if (!strings || !EditaStrings(strings))
         return false;
-    if (FormForma)
-        FormForma->Modificado = true;
+    designerHub()->reportChanged();
     return true;
 }
 

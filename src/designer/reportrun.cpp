@@ -28,6 +28,7 @@
 #include "platform/report/rlreport.h"
 #include "platform/surface/rtdesigner.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 namespace {
@@ -112,6 +113,12 @@ std::function<void(TFormForma&)>& TFormProjeto::workingFormModalProc()
 
 void TFormProjeto::createRunData()
 {
+    m_run = new RunController(this);
+    // Other windows start a new report or stop the run through the hub, never through the buttons.
+    DesignerHub* hub = designerHub();
+    connect(hub->action(DesignerCommand::NewReport), &QAction::triggered, this, [this] { RelatrioSimples2Click(this); });
+    connect(hub->action(DesignerCommand::StopRun), &QAction::triggered, this, [this] { BFormaParaClick(this); });
+    connect(m_run, &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
     DsParam = new TClientDataSet(this);
     DsParam->SetName(QStringLiteral("DsParam"));
     dados = new TClientDataSet(this);
@@ -121,16 +128,12 @@ void TFormProjeto::createRunData()
     DsDados->SetDataSet(dados);
 }
 
-bool TFormProjeto::running() const
+void TFormProjeto::showRunState(RunMode mode)
 {
-    return BFormaPara->Enabled();
-}
-
-void TFormProjeto::setRunControls(bool runningNow)
-{
+    const bool runningNow = mode == RunMode::Run;
     BFormaExecuta->SetEnabled(!runningNow);
     BFormaPara->SetEnabled(runningNow);
-    TelaComponentes->SetEnabled(BFormaExecuta->Enabled());
+    TelaComponentes->SetEnabled(!runningNow);
 }
 
 void TFormProjeto::bindMasterQuery(TFormForma& form, const QString& masterName)
@@ -174,7 +177,7 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
     }
     restoreMasterQueries();
     RelatorioExecucao = nullptr;
-    setRunControls(false);
+    m_run->setMode(RunMode::Design);
     MostraIcones(true);
     if (keepDesign && FormForma)
         designerHub()->setEditMode(true);
@@ -203,7 +206,7 @@ void TFormProjeto::executaRelatorio()
         if (hub->surface())
             hub->surface()->SetBaseControl(report->Parent());
     }
-    setRunControls(true);
+    m_run->setMode(RunMode::Run);
     hub->closePropertyEditor();
     MostraIcones(false);
     hub->setEditMode(false);
@@ -298,7 +301,7 @@ void TFormProjeto::BFormaParaClick(QObject*)
         RunSteps::stopScripts(form);
         restoreMasterQueries();
         RelatorioExecucao = nullptr;
-        setRunControls(false);
+        m_run->setMode(RunMode::Design);
         MostraIcones(true);
         form->Show();
         designerHub()->setEditMode(true);
@@ -337,7 +340,7 @@ void installParameterEditor()
         const QString before = list->Items()->Text();
         list->Items()->LoadFromFile(definitions);
         // Changed definitions are part of the report: closing it must offer to save them.
-        if (list->Items()->Text() != before && FormForma)
-            FormForma->Modificado = true;
+        if (list->Items()->Text() != before)
+            designerHub()->reportChanged();
     };
 }

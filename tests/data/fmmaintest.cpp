@@ -1,6 +1,8 @@
 #include "data/fmmain.h"
 #include "platform/base/language.h"
+#include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
+#include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/listbox.h"
@@ -12,6 +14,8 @@
 #include "platform/db/zconnection.h"
 #include "platform/db/zreadonlyquery.h"
 #include "platform/querybuilder/acquerybuilder.h"
+
+#include "fulldisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,6 +120,33 @@ TEST_F(OlderSqlWizardTest, LoadsAndSavesSqlFilesThroughTheDialogs)
     chosenFile.clear();
     window->miSaveSQLClick(window.get());
     EXPECT_EQ(titles.size(), 3);
+}
+
+// On a full disk the save says why and the earlier file keeps its text (no 0-byte file, no
+// temporary file left beside it).
+TEST_F(OlderSqlWizardTest, SavingSqlOnAFullDiskKeepsTheOldFile)
+{
+    FullDisk disk;
+    TESSARY_NEED_FULL_DISK(disk);
+    const QString target = disk.path(QStringLiteral("consulta.SQL"));
+    {
+        QString error;
+        ASSERT_TRUE(writeWholeFile(target, "SELECT 1", &error)) << error.toStdString();
+    }
+    disk.fill();
+    window->Pages->SetActivePage(window->tsSQL);
+    window->mmSQL->Lines()->SetText(QStringLiteral("SELECT id, nome FROM clientes WHERE ") + QString(20000, u'x'));
+    chosenFile = target;
+    try {
+        window->miSaveSQLClick(window.get());
+        ADD_FAILURE() << "the save reported success";
+    } catch (const EWriteError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("No space left on device"))) << e.message().toStdString();
+    }
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("SELECT 1"));
+    EXPECT_EQ(disk.files(), QStringList{QStringLiteral("consulta.SQL")});
 }
 
 TEST_F(OlderSqlWizardTest, ClosingCopiesTheStatementBackUnlessTheParserFailed)

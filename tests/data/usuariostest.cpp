@@ -95,6 +95,38 @@ TEST(AdminPassword, AnOldScrambledFileIsUpgradedOnceWhenOpened)
     EXPECT_EQ(fresh.RecordCount(), 1);
 }
 
+// A hash of fewer rounds than today's is replaced on the next right answer, not on a wrong one;
+// the new hash opens the window as the old did.
+TEST(AdminPassword, AWeakHashIsUpgradedOnTheNextRightAnswer)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parametros.cds"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/parametros.cds"), path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    TClientDataSet file;
+    AdminPassword::openFile(file, path, kScrambleByte);
+    const QString weak = AdminPassword::hash(QStringLiteral("abc"), 1000);
+    file.Edit();
+    file.FieldByName(AdminPassword::kHashField)->SetAsString(weak);
+    file.Post();
+    file.SaveToFile();
+
+    EXPECT_FALSE(AdminPassword::check(file, QStringLiteral("abd")));
+    EXPECT_EQ(AdminPassword::storedHash(file), weak);
+    ASSERT_TRUE(AdminPassword::check(file, QStringLiteral("abc")));
+    const QString strong = AdminPassword::storedHash(file);
+    EXPECT_TRUE(strong.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(AdminPassword::kIterations)));
+    EXPECT_GE(AdminPassword::kIterations, 600000);
+    EXPECT_FALSE(AdminPassword::isWeakerThanCurrent(strong));
+    file.Close();
+
+    TClientDataSet reread;
+    AdminPassword::openFile(reread, path, kScrambleByte);
+    EXPECT_EQ(AdminPassword::storedHash(reread), strong);
+    EXPECT_TRUE(AdminPassword::check(reread, QStringLiteral("ABC")));
+    EXPECT_EQ(AdminPassword::storedHash(reread), strong) << "a current hash is left as it is";
+}
+
 // The data folder holds the users and password files; the prompt and the users window work on
 // them through the data module, with every box answered here.
 class UsersWindowTest : public ::testing::Test

@@ -279,7 +279,7 @@ TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)
     w->FormDeactivate(w);
     EXPECT_TRUE(w->RTDesigner->EditMode());
     w->FormActivate(w);
-    w->BFormaExecuta->SetEnabled(false); // running
+    w->runController().setMode(RunMode::Run);
     w->FormDeactivate(w);
     EXPECT_FALSE(w->RTDesigner->EditMode());
 }

@@ -10,7 +10,8 @@ TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr)
 
 TComponent::~TComponent()
 {
-    m_state |= Destroying;
+    m_freeing = true;
+    markDestroying();
     notifyRemoval();
     DestroyComponents();
     if (m_owner)
@@ -22,7 +23,9 @@ void TComponent::notifyRemoval()
     const auto notifies = m_freeNotifies;
     m_freeNotifies.clear();
     for (const QPointer<TComponent>& other : notifies) {
-        if (other && !other->isDestroying()) {
+        // Others marked as going are told as well: their own parts are still alive and may hold
+        // this one (a data source its dataset).
+        if (other && !other->m_freeing) {
             other->m_freeNotifies.removeAll(QPointer<TComponent>(this));
             other->Notification(this, Operation::Remove);
         }
@@ -48,8 +51,10 @@ void TComponent::SetComponentIndex(int index)
     QList<TComponent*>& list = m_owner->m_components;
     const int from = int(list.indexOf(this));
     index = qBound(0, index, int(list.size()) - 1);
-    if (from >= 0 && from != index)
+    if (from >= 0 && from != index) {
         list.move(from, index);
+        m_owner->m_destroyIndex.reset();
+    }
 }
 
 bool TComponent::isValidIdent(const QString& name)
@@ -113,6 +118,8 @@ void TComponent::InsertComponent(TComponent* component)
     if (component->m_owner)
         component->m_owner->RemoveComponent(component);
     m_components.append(component);
+    if (m_destroyIndex)
+        m_destroyIndex->insert(component, m_components.size() - 1);
     if (!component->m_name.isEmpty())
         m_nameIndex.insert(NameKey{component->m_name}, component);
     component->m_owner = this;
@@ -126,9 +133,12 @@ void TComponent::RemoveComponent(TComponent* component)
 {
     if (!component || component->m_owner != this)
         return;
-    if (!isDestroying())
+    if (isDestroying())
+        removeWhileDestroying(component);
+    else {
         Notification(component, Operation::Remove);
-    m_components.removeOne(component);
+        m_components.removeOne(component);
+    }
     if (!component->m_name.isEmpty() && m_nameIndex.value(NameKey{component->m_name}) == component)
         m_nameIndex.remove(NameKey{component->m_name});
     component->m_owner = nullptr;
@@ -136,10 +146,53 @@ void TComponent::RemoveComponent(TComponent* component)
         component->setParent(nullptr);
 }
 
+void TComponent::markDestroying()
+{
+    if (isDestroying())
+        return;
+    m_state |= Destroying;
+    for (TComponent* c : std::as_const(m_components))
+        c->markDestroying();
+    // Owned components leave this object's QObject children now, from the front of that list,
+    // each in a step; freed later in another order (their parent controls'), each would be
+    // searched for and cut out of the middle of the list. They stay owned, and are freed by their
+    // parent control or by DestroyComponents.
+    if (m_components.isEmpty())
+        return;
+    const QObjectList kids = children();
+    for (QObject* kid : kids) {
+        auto* component = qobject_cast<TComponent*>(kid);
+        if (component && component->m_owner == this)
+            component->setParent(nullptr);
+    }
+}
+
+void TComponent::removeWhileDestroying(TComponent* component)
+{
+    if (!m_destroyIndex) {
+        m_destroyIndex = std::make_unique<QHash<TComponent*, qsizetype>>();
+        m_destroyIndex->reserve(m_components.size());
+        for (qsizetype i = 0; i < m_components.size(); ++i)
+            m_destroyIndex->insert(m_components.at(i), i);
+    }
+    const auto it = m_destroyIndex->constFind(component);
+    if (it == m_destroyIndex->constEnd())
+        return;
+    const qsizetype index = it.value();
+    m_destroyIndex->erase(it);
+    TComponent* last = m_components.takeLast();
+    if (last != component) {
+        m_components[index] = last;
+        (*m_destroyIndex)[last] = index;
+    }
+}
+
 void TComponent::DestroyComponents()
 {
     while (!m_components.isEmpty()) {
         TComponent* last = m_components.takeLast();
+        if (m_destroyIndex)
+            m_destroyIndex->remove(last);
         if (!last->m_name.isEmpty() && m_nameIndex.value(NameKey{last->m_name}) == last)
             m_nameIndex.remove(NameKey{last->m_name});
         last->m_owner = nullptr;

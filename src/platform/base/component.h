@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The unit of a report: a named object with an owner. The owner frees what it owns and finds it by
 // name; the owner is not the visual parent (a label owned by the report form may sit inside a
@@ -64,6 +65,11 @@ public:
     void RemoveComponent(TComponent* component);
     // Frees every owned component, the last first.
     void DestroyComponents();
+    // Marks this component and everything it owns as being destroyed, before any of it is freed:
+    // a component freed meanwhile is then not announced to the others that are going as well
+    // (which made freeing a form quadratic in its components). Destructors that free owned
+    // components or child controls before ~TComponent runs call it first.
+    void markDestroying();
 
     State ComponentState() const { return m_state; }
     bool isLoading() const { return m_state.testFlag(Loading); }
@@ -106,6 +112,7 @@ protected:
 
 private:
     void notifyRemoval();
+    void removeWhileDestroying(TComponent* component);
 
     QString m_name;
     qint64 m_tag = 0;
@@ -113,7 +120,11 @@ private:
     QList<TComponent*> m_components; // in creation order
     QHash<NameKey, TComponent*> m_nameIndex; // owned components by name, without regard to case
     QList<QPointer<TComponent>> m_freeNotifies;
+    // Positions in m_components while this component is being destroyed, made on the first
+    // removal: each removal is then a swap with the last entry, not a search and a shift.
+    std::unique_ptr<QHash<TComponent*, qsizetype>> m_destroyIndex;
     State m_state;
+    bool m_freeing = false; // in ~TComponent: what derives from it is gone already
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TComponent::State)

@@ -114,13 +114,26 @@ bool SafeFileWriter::open(bool unbuffered)
 
 QIODevice* SafeFileWriter::device() const { return m_file.get(); }
 
+QString SafeFileWriter::writeFailure() const
+{
+    if (!m_file)
+        return m_error;
+    if (m_file->error() == QFileDevice::NoError)
+        return QString();
+    // Qt reports a short write (the last few KiB of a disk) as "Unknown error". One more byte on
+    // the temporary file, which is dropped anyway, makes the system say why.
+    if (m_file->handle() >= 0 && ::write(m_file->handle(), "", 1) < 0)
+        return systemError(errno);
+    return m_file->errorString();
+}
+
 bool SafeFileWriter::finish()
 {
     if (!m_file)
         return fail(m_error.isEmpty() ? QStringLiteral("nothing was written") : m_error);
     // flush() reports a write the buffer could not pass on; QSaveFile::commit alone would not.
     if (!m_file->flush() || m_file->error() != QFileDevice::NoError)
-        return fail(m_file->errorString());
+        return fail(writeFailure());
     // A file system may accept the bytes and find no room for them only when they are written
     // back; fsync makes it say so now, while the old file is still in place.
     if (::fsync(m_file->handle()) != 0)
@@ -137,7 +150,7 @@ bool SafeFileWriter::prepare(const QByteArray& bytes)
     while (done < bytes.size()) {
         const qint64 written = m_file->write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0)
-            return fail(m_file->errorString());
+            return fail(writeFailure());
         done += qsizetype(written);
     }
     return finish();
@@ -162,4 +175,37 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (error)
         *error = writer.errorString();
     return false;
+}
+
+bool replaceWithFile(const QString& temporary, const QString& path, QString* error)
+{
+    auto failed = [&](int code) {
+        if (error)
+            *error = systemError(code);
+        QFile::remove(temporary);
+        return false;
+    };
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(path);
+    {
+        Descriptor fd(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0 || ::fsync(fd.get()) != 0)
+            return failed(errno);
+        // The target's permissions, or those a new file gets (a temporary file is private).
+        struct stat target {};
+        mode_t mode = 0;
+        if (::stat(to.constData(), &target) == 0) {
+            mode = target.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(fd.get(), mode) != 0)
+            return failed(errno);
+    }
+    if (::rename(from.constData(), to.constData()) != 0)
+        return failed(errno);
+    syncFolderOf(path);
+    return true;
 }

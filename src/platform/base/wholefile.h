@@ -55,6 +55,9 @@ public:
     [[nodiscard]] bool commit();
     // The reason of the last failure, as the system gives it ("No space left on device").
     const QString& errorString() const { return m_error; }
+    // While writing in pieces: empty while every write so far reached the file, else the reason
+    // the system gives. A writer that failed for that reason (a PDF left without its end) names it.
+    QString writeFailure() const;
 
 private:
     bool open(bool unbuffered);
@@ -64,6 +67,11 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QString m_error;
 };
+
+// For a library that writes only to a path of its own (the spreadsheet writer): `temporary`, a
+// finished file beside `path`, is synced to the disk and renamed over `path` in one step, taking
+// the target's permissions. On failure the temporary file is removed and the target stays as it was.
+[[nodiscard]] bool replaceWithFile(const QString& temporary, const QString& path, QString* error);
 
 // prepare() and commit() in one: true when `bytes` are in place, else false with `*error` set.
 [[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);

@@ -12,9 +12,13 @@ TWinControl::TWinControl(TComponent* AOwner, QWidget* widget) : TControl(AOwner,
 
 TWinControl::~TWinControl()
 {
-    // Children go first, while this control's widget still holds theirs.
+    // Nothing this control owns is announced to the rest as it goes: all of it is going.
+    markDestroying();
+    // Children go first, while this control's widget still holds theirs; graphic ones, then
+    // windowed ones, each from the front: the order their widgets stand in the holder's list
+    // (stackOnTop), so every removal, from our lists and from Qt's, finds its entry first.
     while (ControlCount() > 0) {
-        TControl* child = m_windowedChildren.isEmpty() ? m_graphicChildren.last() : m_windowedChildren.last();
+        TControl* child = m_graphicChildren.isEmpty() ? m_windowedChildren.first() : m_graphicChildren.first();
         delete child;
     }
 }
@@ -75,8 +79,11 @@ void TWinControl::stackOnTop(TControl* child)
 
 void TWinControl::removeControl(TControl* child)
 {
-    m_graphicChildren.removeOne(child);
-    m_windowedChildren.removeOne(child);
+    // Searched in its own group first: a form of many graphic controls must not search the
+    // windowed list for each of them.
+    QList<TControl*>& own = child->isWindowed() ? m_windowedChildren : m_graphicChildren;
+    if (!own.removeOne(child))
+        (&own == &m_windowedChildren ? m_graphicChildren : m_windowedChildren).removeOne(child);
     removeChildWidget(child);
 }
 

@@ -145,8 +145,13 @@ void encodePage(const Page& page, QByteArray& out)
     }
 }
 
-Page decodePage(ByteReader& in, const TableSizes& tables)
+Page decodePage(ByteReader& in, const TableSizes& tables, int number)
 {
+    auto tooMuch = [&in, number](const QString& what) {
+        in.fail(QStringLiteral("page %1 asks for too much drawing: %2").arg(number).arg(what));
+    };
+    quint64 corners = 0;
+    double textWeight = 0;
     Page page;
     const float width = in.f32();
     const float height = in.f32();
@@ -174,6 +179,16 @@ Page decodePage(ByteReader& in, const TableSizes& tables)
             item.flags = in.u32();
             item.angle = in.f32();
             item.text = in.string();
+            if (quint32(item.text.size()) > kMaxTextLength)
+                tooMuch(QStringLiteral("a text of %1 characters (at most %2)").arg(item.text.size()).arg(kMaxTextLength));
+            if (tables.fontStyles) {
+                const double pixels = tables.fontStyles->at(item.font).pixelSize;
+                textWeight += double(item.text.size()) * pixels * pixels;
+                if (textWeight > kMaxPageTextWeight)
+                    tooMuch(QStringLiteral("texts of %1 characters times pixels squared (at most %2)")
+                                .arg(textWeight, 0, 'g', 3)
+                                .arg(kMaxPageTextWeight, 0, 'g', 3));
+            }
             break;
         case ItemKind::Line:
             item.pen = in.u16();
@@ -192,6 +207,11 @@ Page decodePage(ByteReader& in, const TableSizes& tables)
             index(item.pen, tables.pens, "pen");
             index(item.brush, tables.brushes, "brush");
             const quint32 n = in.count(8, "polygon corners");
+            if (n > kMaxPolygonCorners)
+                tooMuch(QStringLiteral("a polygon of %1 corners (at most %2)").arg(n).arg(kMaxPolygonCorners));
+            corners += n;
+            if (corners > kMaxPageCorners)
+                tooMuch(QStringLiteral("polygons of %1 corners in all (at most %2)").arg(corners).arg(kMaxPageCorners));
             item.points.reserve(n);
             for (quint32 k = 0; k < n; ++k) {
                 const float px = in.f32();

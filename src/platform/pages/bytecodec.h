@@ -58,15 +58,33 @@ private:
     qsizetype m_base;
 };
 
-// Table sizes a page refers to, so decoding refuses an index past them.
+// Table sizes a page refers to, so decoding refuses an index past them; and the fonts, whose sizes
+// weigh its texts.
 struct TableSizes {
     quint32 fonts = 0;
     quint32 pens = 0;
     quint32 brushes = 0;
     quint32 images = 0;
+    const QList<FontStyle>* fontStyles = nullptr;
 };
 
+// The most drawing one page may ask for. A prepared report arrives from outside (by e-mail, from
+// the generated-reports folder), and the painter replays a page in one go on the program's only
+// thread: a page past these is refused when read, so no file can freeze the preview or fill the
+// memory. Each is far beyond what the engine makes for a real report.
+// Corners of one polygon (the engine draws shapes of a handful).
+inline constexpr quint32 kMaxPolygonCorners = 10000;
+// Corners of all the polygons of a page (Qt fills a polygon in time that grows with its corners).
+inline constexpr quint32 kMaxPageCorners = 100000;
+// Characters of one text (a page of small print holds about 10,000).
+inline constexpr quint32 kMaxTextLength = 65536;
+// Characters times the square of their size in pixels, over all texts of a page: what laying out
+// and filling the glyphs costs. A full page of small print weighs about 10^6, a title of 20
+// letters 300 pixels high 2 * 10^6.
+inline constexpr double kMaxPageTextWeight = 4e8;
+
 void encodePage(const Page& page, QByteArray& out);
-Page decodePage(ByteReader& in, const TableSizes& tables);
+// `number` (1-based) names the page in the error raised for a page past the limits above.
+Page decodePage(ByteReader& in, const TableSizes& tables, int number);
 
 } // namespace Pages

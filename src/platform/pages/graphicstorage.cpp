@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 using namespace Pages;
 
@@ -26,6 +30,11 @@ constexpr float kMaxFontPixels = 2000;
 constexpr float kMaxPenWidth = 1000;
 constexpr quint8 kMaxPenStyle = Qt::CustomDashLine;
 constexpr quint8 kMaxBrushStyle = Qt::TexturePattern - 1;
+// Different typefaces (family, size and style; colours aside) of one report: each costs the
+// painter a font lookup of a fraction of a millisecond, and a real report uses a few dozen.
+constexpr int kMaxFontFaces = 1024;
+// Pixels of one picture once decoded (4 bytes each): a page-sized scan at 300 dpi has 17 million.
+constexpr qint64 kMaxPicturePixels = 40'000'000;
 
 template <typename T> quint16 indexIn(QList<T>& table, const T& value)
 {
@@ -74,7 +83,18 @@ quint32 TRLGraphicStorage::imageIndex(const QByteArray& encoded)
 void TRLGraphicStorage::addPage(const Page& page)
 {
     QByteArray bytes;
-    encodePage(page, bytes);
+    const bool longText = std::any_of(page.items.cbegin(), page.items.cend(), [](const PageItem& item) {
+        return quint32(item.text.size()) > kMaxTextLength;
+    });
+    if (longText) {
+        // More than a page can show; cut, so the page reads back within the limits.
+        Page cut = page;
+        for (PageItem& item : cut.items)
+            item.text.truncate(kMaxTextLength);
+        encodePage(cut, bytes);
+    } else {
+        encodePage(page, bytes);
+    }
     appendEncoded(std::move(bytes));
 }
 
@@ -130,14 +150,15 @@ QByteArray TRLGraphicStorage::encodedPage(int index) const
 
 TableSizes TRLGraphicStorage::tableSizes() const
 {
-    return {quint32(m_fonts.size()), quint32(m_pens.size()), quint32(m_brushes.size()), quint32(m_images.size())};
+    return {quint32(m_fonts.size()), quint32(m_pens.size()), quint32(m_brushes.size()), quint32(m_images.size()),
+            &m_fonts};
 }
 
 Page TRLGraphicStorage::page(int index) const
 {
     const QByteArray bytes = encodedPage(index);
     ByteReader in(bytes.constData(), bytes.size(), QStringLiteral("page %1").arg(index + 1));
-    return decodePage(in, tableSizes());
+    return decodePage(in, tableSizes(), index + 1);
 }
 
 void TRLGraphicStorage::saveTo(QIODevice& device) const
@@ -194,7 +215,8 @@ void TRLGraphicStorage::SaveToFile(const QString& fileName) const
     try {
         saveTo(*file.device());
     } catch (const EComponentModelError& e) {
-        throw failed(e.message()); // the writer's destructor drops the temporary file
+        const QString cause = file.writeFailure();
+        throw failed(cause.isEmpty() ? e.message() : cause); // the writer's destructor drops the temporary file
     }
     if (!file.finish() || !file.commit())
         throw failed(file.errorString());
@@ -270,6 +292,13 @@ void TRLGraphicStorage::loadFromBytes(const char* data, qsizetype size, const QS
             in.fail(QStringLiteral("font %1 has an impossible size or style").arg(i));
         loaded.m_fonts.append(f);
     }
+    {
+        QSet<QString> faces;
+        for (const FontStyle& f : std::as_const(loaded.m_fonts))
+            faces.insert(QStringLiteral("%1/%2/%3").arg(f.family).arg(f.pixelSize).arg(f.styleBits));
+        if (faces.size() > kMaxFontFaces)
+            in.fail(QStringLiteral("%1 different typefaces (at most %2)").arg(faces.size()).arg(kMaxFontFaces));
+    }
     const quint32 pens = in.count(9, "pens");
     if (pens > kMaxStyles)
         in.fail(QStringLiteral("too many pens"));
@@ -294,8 +323,21 @@ void TRLGraphicStorage::loadFromBytes(const char* data, qsizetype size, const QS
         loaded.m_brushes.append(b);
     }
     const quint32 images = in.count(4, "pictures");
-    for (quint32 i = 0; i < images; ++i)
-        loaded.imageIndex(in.bytes());
+    for (quint32 i = 0; i < images; ++i) {
+        const QByteArray encoded = in.bytes();
+        // The size from the picture's header, without decoding it.
+        QBuffer buffer;
+        buffer.setData(encoded);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+            in.fail(QStringLiteral("picture %1 of %2 x %3 pixels (at most %4 million pixels)")
+                        .arg(i)
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(kMaxPicturePixels / 1000000));
+        loaded.imageIndex(encoded);
+    }
     if (loaded.m_images.size() != qsizetype(images))
         in.fail(QStringLiteral("a picture is stored twice"));
     const quint32 pages = in.count(4, "pages");
@@ -308,7 +350,7 @@ void TRLGraphicStorage::loadFromBytes(const char* data, qsizetype size, const QS
         QByteArray bytes = in.raw(qsizetype(length));
         // Decoded once here, so a page that loads is a page the painter can replay.
         ByteReader pageIn(bytes.constData(), bytes.size(), what, start);
-        decodePage(pageIn, tables);
+        decodePage(pageIn, tables, int(i + 1));
         if (pageIn.remaining() != 0)
             pageIn.fail(QStringLiteral("page %1 has %2 bytes after its items").arg(i + 1).arg(pageIn.remaining()));
         loaded.appendEncoded(std::move(bytes));

@@ -7,45 +7,81 @@
 #include <QtMath>
 
 #include <cmath>
+#include <memory>
 
 using namespace Pages;
 
 namespace {
-// Decoded pictures kept between pages; a report rarely shows more different ones on a page.
-constexpr int kImageCacheSize = 64;
+// Decoded pictures kept between pages: 256 MiB, however many pictures or how large (a report of
+// many large pictures would otherwise keep them all).
+constexpr qsizetype kImageCacheKiB = 256 * 1024;
+
+// Dashes of one outline: Qt's dasher makes each one a path of its own, so a long outline with a
+// fine pattern (a line across a huge page) takes seconds; past this many it is drawn solid.
+constexpr double kMaxDashes = 200000;
 
 QColor colorOf(quint32 argb) { return QColor::fromRgba(argb); }
+
+// The outline's length in pen widths, which is what dashing it costs.
+double outlineInPenWidths(const PageItem& item, double penWidth)
+{
+    const double w = std::max(1.0, penWidth);
+    const QRectF r = item.rect.normalized();
+    switch (item.kind) {
+    case ItemKind::Line:
+        return std::hypot(item.rect.width(), item.rect.height()) / w;
+    case ItemKind::Rect:
+    case ItemKind::Ellipse:
+        return 2 * (r.width() + r.height()) / w;
+    case ItemKind::Polygon: {
+        double length = 0;
+        for (qsizetype i = 0; i < item.points.size(); ++i) {
+            const QPointF d = item.points[i] - item.points[(i + 1) % item.points.size()];
+            length += std::hypot(d.x(), d.y());
+        }
+        return length / w;
+    }
+    default:
+        return 0;
+    }
+}
 } // namespace
 
-PagePainter::PagePainter(const TRLGraphicStorage& storage) : m_storage(storage) {}
+PagePainter::PagePainter(const TRLGraphicStorage& storage) : m_storage(storage), m_images(kImageCacheKiB) {}
 
 const QFont& PagePainter::font(int index) const
 {
-    while (m_fonts.size() < m_storage.fonts().size()) {
-        const FontStyle& style = m_storage.fonts().at(m_fonts.size());
-        QFont font(style.family);
-        font.setStyleHint(QFont::SansSerif);
-        font.setPixelSize(std::max(1, qRound(style.pixelSize)));
-        font.setBold(style.styleBits & 1);
-        font.setItalic(style.styleBits & 2);
-        font.setUnderline(style.styleBits & 4);
-        font.setStrikeOut(style.styleBits & 8);
-        m_fonts.append(font);
-    }
-    return m_fonts.at(index);
+    auto it = m_fonts.find(index);
+    if (it != m_fonts.end())
+        return *it;
+    const FontStyle& style = m_storage.fonts().at(index);
+    QFont font(style.family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, qRound(style.pixelSize)));
+    font.setBold(style.styleBits & 1);
+    font.setItalic(style.styleBits & 2);
+    font.setUnderline(style.styleBits & 4);
+    font.setStrikeOut(style.styleBits & 8);
+    return *m_fonts.insert(index, font);
 }
 
-const QImage& PagePainter::image(quint32 index) const
+const QImage* PagePainter::image(quint32 index) const
 {
-    auto it = m_images.find(index);
-    if (it == m_images.end()) {
-        if (m_images.size() >= kImageCacheSize)
-            m_images.clear();
-        QImage decoded;
-        decoded.loadFromData(m_storage.images().at(index));
-        it = m_images.insert(index, decoded);
+    if (const QImage* cached = m_images.object(index))
+        return cached;
+    auto decoded = std::make_unique<QImage>();
+    decoded->loadFromData(m_storage.images().at(index));
+    if (decoded->isNull())
+        return nullptr;
+    const qsizetype cost = std::max<qsizetype>(1, decoded->sizeInBytes() / 1024);
+    QImage* kept = decoded.get();
+    // A picture above the whole budget is drawn but not kept (QCache would drop it at once).
+    if (cost > kImageCacheKiB) {
+        m_noImage = std::move(*decoded);
+        return &m_noImage;
     }
-    return *it;
+    m_images.insert(index, decoded.release(), cost);
+    return kept;
 }
 
 void PagePainter::paint(QPainter& painter, int index) const { paint(painter, index, m_storage.pageCount()); }
@@ -100,7 +136,10 @@ void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) c
         case ItemKind::Ellipse:
         case ItemKind::Polygon: {
             const PenStyle& pen = m_storage.pens().at(item.pen);
-            QPen qpen(colorOf(pen.rgb), pen.width, Qt::PenStyle(pen.style));
+            Qt::PenStyle penStyle = Qt::PenStyle(pen.style);
+            if (penStyle != Qt::SolidLine && penStyle != Qt::NoPen && outlineInPenWidths(item, pen.width) > kMaxDashes)
+                penStyle = Qt::SolidLine;
+            QPen qpen(colorOf(pen.rgb), pen.width, penStyle);
             qpen.setJoinStyle(Qt::MiterJoin);
             painter.setPen(qpen);
             currentColor = 0;
@@ -120,9 +159,8 @@ void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) c
             break;
         }
         case ItemKind::Image: {
-            const QImage& picture = image(item.image);
-            if (!picture.isNull())
-                painter.drawImage(item.rect, picture);
+            if (const QImage* picture = image(item.image))
+                painter.drawImage(item.rect, *picture);
             break;
         }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -30,9 +31,12 @@ public:
     const QFont& font(int index) const;
 
 private:
-    const QImage& image(quint32 index) const;
+    // Null when the picture cannot be decoded.
+    const QImage* image(quint32 index) const;
 
     const TRLGraphicStorage& m_storage;
-    mutable QList<QFont> m_fonts;
-    mutable QHash<quint32, QImage> m_images;
+    mutable QHash<int, QFont> m_fonts;
+    // Decoded pictures kept between pages, by index, up to a byte budget (cost in KiB).
+    mutable QCache<quint32, QImage> m_images;
+    mutable QImage m_noImage; // the last picture too large to keep
 };

@@ -20,6 +20,7 @@ enum class TokenKind {
     Symbol, // punctuation and operators
 };
 
+// One token: its kind, its text and where it stands in the statement.
 struct SqlToken {
     TokenKind kind = TokenKind::End;
     QString text;

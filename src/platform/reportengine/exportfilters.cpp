@@ -23,7 +23,9 @@ void writeFileAtomically(const QString& fileName, const std::function<void(QIODe
     } catch (const EReportCancelled&) {
         throw; // the writer's destructor drops the temporary file
     } catch (const EComponentModelError& e) {
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, e.message()));
+        // A full disk explains whatever the writer made of it ("no trailer").
+        const QString cause = file.writeFailure();
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, cause.isEmpty() ? e.message() : cause));
     }
     if (!file.finish() || !file.commit())
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));

@@ -215,6 +215,14 @@ double PreviewWindow::scale() const
 {
     if (!m_page || m_page->size.isEmpty())
         return m_zoom / 100.0;
+    // A huge page at a high zoom would make a view no painter can open (window coordinates are
+    // 16-bit): the zoom stops where the page reaches kMaxViewExtent.
+    const double largest = kMaxViewExtent / std::max(m_page->size.width(), m_page->size.height());
+    return std::min(requestedScale(), largest);
+}
+
+double PreviewWindow::requestedScale() const
+{
     QSize area = m_scroll->viewport()->size() - QSize(2 * kViewMargin, 2 * kViewMargin);
     // A page fitted to the width is taller than the window: leave room for the vertical scroll bar
     // it brings, or a horizontal one would follow.
@@ -307,7 +315,7 @@ void PreviewWindow::setThumbnailsVisible(bool visible)
 
 void PreviewWindow::paintPage(QPainter& painter)
 {
-    if (!m_page)
+    if (!m_page || !painter.isActive())
         return;
     const double s = scale();
     const QRectF sheet(kViewMargin, kViewMargin, m_page->size.width() * s, m_page->size.height() * s);

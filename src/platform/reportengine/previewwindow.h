@@ -38,6 +38,8 @@ class PreviewWindow : public QDialog
 public:
     enum class ZoomMode { Percent, FitWidth, WholePage };
     static constexpr int kMinZoom = 10;
+    // The longest side of the page as shown, in screen pixels.
+    static constexpr double kMaxViewExtent = 32000;
     static constexpr int kMaxZoom = 800;
 
     explicit PreviewWindow(TRLGraphicStorage& pages, QWidget* parent = nullptr);
@@ -112,6 +114,7 @@ private:
     void updateView();
     void paintPage(QPainter& painter);
     double scale() const;
+    double requestedScale() const;
 
     TRLGraphicStorage& m_pages;
     std::unique_ptr<PagePainter> m_painter;

@@ -1,3 +1,4 @@
+#include "platform/base/wholefile.h"
 #include "platform/pages/graphicstorage.h"
 #include "platform/report/rlxlsfilter.h"
 #include "platform/reportengine/exportfilters.h"
@@ -7,8 +8,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
-
-#include <sys/stat.h>
 
 #include <xlsxwriter.h>
 
@@ -197,21 +196,9 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
             workbook_close(workbook);
         throw;
     }
-    // The temporary file was made private (0600); the export gets the mode any other export has:
-    // the old file's when it replaces one, otherwise what the umask leaves of 0666.
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::chmod(path.constData(), mode) != 0)
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
-    // rename() replaces the old file in one step; the temporary file is gone either way.
-    if (std::rename(path.constData(), QFile::encodeName(fileName).constData()) != 0)
-        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+    // Synced and renamed over the old file in one step; the temporary file is gone either way.
+    QString error;
+    if (!replaceWithFile(temporary.fileName(), fileName, &error))
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, error));
     temporary.setAutoRemove(false);
 }

@@ -11,12 +11,15 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/control.h"
 #include "platform/controls/grids.h"
+#include "platform/controls/systemcontrols.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/scriptlibraries.h"
 #include "platform/script/standardlibraries.h"
 
+#include <QFontMetrics>
 #include <QMetaEnum>
+#include <QPainter>
 #include <QMetaMethod>
 #include <QSet>
 
@@ -154,6 +157,188 @@ QObject* fieldOf(QObject* dataSet, const ArgList& index)
     return field.toQObject();
 }
 
+// ---- The Canvas of a paint box: drawing in its OnPaint, on the painter of that paint.
+
+struct CanvasData : Script::ObjectData {
+    QPointer<TPaintBox> box;
+    QPoint penPos;
+    QColor fontColor = Qt::black;
+    explicit CanvasData(TPaintBox* b) : box(b) {}
+    const Script::ClassInfo* classInfo() const override;
+};
+
+// The canvas's Pen, Brush or Font.
+struct CanvasPartData : Script::ObjectData {
+    enum Part { Pen, Brush, Font };
+    std::shared_ptr<CanvasData> canvas;
+    Part part;
+    CanvasPartData(std::shared_ptr<CanvasData> c, Part p) : canvas(std::move(c)), part(p) {}
+    const Script::ClassInfo* classInfo() const override;
+};
+
+CanvasData& canvasOf(Script::CallContext& c)
+{
+    return *static_cast<CanvasData*>(const_cast<Script::ObjectData*>(c.self.objectData()));
+}
+
+QPainter& painterOf(CanvasData& canvas)
+{
+    QPainter* p = canvas.box ? canvas.box->currentPainter() : nullptr;
+    if (!p)
+        throw Script::ConversionError{QStringLiteral("A paint box's Canvas is drawn on only in its OnPaint")};
+    return *p;
+}
+
+int intArg(Script::CallContext& c, int i)
+{
+    return int(qBound<qint64>(qint64(-1000000), c.arg(i).toInteger(), qint64(1000000)));
+}
+
+QRect rectArgs(Script::CallContext& c)
+{
+    return QRect(QPoint(intArg(c, 0), intArg(c, 1)), QPoint(intArg(c, 2) - 1, intArg(c, 3) - 1));
+}
+
+void addCanvasMethod(Script::ClassInfo* cls, const char* name, int args,
+                     std::function<Value(CanvasData&, QPainter&, Script::CallContext&)> body)
+{
+    Script::NativeRoutine r;
+    r.name = QString::fromLatin1(name);
+    r.minArgs = r.maxArgs = args;
+    r.function = [body](Script::CallContext& c) {
+        CanvasData& canvas = canvasOf(c);
+        return body(canvas, painterOf(canvas), c);
+    };
+    cls->addMethod(r);
+}
+
+const Script::ClassInfo* canvasPartClass(CanvasPartData::Part part)
+{
+    static Script::ClassInfo* classes[3] = {};
+    if (classes[part])
+        return classes[part];
+    static const char* const names[] = {"TPen", "TBrush", "TFont"};
+    Script::ClassInfo* cls = Script::defineClass(QString::fromLatin1(names[part]), nullptr);
+    auto partOf = [](Script::CallContext& c) -> CanvasPartData& {
+        return *static_cast<CanvasPartData*>(const_cast<Script::ObjectData*>(c.self.objectData()));
+    };
+    cls->addProperty(QStringLiteral("Color"),
+        [partOf](Script::CallContext& c) {
+            CanvasPartData& d = partOf(c);
+            QPainter& p = painterOf(*d.canvas);
+            const QColor color = d.part == CanvasPartData::Pen ? p.pen().color()
+                                 : d.part == CanvasPartData::Brush ? p.brush().color() : d.canvas->fontColor;
+            return Value(qint64(TColor::fromQColor(color).value));
+        },
+        [partOf](Script::CallContext& c) {
+            CanvasPartData& d = partOf(c);
+            QPainter& p = painterOf(*d.canvas);
+            const QColor color = TColor(qint32(c.arg(0).toInteger())).toQColor();
+            if (d.part == CanvasPartData::Pen) {
+                QPen pen = p.pen();
+                pen.setColor(color);
+                p.setPen(pen);
+            } else if (d.part == CanvasPartData::Brush) {
+                p.setBrush(color);
+            } else {
+                d.canvas->fontColor = color;
+            }
+            return Value();
+        });
+    if (part == CanvasPartData::Pen) {
+        cls->addProperty(QStringLiteral("Width"),
+            [partOf](Script::CallContext& c) { return Value(qint64(painterOf(*partOf(c).canvas).pen().width())); },
+            [partOf](Script::CallContext& c) {
+                QPainter& p = painterOf(*partOf(c).canvas);
+                QPen pen = p.pen();
+                pen.setWidth(int(qBound<qint64>(qint64(0), c.arg(0).toInteger(), qint64(1000))));
+                p.setPen(pen);
+                return Value();
+            });
+    }
+    if (part == CanvasPartData::Font) {
+        cls->addProperty(QStringLiteral("Size"),
+            [partOf](Script::CallContext& c) { return Value(qint64(painterOf(*partOf(c).canvas).font().pointSize())); },
+            [partOf](Script::CallContext& c) {
+                QPainter& p = painterOf(*partOf(c).canvas);
+                QFont font = p.font();
+                font.setPointSize(int(qBound<qint64>(qint64(1), c.arg(0).toInteger(), qint64(1000))));
+                p.setFont(font);
+                return Value();
+            });
+        cls->addProperty(QStringLiteral("Name"),
+            [partOf](Script::CallContext& c) { return Value(painterOf(*partOf(c).canvas).font().family()); },
+            [partOf](Script::CallContext& c) {
+                QPainter& p = painterOf(*partOf(c).canvas);
+                QFont font = p.font();
+                font.setFamily(c.arg(0).toString());
+                p.setFont(font);
+                return Value();
+            });
+    }
+    classes[part] = cls;
+    return cls;
+}
+
+const Script::ClassInfo* canvasClass()
+{
+    static Script::ClassInfo* cls = nullptr;
+    if (cls)
+        return cls;
+    cls = Script::defineClass(QStringLiteral("TCanvas"), nullptr);
+    addCanvasMethod(cls, "MoveTo", 2, [](CanvasData& d, QPainter&, Script::CallContext& c) {
+        d.penPos = QPoint(intArg(c, 0), intArg(c, 1));
+        return Value();
+    });
+    addCanvasMethod(cls, "LineTo", 2, [](CanvasData& d, QPainter& p, Script::CallContext& c) {
+        const QPoint to(intArg(c, 0), intArg(c, 1));
+        p.drawLine(d.penPos, to);
+        d.penPos = to;
+        return Value();
+    });
+    addCanvasMethod(cls, "Rectangle", 4, [](CanvasData&, QPainter& p, Script::CallContext& c) {
+        p.drawRect(rectArgs(c));
+        return Value();
+    });
+    addCanvasMethod(cls, "Ellipse", 4, [](CanvasData&, QPainter& p, Script::CallContext& c) {
+        p.drawEllipse(rectArgs(c));
+        return Value();
+    });
+    addCanvasMethod(cls, "TextOut", 3, [](CanvasData& d, QPainter& p, Script::CallContext& c) {
+        const QPen saved = p.pen();
+        p.setPen(d.fontColor); // text takes the font's colour, lines the pen's
+        const QFontMetrics metrics(p.font());
+        p.drawText(QPoint(intArg(c, 0), intArg(c, 1) + metrics.ascent()), c.arg(2).toString());
+        p.setPen(saved);
+        return Value();
+    });
+    addCanvasMethod(cls, "TextWidth", 1, [](CanvasData&, QPainter& p, Script::CallContext& c) {
+        return Value(qint64(QFontMetrics(p.font()).horizontalAdvance(c.arg(0).toString())));
+    });
+    addCanvasMethod(cls, "TextHeight", 1, [](CanvasData&, QPainter& p, Script::CallContext&) {
+        return Value(qint64(QFontMetrics(p.font()).height()));
+    });
+    for (auto part : {CanvasPartData::Pen, CanvasPartData::Brush, CanvasPartData::Font}) {
+        static const char* const names[] = {"Pen", "Brush", "Font"};
+        cls->addReadOnlyProperty(QString::fromLatin1(names[part]), [part](Script::CallContext& c) {
+            auto canvas = std::static_pointer_cast<CanvasData>(
+                std::const_pointer_cast<Script::ObjectData>(c.self.sharedObjectData()));
+            return Value::object(std::make_shared<CanvasPartData>(canvas, part));
+        });
+    }
+    return cls;
+}
+
+const Script::ClassInfo* CanvasData::classInfo() const
+{
+    return canvasClass();
+}
+
+const Script::ClassInfo* CanvasPartData::classInfo() const
+{
+    return canvasPartClass(part);
+}
+
 // The properties a class reads by default when indexed without a name (List[i], Fields[i]).
 const char* const kDefaultIndexed[] = {"Items", "Strings", "Fields", "Params", "Lines"};
 }
@@ -288,6 +473,13 @@ bool ComponentBridge::getMember(const Value& object, const QString& name, Value&
             out = Value::object(control->Parent());
             return true;
         }
+    }
+    if (auto* box = qobject_cast<TPaintBox*>(target); box && name.compare(QLatin1String("Canvas"), Qt::CaseInsensitive) == 0) {
+        std::shared_ptr<Script::ObjectData>& canvas = m_canvases[box];
+        if (!canvas)
+            canvas = std::make_shared<CanvasData>(box);
+        out = Value::object(canvas);
+        return true;
     }
     if (auto* container = qobject_cast<TWinControl*>(target);
         container && name.compare(QLatin1String("ControlCount"), Qt::CaseInsensitive) == 0) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 namespace Script {
 class Interpreter;
@@ -64,6 +65,9 @@ private:
 
     QPointer<TComponent> m_form;
     QHash<QPair<const QMetaObject*, QString>, int> m_propertyCache;
+    // The Canvas of each paint box a script drew on (it keeps the pen position and the font
+    // colour between calls).
+    QHash<const QObject*, std::shared_ptr<Script::ObjectData>> m_canvases;
     QObject m_orphans;
 };
 

@@ -6,9 +6,27 @@
 #include "platform/script/scripteventsink.h"
 #include "platform/script/standardlibraries.h"
 
+#include "platform/base/inifile.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
+
+namespace {
+// The memory a script run may take, in MiB: key "MEMORIA_MB" of section "SCRIPT" in the
+// settings file beside the program; absent, unreadable or not a positive number, the default.
+qint64 scriptMemoryBudget()
+{
+    const qint64 fallback = Script::Interpreter::defaultMemoryBudget();
+    try {
+        const TIniFile ini(QCoreApplication::applicationDirPath() + QStringLiteral("/tessary.ini"));
+        const qint64 mib = ini.ReadInteger(QStringLiteral("SCRIPT"), QStringLiteral("MEMORIA_MB"), 0);
+        return mib > 0 ? mib * 1024 * 1024 : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+}
 
 TatCustomScripter::TatCustomScripter(TComponent* AOwner)
     : TComponent(AOwner)
@@ -62,6 +80,7 @@ bool TatCustomScripter::Compile()
     m_interpreter = std::make_unique<Script::Interpreter>(m_bridge.get());
     // A long script keeps the windows answering, so the user can stop it (Stop).
     m_interpreter->setPollHook([] { QCoreApplication::processEvents(); });
+    m_interpreter->setMemoryBudget(scriptMemoryBudget());
     m_bridge->loadDefaultLibraries(*m_interpreter);
     m_compiled = m_interpreter->compile(m_sourceCode->Text());
     m_diagnostics = m_interpreter->diagnostics();

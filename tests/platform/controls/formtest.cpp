@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -124,6 +127,69 @@ TEST(Controls, OwnerAndParentAreIndependentAndFreeingAParentFreesItsChildren)
     delete panel;
     EXPECT_TRUE(inner.isNull());
     EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+// A component that refers to another and is told when it goes; it counts every notice it gets
+// and, when freed itself, says whether its reference was still good.
+class Watcher : public TComponent
+{
+public:
+    Watcher(TComponent* owner, TComponent* target) : TComponent(owner), m_target(target) { FreeNotification(target); }
+    ~Watcher() override
+    {
+        if (m_target && !s_alive.contains(m_target))
+            ++s_dangling;
+    }
+    static inline int s_notices = 0;
+    static inline int s_dangling = 0;
+    static inline QSet<const TComponent*> s_alive;
+
+protected:
+    void Notification(TComponent* component, Operation operation) override
+    {
+        ++s_notices;
+        if (operation == Operation::Remove && component == m_target)
+            m_target = nullptr;
+        TComponent::Notification(component, operation);
+    }
+
+private:
+    TComponent* m_target;
+};
+
+// Freeing a form is linear in what it holds: a control that goes is not announced to the others
+// that go with it (which made closing a large report quadratic), yet a component that refers to
+// another is still told when that one goes first, so no reference dangles meanwhile.
+TEST(Controls, FreeingAFormTellsOnlyWhoReferToWhatGoes)
+{
+    struct Tracked : Mark {
+        explicit Tracked(TComponent* owner) : Mark(owner) { Watcher::s_alive.insert(this); }
+        ~Tracked() override { Watcher::s_alive.remove(this); }
+    };
+    for (const int count : {1000, 4000}) {
+        SCOPED_TRACE(count);
+        auto form = std::make_unique<TForm>();
+        Box* band = nullptr;
+        QList<Tracked*> marks;
+        for (int i = 0; i < count; ++i) {
+            if (i % 100 == 0) {
+                band = new Box(form.get());
+                band->SetParent(form.get());
+            }
+            auto* mark = new Tracked(form.get());
+            mark->SetParent(i % 3 == 0 ? static_cast<TWinControl*>(form.get()) : band);
+            marks << mark;
+        }
+        // Watchers owned by the form, made after what they watch, so they are freed in any order.
+        for (int i = 0; i < count / 10; ++i)
+            new Watcher(form.get(), marks[(i * 37) % count]);
+        Watcher::s_notices = 0;
+        Watcher::s_dangling = 0;
+        form.reset();
+        EXPECT_EQ(Watcher::s_dangling, 0);
+        EXPECT_LE(Watcher::s_notices, count / 10) << "only the watched ones are announced, once each";
+        EXPECT_TRUE(Watcher::s_alive.isEmpty());
+    }
 }
 
 TEST(Controls, ParentCyclesAreRefused)

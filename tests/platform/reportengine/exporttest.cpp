@@ -281,24 +281,34 @@ TEST_F(Export, WritersOnAFullDiskFailAndKeepTheOldFile)
         {"r.txt", [&](const QString& f) { writeDraftText(pages, f, 80, 1); }},
         {"r.rpf", [&](const QString& f) { pages.SaveToFile(f); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const QString target = disk.path(QString::fromLatin1(c.file));
-        {
-            QFile old(target);
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("old");
+    // No room at all, and the last few KiB of a disk (a short write, which Qt alone reports as
+    // "Unknown error"); either way the message names the cause.
+    for (const qint64 room : {qint64(0), qint64(2 * 1024)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + ", room " + std::to_string(room));
+            const QString target = disk.path(QString::fromLatin1(c.file));
+            {
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old");
+            }
+            disk.fill();
+            if (room > 0) {
+                QFile filler(disk.path(QStringLiteral(".filler")));
+                ASSERT_TRUE(filler.resize(filler.size() - room));
+            }
+            try {
+                c.write(target);
+                ADD_FAILURE() << "no error";
+            } catch (const EComponentModelError& e) {
+                EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+                if (QByteArray(c.file) != "r.xlsx") // the spreadsheet library words its own errors
+                    EXPECT_TRUE(e.message().contains(QLatin1String("No space left on device"))) << e.message().toStdString();
+            }
+            disk.makeRoom();
+            EXPECT_EQ(readFile(target), QByteArray("old"));
+            EXPECT_EQ(disk.files(), QStringList({QString::fromLatin1(c.file)}));
+            QFile::remove(target);
         }
-        disk.fill();
-        try {
-            c.write(target);
-            ADD_FAILURE() << "no error";
-        } catch (const EComponentModelError& e) {
-            EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
-        }
-        disk.makeRoom();
-        EXPECT_EQ(readFile(target), QByteArray("old"));
-        EXPECT_EQ(disk.files(), QStringList({QString::fromLatin1(c.file)}));
-        QFile::remove(target);
     }
 }

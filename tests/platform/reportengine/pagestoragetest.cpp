@@ -4,6 +4,8 @@
 #include "platform/pages/pagepainter.h"
 #include "platform/pages/selfprinting.h"
 
+#include "platform/pages/bytecodec.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -11,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 using namespace Pages;
 
@@ -232,4 +236,131 @@ TEST(PageStorage, LoadingRefusesWhatIsNoRegularFile)
     EXPECT_THROW(storage.LoadFromFile(QStringLiteral("/dev/zero")), EReadError);
     QTemporaryDir dir;
     EXPECT_THROW(storage.LoadFromFile(dir.path()), EReadError);
+}
+
+namespace {
+
+// A one-page prepared report file whose page is `page`, encoded as it stands (the recording side
+// would cut it), with `fonts` different fonts of 2,000 pixels, a dashed pen, a brush and `pictures`.
+QByteArray craftedReport(const Page& page, int fonts = 1, const QList<QByteArray>& pictures = {})
+{
+    QByteArray data("TSRPF");
+    ByteWriter w(data);
+    w.u8(1);
+    w.string(QStringLiteral("Anexo"));
+    w.u32(quint32(fonts));
+    for (int i = 0; i < fonts; ++i) {
+        w.string(QStringLiteral("Font %1").arg(i));
+        w.f32(2000);
+        w.u8(0);
+        w.u32(0xFF000000);
+    }
+    w.u32(1);
+    w.u32(0xFF000000);
+    w.f32(1);
+    w.u8(quint8(Qt::DashLine));
+    w.u32(1);
+    w.u32(0xFF00FF00);
+    w.u8(quint8(Qt::SolidPattern));
+    w.u32(quint32(pictures.size()));
+    for (const QByteArray& picture : pictures)
+        w.bytes(picture);
+    w.u32(1);
+    QByteArray encoded;
+    encodePage(page, encoded);
+    w.u32(quint32(encoded.size()));
+    return data + encoded;
+}
+
+PageItem polygon(int corners)
+{
+    PageItem item{ItemKind::Polygon, QRectF(0, 0, 700, 1000)};
+    for (int i = 0; i < corners; ++i)
+        item.points.append(QPointF(i % 700, (i * 7) % 1000));
+    return item;
+}
+
+PageItem text(const QString& content)
+{
+    PageItem item{ItemKind::Text, QRectF(10, 10, 700, 1000)};
+    item.flags = Qt::TextWordWrap;
+    item.text = content;
+    return item;
+}
+
+} // namespace
+
+// A prepared report that arrives from outside cannot ask a page for more drawing than the preview
+// can do at once: such a file is refused when it is read, naming the page and what it asks for.
+TEST(PageStorage, APageThatAsksForTooMuchDrawingIsRefused)
+{
+    Page bigPolygon{QSizeF(794, 1123), {polygon(100000)}};
+    Page manyPolygons{QSizeF(794, 1123), {}};
+    for (int i = 0; i < 20; ++i)
+        manyPolygons.items.push_back(polygon(9000));
+    Page longText{QSizeF(794, 1123), {text(QString(8 * 1024 * 1024, u'a'))}};
+    Page hugeTexts{QSizeF(794, 1123), {}};
+    for (int i = 0; i < 50000; ++i)
+        hugeTexts.items.push_back(text(QStringLiteral("Texto")));
+    // A picture header that claims 10,000 x 5,000 pixels (200 MB once decoded).
+    const QByteArray hugePicture = "P6\n10000 5000\n255\n";
+    Page onePicture{QSizeF(794, 1123), {PageItem{ItemKind::Image, QRectF(0, 0, 100, 100)}}};
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"polygon of 100k corners", craftedReport(bigPolygon), "page 1 asks for too much drawing: a polygon of 100000 corners"},
+        {"polygons of 180k corners", craftedReport(manyPolygons), "polygons of 108000 corners in all"},
+        {"8 MB text", craftedReport(longText), "a text of 8388608 characters"},
+        {"50k texts at 2000 px", craftedReport(hugeTexts), "page 1 asks for too much drawing: texts of"},
+        {"65,535 fonts", craftedReport(Page{QSizeF(794, 1123), {}}, 65535), "65535 different typefaces"},
+        {"huge picture", craftedReport(onePicture, 1, {hugePicture}), "picture 0 of 10000 x 5000 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRLGraphicStorage storage;
+        try {
+            storage.loadFromBytes(c.bytes.constData(), c.bytes.size(), QStringLiteral("anexo.rpf"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(storage.pageCount(), 0);
+    }
+
+    // What the engine records stays within the limits: a text longer than any page shows is cut.
+    TRLGraphicStorage recorded;
+    recorded.fontIndex({QStringLiteral("DejaVu Sans"), 13, 0, 0xFF000000});
+    recorded.addPage(Page{QSizeF(794, 1123), {text(QString(100000, u'b'))}});
+    EXPECT_EQ(recorded.page(0).items.front().text.size(), qsizetype(kMaxTextLength));
+}
+
+// Pictures decoded for painting are kept up to a byte budget, not one each: a report of many large
+// pictures paints in bounded memory, and each still shows.
+TEST(PageStorage, DecodedPicturesAreKeptWithinABudget)
+{
+    QImage big(4000, 4000, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+    TRLGraphicStorage storage;
+    Page page{QSizeF(794, 1123), {}};
+    for (int i = 0; i < 12; ++i) {
+        // Distinct bytes (data after the end of a PNG is ignored), so each is a picture of its own.
+        PageItem item{ItemKind::Image, QRectF(10 + 60 * i, 10, 50, 50)};
+        item.image = storage.imageIndex(png + QByteArray::number(i));
+        page.items.push_back(item);
+    }
+    storage.addPage(page);
+    const qint64 before = qint64(mallinfo2().uordblks + mallinfo2().hblkhd);
+    const QImage drawn = render(storage, 0);
+    const qint64 growth = qint64(mallinfo2().uordblks + mallinfo2().hblkhd) - before;
+    EXPECT_LT(growth, 400LL * 1024 * 1024) << "12 pictures of 64 MB each are not all kept";
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(drawn.pixel(35 + 60 * i, 35), QColor(Qt::blue).rgb()) << i;
 }

@@ -176,6 +176,37 @@ TEST_F(Preview, DrawsOnlyThePageShownAtTheZoomShown)
     EXPECT_EQ(window.pagesDrawn(), 3);
 }
 
+// A page of 100,000 pixels square at 800% would need a view no painter can open: the zoom stops
+// where the page fits the largest view, and the page shows, without painter warnings.
+TEST(PreviewOfAHugePage, ZoomStopsWhereTheViewCanStillBePainted)
+{
+    TRLGraphicStorage huge;
+    const quint16 pen = huge.penIndex({0xFF000000, 1, quint8(Qt::SolidLine)});
+    const quint16 brush = huge.brushIndex({0xFF0000FF, quint8(Qt::SolidPattern)});
+    Pages::PageItem box{Pages::ItemKind::Rect, QRectF(0, 0, 50000, 50000)};
+    box.pen = pen;
+    box.brush = brush;
+    huge.addPage(Pages::Page{QSizeF(100000, 100000), {box}});
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg)
+            warnings << text;
+    });
+    PreviewWindow window(huge);
+    window.resize(600, 500);
+    window.setZoomPercent(800);
+    const QImage shown = window.grab().toImage();
+    qInstallMessageHandler(previous);
+    EXPECT_LE(window.zoomPercent(), 32);
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            blue += shown.pixel(x, y) == QColor(Qt::blue).rgb();
+    EXPECT_GT(blue, 1000) << "the page shows";
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 TEST_F(Preview, SavesThroughTheDialogAsPreparedReportOrEveryExportFilter)
 {
     new TRLPDFFilter(form.get());

@@ -11,6 +11,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/panel.h"
+#include "platform/controls/systemcontrols.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
@@ -45,7 +46,8 @@ protected:
     {
         RegisterClasses({&TForm::staticMetaObject, &TButton::staticMetaObject, &TEdit::staticMetaObject,
                          &TMemo::staticMetaObject, &TatPascalFormScripter::staticMetaObject,
-                         &TPanel::staticMetaObject, &TLabel::staticMetaObject, &TStringGrid::staticMetaObject});
+                         &TPanel::staticMetaObject, &TLabel::staticMetaObject, &TStringGrid::staticMetaObject,
+                         &TPaintBox::staticMetaObject});
         form.SetName(QStringLiteral("FormForma"));
         button = new TButton(&form);
         button->SetName(QStringLiteral("Button1"));
@@ -371,6 +373,34 @@ TEST_F(FormScript, ScriptsReadAndSetTheNumberTexts)
     FormatSettings() = saved;
     ASSERT_EQ(error, QString());
     EXPECT_EQ(output, QStringLiteral(",. dd/mm/yyyy\n2.5 1,234.50 1,234.5\n13:45\none character\n"));
+}
+
+// A paint box's Canvas draws in its OnPaint with the pen, brush and font colours the script
+// sets; outside a paint it is an error at the script's line.
+TEST_F(FormScript, APaintBoxCanvasDrawsInOnPaint)
+{
+    auto* box = new TPaintBox(&form);
+    box->SetName(QStringLiteral("PaintBox1"));
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 40, 40);
+    const QString error = run(QStringLiteral(
+        "procedure PaintBox1Paint(Sender);\n"
+        "begin\n"
+        "  with PaintBox1.Canvas do begin\n"
+        "    Brush.Color := clRed; Pen.Color := clBlue; Pen.Width := 1;\n"
+        "    Rectangle(0, 0, 20, 20);\n"
+        "    Font.Color := clGreen;\n"
+        "    WriteLn(Brush.Color = clRed, ' ', TextWidth('abc') > 0);\n"
+        "  end;\n"
+        "end;\n"
+        "PaintBox1.OnPaint := 'PaintBox1Paint';\n"
+        "try PaintBox1.Canvas.LineTo(5, 5); except WriteLn(ExceptionMessage); end;\n"));
+    ASSERT_EQ(error, QString());
+    const QImage image = box->widget()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));  // the brush inside
+    EXPECT_EQ(image.pixelColor(0, 10), QColor(Qt::blue));  // the pen's outline
+    EXPECT_NE(image.pixelColor(30, 30), QColor(Qt::red));  // outside the rectangle
+    EXPECT_EQ(output, QStringLiteral("A paint box's Canvas is drawn on only in its OnPaint\nTRUE TRUE\n"));
 }
 
 }

@@ -53,7 +53,10 @@ const QByteArray kEnglish = "\xEF\xBB\xBF; comment\n"
                             "Menu.FieldName=NAME\n"
                             "Menu.Font.Name=Arial\n"
                             "Gone.Caption=nobody\n"
-                            "Menu.NoSuchProperty=x\n";
+                            "Menu.NoSuchProperty=x\n"
+                            "Name=Renamed\n"
+                            "Menu.Name=Renamed\n"
+                            "Menu.Tag=7\n";
 
 // Leaves the program's language manager as a fresh start has it.
 class LanguageTest : public ::testing::Test
@@ -78,7 +81,7 @@ TEST(LanguageFile, ReadsSectionsEscapesAndRefusesFilesWithoutALanguage)
     EXPECT_EQ(file->name(), QStringLiteral("English"));
     EXPECT_EQ(file->text(QStringLiteral("JANELA"), QStringLiteral("menu.hint")), QStringLiteral("Two\nlines"));
     EXPECT_EQ(file->text(QStringLiteral("Janela"), QStringLiteral("Absent"), QStringLiteral("fb")), QStringLiteral("fb"));
-    EXPECT_EQ(file->section(QStringLiteral("Janela")).size(), 7);
+    EXPECT_EQ(file->section(QStringLiteral("Janela")).size(), 10);
 
     const struct {
         const char* text;
@@ -136,9 +139,14 @@ TEST_F(LanguageTest, AControllerTranslatesItsWindowAndPutsItsTextsBack)
     auto* menu = new TestControl(&window, QStringLiteral("Menu"));
     // Created last, as a window does: it translates at once into the active language.
     auto* controller = new TLanguageController(&window, QStringLiteral("Janela"), {QStringLiteral("*.FieldName")});
-    // Lines that name no control or property are passed over, and listed for the file's author.
+    // Lines that name no control or no text property are passed over (a language file may not
+    // rename a window or change anything but its texts), and listed for the file's author.
     EXPECT_EQ(controller->unresolved(*manager.activeFile()),
-              QStringList({QStringLiteral("Gone.Caption"), QStringLiteral("Menu.NoSuchProperty")}));
+              QStringList({QStringLiteral("Gone.Caption"), QStringLiteral("Menu.NoSuchProperty"),
+                           QStringLiteral("Name"), QStringLiteral("Menu.Name"), QStringLiteral("Menu.Tag")}));
+    EXPECT_EQ(window.Name(), QStringLiteral("Janela"));
+    EXPECT_EQ(menu->Name(), QStringLiteral("Menu"));
+    EXPECT_EQ(menu->Tag(), 0);
     EXPECT_EQ(window.m_caption, QStringLiteral("Window"));
     EXPECT_EQ(menu->m_caption, QStringLiteral("&File"));
     EXPECT_EQ(menu->m_hint, QStringLiteral("Two\nlines"));

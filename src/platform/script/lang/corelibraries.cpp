@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -348,16 +347,19 @@ void declareSystem(Library& l)
     l.addRoutine("SetLength", 2, 2, [](Ctx& c) {
         const qint64 n = checkedLength(num(c, 1));
         if (ArrayData* a = c.arg(0).arrayData()) {
+            c.interpreter.reserveMemory((n - a->items.size()) * qint64(sizeof(Value)));
             a->items.resize(n);
             return Value();
         }
         if (c.arg(0).isUnassigned() && !c.arg(0).isString()) {
             // An untyped variable becomes a dynamic array, as `array of` declarations do.
+            c.interpreter.reserveMemory(n * qint64(sizeof(Value)));
             QList<Value> items(n);
             c.arg(0) = Value::array(std::move(items));
             return Value();
         }
         QString s = str(c, 0);
+        c.interpreter.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
         s = s.leftJustified(int(n), u' ', true);
         c.arg(0) = Value(s);
         return Value();
@@ -445,7 +447,9 @@ void declareSystem(Library& l)
     });
     l.addRoutine("StringOfChar", 2, 2, [](Ctx& c) {
         const QString ch = str(c, 0);
-        return Value(QString(int(checkedLength(num(c, 1))), ch.isEmpty() ? QChar(u' ') : ch.at(0)));
+        const qint64 n = checkedLength(num(c, 1));
+        c.interpreter.reserveMemory(n * qint64(sizeof(QChar)));
+        return Value(QString(int(n), ch.isEmpty() ? QChar(u' ') : ch.at(0)));
     });
     l.addConstant("MaxInt", Value(qint64(2147483647)));
 }
@@ -626,7 +630,7 @@ void declareSysUtils(Library& l)
     });
     l.addRoutine("Abort", 0, 0, [](Ctx&) -> Value { Interpreter::raise(QStringLiteral("EAbort"), QStringLiteral("Operation aborted")); });
     // A script may pause briefly; a long sleep would freeze the program, so it is cut to 10 s.
-    l.addRoutine("Sleep", 1, 1, [](Ctx& c) { QThread::msleep(ulong(qBound<qint64>(qint64(0), num(c, 0), qint64(10000)))); return Value(); });
+    l.addRoutine("Sleep", 1, 1, [](Ctx& c) { c.interpreter.sleep(qBound<qint64>(qint64(0), num(c, 0), qint64(10000))); return Value(); });
     l.addConstant("PathDelim", Value(QStringLiteral("/")));
     l.addConstant("sLineBreak", Value(QStringLiteral("\n")));
     l.addConstant("ffGeneral", Value(qint64(0)));
@@ -866,7 +870,11 @@ void declareStrUtils(Library& l)
     l.addRoutine("DupeString", 2, 2, [](Ctx& c) {
         const QString s = str(c, 0);
         const qint64 n = qMax<qint64>(0, num(c, 1));
-        checkedLength(n * s.size());
+        // n * size may not overflow on its way to the length check.
+        const qint64 length = s.isEmpty() ? 0 : checkedLength(qMin(n, kMaxLength + 1) * s.size());
+        c.interpreter.reserveMemory(length * qint64(sizeof(QChar)));
+        if (length == 0)
+            return Value(QString());
         return Value(s.repeated(int(n)));
     });
     l.addRoutine("AnsiReplaceStr", 3, 3, [](Ctx& c) { return Value(replaceText(str(c, 0), str(c, 1), str(c, 2), true, false)); });

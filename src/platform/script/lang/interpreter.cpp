@@ -5,11 +5,16 @@
 
 #include <QElapsedTimer>
 
+#include <condition_variable>
 #include <cxxabi.h>
 #include <exception>
+#include <malloc.h>
+#include <mutex>
 #include <sys/mman.h>
+#include <thread>
 #include <typeinfo>
 #include <ucontext.h>
+#include <unistd.h>
 
 namespace Script {
 
@@ -18,6 +23,30 @@ namespace {
 class NullHost : public Host
 {
 };
+
+// Milliseconds on one clock for every interpreter of the process.
+qint64 nowMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+// Bytes the process's heap holds in use (small blocks and mapped large ones).
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Heap measured afresh at least after this many reserved bytes: cheap enough for a loop that
+// appends, often enough that a budget is not passed by much.
+constexpr qint64 kMeasureEvery = 32 * 1024 * 1024;
+// And at most this often from the loops (walking the heap's bins takes a little while).
+constexpr qint64 kHeapCheckMs = 100;
 
 QString nativeClassName(const std::type_info& type)
 {
@@ -31,6 +60,38 @@ QString nativeClassName(const std::type_info& type)
         return QStringLiteral("Exception");
     return name;
 }
+}
+
+std::atomic<quint32> Interpreter::s_pollClock{0};
+
+void Interpreter::startPollClock()
+{
+    // One ticking thread for the process; it only advances an atomic counter. Its jthread is
+    // stopped and joined when the process ends.
+    struct Ticker {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::jthread thread{[this](std::stop_token stop) {
+            std::unique_lock lock(mutex);
+            while (!wake.wait_for(lock, stop, std::chrono::milliseconds(kPollClockMs), [] { return false; })) {
+                if (stop.stop_requested())
+                    return;
+                s_pollClock.fetch_add(1, std::memory_order_relaxed);
+            }
+        }};
+    };
+    static Ticker ticker;
+}
+
+qint64 Interpreter::defaultMemoryBudget()
+{
+    // 1 GiB holds any report's data many times over; on a small machine, half its memory.
+    constexpr qint64 kBudget = qint64(1) << 30;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kBudget;
+    return std::min(kBudget, qint64(pages) * pageSize / 2);
 }
 
 // The machine stack of a run: mapped once per interpreter without reserving memory, with a
@@ -117,6 +178,7 @@ struct Interpreter::RunStack {
 Interpreter::Interpreter(Host* host)
     : m_host(host)
 {
+    startPollClock();
     if (!m_host) {
         m_ownHost = std::make_unique<NullHost>();
         m_host = m_ownHost.get();
@@ -200,6 +262,9 @@ template <typename F> bool Interpreter::guarded(F&& body)
         m_stackBase = &marker;
         m_stop.store(false, std::memory_order_relaxed);
         m_callStack.clear();
+        m_heapAtStart = m_memoryBudget > 0 ? heapInUse() : 0;
+        m_heapGrowth = 0;
+        m_unmeasured = 0;
     }
     ++m_depth;
     const bool polling = m_polling;
@@ -359,16 +424,16 @@ void Interpreter::setPollHook(std::function<void()> hook, int intervalMs)
     m_pollIntervalMs = intervalMs;
 }
 
-void Interpreter::poll()
+void Interpreter::poll(SourcePos pos)
 {
-    m_pollCountdown = kPollTurns;
-    if (!m_pollHook)
-        return;
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    const qint64 now = clock.elapsed();
-    if (now - m_lastPollMs < m_pollIntervalMs)
+    m_seenTick = pollClockTick();
+    const qint64 now = nowMs();
+    if (m_memoryBudget > 0 && now - m_lastHeapCheckMs >= kHeapCheckMs) {
+        m_lastHeapCheckMs = now;
+        m_unmeasured = kMeasureEvery; // measure now
+        checkHeap(pos, 0);
+    }
+    if (!m_pollHook || now - m_lastPollMs < m_pollIntervalMs)
         return;
     m_lastPollMs = now;
     m_polling = true;
@@ -377,6 +442,46 @@ void Interpreter::poll()
         ~Done() { polling = false; }
     } done{m_polling};
     m_pollHook();
+}
+
+void Interpreter::reserveMemory(qint64 bytes, SourcePos pos)
+{
+    if (m_memoryBudget <= 0 || m_depth == 0)
+        return;
+    m_unmeasured += bytes;
+    checkHeap(pos, bytes);
+}
+
+void Interpreter::checkHeap(SourcePos pos, qint64 more)
+{
+    if (m_unmeasured >= kMeasureEvery || more > m_memoryBudget / 16) {
+        m_heapGrowth = heapInUse() - m_heapAtStart;
+        m_unmeasured = 0;
+    }
+    if (m_heapGrowth + more <= m_memoryBudget)
+        return;
+    m_heapGrowth = 0; // measured again before the next verdict, after the script let go
+    m_unmeasured = kMeasureEvery;
+    throwError(pos, QStringLiteral("EOutOfMemory"),
+               QStringLiteral("Out of memory: the script needs more than its budget of %1 MB")
+                   .arg(m_memoryBudget / (1024 * 1024)));
+}
+
+void Interpreter::sleep(qint64 ms)
+{
+    // In short slices, so a stop or a repaint waits at most one slice.
+    constexpr qint64 kSliceMs = 10;
+    const qint64 end = nowMs() + qMax<qint64>(0, ms);
+    for (;;) {
+        if (m_stop.load(std::memory_order_relaxed))
+            throwHalt({});
+        if (pollClockTick() != m_seenTick)
+            poll({});
+        const qint64 left = end - nowMs();
+        if (left <= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(qMin(left, kSliceMs)));
+    }
 }
 
 void Interpreter::write(const QString& text)
@@ -417,7 +522,9 @@ void Interpreter::rethrowAsScriptError(SourcePos pos)
             e.callStack = callStack();
         }
         throw;
-    } catch (const ScriptHalt&) {
+    } catch (ScriptHalt& h) {
+        if (h.pos.line == 0)
+            h.pos = pos;
         throw;
     } catch (const ConversionError& c) {
         throwError(pos, QStringLiteral("EConvertError"), c.message);

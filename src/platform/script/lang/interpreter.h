@@ -71,11 +71,27 @@ public:
     // returned true).
     const std::optional<int>& haltCode() const { return m_haltCode; }
 
-    // Asks a running script to stop at its next loop turn or call. Safe from any thread.
+    // Asks a running script to stop at its next loop turn or call, or in a Sleep. Safe from any
+    // thread.
     void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
     // Called now and then (at most every `intervalMs`) while a script runs, from its loops and
     // calls: a window can handle its events there, so the user can ask a runaway script to stop.
+    // The loops look at a clock that ticks on its own, so slow turns (a Sleep, a long library
+    // call) do not delay the hook.
     void setPollHook(std::function<void()> hook, int intervalMs = 100);
+
+    // How much more heap a run may hold than when it started; past it the script gets an
+    // EOutOfMemory at the line that asked for more, before the system's out-of-memory killer
+    // ends the program with its unsaved reports. 0 turns the check off.
+    static qint64 defaultMemoryBudget();
+    void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
+    qint64 memoryBudget() const { return m_memoryBudget; }
+    // Called before a value of about `bytes` is made (a concatenation, SetLength): raises
+    // EOutOfMemory when the run would pass its budget. A position of line 0 is filled in by the
+    // native call that raised.
+    void reserveMemory(qint64 bytes, SourcePos pos = {});
+    // Waits `ms` milliseconds, keeping the poll hook going and ending early with a stop.
+    void sleep(qint64 ms);
     bool isRunning() const { return m_depth > 0; }
 
     // Output of Write and WriteLn (goes to the host).
@@ -93,8 +109,8 @@ public:
     // At every loop turn and call: polls now and then, and stops when asked.
     void checkpoint(SourcePos pos)
     {
-        if (--m_pollCountdown <= 0)
-            poll();
+        if (pollClockTick() != m_seenTick)
+            poll(pos);
         if (m_stop.load(std::memory_order_relaxed))
             throwHalt(pos);
     }
@@ -111,7 +127,10 @@ public:
 
 private:
     void reportCaught(const ScriptError& error);
-    void poll();
+    void poll(SourcePos pos);
+    void checkHeap(SourcePos pos, qint64 more);
+    static quint32 pollClockTick() { return s_pollClock.load(std::memory_order_relaxed); }
+    static void startPollClock();
     template <typename F> bool guarded(F&& body);
 
     Host* m_host;
@@ -139,14 +158,20 @@ private:
     struct RunStack;
     std::unique_ptr<RunStack> m_runStack;
     std::vector<ScriptError> m_handling; // exceptions being handled, for a bare `raise`
-    // Turns between looks at the clock: cheap enough for tight loops, often enough to keep a
-    // window answering.
-    static constexpr int kPollTurns = 4096;
-    int m_pollCountdown = kPollTurns;
+    // Advanced by a thread of its own every kPollClockMs: a loop turn compares it with the tick
+    // it last saw (one relaxed load), so a stop or a repaint waits for time, not for turns.
+    static std::atomic<quint32> s_pollClock;
+    static constexpr int kPollClockMs = 20;
+    quint32 m_seenTick = 0;
     std::function<void()> m_pollHook;
     int m_pollIntervalMs = 100;
     qint64 m_lastPollMs = 0;
     bool m_polling = false; // the poll hook is running (events handled meanwhile)
+    qint64 m_memoryBudget = defaultMemoryBudget();
+    qint64 m_heapAtStart = 0;   // heap in use when the outermost run or call began
+    qint64 m_heapGrowth = 0;    // heap growth at the last measure
+    qint64 m_unmeasured = 0;    // bytes reserved since the last measure
+    qint64 m_lastHeapCheckMs = 0;
 
     friend struct Compiler;
 };

@@ -7,9 +7,6 @@
 
 namespace Script {
 
-// What one unit offers to scripts: routines, constants and classes. A library is declared by
-// a function that fills it in; the interpreter calls that function when a script loads the
-// unit (by `uses`, or by default), so every engine gets its own copy of the declarations.
 // A variable of a library that scripts read and assign (DecimalSeparator): its value lives in
 // the program, so reading and writing go through these.
 struct NativeVariable {
@@ -18,6 +15,9 @@ struct NativeVariable {
     std::function<void(const Value&)> set;
 };
 
+// What one unit offers to scripts: routines, constants and classes. A library is declared by
+// a function that fills it in; the interpreter calls that function when a script loads the
+// unit (by `uses`, or by default), so every engine gets its own copy of the declarations.
 class Library
 {
 public:

@@ -142,8 +142,13 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
         return Value::null();
     switch (op) {
     case Tok::Plus:
-        if (a.isString() || b.isString())
-            return Value(a.toString() + b.toString());
+        if (a.isString() || b.isString()) {
+            const QString left = a.toString();
+            const QString right = b.toString();
+            // Checked before the copy: a string that doubles each turn would take all memory.
+            f.in->reserveMemory((qint64(left.size()) + right.size()) * qint64(sizeof(QChar)), pos);
+            return Value(left + right);
+        }
         if (isSetLike(a) && isSetLike(b))
             return Value::set(toBits(f, pos, a) | toBits(f, pos, b));
         if (a.isInteger() && b.isInteger())

@@ -141,6 +141,11 @@ public:
 
     QObject* toQObject() const; // nullptr for nil or a freed object; throws for a non-object
     const ObjectData* objectData() const;
+    // The shared heap part of an object value (for objects that hand out parts of themselves).
+    std::shared_ptr<const ObjectData> sharedObjectData() const
+    {
+        return m_type == ValueType::Object ? std::static_pointer_cast<const ObjectData>(m_heap) : nullptr;
+    }
     const ClassInfo* classInfo() const; // of a class reference, or of an object
     ArrayData* arrayData() const;
     const SetData* setData() const;

@@ -2,6 +2,7 @@
 
 #include "platform/script/lang/parser.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,83 @@ TEST(ScriptInterpreter, StopEndsARunawayScript)
     // The next run starts afresh.
     ASSERT_TRUE(in.compile(QStringLiteral("WriteLn('again');")));
     EXPECT_TRUE(in.run());
+}
+
+// A stop reaches a script whose turns are slow (a Sleep in each, or one long Sleep) within a
+// fraction of a second, and the poll hook (the window's repaint) keeps going meanwhile.
+TEST(ScriptInterpreter, StopAndPollGoByTimeNotByTurns)
+{
+    const char* const scripts[] = {
+        "while True do Sleep(50);",
+        "while True do Sleep(10);",
+        "Sleep(10000);",
+    };
+    for (const char* source : scripts) {
+        SCOPED_TRACE(source);
+        CaptureHost host;
+        Interpreter in(&host);
+        loadCoreLibraries(in);
+        int polls = 0;
+        in.setPollHook([&polls] { ++polls; }, 100);
+        ASSERT_TRUE(in.compile(QString::fromLatin1(source)));
+        QElapsedTimer sinceStop;
+        QThread* stopper = QThread::create([&] {
+            QThread::msleep(400);
+            sinceStop.start();
+            in.requestStop();
+        });
+        stopper->start();
+        EXPECT_FALSE(in.run());
+        const qint64 stoppedAfter = sinceStop.elapsed();
+        stopper->wait();
+        delete stopper;
+        EXPECT_LT(stoppedAfter, 500);
+        EXPECT_GE(polls, 2);
+        ASSERT_TRUE(in.lastError());
+        EXPECT_EQ(in.lastError()->className, QStringLiteral("EAbort"));
+        EXPECT_EQ(in.lastError()->pos.line, 1);
+    }
+}
+
+// A run that holds more than its memory budget gets an error at the line that asked, whatever
+// grows (a string that doubles, an array of large strings); one that makes and drops as much
+// many times over is not stopped, and the interpreter runs again afterwards.
+TEST(ScriptInterpreter, MemoryBudget)
+{
+    struct Case {
+        const char* source;
+        int firstLine, lastLine; // the lines of the loop that grows (the loop's turn checks too);
+                                 // 0: runs to its end
+    };
+    const Case cases[] = {
+        {"var s: string;\ns := 'x';\nwhile True do\n  s := s + s;", 3, 4},
+        {"var a: array of string; i: Integer;\nSetLength(a, 1000);\nfor i := 0 to 999 do\n"
+         "  a[i] := StringOfChar('x', 1000000);", 3, 4},
+        {"var a: array of string; i: Integer;\nfor i := 0 to 999 do begin\n  SetLength(a, i + 1);\n"
+         "  a[i] := DupeString('ab', 500000);\nend;", 2, 4},
+        {"var s: string; i: Integer;\nfor i := 1 to 300 do\n  s := StringOfChar('x', 1000000) + 'y';", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CaptureHost host;
+        Interpreter in(&host);
+        loadCoreLibraries(in);
+        in.setMemoryBudget(128 * 1024 * 1024);
+        ASSERT_TRUE(in.compile(QString::fromLatin1(c.source)));
+        if (c.firstLine == 0) {
+            EXPECT_TRUE(in.run());
+            continue;
+        }
+        EXPECT_FALSE(in.run());
+        ASSERT_TRUE(in.lastError());
+        EXPECT_EQ(in.lastError()->className, QStringLiteral("EOutOfMemory"));
+        EXPECT_GE(in.lastError()->pos.line, c.firstLine);
+        EXPECT_LE(in.lastError()->pos.line, c.lastLine);
+        EXPECT_GT(in.lastError()->pos.column, 0);
+        EXPECT_TRUE(in.lastError()->message.contains(QLatin1String("128 MB")));
+        ASSERT_TRUE(in.compile(QStringLiteral("WriteLn('again');")));
+        EXPECT_TRUE(in.run());
+    }
 }
 
 // Run-time errors carry the routines that were active.
