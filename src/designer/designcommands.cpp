@@ -46,6 +46,8 @@
 #include <QMetaEnum>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 template <class T> bool is(const QObject* o)
@@ -78,7 +80,14 @@ DesignCommands::DesignCommands(TFormProjeto& window, ComponentPalette& palette)
 {
     bindSurface();
     bindMenus();
-    connect(designerHub(), &DesignerHub::componentsChanged, this, [] { raiseIcons(); });
+    connect(designerHub(), &DesignerHub::componentsChanged, this, [this] {
+        // A report read from a file or a model may hold datasets without icons; while it is
+        // designed, each gets one, so the icon's commands (Editar Sql, Sql-Wizard, Editar
+        // Campos) reach it.
+        if (designerHub()->editMode())
+            m_palette.addMissingIcons();
+        raiseIcons();
+    });
 }
 
 void DesignCommands::bindSurface()
@@ -251,8 +260,12 @@ void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupM
 {
     if (!menu)
         return;
-    // A right click that selected another control works on that control.
-    if (m_pickedOnSurface && sender->SelectedCount() == 1) {
+    // The menu works on the control the right button went down on, also when it was already
+    // selected (one of several): the property editor is put on it first, so the two agree.
+    if (TControl* clicked = sender->popupControl()) {
+        m_pickedOnSurface = false;
+        chooseForControl(clicked);
+    } else if (m_pickedOnSurface && sender->SelectedCount() == 1) {
         m_pickedOnSurface = false;
         chooseForControl(sender->Selection().first());
     }
@@ -409,8 +422,15 @@ void DesignCommands::RemoveComponentes()
     TRTDesigner* d = m_window.RTDesigner;
     PropertyEditorPort* list = designerHub()->componentList();
     QList<QPointer<TControl>> icons;
-    for (TControl* c : QList<TControl*>(d->Selection())) {
+    // A control goes with every control it contains (a band's labels): none of them stays listed.
+    const std::function<void(TControl*)> unlist = [&](TControl* c) {
         list->RemoveComponente(c->Name(), true);
+        if (auto* container = qobject_cast<TWinControl*>(c))
+            for (TControl* child : container->controls())
+                unlist(child);
+    };
+    for (TControl* c : QList<TControl*>(d->Selection())) {
+        unlist(c);
         if (c->Tag() == kIconTag)
             icons << c;
     }

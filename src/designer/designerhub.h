@@ -47,8 +47,8 @@ public:
     virtual void closeEditor() = 0;
     // Lists a component as "name: classText".
     virtual void AdicionaComponente(const QString& name, const QString& classText) = 0;
-    // Takes out the entry of that name; `prefix` takes out every entry of that name whatever its
-    // class text.
+    // Takes out the entry of that name; `prefix` also takes the entries of its fields, named after
+    // it (Clientes, ClientesCODIGO), but not a sibling numbered on from it (Label10 for Label1).
     virtual void RemoveComponente(const QString& name, bool prefix) = 0;
     // The name of the chosen entry; empty when none is chosen (the report form counts as chosen).
     virtual QString chosenComponentName() const = 0;

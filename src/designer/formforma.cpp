@@ -220,6 +220,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
     DesignerHub* hub = designerHub();
     ReportHost* host = hub->reportHost();
     const QString situacao = SituacaoExecucao;
+    m_closeSaveRefused = false;
     FechaDados();
     if (Modificado && SituacaoExecucao != QLatin1String("False")
         && MsgPergunta(QStringLiteral("?"), MsgSalvarAlteracoes, true) == TBoxPergunta::kYes) {
@@ -233,6 +234,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
             HandleException(std::current_exception());
             SetVisible(true);
             Action = caNone;
+            m_closeSaveRefused = true;
             return;
         }
     }

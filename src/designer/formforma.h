@@ -37,6 +37,8 @@ public:
     QString TituloAnterior;
     // The report changed since it was created, loaded or written.
     bool Modificado = false;
+    // Set by a close whose save was cancelled or failed: the report stayed open.
+    bool closeSaveRefused() const { return m_closeSaveRefused; }
     // The save question asked when a modified report closes.
     QString MsgSalvarAlteracoes;
     // "S" after the user cancelled the parameter values dialog while this form existed.
@@ -78,6 +80,7 @@ protected:
     void DoShow() override;
 
 private:
+    bool m_closeSaveRefused = false;
     QRect m_storedBounds;
 };
 

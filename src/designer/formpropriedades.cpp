@@ -270,26 +270,23 @@ void TFormPropriedades::FormCreate(QObject*)
     // chosen here (SelecionaComponente does nothing when it is chosen already, so the two never
     // chase each other).
     if (TRTDesigner* surface = designerHub()->surface()) {
+        // The clicked control is shown first; the main window's handler runs after it, so a
+        // component that click placed is the one shown last.
         auto previousDown = surface->OnMouseDown;
         surface->OnMouseDown = [this, previousDown](TRTDesigner* sender, TControl* control, Input::TMouseButton button,
                                                     TShiftState shift, int x, int y) {
+            if (QObject* shown = componentShownFor(control))
+                MostraControle(shown);
             if (previousDown)
                 previousDown(sender, control, button, shift, x, y);
-            if (control) {
-                m_followingSurface = true;
-                MostraControle(control);
-                m_followingSurface = false;
-            }
         };
         auto previousChanged = surface->OnSelectionChanged;
         surface->OnSelectionChanged = [this, previousChanged](TRTDesigner* sender) {
             if (previousChanged)
                 previousChanged(sender);
-            if (sender->SelectedCount() == 1) {
-                m_followingSurface = true;
-                SelecionaComponente(sender->GetSelectedControl(0)->Name(), false);
-                m_followingSurface = false;
-            }
+            if (sender->SelectedCount() == 1)
+                if (auto* shown = qobject_cast<TComponent*>(componentShownFor(sender->GetSelectedControl(0))))
+                    SelecionaComponente(shown->Name(), false);
         };
     }
 }
@@ -363,10 +360,16 @@ void TFormPropriedades::AdicionaComponente(const QString& name, const QString& c
 
 void TFormPropriedades::RemoveComponente(const QString& name, bool prefix)
 {
+    // With `prefix` the entries of the component's fields go too (named after it: Clientes,
+    // ClientesCODIGO), but never a sibling numbered on from it: taking out Label1 keeps Label10.
+    const auto matches = [&](const QString& entry) {
+        if (entry == name)
+            return true;
+        return prefix && entry.startsWith(name) && !entry.at(name.size()).isDigit();
+    };
     TStrings* items = EComponentes->Items();
-    const QString entryStart = prefix ? name : name + QLatin1Char(':');
     for (int i = 0; i < items->Count();) {
-        if (items->Strings(i).startsWith(entryStart))
+        if (matches(entryName(items->Strings(i))))
             items->Delete(i);
         else
             ++i;
@@ -429,7 +432,12 @@ bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
     if (index >= 0) {
         setChangeHandler(false);
         EComponentes->SetItemIndex(index);
+        // A choice made by the program follows the design surface, which owns the selection:
+        // only the user's own choice in the list selects on the surface.
+        const bool following = m_followingSurface;
+        m_followingSurface = true;
         runGuarded([this] { EComponentesChange(EComponentes); });
+        m_followingSurface = following;
         setChangeHandler(true);
     }
     return false;
@@ -453,6 +461,15 @@ void TFormPropriedades::EComponentesChange(QObject*)
         surface->ClearSelection();
         surface->AddToSelection(control);
     }
+}
+
+QObject* TFormPropriedades::componentShownFor(TControl* control)
+{
+    // An icon button stands for the non-visual component its hint names: that component is
+    // shown, never the icon itself.
+    if (control && control->Tag() == kIconTag)
+        return FormForma ? FormForma->FindComponent(control->Hint()) : nullptr;
+    return control;
 }
 
 void TFormPropriedades::MostraControle(QObject* control)

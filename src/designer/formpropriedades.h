@@ -106,7 +106,11 @@ private:
     static QString entryName(const QString& entry);
     // The change handler detached while the list is changed by code.
     void setChangeHandler(bool attached);
-    // A choice that comes from the design surface is not handed back to it.
+    // What the inspectors show for a control of the surface: the control, or for an icon button
+    // the component it stands for (nullptr when that is gone).
+    static QObject* componentShownFor(TControl* control);
+    // A choice that comes from the design surface, or from the program, is not handed back to
+    // the surface: only the user's choice in the list selects there.
     bool m_followingSurface = false;
 };
 

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -409,6 +410,46 @@ TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TB
     icon->SetShowHint(true);
     raiseIcons();
     return icon;
+}
+
+void ComponentPalette::addMissingIcons()
+{
+    if (!FormForma)
+        return;
+    constexpr int kIconColumnLeft = 8;
+    constexpr int kIconStep = 32; // a 28-pixel icon and a gap
+    QList<QRect> taken;
+    QStringList represented;
+    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
+        if (auto* icon = qobject_cast<TControl*>(FormForma->Components(i)); icon && icon->Tag() == kIconTag) {
+            taken << icon->BoundsRect();
+            represented << icon->Hint().toUpper();
+        }
+    }
+    int top = kIconColumnLeft;
+    const QList<QPointer<TComponent>> components = [] {
+        QList<QPointer<TComponent>> list;
+        for (int i = 0; i < FormForma->ComponentCount(); ++i)
+            list << FormForma->Components(i);
+        return list;
+    }();
+    for (const QPointer<TComponent>& component : components) {
+        if (!component || component->Name().isEmpty() || represented.contains(component->Name().toUpper()))
+            continue;
+        const char* className = component->metaObject()->className();
+        const auto chosen = std::find_if(m_buttons.cbegin(), m_buttons.cend(), [&](const Button& b) {
+            return b.entry.nonVisual && qstrcmp(b.entry.className, className) == 0;
+        });
+        if (chosen == m_buttons.cend())
+            continue;
+        QRect place(kIconColumnLeft, top, 28, 28);
+        while (std::any_of(taken.cbegin(), taken.cend(), [&](const QRect& r) { return r.intersects(place); }))
+            place.moveTop(place.top() + kIconStep);
+        CriaIconeInvisivel(component->Name(), chosen->button ? chosen->button->Glyph() : nullptr, place.left(),
+                           place.top());
+        taken << place;
+        top = place.top() + kIconStep;
+    }
 }
 
 void raiseIcons()

@@ -59,6 +59,10 @@ public:
     TSpeedButton* lastIcon() const;
     // The icon button that stands for a non-visual component on the report form.
     TSpeedButton* CriaIconeInvisivel(const QString& hint, const TBitmap* glyph, int left, int top);
+    // Gives every non-visual component of the report form that no icon button stands for (a
+    // report or model written without them) an icon, in a column at the form's left edge. The
+    // report is not marked modified: the icons are the designer's, not the user's, change.
+    void addMissingIcons();
     // The snapped placement of a click: (v - 3) div 4 * 4, truncating toward zero.
     static int snap(int v) { return (v - 3) / 4 * 4; }
 

@@ -285,7 +285,12 @@ void TFormProjeto::BFormaAbreClick(QObject*)
     runGuarded([this] {
         requireOpenReport();
         removeWorkFile(QStringLiteral("tessary.rpf"));
+        QPointer<TFormForma> report = FormForma.data();
         FormForma->Close();
+        // A save on close that was cancelled or failed keeps the report open: the command stops
+        // there, with the caption as it was and the connection and program left running.
+        if (report && report->closeSaveRefused())
+            return;
         SetCaption(Product::closedReportCaption());
         if (commandArguments().size() > 6)
             endProgramAfterCommandLineReport();

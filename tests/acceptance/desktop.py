@@ -97,6 +97,11 @@ class Desktop:
                 found.append((int(wid), title))
         return found
 
+    def visible_ids(self):
+        """Every visible window, titled or not (menus and other pop-ups have no title)."""
+        out = self.xdo("search", "--onlyvisible", "--name", "", check=False)
+        return set(int(w) for w in out.split())
+
     def titles(self):
         return [title for _, title in self.windows()]
 
@@ -110,6 +115,11 @@ class Desktop:
             values[key] = value.strip()
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
+
+    def stacking(self):
+        """The managed windows from the bottom to the top, as the window manager stacks them."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
 
     def active_window_title(self):
         wid = self.xdo("getactivewindow", check=False).strip()
@@ -144,8 +154,16 @@ class Desktop:
 
     # --- input (XTest through xdotool) ---------------------------------------------------------
 
+    def pointer(self):
+        out = self.xdo("getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.xdo("mousemove", "--sync", x, y)
+        # --sync waits for the pointer to move, so a move to where it already is would wait
+        # for some other motion.
+        if self.pointer() != (x, y):
+            self.xdo("mousemove", "--sync", x, y)
 
     def click(self, x, y, button=1, modifiers=(), repeat=1):
         self.move(x, y)
@@ -176,6 +194,14 @@ class Desktop:
         self.xdo("type", "--delay", 5, text)
 
     # --- evidence -------------------------------------------------------------------------------
+
+    def pixels(self, name="look"):
+        """A screenshot as a function (x, y) -> (r, g, b)."""
+        path = self.screenshot(name)
+        if not path:
+            raise CaseFailure("no screenshot could be taken (is scrot installed?)")
+        _, _, rows = read_png(path)
+        return lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
 
     def screenshot(self, name):
         path = os.path.join(self.workdir, name + ".png")

@@ -35,11 +35,14 @@ PALETTE_TABS = {                # the centre of each tab's caption
     "Scripter Studio": 771, "Dialogos": 866,
 }
 PALETTE_PAGE = (96, 45)         # origin of a tab's page; button i is at 2 + 28 i, 2, 28 x 28
+# The first row of the property grid, below the editor's tabs and component list.
+PROPERTY_GRID_FIRST_ROW = 80
 # Where the property editor is moved at start, out of the report page's way.
-PROPERTY_EDITOR_PLACE = (975, 520)
+PROPERTY_EDITOR_PLACE = (200, 540)
 
 
 class Tessary:
+    PROPERTY_EDITOR = PROPERTY_EDITOR
     def __init__(self, desktop, build_dir, workdir):
         self.desktop = desktop
         self.build_dir = build_dir
@@ -182,11 +185,42 @@ class Tessary:
         self.desktop.click(*self.palette_button(tab, index))
         self.desktop.click(*self.form_point(x, y))
 
+    # --- the property editor ---------------------------------------------------------------
+
+    def property_editor(self):
+        return self.desktop.geometry(self.wait_window(PROPERTY_EDITOR))
+
+    def set_property(self, name, value):
+        """Types a value into the property editor's row `name` of the component it shows: the
+        grid finds a row by its typed name (as any list does), the row's value cell is clicked
+        and the new value typed and entered."""
+        x, y, width, _ = self.property_editor()
+        self.desktop.click(x + 40, y + PROPERTY_GRID_FIRST_ROW)
+        self.desktop.type(name)
+        row = self.highlighted_grid_row()
+        self.desktop.click(x + width - 60, row)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(value)
+        self.desktop.key("Return")
+
+    def highlighted_grid_row(self):
+        """The screen y of the middle of the property grid's highlighted (current) row."""
+        x, y, _, height = self.property_editor()
+        def find():
+            look = self.desktop.pixels("grid")
+            rows = [yy for yy in range(y + PROPERTY_GRID_FIRST_ROW - 10, y + height - 30)
+                    if _is_highlight(look(x + 30, yy))]
+            return (rows[0] + rows[-1]) // 2 if rows else None
+        return self.desktop.wait_for(find, "a highlighted row in the property grid", timeout=10)
+
     def menu(self, *path):
         """Opens a menu of the main window by its Alt accelerators: menu("a", "v") is
         Arquivo > Salvar Relatório."""
         self.activate()
+        before = self.desktop.visible_ids()
         self.desktop.key("alt+" + path[0])
+        # The next letter is for the menu: it waits until the menu is on screen.
+        self.desktop.wait_for(lambda: self.desktop.visible_ids() - before, "the menu to open")
         for letter in path[1:]:
             self.desktop.key(letter)
 
@@ -235,6 +269,12 @@ class Tessary:
             raise CaseFailure("tessary-stream could not read %s: %s" % (path, proc.stderr.strip()))
         with open(out, encoding="utf-8", errors="replace") as f:
             return ReportText(f.read())
+
+
+def _is_highlight(rgb):
+    """The selection colour of the style in use: a saturated blue."""
+    r, g, b = rgb
+    return b > 150 and b - r > 80
 
 
 class ReportText:

@@ -26,10 +26,88 @@ def test_save_and_reopen(s):
 
     # The eighth argument opens the saved report for editing; saved again it holds the same.
     app.start(app.demo_arguments() + ["lifecycle.qvx"])
-    s.check("lifecycle.qvx" in app.main_title(), "the main window names the open report")
+    s.desktop.wait_for(lambda: "lifecycle.qvx" in app.main_title(),
+                       "the main window to name the open report")
+    # The property editor, shown before the main window on this start, is still above it.
+    editor, order = app.wait_window(app.PROPERTY_EDITOR), s.desktop.stacking()
+    s.check(order.index(editor) > order.index(app.main_window()),
+            "the property editor is stacked above the main window: %r" % order)
     app.save(path)
     s.check_equal(app.read_report(path).bounds("Button1", BUTTON_SIZE), (920, 188, 75, 25),
                   "Button1's bounds after reopening")
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the reopened report")
     s.check(not s.desktop.windows("Tessary"), "no window of the program is left")
+
+
+QUESTION_BOX = r"^\? "
+SAVE_DIALOG = r"^Save As"
+
+
+def test_a_cancelled_save_on_close_keeps_the_report_open(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Padrão", 1, 923, 131)            # a change: closing asks to save it
+    title = app.main_title()
+    app.close_report()
+    app.activate(QUESTION_BOX)
+    desk.key("Return")                          # "Sim": save first
+    app.activate(SAVE_DIALOG)
+    desk.key("Escape")                          # ... and cancel the save
+    desk.wait_window_gone(SAVE_DIALOG)
+    s.check(app.proc.poll() is None, "the program still runs after the cancelled save")
+    s.check_equal(app.main_title(), title, "the main window's caption")
+    # The report is still open and whole: saved now, it holds the label; closed, nothing is asked.
+    path = os.path.join(app.reports_dir, "kept.qvx")
+    app.save_as(path)
+    s.check(app.read_report(path).has("Label1"), "the label is in the report saved after the cancel")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the saved report")
+
+
+def test_a_modal_window_stays_above_the_property_editor(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    editor = app.wait_window(app.PROPERTY_EDITOR)
+    app.move_property_editor((450, 320))        # where the save dialog opens
+    app.menu("a", "c")                          # Salvar Relatório Como...
+    dialog = app.wait_window(SAVE_DIALOG)
+    def dialog_on_top():
+        order = desk.stacking()
+        return dialog in order and editor in order and order.index(dialog) > order.index(editor)
+    desk.wait_for(dialog_on_top, "the save dialog to be stacked above the property editor",
+                  timeout=5)
+    app.activate(SAVE_DIALOG)
+    desk.key("Escape")
+    desk.wait_window_gone(SAVE_DIALOG)
+
+
+def test_place_from_each_palette_page(s):
+    app = s.app
+    app.start()
+    cases = [  # tab, button index, class, form point (None: the header band)
+        ("Padrão", 4, "TButton", (936, 140)),
+        ("Adicional", 1, "TBitBtn", (936, 192)),
+        ("Win32", 2, "TUpDown", (936, 244)),
+        ("Dados Acesso", 5, "TZQuery", (936, 296)),
+        ("Dados Controle", 3, "TDBText", (936, 348)),
+        ("Quarvelin", 4, "TBotaoActivePage", (936, 400)),
+        ("Fortes Report", 6, "TRLLabel", None),
+        ("Scripter Studio", 1, "TatPascalFormScripter", (936, 452)),
+        ("Dialogos", 1, "TOpenDialog", (936, 504)),
+    ]
+    for tab, index, _, point in cases:
+        x, y = point if point else (600, 80)
+        app.place(tab, index, x + 3, y + 3)
+    path = os.path.join(app.reports_dir, "palette.qvx")
+    app.save_as(path)
+    report = app.read_report(path)
+    for tab, _, cls, point in cases:
+        names = [n for n in report.names_of_class(cls) if report.objects[n]["parent"] == report.order[0]
+                 or cls == "TRLLabel"]
+        s.check(names, "nothing of class %s placed from the page %s" % (cls, tab))
+        name = names[-1]
+        if point and cls not in ("TZQuery", "TatPascalFormScripter", "TOpenDialog"):
+            s.check_equal(report.bounds(name)[:2], point, "where %s (%s) was placed" % (name, tab))
+    band_labels = [n for n in report.names_of_class("TRLLabel") if report.objects[n]["parent"] == "RLBand1"]
+    s.check(len(band_labels) == 6, "the new RLLabel went into the header band: %r" % band_labels)

@@ -125,13 +125,16 @@ TEST_F(FormPropriedadesTest, ListHoldsTheFormAndItsComponentsSortedWithoutIconsO
     EXPECT_EQ(editor->IndiceComponente(QStringLiteral("Label")), -1);
 }
 
-TEST_F(FormPropriedadesTest, RemovingANameKeepsLongerNamesUnlessAskedForThePrefix)
+TEST_F(FormPropriedadesTest, RemovingANameKeepsNumberedSiblingsAndThePrefixTakesFields)
 {
     editor->AtualizaComponentes();
     editor->AdicionaComponente(QStringLiteral("ClientesCODIGO"), QStringLiteral("TIntegerField"));
-    editor->RemoveComponente(QStringLiteral("Label1"), false);
-    EXPECT_EQ(editor->IndiceComponente(QStringLiteral("Label1")), -1);
-    EXPECT_GE(editor->IndiceComponente(QStringLiteral("Label10")), 0);
+    for (bool prefix : {false, true}) {
+        editor->AdicionaComponente(QStringLiteral("Label1"), QStringLiteral("TLabel"));
+        editor->RemoveComponente(QStringLiteral("Label1"), prefix);
+        EXPECT_EQ(editor->IndiceComponente(QStringLiteral("Label1")), -1);
+        EXPECT_GE(editor->IndiceComponente(QStringLiteral("Label10")), 0) << "prefix " << prefix;
+    }
     editor->RemoveComponente(QStringLiteral("Clientes"), true);
     EXPECT_EQ(editor->IndiceComponente(QStringLiteral("Clientes")), -1);
     EXPECT_EQ(editor->IndiceComponente(QStringLiteral("ClientesCODIGO")), -1);

@@ -10,6 +10,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWindow>
+
+namespace {
+// The windows keepAboveMainForm made transient for the main form.
+QList<QPointer<QWidget>>& stayOnTopWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+} // namespace
 
 // The top-level widget of a form: a close request from the window system goes through the
 // form's Close, which decides whether the window hides, minimizes or goes away.
@@ -107,8 +117,12 @@ void TCustomForm::applyWindowFlags()
     case bsSizeToolWin: flags = Qt::Tool; break;
     default: break;
     }
-    if (m_formStyle == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
+    // Staying on top means above the program's main window, not above everything: an ordinary
+    // window becomes a tool window transient for the main form (keepAboveMainForm), so a modal
+    // window opened later (a save dialog, a message box) still comes above it instead of being
+    // hidden under it.
+    if (m_formStyle == fsStayOnTop && (flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowFlags(Qt::WindowType_Mask)) | Qt::Tool;
     const bool visible = widget()->isVisible();
     widget()->setWindowFlags(flags);
     if (visible)
@@ -140,13 +154,43 @@ void TCustomForm::applyVisible(bool visible)
             }
         }
         m_shownOnce = true;
+        if (m_formStyle == fsStayOnTop && !m_subWindow)
+            keepAboveMainForm();
         applyWindowState();
+        // A window manager reads a window's transient parent when it maps the window, and one
+        // mapped before its parent is not kept above it: a stay-on-top window shown before the
+        // main window is mapped once more now.
+        if (Application()->MainForm() == this && !wasShown)
+            for (const QPointer<QWidget>& above : stayOnTopWindows())
+                if (above && above->isVisible()) {
+                    above->hide();
+                    above->show();
+                }
         if (!wasShown)
             DoShow();
     } else {
         frameWidget()->hide();
         if (wasShown)
             DoHide();
+    }
+}
+
+void TCustomForm::keepAboveMainForm()
+{
+    TCustomForm* main = Application()->MainForm();
+    if (!main || main == this || !main->widget() || !widget())
+        return;
+    // A window transient for the main window stays above it, and below the modal windows the
+    // program opens later.
+    QWidget* top = main->widget()->window();
+    top->winId();
+    widget()->winId();
+    if (QWindow* own = widget()->windowHandle(); own && top->windowHandle() && own != top->windowHandle()) {
+        own->setTransientParent(top->windowHandle());
+        QList<QPointer<QWidget>>& windows = stayOnTopWindows();
+        windows.removeAll(nullptr);
+        if (!windows.contains(widget()))
+            windows.append(widget());
     }
 }
 

@@ -136,6 +136,8 @@ private:
     void embed();
     void applyWindowFlags();
     void applyWindowState();
+    // Makes a stay-on-top form transient for the main form before it is first shown.
+    void keepAboveMainForm();
     void widgetCloseRequested(bool& accept);
 
     TFormStyle m_formStyle = fsNormal;

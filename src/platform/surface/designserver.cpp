@@ -6,11 +6,16 @@
 #include "platform/surface/rtdesigner.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
+// At most this long between the window system's activation of a window and the press that
+// caused it (both are queued together; the margin covers a busy machine).
+constexpr qint64 kActivatingPressMs = 400;
+
 // The application's activation handlers while a server holds them; a server takes back only its
 // own on destruction.
 struct ServerNotice {
@@ -36,6 +41,26 @@ TDesignServer::TDesignServer() : TComponent(nullptr)
 {
     setParent(qApp);
     hookApplication();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TDesignServer::windowActivated);
+}
+
+void TDesignServer::windowActivated(QWindow* window)
+{
+    m_freshlyActivated = nullptr;
+    if (m_activationRequested) {
+        m_activationRequested = false;
+        return;
+    }
+    if (window) {
+        m_freshlyActivated = window;
+        m_activation.start();
+    }
+}
+
+bool TDesignServer::pressActivated(const QWindow* window) const
+{
+    return window && m_freshlyActivated == window && m_activation.isValid()
+        && m_activation.elapsed() < kActivatingPressMs;
 }
 
 TDesignServer::~TDesignServer()
@@ -229,6 +254,12 @@ bool TDesignServer::AppMessage(TDesignMessage& msg)
     const bool activatingClick = msg.kind == Kind::LButtonDown || msg.kind == Kind::LButtonDblClk
         || msg.kind == Kind::RButtonDown || msg.kind == Kind::RButtonDblClk || msg.kind == Kind::MButtonDown
         || msg.kind == Kind::MButtonDblClk;
+    // Any input ends the time in which a press may be the one that activated its window.
+    const QPointer<QWindow> freshlyActivated = m_freshlyActivated;
+    const bool fresh = activatingClick && pressActivated(freshlyActivated);
+    m_freshlyActivated = nullptr;
+    if (activatingClick)
+        m_activationRequested = false;
     for (TRTDesigner* d : list) {
         TWinControl* base = d->BaseControl();
         if (!d->EditMode() || !base)
@@ -236,9 +267,21 @@ bool TDesignServer::AppMessage(TDesignMessage& msg)
         if (activatingClick && !d->IsFormActive()) {
             const TRTDesigner::Hit hit = d->ControlAtCursor(msg);
             if (hit.control && (hit.control == base || hit.control->Owner() == d->DesignRoot()) && base->widget()) {
-                // A click on an inactive designed form first activates it.
+                // A click on an inactive designed form only activates it; a designed control
+                // does not take it as a click of its own either.
+                m_activationRequested = true;
                 base->widget()->activateWindow();
                 base->widget()->setFocus(Qt::MouseFocusReason);
+                handled = handled || hit.control != base;
+                continue;
+            }
+        } else if (fresh && base->widget() && base->widget()->window()->windowHandle() == freshlyActivated) {
+            // The window system activated the form for this very click: it only activates.
+            const TRTDesigner::Hit hit = d->ControlAtCursor(msg);
+            if (hit.control && (hit.control == base || hit.control->Owner() == d->DesignRoot())) {
+                base->widget()->setFocus(Qt::MouseFocusReason);
+                handled = handled || hit.control != base;
+                continue;
             }
         }
         if (d->IsFormActive() && base->widget() && base->widget()->isVisible()) {

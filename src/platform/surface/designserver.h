@@ -3,9 +3,11 @@
 #include "platform/base/component.h"
 #include "platform/surface/designmessage.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -51,6 +53,9 @@ public:
 
 private:
     bool applicationEvent(QObject* receiver, QEvent* event);
+    void windowActivated(QWindow* window);
+    // Whether this press is the click that made the window system activate `window` just now.
+    bool pressActivated(const QWindow* window) const;
     bool isPropagatedCopy(QWidget* receiver, const QEvent* event);
     void unhookApplication();
 
@@ -68,6 +73,15 @@ private:
         QPointF globalPos;
     };
     Delivery m_last;
+
+    // A click on an inactive window: an X window manager activates the window before the press
+    // reaches the program, so the press finds the form active already. A window activated with no
+    // input seen since, moments before a press, was activated by that press.
+    QPointer<QWindow> m_freshlyActivated;
+    QElapsedTimer m_activation;
+    // A press found the form inactive and asked for its activation: the activation that follows
+    // comes from that press, which has been dealt with already.
+    bool m_activationRequested = false;
 };
 
 // The one design server, created on first use (an application object must exist) and freed with

@@ -48,6 +48,8 @@ TRTDesigner::TRTDesigner(TComponent* AOwner) : TComponent(AOwner)
 TRTDesigner::~TRTDesigner()
 {
     m_destroying = true;
+    if (m_mouseGrabber)
+        m_mouseGrabber->releaseMouse();
     if (m_editMode) {
         m_editMode = false;
         m_selection.clear();

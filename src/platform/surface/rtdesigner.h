@@ -177,6 +177,9 @@ public:
     void BringSelectionToFront();
     void SendSelectionToBack();
     // Ends a running drag without applying it.
+    // The control a right button went down on, while its menu is built and shown; nullptr for
+    // the base control, a grab handle, or when no menu is open.
+    TControl* popupControl() const { return m_popupControl; }
     void EndDrag();
     // Shows the handles or marks of the selection again.
     void ReshowSelection();
@@ -326,6 +329,10 @@ private:
     bool m_clipping = false;
     QRect m_clipRect;   // screen rectangle the drag point is held in
     QPointer<TControl> m_clipControl;
+    // The widget holding the mouse grab while a drag runs: every move and the release reach the
+    // surface even when the widget that took the press (a grab handle) is hidden.
+    QPointer<QWidget> m_mouseGrabber;
+    QPointer<TControl> m_popupControl;
     QList<QPointer<TComponent>> m_renamed; // components the paste name hook renamed
     bool m_destroying = false;
 };

@@ -416,6 +416,8 @@ void TRTDesigner::rightButtonDown(TDesignMessage& msg, const Hit& hit)
         SetGrabHandlesVisible(true);
     }
     refreshFeedback();
+    // The menu is about the control under the pointer, also when it was one of several selected.
+    m_popupControl = hit.control != m_base ? hit.control : nullptr;
     if (OnGetPopupMenu) {
         TPopupMenu* menu = nullptr;
         OnGetPopupMenu(this, menu);
@@ -426,6 +428,7 @@ void TRTDesigner::rightButtonDown(TDesignMessage& msg, const Hit& hit)
         if (PopupMenuProc)
             PopupMenuProc(m_menu, msg.globalPos);
     }
+    m_popupControl.clear();
 }
 
 void TRTDesigner::EndDrag()
@@ -438,9 +441,20 @@ void TRTDesigner::EndDrag()
 void TRTDesigner::ClipCursorTo(TControl* control)
 {
     m_clipControl = control;
+    if (m_mouseGrabber) {
+        m_mouseGrabber->releaseMouse();
+        m_mouseGrabber.clear();
+    }
     if (!control || !m_base || !m_base->clientWidget()) {
         m_clipping = false;
         return;
+    }
+    // The press went to the widget under the pointer; a size drag hides that widget (the grab
+    // handle), after which the window system would deliver the moves and the release elsewhere
+    // or nowhere. The surface takes the mouse for the whole drag, as the confinement does.
+    if (QWidget* client = m_base->clientWidget(); client->isVisible()) {
+        client->grabMouse();
+        m_mouseGrabber = client;
     }
     QRect area = clientScreenRect(m_base);
     if (control != m_base && control->Parent()) {

@@ -1,0 +1,126 @@
+"""The property editor under real input: what it shows after a placement, for an icon, after a
+delete; the events it stubs; the right-button menu that works on the clicked control."""
+
+import os
+
+# The property editor's tabs, from its client area's top left.
+EVENTS_TAB = (140, 13)
+PROPERTIES_TAB = (50, 13)
+# The second entry of the "Eventos" list (a dataset's AfterClose).
+SECOND_EVENT = (40, 49)
+SOURCE_WINDOW = r"^Código Fonte"
+# The list of the report form's components at the top of the "Propriedades" tab.
+COMPONENT_LIST_Y = 42
+
+
+def saved(app, name):
+    path = os.path.join(app.reports_dir, name + ".qvx")
+    app.save_as(path)
+    return app.read_report(path)
+
+
+def icons(report):
+    """The hints of the icon buttons (Tag 65000) of a saved report."""
+    return [report.prop(n, "Hint") for n in report.names_of_class("TSpeedButton")
+            if report.prop(n, "Tag") == 65000]
+
+
+def test_a_placed_component_is_shown_and_edited(s):
+    app = s.app
+    app.start()
+    app.place("Padrão", 1, 923, 131)            # Label1 on the form's own area
+    app.set_property("Caption", "Etiqueta")
+    app.place("Dados Acesso", 5, 963, 211)      # Query1, a non-visual component
+    app.set_property("Filter", "CODIGO>1")
+    report = saved(app, "placed")
+    s.check_equal(report.prop("Label1", "Caption"), "'Etiqueta'", "the placed label's caption")
+    s.check_equal(report.prop("Query1", "Filter"), "'CODIGO>1'", "the placed query's filter")
+    s.check_equal(report.prop(report.order[0], "Caption"), "'Forma'", "the report form's caption")
+
+
+def test_an_icon_stands_for_its_query(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Scripter Studio", 1, 963, 211)   # the form script the event stubs go into
+    app.place("Dados Acesso", 5, 963, 131)      # Query1, its icon at (960, 128)
+    desk.click(*app.form_point(1016, 620))      # the report form itself
+    desk.click(*app.form_point(974, 142))       # the query's icon
+    # Its first event, double-clicked in "Eventos", writes a stub named after the query.
+    x, y, _, _ = app.property_editor()
+    desk.click(x + EVENTS_TAB[0], y + EVENTS_TAB[1])
+    desk.click(x + SECOND_EVENT[0], y + SECOND_EVENT[1], repeat=2)
+    # The script window shows the stub; closing it (the window manager's Alt+F4) writes it back.
+    app.activate(SOURCE_WINDOW)
+    desk.key("alt+F4")
+    desk.wait_window_gone(SOURCE_WINDOW)
+    app.activate(app.PROPERTY_EDITOR)
+    desk.click(x + PROPERTIES_TAB[0], y + PROPERTIES_TAB[1])
+    app.set_property("Name", "Clientes")
+    report = saved(app, "icon")
+    s.check_equal(report.objects.get("Clientes", {}).get("class"), "TZQuery",
+                  "the class of the component renamed through its icon")
+    s.check("'Clientes'" in icons(report), "an icon's hint follows the new name: %r" % icons(report))
+    # The demo model's own query, read from the model, has an icon too.
+    s.check("'ZQuery1'" in icons(report), "the model's query has an icon: %r" % icons(report))
+    stubs = [line.strip() for line in report.text.splitlines() if "Procedure " in line]
+    s.check(stubs and all("Query1AfterClose" in line for line in stubs),
+            "the event stub is the query's, not the icon's: %r" % stubs)
+
+
+def choose_in_list(app, name):
+    """Chooses a component in the property editor's list by typing its name there."""
+    x, y, width, _ = app.property_editor()
+    app.desktop.click(x + PROPERTIES_TAB[0], y + PROPERTIES_TAB[1])
+    app.desktop.click(x + width // 2, y + COMPONENT_LIST_Y)
+    app.desktop.type(name)
+    app.desktop.key("Return")
+
+
+def test_copy_paste_delete_and_undo_keep_the_list_true(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Padrão", 1, 923, 131)                    # Label1 at (920, 128)
+    desk.key("ctrl+c")
+    for _ in range(9):                                  # Label2 .. Label10, one grid step off
+        desk.key("ctrl+v")
+    desk.click(*app.form_point(921, 129))               # Label1 alone (the copies lie at +4)
+    desk.key("Delete")
+    # Label10 is still listed: chosen there, its caption is what the editor changes.
+    choose_in_list(app, "Label10")
+    app.set_property("Caption", "Dez")
+    # "Desfazer" with the header band selected brings the deleted label back into the band.
+    # (The editor has the focus: the main window is activated first, or the click would only
+    # activate it.)
+    app.activate()
+    desk.click(*app.form_point(600, 80))                # RLBand1, an empty spot
+    app.menu("e")
+    desk.key("Down", "Down", "Down", "Return")          # Copiar, Colar, Remover, Desfazer
+    report = app.read_report(save_as(app, "deleted"))
+    s.check_equal(report.prop("Label10", "Caption"), "'Dez'", "Label10's caption set after Label1 went")
+    s.check_equal(report.objects.get("Label1", {}).get("parent"), "RLBand1",
+                  "where Desfazer put the deleted Label1")
+    labels = report.names_of_class("TLabel")
+    s.check_equal(len(labels), 10, "labels after copy, nine pastes, delete and undo (%r)" % labels)
+
+
+def test_the_right_button_menu_is_about_the_clicked_control(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Padrão", 1, 943, 303)                    # Label1 at (940, 300)
+    app.place("Dados Acesso", 5, 943, 343)              # Query1's icon at (940, 340)
+    # A band around both selects both; the editor shows the first of them, Label1.
+    desk.click(*app.form_point(1016, 620))
+    desk.drag(app.form_point(1020, 290), app.form_point(915, 380))
+    # Right-click the selected icon: the menu is the query's, whose first item edits its fields.
+    desk.click(*app.form_point(954, 354), button=3)
+    # The menu opens at the pointer; moved off it, the pointer highlights no item, so Down
+    # goes to the first.
+    desk.move(*app.form_point(700, 300))
+    desk.key("Down", "Return")
+    app.wait_window(r"^Query1 ")          # the fields editor, titled after its dataset
+
+
+def save_as(app, name):
+    path = os.path.join(app.reports_dir, name + ".qvx")
+    app.save_as(path)
+    return path
