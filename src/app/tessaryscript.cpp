@@ -87,6 +87,8 @@ int main(int argc, char** argv)
     AceitaCodigoProc = cancelText;
     AceitaNumeroLoteProc = cancelText;
     AceitaDataProc = [](QDateTime&) { return kCancelled; };
+    // A window the script shows modally would wait for a person for ever: it is cancelled too.
+    TCustomForm::modalAnswer() = [](TCustomForm&) { return int(kCancelled); };
 
     TFormForma form;
     form.SetName(QStringLiteral("FormForma"));

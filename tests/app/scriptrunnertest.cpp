@@ -95,9 +95,12 @@ TEST(ScriptRunner, InputBoxesAreCancelledInsteadOfWaiting)
         "n := 5; s := 'x'; d := EncodeDate(1900, 1, 2);\n"
         "WriteLn(IntToStr(AceitaNumero(n)) + ' ' + IntToStr(n));\n"
         "WriteLn(IntToStr(AceitaCodigo(s)) + ' [' + s + ']');\n"
-        "WriteLn(IntToStr(AceitaData(d)) + ' ' + FormatDateTime('yyyy-mm-dd', d));\n")));
+        "WriteLn(IntToStr(AceitaData(d)) + ' ' + FormatDateTime('yyyy-mm-dd', d));\n"
+        "var f: TForm;\n"
+        "f := TForm.Create(Form);\n"
+        "WriteLn(IntToStr(f.ShowModal));\n")));
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("2 0\n2 []\n2 1900-01-02\n"));
+    EXPECT_EQ(r.out, QStringLiteral("2 0\n2 []\n2 1900-01-02\n2\n"));
 }
 
 // With the program's registrations, every library of the list loads into a form script's engine
