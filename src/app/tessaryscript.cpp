@@ -72,23 +72,9 @@ int main(int argc, char** argv)
         return firstButtonResult(buttons);
     };
     InputQueryProc = [](const QString&, const QString&, QString&) { return false; };
-    // Nobody can type into a box here: each is cancelled at once instead of waiting.
-    constexpr quint16 kCancelled = 2;
-    AceitaNumeroProc = [](qint32& number) {
-        number = 0;
-        return kCancelled;
-    };
-    const auto cancelText = [](QString& text, int) {
-        text.clear();
-        return kCancelled;
-    };
-    AceitaNomeDescricaoProc = cancelText;
-    AceitaDocumentoProc = cancelText;
-    AceitaCodigoProc = cancelText;
-    AceitaNumeroLoteProc = cancelText;
-    AceitaDataProc = [](QDateTime&) { return kCancelled; };
-    // A window the script shows modally would wait for a person for ever: it is cancelled too.
-    TCustomForm::modalAnswer() = [](TCustomForm&) { return int(kCancelled); };
+    // Nobody can type into a box or work a window here: each is cancelled at once instead of waiting.
+    cancelEveryInputBox();
+    TCustomForm::modalAnswer() = [](TCustomForm&) { return 2; };
 
     TFormForma form;
     form.SetName(QStringLiteral("FormForma"));

@@ -186,3 +186,21 @@ quint16 AceitaData(QDateTime& Data)
             Data = QDateTime(*date, QTime(0, 0));
     });
 }
+
+void cancelEveryInputBox()
+{
+    constexpr quint16 kCancelled = 2;
+    AceitaNumeroProc = [](qint32& number) {
+        number = 0;
+        return kCancelled;
+    };
+    const auto cancelText = [](QString& text, int) {
+        text.clear();
+        return kCancelled;
+    };
+    AceitaNomeDescricaoProc = cancelText;
+    AceitaDocumentoProc = cancelText;
+    AceitaCodigoProc = cancelText;
+    AceitaNumeroLoteProc = cancelText;
+    AceitaDataProc = [](QDateTime&) { return kCancelled; };
+}

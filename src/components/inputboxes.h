@@ -108,3 +108,8 @@ extern TAceitaTextoProc AceitaDocumentoProc;
 extern TAceitaDataProc AceitaDataProc;
 extern TAceitaTextoProc AceitaCodigoProc;
 extern TAceitaTextoProc AceitaNumeroLoteProc;
+
+// For programs that run with nobody at the screen (the script runner, the report agent): every
+// accept routine answers Cancel (2) at once, leaving a number 0 and a text empty, and a date as
+// it was.
+void cancelEveryInputBox();

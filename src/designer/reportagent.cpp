@@ -210,20 +210,7 @@ int ReportAgent::runReport(const QStringList& arguments)
     answers.services->beep = [](unsigned) {};
     answers.services->openUrl = [](const QUrl&) { return false; };
     answers.services->login = [] {};
-    constexpr quint16 kCancelled = 2;
-    AceitaNumeroProc = [](qint32& number) {
-        number = 0;
-        return kCancelled;
-    };
-    const auto cancelText = [](QString& text, int) {
-        text.clear();
-        return kCancelled;
-    };
-    AceitaNomeDescricaoProc = cancelText;
-    AceitaDocumentoProc = cancelText;
-    AceitaCodigoProc = cancelText;
-    AceitaNumeroLoteProc = cancelText;
-    AceitaDataProc = [](QDateTime&) { return kCancelled; };
+    cancelEveryInputBox();
     TCustomForm::modalAnswer() = [this](TCustomForm& form) {
         log(QStringLiteral("Window %1 answered Cancel").arg(form.Name()));
         return 2;
