@@ -42,7 +42,7 @@ const FormatItem kFormats[] = {
     {"Export To DIF", GridExport::Format::Dif, "dif"},
     {"Export To BDE", GridExport::Format::Dbf, "dbf"},
     {"Export To WKS", GridExport::Format::Wks, "wks"},
-    {"Export To Quattro", std::nullopt, "wq1"},
+    {"Export To Quattro", GridExport::Format::Quattro, "wq1"},
     {"Export To SQL", GridExport::Format::Sql, "sql"},
     {"Export To XML", GridExport::Format::Xml, "xml"},
     {"Export To Access", GridExport::Format::Mdb, "mdb"},

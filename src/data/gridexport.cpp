@@ -202,8 +202,9 @@ QByteArray rtfFile(TDataSet* ds, bool title)
     return out.toLatin1();
 }
 
-// Lotus 1-2-3 worksheet records: type, length, data, all little-endian.
-QByteArray wksFile(TDataSet* ds, bool title)
+// Lotus 1-2-3 worksheet records: type, length, data, all little-endian. Quattro's WQ1 holds the
+// same records under its own version in the opening record.
+QByteArray wksFile(TDataSet* ds, bool title, quint16 version = 0x0404)
 {
     const Table t = columnsOf(ds);
     QByteArray out;
@@ -221,7 +222,7 @@ QByteArray wksFile(TDataSet* ds, bool title)
         return d;
     };
     QByteArray bof;
-    bof.append(char(0x04)).append(char(0x04));
+    bof.append(char(version & 0xFF)).append(char(version >> 8));
     record(0x0000, bof);
     int row = 0;
     auto label = [&](int col, const QString& v) {
@@ -586,6 +587,7 @@ void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow,
     case Format::Rtf:
     case Format::Doc: save(path, rtfFile(dataSet, titleRow)); break;
     case Format::Wks: save(path, wksFile(dataSet, titleRow)); break;
+    case Format::Quattro: save(path, wksFile(dataSet, titleRow, 0x5120)); break;
     case Format::Dbf: save(path, dbfFile(dataSet)); break;
     case Format::Xls: xlsxFile(dataSet, path, titleRow); break;
     case Format::Mdb:

@@ -10,7 +10,7 @@ class TDataSet;
 // A file is written whole or not at all; a failure raises with the file's name and the reason.
 namespace GridExport {
 
-enum class Format { Xls, Doc, Sql, Mdb, Txt, Rtf, Wks, Dbf, FixedTxt, Html, Xml, Sylk, Dif };
+enum class Format { Xls, Doc, Sql, Mdb, Txt, Rtf, Wks, Dbf, FixedTxt, Html, Xml, Sylk, Dif, Quattro };
 
 // `titleRow` writes the column names first (where the format has rows of text).
 // `tableName` names the table of the SQL statements (and the title of HTML and XML).

@@ -123,6 +123,18 @@ TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndHonourBlankIfZero)
         const QString expected = QString::fromUtf8(c.expected);
         EXPECT_EQ(file.readAll(), c.latin1 ? expected.toLatin1() : expected.toUtf8()) << c.item << " blank " << c.blankIfZero;
     }
+    // Quattro's WQ1 is the WKS worksheet under Quattro's version in the opening record.
+    window->cbBlankIfZero->SetChecked(false);
+    for (int item : {10, 11})
+        window->rbExportFormat->SetItemIndex(item), window->btnExportDSClick(window.get());
+    QFile wks(dir.filePath(QStringLiteral("SMExport.wks"))), wq1(dir.filePath(QStringLiteral("SMExport.wq1")));
+    ASSERT_TRUE(wks.open(QIODevice::ReadOnly) && wq1.open(QIODevice::ReadOnly));
+    QByteArray expected = wks.readAll();
+    ASSERT_EQ(expected.left(6), QByteArray("\x00\x00\x02\x00\x04\x04", 6));
+    expected[4] = 0x20;
+    expected[5] = 0x51;
+    EXPECT_EQ(wq1.readAll(), expected);
+
     window->rbExportFormat->SetItemIndex(15); // "Export To Clipboard"
     window->cbBlankIfZero->SetChecked(true);
     window->btnExportDSClick(window.get());
@@ -131,7 +143,7 @@ TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndHonourBlankIfZero)
 
 TEST_F(ExportOptionsTest, FormatsWithoutAWriterAreRefusedAndWriteNothing)
 {
-    for (int item : {0, 11, 14}) {
+    for (int item : {0, 14}) {
         window->rbExportFormat->SetItemIndex(item);
         EXPECT_THROW(window->btnExportDSClick(window.get()), std::exception) << item;
     }
