@@ -14,7 +14,9 @@
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dbnavigator.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <optional>
 
@@ -33,16 +35,16 @@ const FormatItem kFormats[] = {
     {"Export To XLS", GridExport::Format::Xls, "xls"},
     {"Export To Excel", GridExport::Format::Xls, "xls"},
     {"Export To Word", GridExport::Format::Doc, "doc"},
-    {"Export To Text (fixed)", std::nullopt, "txt"},
+    {"Export To Text (fixed)", GridExport::Format::FixedTxt, "txt"},
     {"Export To Text (CSV)", GridExport::Format::Txt, "txt"},
-    {"Export To Html", std::nullopt, "htm"},
-    {"Export To SYLK", std::nullopt, "slk"},
-    {"Export To DIF", std::nullopt, "dif"},
+    {"Export To Html", GridExport::Format::Html, "htm"},
+    {"Export To SYLK", GridExport::Format::Sylk, "slk"},
+    {"Export To DIF", GridExport::Format::Dif, "dif"},
     {"Export To BDE", GridExport::Format::Dbf, "dbf"},
     {"Export To WKS", GridExport::Format::Wks, "wks"},
     {"Export To Quattro", std::nullopt, "wq1"},
     {"Export To SQL", GridExport::Format::Sql, "sql"},
-    {"Export To XML", std::nullopt, "xml"},
+    {"Export To XML", GridExport::Format::Xml, "xml"},
     {"Export To Access", GridExport::Format::Mdb, "mdb"},
     {"Export To Clipboard", std::nullopt, ""},
     {"Export To RTF", GridExport::Format::Rtf, "rtf"},
@@ -175,10 +177,14 @@ void TfrmExport::btnExportDSClick(QObject*)
     if (item < 0 || item >= kFormatCount)
         return;
     const FormatItem& f = kFormats[item];
+    TDataSource* source = DBGrid->DataSource();
+    if (QLatin1String(f.text) == QLatin1String("Export To Clipboard")) {
+        QGuiApplication::clipboard()->setText(GridExport::clipboardText(source ? source->DataSet() : nullptr, true, m_options.blankIfZero));
+        return;
+    }
     if (!f.format)
         throw EDatabaseError(QStringLiteral("A exportação \"%1\" não está disponível nesta versão.").arg(QLatin1String(f.text)));
-    TDataSource* source = DBGrid->DataSource();
-    GridExport::write(source ? source->DataSet() : nullptr, *f.format, exportFileName(item), true);
+    GridExport::write(source ? source->DataSet() : nullptr, *f.format, exportFileName(item), true, QString(), m_options.blankIfZero);
 }
 
 void TfrmExport::rbExportFromGridClick(QObject*)

@@ -74,6 +74,14 @@ QString text(TField* f)
     }
 }
 
+// The text of a cell, a zero number left empty when asked.
+QString cellText(TField* f, bool blankIfZero)
+{
+    if (blankIfZero && !f->IsNull() && isNumber(f->DataType()) && f->AsFloat() == 0)
+        return {};
+    return text(f);
+}
+
 // Walks the records from the first, putting the dataset back on its record afterwards.
 template <class F> void eachRecord(TDataSet* ds, F&& f)
 {
@@ -98,7 +106,7 @@ void save(const QString& path, const QByteArray& bytes)
         throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, error));
 }
 
-QByteArray textFile(TDataSet* ds, bool title)
+QByteArray textFile(TDataSet* ds, bool title, bool blankIfZero)
 {
     const Table t = columnsOf(ds);
     auto quoted = [](const QString& s) -> QString { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
@@ -113,7 +121,7 @@ QByteArray textFile(TDataSet* ds, bool title)
         QStringList line;
         for (TField* f : t.fields) {
             const bool string = !isNumber(f->DataType()) && !isDateKind(f->DataType()) && f->DataType() != Db::ftBoolean;
-            line << (string && !f->IsNull() ? quoted(text(f)) : text(f));
+            line << (string && !f->IsNull() ? quoted(text(f)) : cellText(f, blankIfZero));
         }
         out += line.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     });
@@ -329,6 +337,172 @@ QByteArray dbfFile(TDataSet* ds)
     return out;
 }
 
+// Columns padded to the widest of their name and values; numbers to the right.
+QByteArray fixedTextFile(TDataSet* ds, bool title, bool blankIfZero)
+{
+    const Table t = columnsOf(ds);
+    QList<QStringList> rows;
+    eachRecord(ds, [&] {
+        QStringList cells;
+        for (TField* f : t.fields)
+            cells << cellText(f, blankIfZero).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        rows << cells;
+    });
+    QList<int> widths;
+    for (int c = 0; c < t.fields.size(); ++c) {
+        int w = title ? int(t.names.at(c).size()) : 0;
+        for (const QStringList& r : rows)
+            w = qMax(w, int(r.at(c).size()));
+        widths << w;
+    }
+    QString out;
+    auto line = [&](const QStringList& cells, bool head) {
+        QStringList padded;
+        for (int c = 0; c < cells.size(); ++c)
+            padded << (!head && isNumber(t.fields.at(c)->DataType()) ? cells.at(c).rightJustified(widths.at(c))
+                                                                     : cells.at(c).leftJustified(widths.at(c)));
+        out += padded.join(QLatin1Char(' ')) + QStringLiteral("\r\n");
+    };
+    if (title)
+        line(t.names, true);
+    for (const QStringList& r : rows)
+        line(r, false);
+    return out.toUtf8();
+}
+
+QString htmlText(const QString& s) { return s.toHtmlEscaped(); }
+
+QByteArray htmlFile(TDataSet* ds, bool title, bool blankIfZero, const QString& caption)
+{
+    const Table t = columnsOf(ds);
+    QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n<table border=\"1\">\n")
+                      .arg(htmlText(caption));
+    if (title) {
+        out += QStringLiteral("<tr>");
+        for (const QString& n : t.names)
+            out += QStringLiteral("<th>") + htmlText(n) + QStringLiteral("</th>");
+        out += QStringLiteral("</tr>\n");
+    }
+    eachRecord(ds, [&] {
+        out += QStringLiteral("<tr>");
+        for (TField* f : t.fields)
+            out += (isNumber(f->DataType()) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
+                   htmlText(cellText(f, blankIfZero)) + QStringLiteral("</td>");
+        out += QStringLiteral("</tr>\n");
+    });
+    out += QStringLiteral("</table>\n</body>\n</html>\n");
+    return out.toUtf8();
+}
+
+// XML text: markup characters escaped, control characters XML cannot hold dropped.
+QString xmlText(const QString& s)
+{
+    QString out;
+    for (QChar c : s) {
+        if (c.unicode() < 32 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        if (c == QLatin1Char('"'))
+            out += QStringLiteral("&quot;");
+        else
+            out += QString(c).toHtmlEscaped();
+    }
+    return out;
+}
+
+QByteArray xmlFile(TDataSet* ds, bool blankIfZero, const QString& caption)
+{
+    const Table t = columnsOf(ds);
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"%1\">\n").arg(xmlText(caption));
+    out += QStringLiteral("  <fields>\n");
+    for (int c = 0; c < t.fields.size(); ++c)
+        out += QStringLiteral("    <field name=\"%1\" label=\"%2\"/>\n").arg(xmlText(t.fields.at(c)->FieldName()), xmlText(t.names.at(c)));
+    out += QStringLiteral("  </fields>\n");
+    eachRecord(ds, [&] {
+        out += QStringLiteral("  <record>\n");
+        for (TField* f : t.fields) {
+            if (f->IsNull())
+                out += QStringLiteral("    <value name=\"%1\" null=\"true\"/>\n").arg(xmlText(f->FieldName()));
+            else
+                out += QStringLiteral("    <value name=\"%1\">%2</value>\n").arg(xmlText(f->FieldName()), xmlText(cellText(f, blankIfZero)));
+        }
+        out += QStringLiteral("  </record>\n");
+    });
+    out += QStringLiteral("</table>\n");
+    return out.toUtf8();
+}
+
+QString plainNumber(TField* f) { return QString::number(f->AsFloat(), 'g', 15); }
+
+// SYLK: one C record a cell; a string in quotes with ";" doubled.
+QByteArray sylkFile(TDataSet* ds, bool title, bool blankIfZero)
+{
+    const Table t = columnsOf(ds);
+    QString out = QStringLiteral("ID;PTessary\r\n");
+    int row = 0;
+    auto label = [&](int col, const QString& v) {
+        QString s = v;
+        s.replace(QLatin1Char(';'), QStringLiteral(";;")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out += QStringLiteral("C;Y%1;X%2;K\"%3\"\r\n").arg(row + 1).arg(col + 1).arg(s);
+    };
+    if (title) {
+        for (int c = 0; c < t.names.size(); ++c)
+            label(c, t.names.at(c));
+        ++row;
+    }
+    eachRecord(ds, [&] {
+        for (int c = 0; c < t.fields.size(); ++c) {
+            TField* f = t.fields.at(c);
+            const QString v = cellText(f, blankIfZero);
+            if (v.isEmpty())
+                continue;
+            if (isNumber(f->DataType()))
+                out += QStringLiteral("C;Y%1;X%2;K%3\r\n").arg(row + 1).arg(c + 1).arg(plainNumber(f));
+            else
+                label(c, v);
+        }
+        ++row;
+    });
+    out += QStringLiteral("E\r\n");
+    return out.toLatin1();
+}
+
+// DIF: a header of TABLE, VECTORS, TUPLES and DATA, then rows of numeric (0) and string (1) values.
+QByteArray difFile(TDataSet* ds, bool title, bool blankIfZero)
+{
+    const Table t = columnsOf(ds);
+    QString body;
+    int rows = 0;
+    auto string = [&](const QString& v) {
+        QString s = v;
+        s.replace(QLatin1Char('"'), QStringLiteral("\"\"")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        body += QStringLiteral("1,0\r\n\"%1\"\r\n").arg(s);
+    };
+    if (title) {
+        body += QStringLiteral("-1,0\r\nBOT\r\n");
+        for (const QString& n : t.names)
+            string(n);
+        ++rows;
+    }
+    eachRecord(ds, [&] {
+        body += QStringLiteral("-1,0\r\nBOT\r\n");
+        for (TField* f : t.fields) {
+            const QString v = cellText(f, blankIfZero);
+            if (v.isEmpty())
+                body += QStringLiteral("1,0\r\n\"\"\r\n");
+            else if (isNumber(f->DataType()))
+                body += QStringLiteral("0,%1\r\nV\r\n").arg(plainNumber(f));
+            else
+                string(v);
+        }
+        ++rows;
+    });
+    QString out = QStringLiteral("TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n")
+                      .arg(t.fields.size())
+                      .arg(rows);
+    out += body + QStringLiteral("-1,0\r\nEOD\r\n");
+    return out.toLatin1();
+}
+
 void xlsxFile(TDataSet* ds, const QString& path, bool title)
 {
     const Table t = columnsOf(ds);
@@ -375,12 +549,39 @@ void xlsxFile(TDataSet* ds, const QString& path, bool title)
 
 } // namespace
 
-void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow, const QString& tableName)
+QString clipboardText(TDataSet* dataSet, bool titleRow, bool blankIfZero)
+{
+    if (!dataSet || !dataSet->Active())
+        throw EDatabaseError(QStringLiteral("There is no result to export"));
+    const Table t = columnsOf(dataSet);
+    auto flat = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    QString out;
+    if (titleRow) {
+        QStringList line;
+        for (const QString& n : t.names)
+            line << flat(n);
+        out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    eachRecord(dataSet, [&] {
+        QStringList line;
+        for (TField* f : t.fields)
+            line << flat(cellText(f, blankIfZero));
+        out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    });
+    return out;
+}
+
+void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow, const QString& tableName, bool blankIfZero)
 {
     if (!dataSet || !dataSet->Active())
         throw EDatabaseError(QStringLiteral("There is no result to export"));
     switch (format) {
-    case Format::Txt: save(path, textFile(dataSet, titleRow)); break;
+    case Format::Txt: save(path, textFile(dataSet, titleRow, blankIfZero)); break;
+    case Format::FixedTxt: save(path, fixedTextFile(dataSet, titleRow, blankIfZero)); break;
+    case Format::Html: save(path, htmlFile(dataSet, titleRow, blankIfZero, tableName.isEmpty() ? QStringLiteral("Tessary") : tableName)); break;
+    case Format::Xml: save(path, xmlFile(dataSet, blankIfZero, tableName.isEmpty() ? QStringLiteral("Tessary") : tableName)); break;
+    case Format::Sylk: save(path, sylkFile(dataSet, titleRow, blankIfZero)); break;
+    case Format::Dif: save(path, difFile(dataSet, titleRow, blankIfZero)); break;
     case Format::Sql: save(path, sqlFile(dataSet, tableName.isEmpty() ? QStringLiteral("Tessary") : tableName)); break;
     case Format::Rtf:
     case Format::Doc: save(path, rtfFile(dataSet, titleRow)); break;

@@ -10,10 +10,16 @@ class TDataSet;
 // A file is written whole or not at all; a failure raises with the file's name and the reason.
 namespace GridExport {
 
-enum class Format { Xls, Doc, Sql, Mdb, Txt, Rtf, Wks, Dbf };
+enum class Format { Xls, Doc, Sql, Mdb, Txt, Rtf, Wks, Dbf, FixedTxt, Html, Xml, Sylk, Dif };
 
 // `titleRow` writes the column names first (where the format has rows of text).
-// `tableName` names the table of the SQL statements.
-void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow, const QString& tableName = QString());
+// `tableName` names the table of the SQL statements (and the title of HTML and XML).
+// `blankIfZero` writes a zero number as an empty cell in the text formats (CSV, fixed-width, HTML,
+// XML, SYLK, DIF).
+void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow, const QString& tableName = QString(),
+           bool blankIfZero = false);
+
+// The rows as text for the clipboard: cells separated by tabs, one line a record.
+QString clipboardText(TDataSet* dataSet, bool titleRow, bool blankIfZero = false);
 
 } // namespace GridExport
