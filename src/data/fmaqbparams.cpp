@@ -18,6 +18,7 @@
 
 #include <limits>
 #include <memory>
+#include "platform/translations/languagecontroller.h"
 
 std::function<int(TfmAQBParams& dialog)> AQBParamsShowModalProc = [](TfmAQBParams& dialog) { return dialog.ShowModal(); };
 
@@ -152,6 +153,8 @@ TfmAQBParams::TfmAQBParams(TComponent* AOwner) : TForm(AOwner)
     Bevel3 = new TBevel(this);
     Bevel3->SetParent(pnlHeader);
     Bevel3->SetBounds(350, 2, 2, 18);
+    auto* translation = new TLanguageController(this, QStringLiteral("TfmAQBParams"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TPanel* TfmAQBParams::addRow(const TQueryParameter& parameter, int index)

@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextEdit>
+#include "platform/translations/languagecontroller.h"
 
 QPointer<TfmMain> fmMain;
 
@@ -223,6 +224,8 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("TfmMain"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TfmMain::~TfmMain()

@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
+#include "platform/translations/languagecontroller.h"
 
 QPointer<TFrmCampo> FrmCampo;
 
@@ -59,6 +60,8 @@ TFrmCampo::TFrmCampo(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("TFrmCampo"));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TFrmCampo::~TFrmCampo() = default;

@@ -1,7 +1,10 @@
 #include "mainwindowfixture.h"
 #include "recordingtimermanager.h"
 
+#include "data/fmaqbparams.h"
+#include "data/fmmain.h"
 #include "data/formparametros.h"
+#include "data/frmcampos.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
 #include "data/usuarios.h"
@@ -20,6 +23,7 @@
 #include "designer/textsearchdialog.h"
 #include "platform/base/language.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/label.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
@@ -28,6 +32,7 @@
 
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -77,6 +82,9 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TFrmListaArquivos(nullptr));
     windows.emplace_back(new TMainFormAgenda(nullptr));
     windows.emplace_back(new TForm1(nullptr));
+    windows.emplace_back(new TFrmCampo(nullptr));
+    windows.emplace_back(new TfmAQBParams(nullptr));
+    windows.emplace_back(new TfmMain(nullptr));
     QStringList timerCalls;
     SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
@@ -99,7 +107,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     auto* agenda = static_cast<TMainFormAgenda*>(windows[17].get());
     ASSERT_EQ(agenda->Name(), QStringLiteral("MainFormAgenda"));
     EXPECT_EQ(agenda->ListView->treeWidget()->headerItem()->text(0), QStringLiteral("Name"));
-    auto* wizard = static_cast<TNewTaskWizard*>(windows[19].get());
+    auto* wizard = static_cast<TNewTaskWizard*>(windows[22].get());
     wizard->UpdateButtons(wizard);
     EXPECT_EQ(wizard->btnNext->Caption(), QStringLiteral("&Next >"));
 
@@ -108,6 +116,49 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     EXPECT_EQ(main->MArquivo->Caption(), QStringLiteral("&Arquivo"));
     EXPECT_EQ(main->MSair->Caption(), QStringLiteral("&Sair"));
     EXPECT_EQ(windows[0]->Caption(), QStringLiteral("Editor de Propriedades"));
+}
+
+// The SQL windows and the field picker follow the language like the other windows: English texts
+// after choosing English, the Portuguese ones after choosing Portuguese again.
+TEST_F(TranslationTest, TheSqlWindowsAndFieldPickerFollowTheChosenLanguage)
+{
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(QStringLiteral(TESSARY_SOURCE_DIR "/resources/languages"));
+    ASSERT_TRUE(manager.scanErrors().isEmpty()) << manager.scanErrors().join(QLatin1Char('\n')).toStdString();
+    TFrmCampo campo(nullptr);
+    TfmAQBParams params(nullptr);
+    TfmMain sqlWindow(nullptr);
+    struct Case {
+        const char* what;
+        std::function<QString()> text;
+        QString english;
+        QString portuguese;
+    };
+    const auto caption = [](TComponent* owner, const char* name) {
+        return [owner, name] {
+            TComponent* c = owner->FindComponent(QLatin1String(name));
+            return c ? c->property("Caption").toString() : QStringLiteral("<missing>");
+        };
+    };
+    const std::vector<Case> cases{
+        {"field picker", [&] { return campo.Caption(); }, QStringLiteral("Field"), QStringLiteral("FrmCampo")},
+        {"parameters caption", [&] { return params.Caption(); }, QStringLiteral("Query Parameter Values"),
+         QStringLiteral("Valores dos Parâmetros da Consulta")},
+        {"parameters value column", [&] { return params.lbValue->Caption(); }, QStringLiteral("Value"),
+         QStringLiteral("Valor")},
+        {"sql file menu", caption(&sqlWindow, "miFile"), QStringLiteral("&File"), QStringLiteral("&Arquivo")},
+        {"sql result page", [&] { return sqlWindow.tsResult->Caption(); }, QStringLiteral("Result"),
+         QStringLiteral("Resultado")},
+        {"sql load hint", [&] { return sqlWindow.tbLoad->Hint(); }, QStringLiteral("Open SQL from File"),
+         QStringLiteral("Abrir SQL do Arquivo")},
+    };
+    manager.SetLanguageID(1033);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text(), c.english) << c.what;
+    manager.SetLanguageID(1046);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text(), c.portuguese) << c.what;
 }
 
 } // namespace
