@@ -35,20 +35,10 @@ namespace {
 const QString kParametros = QStringLiteral("_Parametros");
 const QString kTituloPadrao = QStringLiteral("NovoRelatorio Tessary Report");
 
-template <class T> QList<T*> componentsOf(TComponent* form)
-{
-    QList<T*> found;
-    for (TComponent* c : form->components()) {
-        if (auto* t = qobject_cast<T*>(c))
-            found << t;
-    }
-    return found;
-}
-
 QList<TListBox*> parameterLists(TComponent* form)
 {
     QList<TListBox*> lists;
-    for (TListBox* list : componentsOf<TListBox>(form)) {
+    for (TListBox* list : RunSteps::componentsOf<TListBox>(form)) {
         if (list->Name() == kParametros)
             lists << list;
     }
@@ -59,7 +49,7 @@ void showReportParts(TComponent* form, bool visible)
 {
     for (TListBox* list : parameterLists(form))
         list->SetVisible(visible);
-    for (TRLReport* report : componentsOf<TRLReport>(form))
+    for (TRLReport* report : RunSteps::componentsOf<TRLReport>(form))
         report->SetVisible(visible);
 }
 
@@ -67,7 +57,7 @@ void showReportParts(TComponent* form, bool visible)
 
 TComponent* PrimeiroRelatorio(TComponent* form)
 {
-    const QList<TRLReport*> reports = form ? componentsOf<TRLReport>(form) : QList<TRLReport*>();
+    const QList<TRLReport*> reports = form ? RunSteps::componentsOf<TRLReport>(form) : QList<TRLReport*>();
     return reports.isEmpty() ? nullptr : reports.first();
 }
 
@@ -200,7 +190,7 @@ void TFormProjeto::executaRelatorio()
 
     showReportParts(form, false);
     DesignerHub* hub = designerHub();
-    for (TRLReport* report : componentsOf<TRLReport>(form)) {
+    for (TRLReport* report : RunSteps::componentsOf<TRLReport>(form)) {
         if (report->Title().isEmpty())
             report->SetTitle(kTituloPadrao);
         if (hub->surface())
@@ -271,7 +261,7 @@ void TFormProjeto::executaRelatorio()
         return; // a working form: it runs until the stop
 
     bool prepared = false;
-    for (TRLReport* report : componentsOf<TRLReport>(form)) {
+    for (TRLReport* report : RunSteps::componentsOf<TRLReport>(form)) {
         if (!report->ForcePrepare()) {
             workingFormModalProc()(*form);
         } else if (!prepared) {

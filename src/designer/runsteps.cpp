@@ -8,15 +8,6 @@
 namespace RunSteps {
 
 namespace {
-template <class T> QList<T*> componentsOf(TComponent* form)
-{
-    QList<T*> found;
-    for (TComponent* c : form->components()) {
-        if (auto* t = qobject_cast<T*>(c))
-            found << t;
-    }
-    return found;
-}
 
 // Any Tag other than 0 and -1 is left alone by the dataset helpers.
 constexpr qint64 kLeftAlone = 1;

@@ -1,16 +1,28 @@
 #pragma once
 
+#include "platform/base/component.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
 
-class TComponent;
 class TDataSet;
 class TRLReport;
 
 // The steps a run of a report form takes whoever runs it: the designer's "Executar" and the
 // report agent, which runs a scheduled report with nobody at the screen.
 namespace RunSteps {
+
+// The components of a form of class T, in component order.
+template <class T> QList<T*> componentsOf(TComponent* form)
+{
+    QList<T*> found;
+    for (TComponent* c : form->components()) {
+        if (auto* t = qobject_cast<T*>(c))
+            found << t;
+    }
+    return found;
+}
 
 // The report components of a form, in component order.
 QList<TRLReport*> reports(TComponent* form);
