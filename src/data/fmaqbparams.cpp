@@ -20,8 +20,6 @@
 #include <memory>
 #include "platform/translations/languagecontroller.h"
 
-std::function<int(TfmAQBParams& dialog)> AQBParamsShowModalProc = [](TfmAQBParams& dialog) { return dialog.ShowModal(); };
-
 namespace {
 
 // An integer editor with up and down arrows.
@@ -230,7 +228,7 @@ bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstr
             seen << upper;
         dialog->addRow(parameters.at(i), i);
     }
-    if (AQBParamsShowModalProc(*dialog) != ModalResults::mrOk)
+    if (dialog->ShowModal() != ModalResults::mrOk)
         return false;
     // The query holds one parameter per distinct name and per unnamed entry (bound by the name
     // the run gave it), which the list must match.
