@@ -169,7 +169,8 @@ TFrmListaArquivos::~TFrmListaArquivos()
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
 {
     static ScheduleProc proc = [](const QStringList&, const QString&) {
-        MsgInformacao(QStringLiteral("!!!"), QStringLiteral("O agendador não está disponível nesta versão."), true);
+        MsgInformacao(QStringLiteral("!!!"),
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."), true);
     };
     return proc;
 }
@@ -209,7 +210,7 @@ void TFrmListaArquivos::FormCreate(QObject*)
         const QString path = QDir::cleanPath(folder.isEmpty() ? args.at(7).trimmed() : QDir(folder).filePath(args.at(7).trimmed()));
         FileListBox1->SetFileName(path);
         if (FileListBox1->FileName().isEmpty())
-            ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+            ShowMessage(languageText("FrmListaRel", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         else
             EditarRelatrio1Click(EditarRelatrio1);
     }

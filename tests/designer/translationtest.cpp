@@ -186,9 +186,13 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
     TFormProjeto* main = createMainWindow();
     QStringList questions;
     const auto savedQuestion = userServices().questionBox;
+    const auto savedInformation = userServices().informationBox;
     userServices().questionBox = [&](const QString& caption, const QString& text, bool) {
         questions << caption + QLatin1Char('|') + text;
         return quint16(7);
+    };
+    userServices().informationBox = [&](const QString& caption, const QString& text, bool) {
+        questions << caption + QLatin1Char('|') + text;
     };
     const QString host = QSysInfo::machineHostName();
     struct Case {
@@ -268,6 +272,15 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
          },
          QStringLiteral("Yes/No|The SQL Was modified To save before Leaving?"),
          QStringLiteral("Sim/Não|O SQL Foi Alterado Salvar antes de Sair ?")},
+        {"message box of a window's command",
+         [&] {
+             questions.clear();
+             TfmMain sqlWindow(nullptr);
+             sqlWindow.miAboutClick(&sqlWindow);
+             return questions.join(QLatin1Char('\n')).section(QLatin1Char(':'), 0, 0);
+         },
+         QStringLiteral("About QueryBuilder|Query Builder Tessary Report\nvisit our site URL"),
+         QStringLiteral("Sobre QueryBuilder|Query Builder Tessary Report\nvisite nosso site URL")},
         {"about box caption",
          [] {
              TBoxEntrada box(nullptr);
@@ -295,6 +308,7 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
     for (const Case& c : cases)
         EXPECT_EQ(c.text(), c.portuguese) << c.what;
     userServices().questionBox = savedQuestion;
+    userServices().informationBox = savedInformation;
 }
 
 } // namespace
