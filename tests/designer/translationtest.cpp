@@ -8,6 +8,7 @@
 #include "data/frmcampos.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
+#include "data/parametrosaceita.h"
 #include "data/usuarios.h"
 #include "designer/boxcamponovo.h"
 #include "designer/boxentrada.h"
@@ -98,6 +99,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TfmMain(nullptr));
     windows.emplace_back(new TfmAQBuilder(nullptr));
     windows.emplace_back(new TBoxEntrada(nullptr));
+    windows.emplace_back(new TBoxParametros(nullptr));
     QStringList timerCalls;
     SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
@@ -120,7 +122,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     auto* agenda = static_cast<TMainFormAgenda*>(windows[17].get());
     ASSERT_EQ(agenda->Name(), QStringLiteral("MainFormAgenda"));
     EXPECT_EQ(agenda->ListView->treeWidget()->headerItem()->text(0), QStringLiteral("Name"));
-    auto* wizard = static_cast<TNewTaskWizard*>(windows[24].get());
+    auto* wizard = static_cast<TNewTaskWizard*>(windows.back().get());
     wizard->UpdateButtons(wizard);
     EXPECT_EQ(wizard->btnNext->Caption(), QStringLiteral("&Next >"));
 
@@ -281,6 +283,12 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
          },
          QStringLiteral("About QueryBuilder|Query Builder Tessary Report\nvisit our site URL"),
          QStringLiteral("Sobre QueryBuilder|Query Builder Tessary Report\nvisite nosso site URL")},
+        {"values dialog",
+         [] {
+             TBoxParametros values(nullptr);
+             return values.Caption();
+         },
+         QStringLiteral("Parameters (Settings)"), QStringLiteral("Parâmetros (Configuração)")},
         {"about box caption",
          [] {
              TBoxEntrada box(nullptr);
