@@ -559,7 +559,7 @@ bool TStringPropertyEditor::Edit()
             continue;
         for (const char* className : kDataAwareClasses) {
             if (inheritsClass(c, className) && !dataSourceOf(c)) {
-                ShowMessage(QStringLiteral("Informe o DataSource"));
+                ShowMessage(languageText(kSection, "MsgInformeDataSource", "Informe o DataSource"));
                 Abort();
             }
         }

@@ -203,7 +203,7 @@ void TMainFormAgenda::acDeleteExecute(QObject*)
 {
     if (!m_store || ListView->SelCount() == 0)
         return;
-    if (userServices().messageDialog(QStringLiteral("Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
+    if (userServices().messageDialog(languageText(kSection, "MsgApagarTarefas", "Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
                                      kButtonsYesNo)
         != kAnswerYes)
         return;
