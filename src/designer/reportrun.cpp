@@ -157,6 +157,18 @@ void TFormProjeto::restoreMasterQueries()
     dados->Close();
 }
 
+void TFormProjeto::removeRunComponents()
+{
+    const QStringList removed = m_runComponents.removeCreated();
+    m_runComponents = RunSteps::RunComponents();
+    if (removed.isEmpty())
+        return;
+    DesignerHub* hub = designerHub();
+    hub->clearSelection();
+    if (PropertyEditorPort* list = hub->componentList())
+        list->AtualizaComponentes();
+}
+
 void TFormProjeto::endRunOnClose(bool keepDesign)
 {
     if (!running())
@@ -165,6 +177,7 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
         showReportParts(FormForma, true);
         RunSteps::stopScripts(FormForma);
     }
+    removeRunComponents();
     restoreMasterQueries();
     RelatorioExecucao = nullptr;
     m_run->setMode(RunMode::Design);
@@ -196,6 +209,7 @@ void TFormProjeto::executaRelatorio()
         if (hub->surface())
             hub->surface()->SetBaseControl(report->Parent());
     }
+    m_runComponents = RunSteps::RunComponents(form);
     m_run->setMode(RunMode::Run);
     hub->closePropertyEditor();
     MostraIcones(false);
@@ -289,6 +303,7 @@ void TFormProjeto::BFormaParaClick(QObject*)
         const QString modo = form->Modo;
         form->FechaDados();
         RunSteps::stopScripts(form);
+        removeRunComponents();
         restoreMasterQueries();
         RelatorioExecucao = nullptr;
         m_run->setMode(RunMode::Design);
