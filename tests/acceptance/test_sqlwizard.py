@@ -95,8 +95,12 @@ def test_join_with_having_and_subquery_round_trip(s):
     desktop.key("Return")
     desktop.wait_window_gone(WIZARD)
 
+    # The toolbar's "Salvar Relatório" asks a new report's name. Not the keyboard's menu: when
+    # the question and the wizard close together, the window manager can leave the program
+    # believing no window of its own is active for a while, and menu keys go unheard.
     path = os.path.join(app.reports_dir, "sqlwizard.qvx")
-    app.save_as(path)
+    app.click_toolbar("salvar")
+    app.answer_save_dialog(path)
     text = app.read_report(path).text
     for piece in ("inner join PEDIDOS p on p.CLIENTE = c.CODIGO",
                   "and p.TOTAL > (select avg(x.TOTAL) from PEDIDOS x)",
