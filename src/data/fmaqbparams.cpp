@@ -19,8 +19,7 @@
 #include <limits>
 #include <memory>
 #include "platform/translations/languagecontroller.h"
-
-std::function<int(TfmAQBParams& dialog)> AQBParamsShowModalProc = [](TfmAQBParams& dialog) { return dialog.ShowModal(); };
+#include "platform/translations/languagemanager.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ TfmAQBParams::TfmAQBParams(TComponent* AOwner) : TForm(AOwner)
     Bevel3 = new TBevel(this);
     Bevel3->SetParent(pnlHeader);
     Bevel3->SetBounds(350, 2, 2, 18);
-    auto* translation = new TLanguageController(this, QStringLiteral("TfmAQBParams"));
+    auto* translation = new TLanguageController(this, QStringLiteral("AQBParams"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
@@ -230,7 +229,7 @@ bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstr
             seen << upper;
         dialog->addRow(parameters.at(i), i);
     }
-    if (AQBParamsShowModalProc(*dialog) != ModalResults::mrOk)
+    if (dialog->ShowModal() != ModalResults::mrOk)
         return false;
     // The query holds one parameter per distinct name and per unnamed entry (bound by the name
     // the run gave it), which the list must match.

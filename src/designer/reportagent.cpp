@@ -73,7 +73,6 @@ struct UnattendedAnswers {
     TAceitaDataProc data = AceitaDataProc;
     TAceitaTextoProc codigo = AceitaCodigoProc;
     TAceitaTextoProc lote = AceitaNumeroLoteProc;
-    std::function<int(TCustomForm&)> modal = TCustomForm::modalAnswer();
     ProgressWindowFactory progress = progressWindowFactory();
 
     ~UnattendedAnswers()
@@ -84,7 +83,6 @@ struct UnattendedAnswers {
         AceitaDataProc = data;
         AceitaCodigoProc = codigo;
         AceitaNumeroLoteProc = lote;
-        TCustomForm::modalAnswer() = modal;
         progressWindowFactory() = progress;
     }
 };
@@ -211,7 +209,7 @@ int ReportAgent::runReport(const QStringList& arguments)
     answers.services->openUrl = [](const QUrl&) { return false; };
     answers.services->login = [] {};
     cancelEveryInputBox();
-    TCustomForm::modalAnswer() = [this](TCustomForm& form) {
+    answers.services->runModal = [this](TCustomForm& form) {
         log(QStringLiteral("Window %1 answered Cancel").arg(form.Name()));
         return 2;
     };
@@ -256,7 +254,7 @@ int ReportAgent::runReport(const QStringList& arguments)
     std::unique_ptr<TFormForma> form;
     try {
         form.reset(TFormForma::Create(nullptr));
-        form->Modo = QStringLiteral("Exe");
+        form->Modo = ReportPurpose::RunOnly;
         LeRelatorioOuRestaura(*form, *bytes);
     } catch (const std::exception& e) {
         fail(ReportError, QStringLiteral("Cannot read the report %1: %2").arg(reportPath, messageOf(e)));

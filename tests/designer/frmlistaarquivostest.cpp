@@ -71,17 +71,16 @@ protected:
 
         services->showException = [this](const QString& message) { errors << message; };
         services->errorBox = [this](const QString&, const QString& message, bool) { errors << message; };
-        savedValuesDialog = TBoxParametros::ShowModalProc();
-        TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+        answerModal<TBoxParametros>([this](TBoxParametros& box) {
             ++valueDialogs;
             if (!answers)
                 return ModalResults::mrCancel;
             return answerValuesDialog(box, *answers);
-        };
+        });
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
-            if (auto* report = qobject_cast<TRLReport*>(FormProjeto->RelatorioExecucao); report && report->Pages()) {
+            if (auto* report = qobject_cast<TRLReport*>(FormProjeto->RelatorioExecucao()); report && report->Pages()) {
                 for (int i = 0; i < report->Pages()->pageCount(); ++i)
                     printed << pageTexts(*report->Pages(), i);
             }
@@ -101,7 +100,6 @@ protected:
     void TearDown() override
     {
         delete FrmListaArquivos.data();
-        TBoxParametros::ShowModalProc() = savedValuesDialog;
         previewRunner() = savedPreview;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
         TFrmListaArquivos::clockProc() = savedClock;
@@ -183,7 +181,6 @@ protected:
     int valueDialogs = 0;
     int previews = 0;
     QList<std::pair<QStringList, QString>> scheduled;
-    std::function<int(TBoxParametros&)> savedValuesDialog;
     PreviewRunner savedPreview;
     TFrmListaArquivos::ScheduleProc savedSchedule;
     std::function<QDateTime()> savedClock;
@@ -264,13 +261,13 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
 
     ASSERT_TRUE(FormForma);
     EXPECT_TRUE(FormForma->FindComponent(QStringLiteral("_Parametros")));
-    EXPECT_EQ(FormForma->Modo, QStringLiteral("Editar"));
+    EXPECT_EQ(FormForma->Modo, ReportPurpose::Design);
     EXPECT_EQ(FormForma->Caption(), path);
     EXPECT_EQ(FormProjeto->Caption(), path);
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio, path);
-    EXPECT_EQ(FormProjeto->NomeRelatorio, path);
-    EXPECT_EQ(FormProjeto->RelatorioAberto, QStringLiteral("S"));
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), path);
+    EXPECT_EQ(FormProjeto->NomeRelatorio(), path);
+    EXPECT_TRUE(FormProjeto->RelatorioAberto());
+    EXPECT_FALSE(FormProjeto->Imprime());
 
     // Only one report form at a time: every command that would make one says so first.
     TFormForma* open = FormForma;
@@ -292,7 +289,7 @@ TEST_F(Browser, AReportThatCannotBeReadLeavesNoReportOpen)
     FrmListaArquivos->EditarRelatrio1Click(nullptr);
     EXPECT_FALSE(FormForma) << "an empty design under the file's name would overwrite it when saved";
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio, QString());
+    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), QString());
     EXPECT_EQ(FormProjeto->Caption(), caption);
 
     // Running a damaged file, or one gone since it was listed, names the file in the error box.
@@ -335,7 +332,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     TRLReport::PrintProc() = savedPrint;
     EXPECT_EQ(printedReports, QStringList{QStringLiteral("RLReport1")});
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_FALSE(FormProjeto->Imprime());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -88,14 +88,13 @@ protected:
             ++fileDialogs;
             return false;
         };
-        savedValuesDialog = TBoxParametros::ShowModalProc();
-        TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+        answerModal<TBoxParametros>([this](TBoxParametros& box) {
             dialogFolders << box.Pasta;
             dialogCaptions << box.Caption();
             if (!answers)
                 return ModalResults::mrCancel;
             return answerValuesDialog(box, *answers);
-        };
+        });
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
@@ -115,7 +114,6 @@ protected:
     {
         if (FormDados && FormDados->VConnection()->Connected())
             dropTable();
-        TBoxParametros::ShowModalProc() = savedValuesDialog;
         if (savedPreview)
             previewRunner() = savedPreview;
         delete FormForma.data();
@@ -210,7 +208,6 @@ protected:
     QStringList dialogFolders, dialogCaptions, errors, questions;
     int previews = 0;
     int fileDialogs = 0;
-    std::function<int(TBoxParametros&)> savedValuesDialog;
     PreviewRunner savedPreview;
 };
 
@@ -240,7 +237,7 @@ TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign
     EXPECT_FALSE(query->Active());
     EXPECT_TRUE(report->Visible());
     EXPECT_TRUE(ListaParametros(FormForma)->widget()->isVisibleTo(FormForma->widget()));
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_FALSE(FormProjeto->Imprime());
     EXPECT_TRUE(questions.isEmpty()) << "the end of a run asks nothing";
 }
 
@@ -268,7 +265,7 @@ TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
     EXPECT_EQ(previews, 0);
     EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile()));
     ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->ParametrosCancelados, QStringLiteral("N"));
+    EXPECT_FALSE(FormForma->ParametrosCancelados);
     EXPECT_TRUE(questions.isEmpty()) << "a cancelled run is no close of the report";
     EXPECT_EQ(fileDialogs, 0);
     EXPECT_TRUE(FormForma->Modificado);
@@ -467,9 +464,9 @@ TEST_P(ReportRunOnSQLite, AModifiedReportAsksOnlyWhenClosedAfterTheRunAndKeepsIt
 TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAndAreAskedByTheRun)
 {
     const DesignerEditors savedEditors = DesignerEditors::current();
-    const auto savedListWindow = TFormParametros::ShowModalProc();
+    TScopedUserServices modalAnswers;
     installParameterEditor();
-    TFormParametros::ShowModalProc() = [](TFormParametros& window) {
+    answerModal<TFormParametros>([](TFormParametros& window) {
         window.FormShow(&window);
         EXPECT_EQ(window.cds->RecordCount(), 0) << "an empty list starts from no definitions";
         window.cds->Append();
@@ -478,7 +475,7 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
         window.cds->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("STRING"));
         TCloseAction action = TCustomForm::caHide;
         window.FormClose(&window, action);
-    };
+    });
     auto* list = new TListBox(FormForma);
     list->SetName(QStringLiteral("_Parametros"));
     list->SetParent(FormForma);
@@ -491,7 +488,6 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     FormForma->Modificado = false;
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
-    TFormParametros::ShowModalProc() = savedListWindow;
 
     EXPECT_GT(list->Items()->Count(), 0);
     EXPECT_TRUE(FormForma->Modificado) << "changed definitions are offered for saving";
@@ -518,7 +514,7 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     secondReport->SetDataSource(secondSource);
     addParameters({{"UF", "STRING"}});
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("MG")}};
-    FormProjeto->Imprime = QStringLiteral("S");
+    FormProjeto->session().setPrintsNextRun(true);
 
     QStringList printed;
     const auto savedPrint = TRLReport::PrintProc();
@@ -535,7 +531,7 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     EXPECT_EQ(printed, QStringList{QStringLiteral("RLReport1")}) << "printed once, the first report";
     EXPECT_EQ(previews, 0);
     EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "printing writes no prepared report";
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_FALSE(FormProjeto->Imprime());
     EXPECT_EQ(second->DataSource(), nullptr);
     expectDesignControls();
 }
@@ -554,10 +550,10 @@ TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
         SCOPED_TRACE(model.toStdString());
         delete FormForma.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FormProjeto->ArquivoModelo = QStringLiteral(TESSARY_MODELS_DIR "/") + model;
+        FormProjeto->session().setModel(QStringLiteral(TESSARY_MODELS_DIR "/") + model);
         FormProjeto->AbreModelo();
         ASSERT_TRUE(FormForma);
-        FormProjeto->RelatorioAberto = QStringLiteral("S");
+        FormProjeto->session().setOpenForDesign(true);
         report = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma));
         errors.clear();
         const int before = previews;
