@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -65,6 +66,8 @@ const FormatItem kFormats[] = {
 constexpr int kFormatCount = int(std::size(kFormats));
 constexpr int kWizardItem = 0;
 constexpr int kClipboardItem = 15;
+// How often the status window is drawn while records are written.
+constexpr int kStatusIntervalMs = 100;
 
 // The wizard's own window: the formats that can be written, and the file; the file's extension
 // follows the format chosen.
@@ -72,6 +75,7 @@ bool showWizard(TfrmExport::WizardChoice& choice)
 {
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Export Wizard"));
+    dialog.resize(460, 420);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Export component/File format:"), &dialog));
     auto* formats = new QListWidget(&dialog);
@@ -249,7 +253,12 @@ std::function<TfrmExport::StatusWindow()>& TfrmExport::StatusWindowProc()
         window->setMinimumDuration(0);
         window->setAutoClose(false);
         window->setAutoReset(false);
-        return StatusWindow([window](int done, int total) {
+        auto sinceShown = std::make_shared<QElapsedTimer>();
+        return StatusWindow([window, sinceShown](int done, int total) {
+            // Drawn a few times a second, not on every record: drawing costs far more than writing.
+            if (done > 0 && done < total && sinceShown->isValid() && sinceShown->elapsed() < kStatusIntervalMs)
+                return !window->wasCanceled();
+            sinceShown->start();
             window->setMaximum(qMax(total, 1));
             window->setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(total));
             // A modal progress dialog lets pending events (the Cancel button) run here.
