@@ -219,7 +219,7 @@ void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control,
 void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* control, bool&)
 {
     m_pickedOnSurface = true;
-    m_window.SelecaoInvisivel = QStringLiteral("Nao");
+    m_window.SelecaoInvisivel = false;
     TComponent* selected = ComponenteSelecionado();
     if (control->Parent() && classIs(control->Parent(), "TRLDraw") && is<TRLLabel>(selected))
         return;
@@ -232,7 +232,7 @@ void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* contr
     };
     for (const QMetaObject* mo : nonVisual)
         if (selected && selected->metaObject()->inherits(mo))
-            m_window.SelecaoInvisivel = QStringLiteral("Sim");
+            m_window.SelecaoInvisivel = true;
     // A label that sizes itself fits its caption again.
     if (auto* label = qobject_cast<TLabel*>(control); label && label->AutoSize()) {
         label->SetAutoSize(false);
@@ -249,7 +249,7 @@ void DesignCommands::RTDesignerApplySize(TRTDesigner*, TControl* sized, bool& ap
 
 void DesignCommands::RTDesignerDeleteQuery(TRTDesigner*, bool&)
 {
-    if (m_window.SelecaoInvisivel == QLatin1String("Sim"))
+    if (m_window.SelecaoInvisivel)
         return;
     // The clipboard keeps what a delete took away, for the restore command.
     CopiaComponentes();

@@ -134,7 +134,7 @@ void TFormForma::FormCreate(QObject*)
 
 void TFormForma::FormShow(QObject*)
 {
-    SituacaoExecucao.clear();
+    SituacaoExecucao = RunSituation::Shown;
     MsgSalvarAlteracoes = interfaceLanguage() == kLanguageEnglish
         ? QStringLiteral("To save, Form was modified!\r\nSafe it Now?")
         : QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?");
@@ -219,10 +219,10 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
 {
     DesignerHub* hub = designerHub();
     ReportHost* host = hub->reportHost();
-    const QString situacao = SituacaoExecucao;
+    const RunSituation situacao = SituacaoExecucao;
     m_closeSaveRefused = false;
     FechaDados();
-    if (Modificado && SituacaoExecucao != QLatin1String("False")
+    if (Modificado && SituacaoExecucao != RunSituation::Running
         && MsgPergunta(QStringLiteral("?"), MsgSalvarAlteracoes, true) == TBoxPergunta::kYes) {
         SetFormStyle(fsNormal);
         try {
@@ -238,11 +238,11 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
             return;
         }
     }
-    if (ParametrosCancelados == QLatin1String("S") && Modo == QLatin1String("Editar")) {
-        SituacaoExecucao = QStringLiteral("False");
-        ParametrosCancelados = QStringLiteral("N");
+    if (ParametrosCancelados && Modo == ReportPurpose::Design) {
+        SituacaoExecucao = RunSituation::Running;
+        ParametrosCancelados = false;
     }
-    if (Modo == QLatin1String("Exe")) {
+    if (Modo == ReportPurpose::RunOnly) {
         SetWindowState(wsMaximized);
         hub->endDesign();
         if (host) {
@@ -251,12 +251,12 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
         }
         Action = caFree;
         FormForma = nullptr;
-    } else if (Modo == QLatin1String("Editar")) {
+    } else if (Modo == ReportPurpose::Design) {
         SetWindowState(wsMaximized);
         if (host)
             host->setMainCaption(TituloAnterior);
         SetFormStyle(fsMDIChild);
-        if (SituacaoExecucao != QLatin1String("False")) {
+        if (SituacaoExecucao != RunSituation::Running) {
             if (host)
                 host->setMainCaption(Product::idleCaption());
             hub->closePropertyEditor();
@@ -267,7 +267,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
         if (host)
             host->designReportClosed();
     }
-    if (situacao.trimmed().isEmpty() && host)
+    if (situacao == RunSituation::Shown && host)
         host->commandLineReportClosed();
-    SituacaoExecucao = QStringLiteral("True");
+    SituacaoExecucao = RunSituation::Closed;
 }

@@ -287,6 +287,7 @@ void TFormProjeto::buildDesign()
     Palette = new ComponentPalette(*this);
     Design = new DesignCommands(*this, *Palette);
     hub->setReportHost(this, this);
+    hub->setSession(this, m_session);
 
     SetVisible(false);
     auto* translation = new TLanguageController(this, QStringLiteral("FormProjeto"),
@@ -426,7 +427,7 @@ void TFormProjeto::openUsersFiles()
 
 void TFormProjeto::FormCreate(QObject*)
 {
-    UsuarioCadastrado = QStringLiteral("N");
+    UsuarioCadastrado = false;
     openUsersFiles();
     UsuarioAtual = UsuarioRede();
     const UsersFile& file = usersFile();
@@ -437,14 +438,14 @@ void TFormProjeto::FormCreate(QObject*)
     for (const QString& user : file.users()) {
         if (user == UsuarioAtual) {
             found = true;
-            UsuarioCadastrado = QStringLiteral("S");
+            UsuarioCadastrado = true;
         }
     }
     if (!found) {
-        UsuarioCadastrado = QStringLiteral("N");
+        UsuarioCadastrado = false;
         MNovaForma->SetEnabled(false);
     }
-    if (UsuarioCadastrado == QLatin1String("S")) {
+    if (UsuarioCadastrado) {
         MSalvarFormaComo->SetVisible(true);
         MNovaForma->SetVisible(true);
         MSalvarForma->SetVisible(true);
