@@ -15,6 +15,7 @@
 #include "platform/translations/languagecontroller.h"
 
 #include "designer/qsci.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QRegularExpression>
 #include <QShortcut>
@@ -184,7 +185,7 @@ void TBoxStrings::Button3Click(QObject*)
         return;
     const ImportedSql imported = readImportedSql(OpenDialog1->FileName());
     if (!imported.error.isEmpty()) {
-        MsgErro(QStringLiteral("Importar SQL"), imported.error, true);
+        MsgErro(languageText("BoxStrings", "TituloImportarSql", "Importar SQL"), imported.error, true);
         return;
     }
     QStringList converted;

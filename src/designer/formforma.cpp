@@ -4,10 +4,10 @@
 #include "data/datasethelpers.h"
 #include "designer/designerhub.h"
 #include "designer/product.h"
-#include "platform/base/language.h"
 #include "platform/controls/showexception.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -135,9 +135,10 @@ void TFormForma::FormCreate(QObject*)
 void TFormForma::FormShow(QObject*)
 {
     SituacaoExecucao = RunSituation::Shown;
-    MsgSalvarAlteracoes = interfaceLanguage() == kLanguageEnglish
-        ? QStringLiteral("To save, Form was modified!\r\nSafe it Now?")
-        : QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?");
+    // The report form has no translation of its own (its texts are the report's): the question is
+    // in a section of its own name.
+    MsgSalvarAlteracoes =
+        languageText("FormForma", "MsgSalvarAlteracoes", "Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?");
 }
 
 void TFormForma::FormResize(QObject*)

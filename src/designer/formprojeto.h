@@ -73,8 +73,11 @@ public:
         TextoScripterStudio, TextoSqlWizard, TextoEditarParametros, MsgFormularioSemScript, MsgFecheFormulario,
         MsgSenhaNaoConfere, MsgNenhumFormulario, TextoPropriedades, TextoAlinharDraw, MsgSelecioneRelatorio,
         TextoEditarSql;
-    // Fills the interface texts in English (language 1033) or Portuguese (any other language).
+    // Fills the interface texts in the language `languageId`: its file's texts, the built Portuguese
+    // ones where it gives none.
     void setInterfaceTexts(int languageId);
+    // A further text of the main window's section ("#<name>") in the language of the interface texts.
+    QString interfaceText(const char* name, const char* portuguese) const;
 
     // --- Controls ------------------------------------------------------------------------------
     TPanel* PSuperior = nullptr;
@@ -284,7 +287,8 @@ private:
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
     // Queries the run bound to DsDados, with the data source each had before.
     QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
-
+    // The language the interface texts were last filled in (the built one until then).
+    int m_textsLanguage = 1046;
 };
 
 // The main window.

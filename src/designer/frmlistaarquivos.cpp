@@ -12,7 +12,6 @@
 #include "designer/reportsession.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
@@ -29,6 +28,7 @@
 #include "platform/db/field.h"
 #include "platform/scheduler/agentcommand.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -169,7 +169,8 @@ TFrmListaArquivos::~TFrmListaArquivos()
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
 {
     static ScheduleProc proc = [](const QStringList&, const QString&) {
-        MsgInformacao(QStringLiteral("!!!"), QStringLiteral("O agendador não está disponível nesta versão."), true);
+        MsgInformacao(QStringLiteral("!!!"),
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."), true);
     };
     return proc;
 }
@@ -209,7 +210,7 @@ void TFrmListaArquivos::FormCreate(QObject*)
         const QString path = QDir::cleanPath(folder.isEmpty() ? args.at(7).trimmed() : QDir(folder).filePath(args.at(7).trimmed()));
         FileListBox1->SetFileName(path);
         if (FileListBox1->FileName().isEmpty())
-            ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+            ShowMessage(languageText("FrmListaRel", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         else
             EditarRelatrio1Click(EditarRelatrio1);
     }
@@ -271,12 +272,10 @@ void TFrmListaArquivos::ShellTreeView1Change(QObject*)
 void TFrmListaArquivos::btnNewFolderClick(QObject*)
 {
     runGuarded([this] {
-        const bool english = interfaceLanguage() == kLanguageEnglish;
         QString name;
-        if (!userServices().inputQuery(english ? QStringLiteral("Creation of Folder") : QStringLiteral("Criação de Pasta"),
-                                       english ? QStringLiteral("Please it enters with the name of the folder")
-                                               : QStringLiteral("Por Favor entre com o nome da pasta"),
-                                       name)
+        if (!userServices().inputQuery(
+                languageText("FrmListaRel", "TituloNovaPasta", "Criação de Pasta"),
+                languageText("FrmListaRel", "MsgNomePasta", "Por Favor entre com o nome da pasta"), name)
             || name.isEmpty())
             return;
         // The name is one folder inside the chosen one: a separator or ".." would reach elsewhere.
