@@ -41,7 +41,6 @@ QPointer<TFrmListaArquivos> FrmListaArquivos;
 
 namespace {
 constexpr quint16 kF5 = 116;
-const QString kMissingValues = QStringLiteral("Você não informou todos os Parametros");
 
 TMenuItem* menuItem(TFrmListaArquivos* owner, TPopupMenu* menu, const char* name, const QString& caption,
                     const char* handler)
@@ -501,7 +500,7 @@ void TFrmListaArquivos::schedule()
             TField* field = dados->FindField(name);
             if (!field || field->IsNull()) {
                 dados->Close();
-                ShowMessage(kMissingValues);
+                ShowMessage(languageText("FrmListaRel", "MsgFaltamValores", "Você não informou todos os Parametros"));
                 return;
             }
             values << field->AsString();

@@ -49,7 +49,7 @@ QRegularExpression maskExpression(const QString& mask)
 
 QString generatedPreviewCaption()
 {
-    return QStringLiteral("Previsão de Relatório Gerado # ") + Product::webAddress();
+    return languageText("BoxGerados", "TituloPrevia", "Previsão de Relatório Gerado # ") + Product::webAddress();
 }
 
 TFromGerados::TFromGerados(TComponent* AOwner) : TForm(AOwner)
