@@ -1,10 +1,13 @@
 #include "data/gridexport.h"
 
+#include "platform/reportengine/xlsxlibrary.h"
+
 #include "platform/base/wholefile.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
+#include "platform/reportengine/xlsxlibrary.h"
 
 #include <QDataStream>
 #include <QDate>
@@ -12,7 +15,6 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <xlsxwriter.h>
 
 namespace GridExport {
 
@@ -509,15 +511,19 @@ void xlsxFile(TDataSet* ds, const QString& path, bool title)
     const Table t = columnsOf(ds);
     const QString part = path + QStringLiteral(".part");
     const QByteArray name = QFile::encodeName(part);
-    lxw_workbook* book = workbook_new(name.constData());
+    QString missing;
+    const XlsxWriter* xlsx = xlsxWriter(&missing);
+    if (!xlsx)
+        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, missing));
+    lxw_workbook* book = xlsx->workbookNew(name.constData());
     if (!book)
         throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = xlsx->addWorksheet(book, nullptr);
     int row = 0;
     try {
         if (title) {
             for (int c = 0; c < t.names.size(); ++c)
-                worksheet_write_string(sheet, 0, lxw_col_t(c), t.names.at(c).toUtf8().constData(), nullptr);
+                xlsx->writeString(sheet, 0, lxw_col_t(c), t.names.at(c).toUtf8().constData(), nullptr);
             ++row;
         }
         eachRecord(ds, [&] {
@@ -526,21 +532,21 @@ void xlsxFile(TDataSet* ds, const QString& path, bool title)
                 if (f->IsNull())
                     continue;
                 if (isNumber(f->DataType()))
-                    worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), nullptr);
+                    xlsx->writeNumber(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), nullptr);
                 else
-                    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), text(f).toUtf8().constData(), nullptr);
+                    xlsx->writeString(sheet, lxw_row_t(row), lxw_col_t(c), text(f).toUtf8().constData(), nullptr);
             }
             ++row;
         });
     } catch (...) {
-        workbook_close(book);
+        xlsx->close(book);
         QFile::remove(part);
         throw;
     }
-    const lxw_error error = workbook_close(book);
+    const lxw_error error = xlsx->close(book);
     if (error != LXW_NO_ERROR) {
         QFile::remove(part);
-        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(xlsx->strerror(error))));
     }
     // Synced and renamed over the old file in one step: no moment without either file.
     QString reason;
