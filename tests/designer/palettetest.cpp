@@ -8,6 +8,8 @@
 #include "designer/formidioma1.h"
 #include "designer/formprojeto.h"
 #include "designer/palette.h"
+#include "designer/paletteglyphs.h"
+#include "designer/paletteicons.h"
 #include "designer/reportfile.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
@@ -500,6 +502,25 @@ TEST_F(PaletteTest, EveryPageShowsThePicturesOfItsButtons)
         }
     }
     FormProjeto->Hide();
+}
+
+// The pictures compiled in are the ones the drawing code draws today, pixel for pixel, and the
+// buttons show them.
+TEST_F(PaletteTest, ThePicturesDrawnAtBuildTimeAreTheOnesDrawnNow)
+{
+    for (int tab = 0; tab < ComponentPalette::kTabCount; ++tab) {
+        for (const PaletteEntry& e : ComponentPalette::entries(tab)) {
+            SCOPED_TRACE(e.button);
+            const QString className = paletteGlyphClass(e);
+            const QImage drawn = paletteGlyph(className, tab, kPredrawnGlyphSize);
+            QImage stored;
+            ASSERT_TRUE(stored.loadFromData(predrawnPaletteGlyph(tab, className), "PNG"));
+            ASSERT_TRUE(stored.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied));
+            EXPECT_TRUE(stored == drawn);
+            EXPECT_TRUE(palette->button(QString::fromLatin1(e.button))->Glyph()->image() == drawn);
+        }
+    }
+    EXPECT_TRUE(predrawnPaletteGlyph(0, QStringLiteral("TNoSuchClass")).isEmpty());
 }
 
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)
