@@ -1,6 +1,6 @@
 // Draws every picture of the component palette (paletteGlyph, for the class of each entry of each
-// page) and writes them as a C++ source that defines predrawnPaletteGlyph, so the designer shows
-// them without drawing them at start-up.
+// page) and writes their pixels into a C++ source that defines predrawnPaletteGlyph, so the
+// designer shows them without drawing them at start-up.
 //
 //   tessary-palette-glyphs OUTPUT.cpp
 
@@ -9,7 +9,6 @@
 #include "designer/paletteicons.h"
 #include "platform/base/wholefile.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -31,39 +30,34 @@ int main(int argc, char* argv[])
     for (int tab = 0; tab < 9; ++tab) {
         for (const PaletteEntry& entry : paletteEntries(tab)) {
             const QString className = paletteGlyphClass(entry);
-            QImage image = paletteGlyph(className, tab, kPredrawnGlyphSize);
-            // The premultiplied pixels are stored unchanged: a conversion would round faint edges.
-            image.reinterpretAsFormat(QImage::Format_ARGB32);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!image.save(&buffer, "PNG")) {
-                std::fprintf(stderr, "tessary-palette-glyphs: cannot encode %s\n", qPrintable(className));
-                return 1;
-            }
-            data += "const unsigned char glyph" + QByteArray::number(count) + "[] = {";
-            for (qsizetype i = 0; i < png.size(); ++i)
-                data += (i % 24 ? "" : "\n    ") + QByteArray::number(quint8(png[i])) + ',';
+            const QImage image = paletteGlyph(className, tab, kPredrawnGlyphSize)
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+            // Words of the image's own layout: this machine's byte order, as the program reads them.
+            data += "alignas(4) const unsigned char glyph" + QByteArray::number(count) + "[] = {";
+            for (qsizetype i = 0; i < pixels.size(); ++i)
+                data += (i % 32 ? "" : "\n    ") + QByteArray::number(quint8(pixels[i])) + ',';
             data += "\n};\n";
             table += "    {" + QByteArray::number(tab) + ", \"" + className.toLatin1() + "\", glyph" +
-                     QByteArray::number(count) + ", sizeof(glyph" + QByteArray::number(count) + ")},\n";
+                     QByteArray::number(count) + "},\n";
             ++count;
         }
     }
 
     QByteArray out = "// Written by tessary-palette-glyphs at build time; do not edit.\n"
                      "#include \"designer/paletteglyphs.h\"\n\n"
-                     "#include <iterator>\n\nnamespace {\n\n";
+                     "namespace {\n\n";
     out += data;
-    out += "\nstruct Glyph {\n    int tab;\n    const char* className;\n    const unsigned char* png;\n"
-           "    int size;\n};\n\nconst Glyph kGlyphs[] = {\n";
+    out += "\nstruct Glyph {\n    int tab;\n    const char* className;\n"
+           "    const unsigned char* pixels;\n};\n\nconst Glyph kGlyphs[] = {\n";
     out += table;
     out += "};\n\n} // namespace\n\n"
-           "QByteArray predrawnPaletteGlyph(int tab, const QString& className)\n{\n"
+           "QImage predrawnPaletteGlyph(int tab, const QString& className)\n{\n"
            "    for (const Glyph& g : kGlyphs) {\n"
            "        if (g.tab == tab && className == QLatin1String(g.className))\n"
-           "            return QByteArray::fromRawData(reinterpret_cast<const char*>(g.png), g.size);\n"
-           "    }\n    return QByteArray();\n}\n";
+           "            return QImage(g.pixels, kPredrawnGlyphSize, kPredrawnGlyphSize,\n"
+           "                          QImage::Format_ARGB32_Premultiplied);\n"
+           "    }\n    return QImage();\n}\n";
 
     QString error;
     if (!writeWholeFile(QString::fromLocal8Bit(argv[1]), out, &error)) {

@@ -63,12 +63,8 @@ TSpeedButton* newPaletteButton(TFormProjeto& owner, TTabSheet* sheet, const QStr
 QImage buttonGlyph(const QString& className, int tab)
 {
     static_assert(kGlyphSize == kPredrawnGlyphSize);
-    QImage image;
-    const QByteArray png = predrawnPaletteGlyph(tab, className);
-    if (!png.isEmpty() && image.loadFromData(png, "PNG") && image.size() == QSize(kGlyphSize, kGlyphSize) &&
-        image.format() == QImage::Format_ARGB32 && image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
-        return image;
-    return paletteGlyph(className, tab, kGlyphSize);
+    const QImage predrawn = predrawnPaletteGlyph(tab, className);
+    return predrawn.isNull() ? paletteGlyph(className, tab, kGlyphSize) : predrawn.copy();
 }
 
 QImage cursorGlyph()

@@ -513,14 +513,13 @@ TEST_F(PaletteTest, ThePicturesDrawnAtBuildTimeAreTheOnesDrawnNow)
             SCOPED_TRACE(e.button);
             const QString className = paletteGlyphClass(e);
             const QImage drawn = paletteGlyph(className, tab, kPredrawnGlyphSize);
-            QImage stored;
-            ASSERT_TRUE(stored.loadFromData(predrawnPaletteGlyph(tab, className), "PNG"));
-            ASSERT_TRUE(stored.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied));
+            const QImage stored = predrawnPaletteGlyph(tab, className);
+            EXPECT_EQ(stored.format(), drawn.format());
             EXPECT_TRUE(stored == drawn);
             EXPECT_TRUE(palette->button(QString::fromLatin1(e.button))->Glyph()->image() == drawn);
         }
     }
-    EXPECT_TRUE(predrawnPaletteGlyph(0, QStringLiteral("TNoSuchClass")).isEmpty());
+    EXPECT_TRUE(predrawnPaletteGlyph(0, QStringLiteral("TNoSuchClass")).isNull());
 }
 
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)
