@@ -8,8 +8,8 @@
 #include "designer/formidioma1.h"
 #include "designer/formprojeto.h"
 #include "designer/palette.h"
-#include "designer/paletteglyphs.h"
 #include "designer/paletteicons.h"
+#include "designer/predrawnglyphs.h"
 #include "designer/reportfile.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
@@ -19,6 +19,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/standardicons.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
@@ -520,6 +521,26 @@ TEST_F(PaletteTest, ThePicturesDrawnAtBuildTimeAreTheOnesDrawnNow)
         }
     }
     EXPECT_TRUE(predrawnPaletteGlyph(0, QStringLiteral("TNoSuchClass")).isNull());
+}
+
+// So are the toolbar's standard icons, where the standard icons are the style's built-in pictures.
+TEST_F(PaletteTest, TheToolbarsPicturesDrawnAtBuildTimeAreTheStandardIconsNow)
+{
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    ASSERT_TRUE(standardIconsAreBuiltIn());
+    for (QStyle::StandardPixmap which : kPredrawnStandardIcons) {
+        SCOPED_TRACE(int(which));
+        const QImage now = standardIcon(which)
+                               .pixmap(kPredrawnToolbarGlyphSize, kPredrawnToolbarGlyphSize)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(predrawnStandardGlyph(which) == now);
+    }
+    EXPECT_TRUE(predrawnStandardGlyph(QStyle::SP_TrashIcon).isNull());
+    const QImage save = FormProjeto->BFormaSalva->Glyph()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(save == predrawnStandardGlyph(QStyle::SP_DialogSaveButton));
+    QIcon::setThemeName(theme);
 }
 
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)

@@ -48,6 +48,11 @@ bool themeHasNoActionIcons()
     return theme.isEmpty() || theme == QLatin1String("hicolor");
 }
 
+bool isFusion(const QStyle* style)
+{
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 QIcon builtInIcon(QStyle::StandardPixmap which)
 {
     for (const BuiltInIcon& b : kBuiltInIcons) {
@@ -68,6 +73,12 @@ QIcon builtInIcon(QStyle::StandardPixmap which)
 
 } // namespace
 
+bool standardIconsAreBuiltIn()
+{
+    // The built-in pictures only stand in for the style known to draw its icons from them.
+    return themeHasNoActionIcons() && isFusion(QApplication::style());
+}
+
 const QIcon& standardIcon(QStyle::StandardPixmap which)
 {
     static QPointer<QStyle> style;
@@ -79,9 +90,7 @@ const QIcon& standardIcon(QStyle::StandardPixmap which)
     }
     auto it = icons.find(int(which));
     if (it == icons.end()) {
-        // The built-in pictures only stand in for the style known to draw its icons from them.
-        const bool builtIn = themeHasNoActionIcons() && current->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-        const QIcon icon = builtIn ? builtInIcon(which) : QIcon();
+        const QIcon icon = standardIconsAreBuiltIn() ? builtInIcon(which) : QIcon();
         it = icons.insert(int(which), icon.isNull() ? current->standardIcon(which) : icon);
     }
     return *it;
