@@ -6,7 +6,6 @@
 #include "data/placecontrol.h"
 #include "data/usuarios.h"
 #include "platform/base/abort.h"
-#include "platform/base/language.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
@@ -18,8 +17,7 @@
 QPointer<TPasswordDlg> PasswordDlg;
 
 std::function<QString()> TPasswordDlg::MsgSenhaNaoConfereProc = [] {
-    return interfaceLanguage() == kLanguageEnglish ? QStringLiteral("Attention the typed Password Does not confer")
-                                                   : QStringLiteral("Atenção a Senha digitada Não Confere");
+    return languageText("FrmReplaceSenhaAdm", "MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
 };
 
 std::function<void()> TPasswordDlg::ShowUsersProc = [] {
