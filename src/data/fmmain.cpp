@@ -448,7 +448,7 @@ void TfmMain::miLoadSQLClick(QObject*)
 {
     TOpenDialog dialog(this);
     dialog.SetFilter(kSqlFilter);
-    dialog.SetTitle(QStringLiteral("Carregar SQL File"));
+    dialog.SetTitle(languageText(kSection, "TituloAbrirSql", "Carregar SQL File"));
     dialog.SetOptions(dialog.Options() | Controls::ofFileMustExist);
     if (!dialog.Execute())
         return;
@@ -466,7 +466,7 @@ void TfmMain::miSaveSQLClick(QObject*)
     TSaveDialog dialog(this);
     dialog.SetFilter(kSqlFilter);
     dialog.SetDefaultExt(QStringLiteral("SQL"));
-    dialog.SetTitle(QStringLiteral("Salvar SQL File"));
+    dialog.SetTitle(languageText(kSection, "TituloSalvarSql", "Salvar SQL File"));
     dialog.SetOptions(dialog.Options() | Controls::ofOverwritePrompt);
     if (!dialog.Execute())
         return;
@@ -483,7 +483,7 @@ void TfmMain::miLoadDiagramClick(QObject*)
         return;
     TOpenDialog dialog(this);
     dialog.SetFilter(kIniFilter);
-    dialog.SetTitle(QStringLiteral("Carregar Diagrama"));
+    dialog.SetTitle(languageText(kSection, "TituloAbrirDiagrama", "Carregar Diagrama"));
     dialog.SetOptions(dialog.Options() | Controls::ofFileMustExist);
     if (!dialog.Execute())
         return;
@@ -502,7 +502,7 @@ void TfmMain::miSaveDiagramClick(QObject*)
         return;
     TSaveDialog dialog(this);
     dialog.SetFilter(kIniFilter);
-    dialog.SetTitle(QStringLiteral("Salvar Diagrama"));
+    dialog.SetTitle(languageText(kSection, "TituloSalvarDiagrama", "Salvar Diagrama"));
     if (!dialog.Execute())
         return;
     // One key per line, as a value cannot hold a line break.
@@ -522,7 +522,8 @@ void TfmMain::miShowSystemTablesClick(QObject*)
 
 void TfmMain::miAboutClick(QObject*)
 {
-    userServices().informationBox(QStringLiteral("Sobre QueryBuilder"),
-                                  QStringLiteral("Query Builder Tessary Report\nvisite nosso site URL: ") + webAddress(),
+    userServices().informationBox(languageText(kSection, "TituloSobre", "Sobre QueryBuilder"),
+                                  languageText(kSection, "MsgSobre", "Query Builder Tessary Report\nvisite nosso site URL: ")
+                                      + webAddress(),
                                   false);
 }

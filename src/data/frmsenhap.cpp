@@ -101,7 +101,7 @@ void TPasswordDlg::OKBtnClick(QObject*)
         return;
     }
     if (!AdminPassword::check(*Senha, Password->Text())) {
-        userServices().informationBox(QStringLiteral("Senha"), MsgSenhaNaoConfereProc(), true);
+        userServices().informationBox(promptText("#TituloSenha", "Senha"), MsgSenhaNaoConfereProc(), true);
         Abort();
     }
     if (ShowUsersProc)
@@ -122,7 +122,7 @@ void TPasswordDlg::setFirstPassword()
     }
     // An empty password would let anyone in: it is never stored.
     if (typed.isEmpty()) {
-        userServices().informationBox(QStringLiteral("Senha"),
+        userServices().informationBox(promptText("#TituloSenha", "Senha"),
                                       promptText("#MsgSenhaVazia", "Digite a nova senha de administrador."), true);
         Abort();
     }
@@ -134,7 +134,7 @@ void TPasswordDlg::setFirstPassword()
     if (AdminPassword::normalized(typed) != AdminPassword::normalized(m_firstEntry)) {
         m_firstEntry.clear();
         Label1->SetCaption(promptText("#MsgNovaSenha", "Nova senha de administrador:"));
-        userServices().informationBox(QStringLiteral("Senha"),
+        userServices().informationBox(promptText("#TituloSenha", "Senha"),
                                       promptText("#MsgSenhasDiferentes", "As duas senhas digitadas não conferem."), true);
         Abort();
     }

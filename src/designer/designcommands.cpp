@@ -39,6 +39,7 @@
 #include "platform/script/pascalscripter.h"
 #include "platform/script/scriptdebugger.h"
 #include "platform/surface/rtdesigner.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -538,7 +539,7 @@ void DesignCommands::AlinharDraw1Click(QObject*)
 
 void DesignCommands::Zoom1Click(QObject*)
 {
-    ShowMessage(QStringLiteral("Função Não Disponivel"));
+    ShowMessage(languageText("FormProjeto", "MsgFuncaoIndisponivel", "Função Não Disponivel"));
 }
 
 void DesignCommands::Propriedades1Click(QObject*)
@@ -674,7 +675,8 @@ void DesignCommands::Dialogo1Click(QObject*)
             text.remove(m.capturedStart(), m.capturedLength());
         m_window.SearchQueryTexto = text;
         if (text.isEmpty()) {
-            ShowMessage(QStringLiteral("Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));
+            ShowMessage(languageText("FormProjeto", "MsgConfigureSearchQuery",
+                                     "Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));
             return;
         }
         // New field settings are a change of the report: closing it must offer to save them.

@@ -41,7 +41,6 @@ QPointer<TFrmListaArquivos> FrmListaArquivos;
 
 namespace {
 constexpr quint16 kF5 = 116;
-const QString kMissingValues = QStringLiteral("Você não informou todos os Parametros");
 
 TMenuItem* menuItem(TFrmListaArquivos* owner, TPopupMenu* menu, const char* name, const QString& caption,
                     const char* handler)
@@ -169,7 +168,8 @@ TFrmListaArquivos::~TFrmListaArquivos()
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
 {
     static ScheduleProc proc = [](const QStringList&, const QString&) {
-        MsgInformacao(QStringLiteral("!!!"), QStringLiteral("O agendador não está disponível nesta versão."), true);
+        MsgInformacao(QStringLiteral("!!!"),
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."), true);
     };
     return proc;
 }
@@ -209,7 +209,7 @@ void TFrmListaArquivos::FormCreate(QObject*)
         const QString path = QDir::cleanPath(folder.isEmpty() ? args.at(7).trimmed() : QDir(folder).filePath(args.at(7).trimmed()));
         FileListBox1->SetFileName(path);
         if (FileListBox1->FileName().isEmpty())
-            ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+            ShowMessage(languageText("FrmListaRel", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         else
             EditarRelatrio1Click(EditarRelatrio1);
     }
@@ -500,7 +500,7 @@ void TFrmListaArquivos::schedule()
             TField* field = dados->FindField(name);
             if (!field || field->IsNull()) {
                 dados->Close();
-                ShowMessage(kMissingValues);
+                ShowMessage(languageText("FrmListaRel", "MsgFaltamValores", "Você não informou todos os Parametros"));
                 return;
             }
             values << field->AsString();

@@ -313,7 +313,7 @@ void TForm1::DBGrid1EditButtonClick(QObject*)
             Q_Rotinas->Cancel();
         throw;
     }
-    userServices().messageDialog(QStringLiteral("Arquivo importador com Sucesso "), 2, 1u << 2);
+    userServices().messageDialog(languageText(kSection, "MsgImportado", "Arquivo importador com Sucesso "), 2, 1u << 2);
 }
 
 void TForm1::SpeedButton1Click(QObject*)

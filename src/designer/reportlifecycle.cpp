@@ -17,6 +17,7 @@
 #include "platform/controls/dialogs.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/zconnection.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -153,7 +154,7 @@ void TFormProjeto::newReport(bool fromDefaultModel)
 bool TFormProjeto::FormaAbre2(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
-        ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+        ShowMessage(languageText("FormProjeto", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         return false;
     }
     // The controls of the report that is replaced leave the selection before they go.
@@ -178,7 +179,7 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
     try {
         LeRelatorioOuRestaura(*FormForma, stream.readAll());
     } catch (const std::exception& e) {
-        ShowMessage(QStringLiteral("Arquivo em Branco ou com prolemas..:+") + errorText(e));
+        ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+") + errorText(e));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/frmcampos.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
+#include "data/parametrosaceita.h"
 #include "data/usuarios.h"
 #include "designer/boxcamponovo.h"
 #include "designer/boxentrada.h"
@@ -98,6 +99,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TfmMain(nullptr));
     windows.emplace_back(new TfmAQBuilder(nullptr));
     windows.emplace_back(new TBoxEntrada(nullptr));
+    windows.emplace_back(new TBoxParametros(nullptr));
     QStringList timerCalls;
     SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
@@ -120,7 +122,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     auto* agenda = static_cast<TMainFormAgenda*>(windows[17].get());
     ASSERT_EQ(agenda->Name(), QStringLiteral("MainFormAgenda"));
     EXPECT_EQ(agenda->ListView->treeWidget()->headerItem()->text(0), QStringLiteral("Name"));
-    auto* wizard = static_cast<TNewTaskWizard*>(windows[24].get());
+    auto* wizard = static_cast<TNewTaskWizard*>(windows.back().get());
     wizard->UpdateButtons(wizard);
     EXPECT_EQ(wizard->btnNext->Caption(), QStringLiteral("&Next >"));
 
@@ -186,9 +188,13 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
     TFormProjeto* main = createMainWindow();
     QStringList questions;
     const auto savedQuestion = userServices().questionBox;
+    const auto savedInformation = userServices().informationBox;
     userServices().questionBox = [&](const QString& caption, const QString& text, bool) {
         questions << caption + QLatin1Char('|') + text;
         return quint16(7);
+    };
+    userServices().informationBox = [&](const QString& caption, const QString& text, bool) {
+        questions << caption + QLatin1Char('|') + text;
     };
     const QString host = QSysInfo::machineHostName();
     struct Case {
@@ -268,6 +274,21 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
          },
          QStringLiteral("Yes/No|The SQL Was modified To save before Leaving?"),
          QStringLiteral("Sim/Não|O SQL Foi Alterado Salvar antes de Sair ?")},
+        {"message box of a window's command",
+         [&] {
+             questions.clear();
+             TfmMain sqlWindow(nullptr);
+             sqlWindow.miAboutClick(&sqlWindow);
+             return questions.join(QLatin1Char('\n')).section(QLatin1Char(':'), 0, 0);
+         },
+         QStringLiteral("About QueryBuilder|Query Builder Tessary Report\nvisit our site URL"),
+         QStringLiteral("Sobre QueryBuilder|Query Builder Tessary Report\nvisite nosso site URL")},
+        {"values dialog",
+         [] {
+             TBoxParametros values(nullptr);
+             return values.Caption();
+         },
+         QStringLiteral("Parameters (Settings)"), QStringLiteral("Parâmetros (Configuração)")},
         {"about box caption",
          [] {
              TBoxEntrada box(nullptr);
@@ -295,6 +316,7 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
     for (const Case& c : cases)
         EXPECT_EQ(c.text(), c.portuguese) << c.what;
     userServices().questionBox = savedQuestion;
+    userServices().informationBox = savedInformation;
 }
 
 } // namespace
