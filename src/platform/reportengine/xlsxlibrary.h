@@ -12,13 +12,17 @@ struct XlsxWriter {
     decltype(&::workbook_new_opt) workbookNewOpt = nullptr;
     decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
     decltype(&::workbook_set_properties) setProperties = nullptr;
+    decltype(&::workbook_add_format) addFormat = nullptr;
     decltype(&::workbook_close) close = nullptr;
     decltype(&::worksheet_write_number) writeNumber = nullptr;
     decltype(&::worksheet_write_string) writeString = nullptr;
+    decltype(&::worksheet_write_blank) writeBlank = nullptr;
     decltype(&::worksheet_set_margins) setMargins = nullptr;
     decltype(&::worksheet_set_header) setHeader = nullptr;
     decltype(&::worksheet_set_footer) setFooter = nullptr;
     decltype(&::worksheet_set_start_page) setStartPage = nullptr;
+    decltype(&::format_set_pattern) setPattern = nullptr;
+    decltype(&::format_set_bg_color) setBgColor = nullptr;
     decltype(&::lxw_strerror) strerror = nullptr;
 };
 
