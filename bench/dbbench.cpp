@@ -319,6 +319,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--case"))
         return runCase(args);
+    // "db_bench --make FILE ROWS" writes the database the reading cases use, so one case can be
+    // run on its own under a profiler ("db_bench --case read-cached ROWS FILE").
+    if (args.value(1) == QLatin1String("--make")) {
+        makeDatabase(args.value(2), args.value(3).toInt());
+        return 0;
+    }
     const int runs = std::max(1, args.value(1, QStringLiteral("5")).toInt());
     // "db_bench RUNS read" measures only the reading.
     const bool onlyReading = args.value(2) == QLatin1String("read");
