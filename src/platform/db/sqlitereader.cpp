@@ -84,10 +84,15 @@ bool TSqliteReader::decodeLatin1(const unsigned char* text, int bytes)
 {
     // Two-byte sequences that start with C2 or C3 are the characters 0x80 to 0xFF; any other
     // sequence is a character beyond Latin-1 (or no proper UTF-8), left to SQLite's conversion.
+    // The ASCII before the first such sequence is copied as it is.
+    int i = 0;
+    while (i < bytes && text[i] < 0x80)
+        ++i;
     m_latin1.resize(bytes);
     char* out = m_latin1.data();
-    int n = 0;
-    for (int i = 0; i < bytes; ++i) {
+    std::memcpy(out, text, size_t(i));
+    int n = i;
+    for (; i < bytes; ++i) {
         const unsigned char c = text[i];
         if (c < 0x80) {
             out[n++] = char(c);
@@ -103,6 +108,7 @@ bool TSqliteReader::decodeLatin1(const unsigned char* text, int bytes)
 }
 
 namespace {
+// Whether text holds only ASCII (one pass the compiler vectorises).
 bool isAscii(const unsigned char* text, int bytes)
 {
     unsigned char high = 0;
