@@ -2,7 +2,6 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
-#include "platform/base/language.h"
 #include "platform/base/wholefile.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
@@ -18,6 +17,7 @@
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/reportengine/exportfilters.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,7 +36,39 @@ QString TFormSendMailOptions::SettingsFile;
 namespace {
 
 const QString kSection = QStringLiteral("EMAIL");
+// The window's first translation section, also for the texts its code sets.
+constexpr const char* kTextSection = "FrmSendMail";
 constexpr int kLanguagePolish = 1045;
+
+// The window knows Polish without a Polish language file (a file of that language may still
+// change them). The failed send's box is English in Polish.
+void registerPolishTexts()
+{
+    static const bool registered = [] {
+        const std::pair<const char*, const char*> polish[] = {
+            {"TituloJanela", "Wyslij raport mailem"},
+            {"Destinatarios", "Adres(y):"},
+            {"SepareDestinatarios", "Rozdziel wiele adresów srednikiem \";\""},
+            {"Assunto", "Temat:"},
+            {"Formato", "Wybierz format raportu: "},
+            {"FormatoEXE", "Automatyczne drukowanie"},
+            {"FormatoPDF", "PDF"},
+            {"FormatoRTF", "Rich Text Format (Word i OpenOffice)"},
+            {"FormatoHTM", "Strona WWW (HTML)"},
+            {"BotaoEnviar", "&Wyslij"},
+            {"BotaoCancelar", "&Anuluj"},
+            {"MsgAssunto", "Podaj temat"},
+            {"MsgErroEnvio",
+             "E-mail can not be sent or has been cancelled by the sending User, check and try again(%1)."},
+        };
+        TLanguageFile::Entries texts;
+        for (const auto& [name, text] : polish)
+            texts.append({QLatin1Char('#') + QLatin1String(name), QString::fromUtf8(text)});
+        LangManager().addBuiltInTexts(kLanguagePolish, QLatin1String(kTextSection), texts);
+        return true;
+    }();
+    (void)registered;
+}
 // The message dialog's kinds and buttons (userServices().messageDialog).
 constexpr int kErrorDialog = 1;
 constexpr quint32 kOkButton = 1u << 2;
@@ -88,7 +120,7 @@ TLabel* label(TFormSendMailOptions* form, TWinControl* parent, const char* name,
 // The error box of a failed send: the text and one OK button.
 void showMailError(int code, const QString& reason)
 {
-    userServices().messageDialog(mailErrorText(interfaceLanguage(), code, reason), kErrorDialog, kOkButton);
+    userServices().messageDialog(mailErrorText(code, reason), kErrorDialog, kOkButton);
 }
 
 enum class Format { None, Prepared, Pdf, Rtf, Html };
@@ -135,15 +167,13 @@ MailMessage reportMailMessage(const MailServerSettings& server, const QString& r
     return message;
 }
 
-QString mailErrorText(int language, int code, const QString& reason)
+QString mailErrorText(int code, const QString& reason)
 {
-    QString text = language == kLanguagePortugueseBrazil
-                       ? QStringLiteral("O E-mail não pode ser enviado ou foi cancelado o envio pelo Usuário,verifique e "
-                                        "tente novamente (%1).")
-                             .arg(code)
-                       : QStringLiteral("E-mail can not be sent or has been cancelled by the sending User, check and try "
-                                        "again(%1).")
-                             .arg(code);
+    registerPolishTexts();
+    QString text = languageText(kTextSection, "MsgErroEnvio",
+                                "O E-mail não pode ser enviado ou foi cancelado o envio pelo Usuário,verifique e tente "
+                                "novamente (%1).")
+                       .arg(code);
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     return text;
@@ -230,9 +260,9 @@ TFormSendMailOptions::TFormSendMailOptions(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetActiveControl(EditDestinatarios);
-    setTexts(interfaceLanguage());
-    // The texts above are chosen by language in code, again on every show, so the two sections
-    // reach only what code leaves alone.
+    setTexts();
+    // The texts above are set by code, again on every show, from the "#" lines of the first
+    // section; the controllers reach only what code leaves alone.
     auto* translation = new TLanguageController(this, QStringLiteral("FrmSendMail"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
     auto* second = new TLanguageController(this, QStringLiteral("frmsend"));
@@ -241,70 +271,34 @@ TFormSendMailOptions::TFormSendMailOptions(TComponent* AOwner) : TForm(AOwner)
 
 TFormSendMailOptions::~TFormSendMailOptions() = default;
 
-void TFormSendMailOptions::setTexts(int language)
+void TFormSendMailOptions::setTexts()
 {
-    struct Texts {
-        const char *caption, *label1, *label2, *label3, *formato, *exe, *pdf, *rtf, *htm, *enviar, *cancelar;
+    registerPolishTexts();
+    const auto text = [](const char* name, const char* portuguese) {
+        return languageText(kTextSection, name, portuguese);
     };
-    static const Texts portuguese = {"Enviar relatório via E-mail",
-                                     "Destinatário(s):",
-                                     "Separe vários destinatários com ponto-e-vírgula \";\".",
-                                     "Linha de assunto:",
-                                     " Escolha o formato do relatório: ",
-                                     "Auto-imprimível",
-                                     "Documento PDF (Acrobat Reader)",
-                                     "Formato RichText (Word e OpenOffice)",
-                                     "Página Web (HTML)",
-                                     "&Enviar",
-                                     "&Cancelar"};
-    static const Texts english = {"Submit report by E-mail",
-                                  "Addressee(s):",
-                                  "Separate multiple recipients with semi-colon \";\"",
-                                  "Subject Line:",
-                                  "Choose the format of the report: ",
-                                  "Auto Print",
-                                  "PDF Document Format",
-                                  "Rich Text Format (Word and OpenOffice)",
-                                  "Web page (HTML)",
-                                  "&Send",
-                                  "&Cancel"};
-    static const Texts polish = {"Wyslij raport mailem",
-                                 "Adres(y):",
-                                 "Rozdziel wiele adresów srednikiem \";\"",
-                                 "Temat:",
-                                 "Wybierz format raportu: ",
-                                 "Automatyczne drukowanie",
-                                 "PDF",
-                                 "Rich Text Format (Word i OpenOffice)",
-                                 "Strona WWW (HTML)",
-                                 "&Wyslij",
-                                 "&Anuluj"};
-    const Texts& t = language == kLanguageEnglish ? english : language == kLanguagePolish ? polish : portuguese;
-    auto u = [](const char* s) { return QString::fromUtf8(s); };
-    SetCaption(u(t.caption));
-    Label1->SetCaption(u(t.label1));
-    Label2->SetCaption(u(t.label2));
-    Label3->SetCaption(u(t.label3));
-    GroupBoxFormato->SetCaption(u(t.formato));
-    RadioButtonEXE->SetCaption(u(t.exe));
-    RadioButtonPDF->SetCaption(u(t.pdf));
-    RadioButtonRTF->SetCaption(u(t.rtf));
-    RadioButtonHTM->SetCaption(u(t.htm));
-    BitBtnEnviar->SetCaption(u(t.enviar));
-    BitBtnCancelar->SetCaption(u(t.cancelar));
+    SetCaption(text("TituloJanela", "Enviar relatório via E-mail"));
+    Label1->SetCaption(text("Destinatarios", "Destinatário(s):"));
+    Label2->SetCaption(text("SepareDestinatarios", "Separe vários destinatários com ponto-e-vírgula \";\"."));
+    Label3->SetCaption(text("Assunto", "Linha de assunto:"));
+    GroupBoxFormato->SetCaption(text("Formato", " Escolha o formato do relatório: "));
+    RadioButtonEXE->SetCaption(text("FormatoEXE", "Auto-imprimível"));
+    RadioButtonPDF->SetCaption(text("FormatoPDF", "Documento PDF (Acrobat Reader)"));
+    RadioButtonRTF->SetCaption(text("FormatoRTF", "Formato RichText (Word e OpenOffice)"));
+    RadioButtonHTM->SetCaption(text("FormatoHTM", "Página Web (HTML)"));
+    BitBtnEnviar->SetCaption(text("BotaoEnviar", "&Enviar"));
+    BitBtnCancelar->SetCaption(text("BotaoCancelar", "&Cancelar"));
 
-    // The mail server's box: English for 1033, Portuguese for every other language.
-    const bool en = language == kLanguageEnglish;
-    GroupBoxServidor->SetCaption(en ? QStringLiteral(" Mail server (SMTP): ") : QStringLiteral(" Servidor de e-mail (SMTP): "));
-    LabelServidor->SetCaption(en ? QStringLiteral("Server:") : QStringLiteral("Servidor:"));
-    LabelPorta->SetCaption(en ? QStringLiteral("Port:") : QStringLiteral("Porta:"));
-    LabelSeguranca->SetCaption(en ? QStringLiteral("Security:") : QStringLiteral("Segurança:"));
-    LabelUsuario->SetCaption(en ? QStringLiteral("User:") : QStringLiteral("Usuário:"));
-    LabelSenha->SetCaption(en ? QStringLiteral("Password:") : QStringLiteral("Senha:"));
-    LabelRemetente->SetCaption(en ? QStringLiteral("Sender:") : QStringLiteral("Remetente:"));
+    GroupBoxServidor->SetCaption(text("Servidor", " Servidor de e-mail (SMTP): "));
+    LabelServidor->SetCaption(text("ServidorNome", "Servidor:"));
+    LabelPorta->SetCaption(text("ServidorPorta", "Porta:"));
+    LabelSeguranca->SetCaption(text("ServidorSeguranca", "Segurança:"));
+    LabelUsuario->SetCaption(text("ServidorUsuario", "Usuário:"));
+    LabelSenha->SetCaption(text("ServidorSenha", "Senha:"));
+    LabelRemetente->SetCaption(text("ServidorRemetente", "Remetente:"));
     const int security = ComboSeguranca->ItemIndex();
     ComboSeguranca->Items()->Clear();
-    ComboSeguranca->Items()->Add(en ? QStringLiteral("None") : QStringLiteral("Nenhuma"));
+    ComboSeguranca->Items()->Add(text("SegurancaNenhuma", "Nenhuma"));
     ComboSeguranca->Items()->Add(QStringLiteral("STARTTLS"));
     ComboSeguranca->Items()->Add(QStringLiteral("SSL/TLS"));
     ComboSeguranca->SetItemIndex(security < 0 ? int(SmtpSecurity::StartTls) : security);
@@ -312,7 +306,7 @@ void TFormSendMailOptions::setTexts(int language)
 
 void TFormSendMailOptions::FormShow(QObject*)
 {
-    setTexts(interfaceLanguage());
+    setTexts();
 }
 
 MailServerSettings TFormSendMailOptions::serverSettings() const
@@ -343,40 +337,37 @@ void TFormSendMailOptions::setServerSettings(const MailServerSettings& s)
 
 void TFormSendMailOptions::BitBtnEnviarClick(QObject*)
 {
-    const int language = interfaceLanguage();
-    const bool en = language == kLanguageEnglish;
+    const auto text = [](const char* name, const char* portuguese) {
+        return languageText(kTextSection, name, portuguese);
+    };
     auto refuse = [&](const QString& message, TWinControl* focus) {
         userServices().showMessage(message);
         if (focus->Enabled())
             focus->SetFocus();
     };
     if (EditAssunto->Text().trimmed().isEmpty()) {
-        refuse(en ? QStringLiteral("Tell the Subject")
-                  : language == kLanguagePolish ? QStringLiteral("Podaj temat") : QStringLiteral("Informe o Assunto"),
-               EditAssunto);
+        refuse(text("MsgAssunto", "Informe o Assunto"), EditAssunto);
         return;
     }
     const QStringList recipients = splitRecipients(EditDestinatarios->Text());
     for (const QString& r : recipients)
         if (!isValidMailAddress(r)) {
-            refuse((en ? QStringLiteral("\"%1\" is not an e-mail address") : QStringLiteral("\"%1\" não é um endereço de e-mail"))
-                       .arg(r.simplified()),
+            refuse(text("MsgEnderecoInvalido", "\"%1\" não é um endereço de e-mail").arg(r.simplified()),
                    EditDestinatarios);
             return;
         }
     if (recipients.isEmpty()) {
-        refuse(en ? QStringLiteral("Tell the recipient(s)") : QStringLiteral("Informe o(s) destinatário(s)"), EditDestinatarios);
+        refuse(text("MsgDestinatarios", "Informe o(s) destinatário(s)"), EditDestinatarios);
         return;
     }
     const MailServerSettings server = serverSettings();
     if (server.host.isEmpty() || server.port <= 0 || server.port > 65535) {
-        refuse(en ? QStringLiteral("Tell the mail server and its port") : QStringLiteral("Informe o servidor de e-mail e a porta"),
+        refuse(text("MsgServidor", "Informe o servidor de e-mail e a porta"),
                server.host.isEmpty() ? EditServidor : EditPorta);
         return;
     }
     if (!isValidMailAddress(server.senderAddress)) {
-        refuse(en ? QStringLiteral("Tell the sender's e-mail address") : QStringLiteral("Informe o e-mail do remetente"),
-               EditRemetente);
+        refuse(text("MsgRemetente", "Informe o e-mail do remetente"), EditRemetente);
         return;
     }
     SetModalResult(ModalResults::mrOk);

@@ -111,7 +111,8 @@ public:
     static void forgetPassword();
 
 private:
-    void setTexts(int language);
+    // The texts code sets, in the interface language.
+    void setTexts();
 
     // Kept from the settings file: the window has no box for them.
     QString m_senderName;
@@ -133,6 +134,6 @@ QString mailFileBaseName(const QString& subject);
 MailMessage reportMailMessage(const MailServerSettings& server, const QString& recipients, const QString& subject,
                               const QString& fileName, const QByteArray& exported, bool zip, const QDateTime& zipTime = {});
 
-// The text of the error box of a send that failed, in the interface language: Portuguese for 1046,
-// English otherwise, with the code, then the reason on a line of its own.
-QString mailErrorText(int language, int code, const QString& reason);
+// The text of the error box of a send that failed, in the interface language, with the code, then
+// the reason on a line of its own.
+QString mailErrorText(int code, const QString& reason);

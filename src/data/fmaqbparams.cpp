@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 std::function<int(TfmAQBParams& dialog)> AQBParamsShowModalProc = [](TfmAQBParams& dialog) { return dialog.ShowModal(); };
 
@@ -153,7 +154,7 @@ TfmAQBParams::TfmAQBParams(TComponent* AOwner) : TForm(AOwner)
     Bevel3 = new TBevel(this);
     Bevel3->SetParent(pnlHeader);
     Bevel3->SetBounds(350, 2, 2, 18);
-    auto* translation = new TLanguageController(this, QStringLiteral("TfmAQBParams"));
+    auto* translation = new TLanguageController(this, QStringLiteral("AQBParams"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 

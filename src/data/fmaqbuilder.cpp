@@ -4,7 +4,6 @@
 #include "data/formdados.h"
 #include "data/frmexport.h"
 #include "platform/base/errors.h"
-#include "platform/base/language.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
@@ -21,6 +20,8 @@
 #include "platform/querybuilder/acquerybuilder.h"
 #include "platform/querybuilder/sqllexer.h"
 #include "platform/querybuilder/sqltexteditor.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,7 +34,35 @@
 QPointer<TfmAQBuilder> fmAQBuilder;
 
 namespace {
-constexpr int kEnglish = 1033;
+// The window's translation section, also for the texts its code sets.
+constexpr const char* kSection = "BoxSQLWizardNew";
+
+// The query builder's own texts: the key it knows them by (its English text), the name of the
+// line that gives them in the window's section, and the Portuguese text it shows in every language
+// but English when no language file gives one.
+struct BuilderText {
+    const char* english;
+    const char* name;
+    const char* portuguese;
+};
+const BuilderText kBuilderTexts[] = {
+    {"Tables", "QbTabelas", "Tabelas"},
+    {"Double-click a table to add it to the query", "QbDicaTabelas",
+     "Clique duas vezes numa tabela para incluí-la na consulta"},
+    {"Query", "QbConsulta", "Consulta"},
+    {"Output", "QbMostrar", "Mostrar"},
+    {"Column", "QbColuna", "Coluna"},
+    {"Alias", "QbApelido", "Apelido"},
+    {"Aggregate", "QbAgregacao", "Agregação"},
+    {"Sort", "QbOrdem", "Ordem"},
+    {"Group", "QbAgrupar", "Agrupar"},
+    {"Criterion", "QbCriterio", "Critério"},
+    {"Value", "QbValor", "Valor"},
+    {"Joins", "QbLigacoes", "Ligações"},
+    {"Columns", "QbColunas", "Colunas"},
+    {"Remove join", "QbRemoverLigacao", "Remover ligação"},
+    {"Remove table %1", "QbRemoverTabela", "Remover tabela %1"},
+};
 constexpr int kYes = 6;
 
 // Blanks and control characters cut from both ends.
@@ -190,6 +219,7 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     pnlServerVersion->SetBounds(320, 2, 236, 26);
     pnlServerVersion->SetEnabled(false);
     auto* versionLabel = new TLabel(this);
+    versionLabel->SetName(QStringLiteral("lbServerVersion"));
     versionLabel->SetParent(pnlServerVersion);
     versionLabel->SetCaption(QStringLiteral("Server version:"));
     versionLabel->SetBounds(4, 6, 92, 15);
@@ -277,7 +307,7 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
         PopupMenu1->Items()->Add(i);
         return i;
     };
-    item(QStringLiteral("Export To :"), nullptr);
+    item(QStringLiteral("Export To :"), nullptr)->SetName(QStringLiteral("ExportTo1"));
     for (const ExportItem& e : kExports) {
         item(QStringLiteral("-"), nullptr);
         item(QLatin1String(e.caption), e.handler)->SetName(QString::fromLatin1(e.handler).chopped(5));
@@ -292,6 +322,8 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
     SetVisible(false);
+    auto* translation = new TLanguageController(this, QLatin1String(kSection));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TfmAQBuilder::~TfmAQBuilder()
@@ -317,7 +349,10 @@ QString TfmAQBuilder::exportFile(GridExport::Format format) const
 
 void TfmAQBuilder::FormCreate(QObject*)
 {
-    QueryBuilder->SetPortuguese(interfaceLanguage() != kEnglish);
+    QHash<QString, QString> builderTexts;
+    for (const BuilderText& t : kBuilderTexts)
+        builderTexts.insert(QString::fromUtf8(t.english), languageText(kSection, t.name, t.portuguese));
+    QueryBuilder->SetTexts(builderTexts);
     TZConnection* c = connection();
     QueryBuilder->MetadataProvider().setConnection(c);
     if (c && !c->Catalog().isEmpty())
@@ -536,10 +571,9 @@ void TfmAQBuilder::FormCloseQuery(QObject*, bool& CanClose)
         Changed = QStringLiteral("S");
     if (Changed != QLatin1String("S"))
         return;
-    const bool english = interfaceLanguage() == kEnglish;
-    const quint16 answer =
-        english ? userServices().questionBox(QStringLiteral("Yes/No"), QStringLiteral("The SQL Was modified To save before Leaving?"), true)
-                : userServices().questionBox(QStringLiteral("Sim/Não"), QStringLiteral("O SQL Foi Alterado Salvar antes de Sair ?"), true);
+    const quint16 answer = userServices().questionBox(
+        languageText(kSection, "TituloSimNao", "Sim/Não"),
+        languageText(kSection, "MsgSqlAlterado", "O SQL Foi Alterado Salvar antes de Sair ?"), true);
     if (answer == kYes)
         SqlTexto = editSQL->Text();
 }

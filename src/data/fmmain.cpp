@@ -3,7 +3,6 @@
 #include "data/formdados.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
@@ -30,11 +29,13 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 QPointer<TfmMain> fmMain;
 
 namespace {
-constexpr int kEnglish = 1033;
+// The window's translation section, also for the texts its code sets.
+constexpr const char* kSection = "FrmSQLWizard";
 
 // The product's names as the window shows them.
 const QString kTitle = QStringLiteral("Tessary Report Tool");
@@ -224,7 +225,7 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
     SetVisible(false);
-    auto* translation = new TLanguageController(this, QStringLiteral("TfmMain"));
+    auto* translation = new TLanguageController(this, QLatin1String(kSection));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
@@ -270,7 +271,8 @@ void TfmMain::tbTablesClick(QObject*)
 {
     const bool down = tbTables->Down();
     paTables->SetVisible(down);
-    tbTables->SetHint(down ? QStringLiteral("Esconder Lista de Tabelas") : QStringLiteral("Mostrar Lista de Tabelas"));
+    tbTables->SetHint(down ? languageText(kSection, "DicaEsconderTabelas", "Esconder Lista de Tabelas")
+                           : languageText(kSection, "DicaMostrarTabelas", "Mostrar Lista de Tabelas"));
 }
 
 void TfmMain::FormShow(QObject*)
@@ -435,11 +437,10 @@ void TfmMain::QueryBuilderParserError(const QString& message, int position)
     cursor.setPosition(qBound(0, position, int(mmSQL->text().size())));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     mmSQL->textEdit()->setTextCursor(cursor);
-    const bool english = interfaceLanguage() == kEnglish;
-    const QString first = english ? QStringLiteral("It forgives but it was not possible to correctly mount the SQL-Wizard for This Consultation")
-                                  : QStringLiteral("Desculpe mas não foi possível montar corretamente o SQL-Wizard para Esta Consulta");
-    const QString second = english ? QStringLiteral("The SQL possesss a not recognized syntax")
-                                   : QStringLiteral("O SQL possui um sintaxe não reconhecida");
+    const QString first =
+        languageText(kSection, "MsgErroMontagem",
+                     "Desculpe mas não foi possível montar corretamente o SQL-Wizard para Esta Consulta");
+    const QString second = languageText(kSection, "MsgSintaxe", "O SQL possui um sintaxe não reconhecida");
     userServices().errorBox(Caption(), first + QLatin1Char('\n') + message + QLatin1Char(' ') + second, true);
 }
 
@@ -447,7 +448,7 @@ void TfmMain::miLoadSQLClick(QObject*)
 {
     TOpenDialog dialog(this);
     dialog.SetFilter(kSqlFilter);
-    dialog.SetTitle(QStringLiteral("Carregar SQL File"));
+    dialog.SetTitle(languageText(kSection, "TituloAbrirSql", "Carregar SQL File"));
     dialog.SetOptions(dialog.Options() | Controls::ofFileMustExist);
     if (!dialog.Execute())
         return;
@@ -465,7 +466,7 @@ void TfmMain::miSaveSQLClick(QObject*)
     TSaveDialog dialog(this);
     dialog.SetFilter(kSqlFilter);
     dialog.SetDefaultExt(QStringLiteral("SQL"));
-    dialog.SetTitle(QStringLiteral("Salvar SQL File"));
+    dialog.SetTitle(languageText(kSection, "TituloSalvarSql", "Salvar SQL File"));
     dialog.SetOptions(dialog.Options() | Controls::ofOverwritePrompt);
     if (!dialog.Execute())
         return;
@@ -482,7 +483,7 @@ void TfmMain::miLoadDiagramClick(QObject*)
         return;
     TOpenDialog dialog(this);
     dialog.SetFilter(kIniFilter);
-    dialog.SetTitle(QStringLiteral("Carregar Diagrama"));
+    dialog.SetTitle(languageText(kSection, "TituloAbrirDiagrama", "Carregar Diagrama"));
     dialog.SetOptions(dialog.Options() | Controls::ofFileMustExist);
     if (!dialog.Execute())
         return;
@@ -501,7 +502,7 @@ void TfmMain::miSaveDiagramClick(QObject*)
         return;
     TSaveDialog dialog(this);
     dialog.SetFilter(kIniFilter);
-    dialog.SetTitle(QStringLiteral("Salvar Diagrama"));
+    dialog.SetTitle(languageText(kSection, "TituloSalvarDiagrama", "Salvar Diagrama"));
     if (!dialog.Execute())
         return;
     // One key per line, as a value cannot hold a line break.
@@ -521,7 +522,8 @@ void TfmMain::miShowSystemTablesClick(QObject*)
 
 void TfmMain::miAboutClick(QObject*)
 {
-    userServices().informationBox(QStringLiteral("Sobre QueryBuilder"),
-                                  QStringLiteral("Query Builder Tessary Report\nvisite nosso site URL: ") + webAddress(),
+    userServices().informationBox(languageText(kSection, "TituloSobre", "Sobre QueryBuilder"),
+                                  languageText(kSection, "MsgSobre", "Query Builder Tessary Report\nvisite nosso site URL: ")
+                                      + webAddress(),
                                   false);
 }

@@ -1,7 +1,6 @@
 #include "data/formparametros.h"
 
 #include "data/parametros.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/label.h"
@@ -15,6 +14,7 @@
 #include "platform/dbcontrols/dblists.h"
 #include "platform/dbcontrols/dbnavigator.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QGuiApplication>
 
@@ -95,8 +95,7 @@ TFormParametros::~TFormParametros() = default;
 
 void TFormParametros::FormShow(QObject*)
 {
-    SpeedButton1->SetCaption(interfaceLanguage() == kLanguageEnglish ? QStringLiteral("&Edit/Add")
-                                                                     : QStringLiteral("&Editar/Adicionar"));
+    SpeedButton1->SetCaption(languageText("FormParametros", "BotaoEditar", "&Editar/Adicionar"));
     cds->Close();
     cds->LoadFromFile(ArquivoDefinicoes);
 }
@@ -214,14 +213,10 @@ void TBoxAdicionaParametros::bindTo(TDataSource* source)
 
 void TBoxAdicionaParametros::FormShow(QObject*)
 {
-    const char* const portuguese[] = {"STRING", "INTEIRO", "VALOR", "DATA", "DATA E HORA", "FLOAT"};
-    const char* const english[] = {"STRING", "INTEGER", "DATE", "DATE TIME", "FLOAT"};
+    // The type words, one a line: a language may list fewer (English has no "VALOR").
+    const QString words =
+        languageText("BoxAdicionaParametros", "Tipos", "STRING\nINTEIRO\nVALOR\nDATA\nDATA E HORA\nFLOAT");
     DBComboBox1->Items()->Clear();
-    if (interfaceLanguage() == kLanguageEnglish) {
-        for (const char* word : english)
-            DBComboBox1->Items()->Add(QString::fromLatin1(word));
-    } else {
-        for (const char* word : portuguese)
-            DBComboBox1->Items()->Add(QString::fromLatin1(word));
-    }
+    for (const QString& word : words.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        DBComboBox1->Items()->Add(word);
 }

@@ -1,6 +1,5 @@
 #include "data/frmcampos.h"
 
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/listbox.h"
@@ -11,14 +10,11 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 QPointer<TFrmCampo> FrmCampo;
 
 std::function<void(TFrmCampo& picker)> FrmCampoShowModalProc = [](TFrmCampo& picker) { picker.ShowModal(); };
-
-namespace {
-constexpr int kEnglish = 1033;
-}
 
 TFrmCampo::TFrmCampo(TComponent* AOwner) : TForm(AOwner)
 {
@@ -86,8 +82,7 @@ void TFrmCampo::LCamposDblClick(QObject*)
         return;
     CampoEscolhido = LCampos->Items()->Strings(index);
     if (Panel1->Visible() && CmbFuncao->Text().isEmpty()) {
-        ShowMessage(interfaceLanguage() == kEnglish ? QStringLiteral("Function before")
-                                                    : QStringLiteral("Escolha uma Função antes"));
+        ShowMessage(languageText("TFrmCampo", "MsgEscolhaFuncao", "Escolha uma Função antes"));
         Abort();
     }
     Close();

@@ -6,7 +6,6 @@
 #include "data/placecontrol.h"
 #include "data/usuarios.h"
 #include "platform/base/abort.h"
-#include "platform/base/language.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
@@ -18,8 +17,7 @@
 QPointer<TPasswordDlg> PasswordDlg;
 
 std::function<QString()> TPasswordDlg::MsgSenhaNaoConfereProc = [] {
-    return interfaceLanguage() == kLanguageEnglish ? QStringLiteral("Attention the typed Password Does not confer")
-                                                   : QStringLiteral("Atenção a Senha digitada Não Confere");
+    return languageText("FrmReplaceSenhaAdm", "MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
 };
 
 std::function<void()> TPasswordDlg::ShowUsersProc = [] {
@@ -103,7 +101,7 @@ void TPasswordDlg::OKBtnClick(QObject*)
         return;
     }
     if (!AdminPassword::check(*Senha, Password->Text())) {
-        userServices().informationBox(QStringLiteral("Senha"), MsgSenhaNaoConfereProc(), true);
+        userServices().informationBox(promptText("#TituloSenha", "Senha"), MsgSenhaNaoConfereProc(), true);
         Abort();
     }
     if (ShowUsersProc)
@@ -124,7 +122,7 @@ void TPasswordDlg::setFirstPassword()
     }
     // An empty password would let anyone in: it is never stored.
     if (typed.isEmpty()) {
-        userServices().informationBox(QStringLiteral("Senha"),
+        userServices().informationBox(promptText("#TituloSenha", "Senha"),
                                       promptText("#MsgSenhaVazia", "Digite a nova senha de administrador."), true);
         Abort();
     }
@@ -136,7 +134,7 @@ void TPasswordDlg::setFirstPassword()
     if (AdminPassword::normalized(typed) != AdminPassword::normalized(m_firstEntry)) {
         m_firstEntry.clear();
         Label1->SetCaption(promptText("#MsgNovaSenha", "Nova senha de administrador:"));
-        userServices().informationBox(QStringLiteral("Senha"),
+        userServices().informationBox(promptText("#TituloSenha", "Senha"),
                                       promptText("#MsgSenhasDiferentes", "As duas senhas digitadas não conferem."), true);
         Abort();
     }

@@ -22,6 +22,8 @@
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dblists.h"
 #include "platform/dbcontrols/dbnavigator.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -34,6 +36,9 @@
 #include <memory>
 
 namespace {
+// The window's translation section (the values dialog's own name is "BoxParametros"), also for
+// the texts its code sets.
+constexpr const char* kSection = "BoxImage";
 const QString crlf = QStringLiteral("\r\n");
 
 // The editor's width and the format its hint names, by type word.
@@ -165,6 +170,12 @@ TBoxParametros::TBoxParametros(TComponent* AOwner) : TForm(AOwner)
     buildMaintenancePage();
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
+    // The parameters' own editors are named after the parameters and made later; a section line
+    // names none of them.
+    auto* translation = new TLanguageController(this, QLatin1String(kSection),
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.FieldName"),
+                                                 QStringLiteral("*.FileName"), QStringLiteral("*.Font.Name")});
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TBoxParametros::~TBoxParametros() = default;
@@ -180,8 +191,10 @@ void TBoxParametros::buildMaintenancePage()
     fields->SetCaption(QString());
     fields->SetBevelOuter(Controls::bvNone);
     // Labels without names: the rows' labels are named "L" + a parameter's name.
-    const auto label = [this, fields](const char*, const QString& caption, int top) {
+    // Named, so the translation section reaches them.
+    const auto label = [this, fields](const char* name, const QString& caption, int top) {
         auto* l = new TLabel(this);
+        l->SetName(QLatin1String(name));
         l->SetParent(fields);
         l->SetCaption(caption);
         l->SetBounds(8, top + 3, 70, 16);
@@ -280,7 +293,7 @@ void TBoxParametros::BIncluirClick(QObject*)
         added = P_ParametrosDados->FindField(name) != nullptr;
     }
     if (!added) {
-        ShowMessage(QStringLiteral("Erro 14 na Inclusão deste Parâmetro!"));
+        ShowMessage(languageText(kSection, "MsgErroInclusao", "Erro 14 na Inclusão deste Parâmetro!"));
         return;
     }
     P_ParametrosNomes->Append();
@@ -328,12 +341,13 @@ void TBoxParametros::BValoresClick(QObject*)
 
 void TBoxParametros::showMessageOpenFailed(const QString& dataset)
 {
-    ShowMessage(QStringLiteral("Erro na Abertura da Tabela") + crlf + QStringLiteral(":") + dataset + QStringLiteral(" !"));
+    ShowMessage(languageText(kSection, "MsgErroAbertura", "Erro na Abertura da Tabela") + crlf + QStringLiteral(":") + dataset
+                + QStringLiteral(" !"));
 }
 
 bool TBoxParametros::AbreArquivosParametros()
 {
-    SetCaption(QStringLiteral("Parâmetros"));
+    SetCaption(languageText(kSection, "TituloParametros", "Parâmetros"));
     FechaArquivosParametros();
     try {
         P_ParametrosNomes->LoadFromFile(Pasta + kArquivoDefinicoes);
@@ -488,9 +502,9 @@ void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Des
     if (!design.format.isEmpty())
         width = std::max(width, widthShowing(*editor, kind.fieldType));
     editor->SetBounds(250, slot * kRowHeight, width > 0 ? width : editor->Width(), editor->Height());
-    QString hint = QStringLiteral("Informe") + crlf + Description;
+    QString hint = languageText(kSection, "DicaInforme", "Informe") + crlf + Description;
     if (!design.format.isEmpty())
-        hint += crlf + QStringLiteral("no Formato ") + design.format + crlf + Name;
+        hint += crlf + languageText(kSection, "DicaFormato", "no Formato ") + design.format + crlf + Name;
     editor->SetHint(hint);
     editor->SetShowHint(true);
     editor->widget()->installEventFilter(this);
@@ -556,7 +570,7 @@ void TBoxParametros::FormShow(QObject*)
     BManutencao->SetEnabled(!ModoValores);
     Tela->SetActivePage(ModoValores ? TelaComponentes : TelaManutencao);
     if (!ModoValores)
-        SetCaption(QStringLiteral("Parâmetros"));
+        SetCaption(languageText(kSection, "TituloParametros", "Parâmetros"));
 }
 
 void TBoxParametros::BManutencaoClick(QObject*)

@@ -6,7 +6,6 @@
 #include "data/formdados.h"
 #include "data/placecontrol.h"
 #include "platform/base/abort.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
@@ -25,6 +24,7 @@
 #include "platform/dbcontrols/dblists.h"
 #include "platform/dbcontrols/dbnavigator.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 QPointer<TFormUsuarios> FormUsuarios;
 
@@ -316,9 +316,7 @@ void TFormUsuarios::SpeedButton3Click(QObject*)
     if (fileName.isEmpty())
         return;
     Autenticacao->SaveToFile(fileName);
-    ShowMessage((interfaceLanguage() == kLanguageEnglish ? QStringLiteral("The Archive Was generated..:")
-                                                         : QStringLiteral("Foi Gerado o Arquivo..:"))
-                + fileName);
+    ShowMessage(languageText("BoxConfUsers", "MsgArquivoGerado", "Foi Gerado o Arquivo..:") + fileName);
     Autenticacao->Close();
     Autenticacao->Open();
 }

@@ -2,6 +2,8 @@
 
 #include "designer/product.h"
 #include "platform/controls/application.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -18,6 +20,13 @@ constexpr int kSplashWidth = 343;
 constexpr int kSplashHeight = 340;
 constexpr int kAboutWidth = 560;
 constexpr int kAboutHeight = 330;
+// The box's translation section: its caption, and the texts its code sets.
+constexpr const char* kSection = "BoxEntrada";
+
+QString text(const char* name, const char* portuguese)
+{
+    return languageText(kSection, name, portuguese);
+}
 
 // The product picture: drawn here, so the box needs no picture file.
 QPixmap productPicture()
@@ -59,6 +68,8 @@ TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Applicati
         name = QStringLiteral("BoxEntrada_%1").arg(n);
     SetName(name);
     SetCaption(QStringLiteral("Sobre"));
+    // Its texts are plain labels, no components a translation line can name: the code sets them
+    // from the "#" lines of the box's section.
     SetBorderStyle(bsNone);
     SetPosition(poScreenCenter);
     SetColor(Colors::clWhite);
@@ -78,17 +89,17 @@ TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Applicati
 
     addLabel(w, "Label1", Product::title(), QRect(120, 24, 218, 28), 17, true);
     m_versionLabel = addLabel(w, "Label3", QStringLiteral("Versão 4.4"), QRect(124, 60, 210, 18), 13, true);
-    addLabel(w, "Label6", QStringLiteral("For Linux"), QRect(124, 82, 210, 18), 12);
+    addLabel(w, "Label6", text("ParaSistema", "For Linux"), QRect(124, 82, 210, 18), 12);
 
-    auto* thanks = new QGroupBox(QStringLiteral("Agradecimentos"), w);
+    auto* thanks = new QGroupBox(text("Agradecimentos", "Agradecimentos"), w);
     thanks->setObjectName(QStringLiteral("GroupBox1"));
     thanks->setGeometry(16, 124, 311, 112);
     auto* thanksLayout = new QVBoxLayout(thanks);
     thanksLayout->setSpacing(2);
-    for (const QString& line : {QStringLiteral("Qt 6: janelas, impressão e SQL"),
-                                QStringLiteral("QScintilla: editores de script e SQL"),
-                                QStringLiteral("libzip e libjpeg: arquivos compactados e imagens"),
-                                QStringLiteral("SQLite, PostgreSQL e Firebird")}) {
+    for (const QString& line : {text("Agradecimento1", "Qt 6: janelas, impressão e SQL"),
+                                text("Agradecimento2", "QScintilla: editores de script e SQL"),
+                                text("Agradecimento3", "libzip e libjpeg: arquivos compactados e imagens"),
+                                text("Agradecimento4", "SQLite, PostgreSQL e Firebird")}) {
         auto* l = new QLabel(line, thanks);
         QFont f = l->font();
         f.setPixelSize(11);
@@ -96,7 +107,7 @@ TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Applicati
         thanksLayout->addWidget(l);
     }
 
-    addLabel(w, "Label4", QStringLiteral("© Tessary. Todos os direitos reservados."), QRect(16, 246, 311, 16));
+    addLabel(w, "Label4", text("Direitos", "© Tessary. Todos os direitos reservados."), QRect(16, 246, 311, 16));
     addLabel(w, "Label5", Product::webAddress(), QRect(16, 266, 311, 16), 11, true);
 
     m_progresso = new QProgressBar(w);
@@ -106,9 +117,9 @@ TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Applicati
     m_progresso->setTextVisible(false);
     m_progresso->setGeometry(16, 302, 311, 18);
 
-    m_ok = new QPushButton(QStringLiteral("&Ok"), w);
+    m_ok = new QPushButton(text("BotaoOk", "&Ok"), w);
     m_ok->setObjectName(QStringLiteral("BOk"));
-    m_ok->setToolTip(QStringLiteral("Fecha\nDiálogo"));
+    m_ok->setToolTip(text("DicaOk", "Fecha\nDiálogo"));
     m_ok->setDefault(true);
     m_ok->setGeometry(kAboutWidth - 96, kAboutHeight - 37, 80, 25);
     m_ok->setEnabled(false);
@@ -116,6 +127,8 @@ TBoxEntrada::TBoxEntrada(TComponent* AOwner) : TForm(AOwner ? AOwner : Applicati
     connect(m_ok, &QPushButton::clicked, this, [this] { SetModalResult(ModalResults::mrOk); });
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    auto* translation = new TLanguageController(this, QLatin1String(kSection));
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 void TBoxEntrada::stepProgress()
@@ -125,7 +138,7 @@ void TBoxEntrada::stepProgress()
 
 void TBoxEntrada::FormShow(QObject*)
 {
-    m_versionLabel->setText(QStringLiteral("Versão ") + VersaoPrograma());
+    m_versionLabel->setText(text("Versao", "Versão ") + VersaoPrograma());
 }
 
 VersionParts programVersionParts()

@@ -15,6 +15,7 @@
 #include "platform/translations/languagecontroller.h"
 
 #include "designer/qsci.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QRegularExpression>
 #include <QShortcut>
@@ -29,7 +30,6 @@ namespace {
 constexpr qint64 kMaxImportedSqlSize = 8 * 1024 * 1024;
 // The information sound of a search that found nothing.
 constexpr unsigned kInformationBeep = 0x40;
-const QString kNotFound = QStringLiteral("Texto não encontrado");
 
 TButton* toolButton(TBoxStrings* box, const char* name, const char* caption, int left, int width)
 {
@@ -95,11 +95,12 @@ ImportedSql readImportedSql(const QString& fileName)
     QString error;
     const std::optional<QByteArray> bytes = readWholeFile(fileName, &error, kMaxImportedSqlSize);
     if (!bytes)
-        return {{}, QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(fileName, error)};
+        return {{}, languageText("BoxStrings", "MsgNaoLido", "Não foi possível ler o arquivo %1: %2").arg(fileName, error)};
     // Checked on the decoded text: UTF-16 text holds NUL bytes of its own.
     const std::optional<QString> text = decodeText(*bytes);
     if (!text || looksBinary(*text))
-        return {{}, QStringLiteral("O arquivo %1 não é um arquivo texto: nada foi importado.").arg(fileName)};
+        return {{}, languageText("BoxStrings", "MsgNaoTexto", "O arquivo %1 não é um arquivo texto: nada foi importado.")
+                        .arg(fileName)};
     QStringList lines = text->split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     // The line break that ends the file starts no line of its own.
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -184,7 +185,7 @@ void TBoxStrings::Button3Click(QObject*)
         return;
     const ImportedSql imported = readImportedSql(OpenDialog1->FileName());
     if (!imported.error.isEmpty()) {
-        MsgErro(QStringLiteral("Importar SQL"), imported.error, true);
+        MsgErro(languageText("BoxStrings", "TituloImportarSql", "Importar SQL"), imported.error, true);
         return;
     }
     QStringList converted;
@@ -226,7 +227,7 @@ bool TBoxStrings::ExecutaProcura(bool backwards)
     if (MStrings->find(search))
         return true;
     userServices().beep(kInformationBeep);
-    Statusbar->SetSimpleText(kNotFound);
+    Statusbar->SetSimpleText(languageText("BoxStrings", "MsgNaoEncontrado", "Texto não encontrado"));
     return false;
 }
 

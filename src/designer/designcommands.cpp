@@ -39,6 +39,7 @@
 #include "platform/script/pascalscripter.h"
 #include "platform/script/scriptdebugger.h"
 #include "platform/surface/rtdesigner.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -219,7 +220,7 @@ void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control,
 void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* control, bool&)
 {
     m_pickedOnSurface = true;
-    m_window.SelecaoInvisivel = QStringLiteral("Nao");
+    m_window.SelecaoInvisivel = false;
     TComponent* selected = ComponenteSelecionado();
     if (control->Parent() && classIs(control->Parent(), "TRLDraw") && is<TRLLabel>(selected))
         return;
@@ -232,7 +233,7 @@ void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* contr
     };
     for (const QMetaObject* mo : nonVisual)
         if (selected && selected->metaObject()->inherits(mo))
-            m_window.SelecaoInvisivel = QStringLiteral("Sim");
+            m_window.SelecaoInvisivel = true;
     // A label that sizes itself fits its caption again.
     if (auto* label = qobject_cast<TLabel*>(control); label && label->AutoSize()) {
         label->SetAutoSize(false);
@@ -249,7 +250,7 @@ void DesignCommands::RTDesignerApplySize(TRTDesigner*, TControl* sized, bool& ap
 
 void DesignCommands::RTDesignerDeleteQuery(TRTDesigner*, bool&)
 {
-    if (m_window.SelecaoInvisivel == QLatin1String("Sim"))
+    if (m_window.SelecaoInvisivel)
         return;
     // The clipboard keeps what a delete took away, for the restore command.
     CopiaComponentes();
@@ -333,7 +334,10 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
         ~CursorBack() { w.SetCursor(Cursors::crDefault); }
     } cursorBack{m_window};
     m_window.SetCursor(Cursors::crHourGlass);
-    const bool english = m_window.TextoCopiar == QLatin1String("Copy");
+    // In the language of the main window's texts, as the designer's popup.
+    const auto text = [this](const char* name, const char* portuguese) {
+        return m_window.interfaceText(name, portuguese);
+    };
     TComponent* selected = ComponenteSelecionado();
     DesignerEditors& editors = DesignerEditors::current();
     // The field picker once per report with data, in component order; `apply` takes each choice.
@@ -352,7 +356,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     };
 
     if (classIs(selected, "TRLDBResult")) {
-        pickPerReport(english ? QStringLiteral("Field Function") : QStringLiteral("Informe o Campo para Função"), true,
+        pickPerReport(text("TextoCampoFuncao", "Informe o Campo para Função"), true,
                       [&](TRLReport* report, const QString& field, const QString& function) {
                           auto* result = qobject_cast<TRLDBResult*>(FormForma->FindComponent(selected->Name()));
                           if (!result)
@@ -366,8 +370,8 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
                       });
     }
     if (classIs(selected, "TRLGroup")) {
-        pickPerReport(english ? QStringLiteral("Group Data Filed") : QStringLiteral("Informe o Campo para efetuar a Quebra"),
-                      false, [&](TRLReport*, const QString& field, const QString&) {
+        pickPerReport(text("TextoCampoQuebra", "Informe o Campo para efetuar a Quebra"), false,
+                      [&](TRLReport*, const QString& field, const QString&) {
                           if (auto* group = qobject_cast<TRLGroup*>(FormForma->FindComponent(selected->Name()))) {
                               const QString fields = group->DataFields();
                               group->SetDataFields(fields.isEmpty() ? field : fields + QLatin1Char(';') + field);
@@ -382,9 +386,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
         const bool textual = classIs(selected, "TRLLabel") || classIs(selected, "TRLAngleLabel") || classIs(selected, "TLabel");
         QString value = textual ? selected->property("Caption").toString() : QString();
         const QString old = value;
-        if (!editors.inputText(english ? QStringLiteral("Text") : QStringLiteral("Texto"),
-                               english ? QStringLiteral("It informs the text of the Control")
-                                       : QStringLiteral("Informe o texto do Controle"),
+        if (!editors.inputText(text("TextoTexto", "Texto"), text("TextoInformeTexto", "Informe o texto do Controle"),
                                value))
             value = old;
         if (textual && value != old) {
@@ -537,7 +539,7 @@ void DesignCommands::AlinharDraw1Click(QObject*)
 
 void DesignCommands::Zoom1Click(QObject*)
 {
-    ShowMessage(QStringLiteral("Função Não Disponivel"));
+    ShowMessage(languageText("FormProjeto", "MsgFuncaoIndisponivel", "Função Não Disponivel"));
 }
 
 void DesignCommands::Propriedades1Click(QObject*)
@@ -673,7 +675,8 @@ void DesignCommands::Dialogo1Click(QObject*)
             text.remove(m.capturedStart(), m.capturedLength());
         m_window.SearchQueryTexto = text;
         if (text.isEmpty()) {
-            ShowMessage(QStringLiteral("Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));
+            ShowMessage(languageText("FormProjeto", "MsgConfigureSearchQuery",
+                                     "Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));
             return;
         }
         // New field settings are a change of the report: closing it must offer to save them.

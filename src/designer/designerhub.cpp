@@ -23,6 +23,7 @@ const CommandDesign kCommands[] = {
     {DesignerCommand::NewPage, "NewPage", "Nova Página"},
     {DesignerCommand::NewReport, "NewReport", "Novo Relatório"},
     {DesignerCommand::StopRun, "StopRun", "Parar"},
+    {DesignerCommand::Run, "Run", "Executar"},
 };
 }
 
@@ -58,6 +59,12 @@ void DesignerHub::setReportHost(QObject* window, ReportHost* host)
 {
     m_hostWindow = window;
     m_host = host;
+}
+
+void DesignerHub::setSession(QObject* window, ReportSession* session)
+{
+    m_sessionObject = window;
+    m_session = session;
 }
 
 void DesignerHub::beginDesign(TWinControl* form)

@@ -8,6 +8,7 @@
 #include <array>
 
 class QAction;
+class ReportSession;
 class TComponent;
 class TFormForma;
 class TRTDesigner;
@@ -25,6 +26,7 @@ enum class DesignerCommand {
     NewPage,   // add a page to the selected page control
     NewReport, // a new report from the default model (the main window's "new" button)
     StopRun,   // stop the run under way and close its report form (the main window's "stop")
+    Run,       // run the open report (the main window's "run")
 };
 
 // What changed in the open report (DesignerHub::reportChanged).
@@ -131,6 +133,10 @@ public:
     ComponentList& ownComponentList() { return m_list; }
     void setReportHost(QObject* window, ReportHost* host);
     ReportHost* reportHost() const { return m_hostWindow ? m_host : nullptr; }
+    // The session of the open report (its form, file, flags and run state), owned by the main
+    // window (`window`); null while none is attached.
+    void setSession(QObject* window, ReportSession* session);
+    ReportSession* session() const { return m_sessionObject ? m_session : nullptr; }
 
     // --- Design session ------------------------------------------------------------------------
     // The report form becomes the surface's base control with edit mode on.
@@ -172,7 +178,9 @@ private:
     PropertyEditorPort* m_editor = nullptr;
     QPointer<QObject> m_hostWindow;
     ReportHost* m_host = nullptr;
-    std::array<QAction*, 7> m_actions{};
+    QPointer<QObject> m_sessionObject;
+    ReportSession* m_session = nullptr;
+    std::array<QAction*, 8> m_actions{};
     ComponentList m_list;
 };
 

@@ -3,6 +3,7 @@
 #include "components/boxinformacao.h"
 #include "designer/formidioma1.h"
 #include "designer/frmsource.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QInputDialog>
 
@@ -10,7 +11,9 @@ namespace {
 void notAvailable(const char* editor)
 {
     MsgInformacao(QStringLiteral("!!!"),
-                  QStringLiteral("%1 não está disponível nesta versão.").arg(QString::fromUtf8(editor)), false);
+                  languageText("FormProjeto", "MsgNaoDisponivel", "%1 não está disponível nesta versão.")
+                      .arg(QString::fromUtf8(editor)),
+                  false);
 }
 }
 

@@ -4,10 +4,10 @@
 #include "data/datasethelpers.h"
 #include "designer/designerhub.h"
 #include "designer/product.h"
-#include "platform/base/language.h"
 #include "platform/controls/showexception.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -134,10 +134,11 @@ void TFormForma::FormCreate(QObject*)
 
 void TFormForma::FormShow(QObject*)
 {
-    SituacaoExecucao.clear();
-    MsgSalvarAlteracoes = interfaceLanguage() == kLanguageEnglish
-        ? QStringLiteral("To save, Form was modified!\r\nSafe it Now?")
-        : QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?");
+    SituacaoExecucao = RunSituation::Shown;
+    // The report form has no translation of its own (its texts are the report's): the question is
+    // in a section of its own name.
+    MsgSalvarAlteracoes =
+        languageText("FormForma", "MsgSalvarAlteracoes", "Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?");
 }
 
 void TFormForma::FormResize(QObject*)
@@ -219,10 +220,10 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
 {
     DesignerHub* hub = designerHub();
     ReportHost* host = hub->reportHost();
-    const QString situacao = SituacaoExecucao;
+    const RunSituation situacao = SituacaoExecucao;
     m_closeSaveRefused = false;
     FechaDados();
-    if (Modificado && SituacaoExecucao != QLatin1String("False")
+    if (Modificado && SituacaoExecucao != RunSituation::Running
         && MsgPergunta(QStringLiteral("?"), MsgSalvarAlteracoes, true) == TBoxPergunta::kYes) {
         SetFormStyle(fsNormal);
         try {
@@ -238,11 +239,11 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
             return;
         }
     }
-    if (ParametrosCancelados == QLatin1String("S") && Modo == QLatin1String("Editar")) {
-        SituacaoExecucao = QStringLiteral("False");
-        ParametrosCancelados = QStringLiteral("N");
+    if (ParametrosCancelados && Modo == ReportPurpose::Design) {
+        SituacaoExecucao = RunSituation::Running;
+        ParametrosCancelados = false;
     }
-    if (Modo == QLatin1String("Exe")) {
+    if (Modo == ReportPurpose::RunOnly) {
         SetWindowState(wsMaximized);
         hub->endDesign();
         if (host) {
@@ -251,12 +252,12 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
         }
         Action = caFree;
         FormForma = nullptr;
-    } else if (Modo == QLatin1String("Editar")) {
+    } else if (Modo == ReportPurpose::Design) {
         SetWindowState(wsMaximized);
         if (host)
             host->setMainCaption(TituloAnterior);
         SetFormStyle(fsMDIChild);
-        if (SituacaoExecucao != QLatin1String("False")) {
+        if (SituacaoExecucao != RunSituation::Running) {
             if (host)
                 host->setMainCaption(Product::idleCaption());
             hub->closePropertyEditor();
@@ -267,7 +268,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
         if (host)
             host->designReportClosed();
     }
-    if (situacao.trimmed().isEmpty() && host)
+    if (situacao == RunSituation::Shown && host)
         host->commandLineReportClosed();
-    SituacaoExecucao = QStringLiteral("True");
+    SituacaoExecucao = RunSituation::Closed;
 }

@@ -6,6 +6,21 @@
 #include <QRect>
 #include <QString>
 
+// How a report form was opened: for design ("Editar" where the old texts spoke of it), or only to
+// be run ("Exe": the browser's run and scheduling, the agent). A form just created is neither
+// until its opener says.
+enum class ReportPurpose {
+    None,
+    Design,
+    RunOnly,
+};
+
+// Where a report form stands for its close event.
+enum class RunSituation {
+    Shown,   // new or shown, and neither run nor closed since: its close ends a command-line program
+    Running, // a run began since: the close ends that run (no save question; a design stays open)
+    Closed,  // closed at least once
+};
 
 // The report form: one live form, shown as an MDI child of the main window, that holds a report
 // component with its bands and whatever controls, datasets, charts and scripts the user placed on
@@ -29,10 +44,10 @@ public:
     // written, so that a stored report never names them).
     void BindDesignEvents();
 
-    // "Editar" when opened for design, "Exe" when opened only to run.
-    QString Modo;
-    // Empty after the form is shown; "False" from the start of a run; "True" after every close.
-    QString SituacaoExecucao;
+    // How the form was opened.
+    ReportPurpose Modo = ReportPurpose::None;
+    // Shown when the form is shown; Running from the start of a run; Closed after every close.
+    RunSituation SituacaoExecucao = RunSituation::Shown;
     // The main window's caption when the form was created.
     QString TituloAnterior;
     // The report changed since it was created, loaded or written.
@@ -41,8 +56,9 @@ public:
     bool closeSaveRefused() const { return m_closeSaveRefused; }
     // The save question asked when a modified report closes.
     QString MsgSalvarAlteracoes;
-    // "S" after the user cancelled the parameter values dialog while this form existed.
-    QString ParametrosCancelados;
+    // The user cancelled the parameter values dialog of a run of this form; its close keeps a
+    // design open.
+    bool ParametrosCancelados = false;
     // A drag of the form's caption bar is under way, and where the form was when it began.
     bool ArrastandoTitulo = false;
     qint32 EsquerdaAnterior = 0;

@@ -32,6 +32,7 @@
 
 #include "platform/base/abort.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 #include "platform/base/inifile.h"
 
 #include <QApplication>
@@ -287,6 +288,7 @@ void TFormProjeto::buildDesign()
     Palette = new ComponentPalette(*this);
     Design = new DesignCommands(*this, *Palette);
     hub->setReportHost(this, this);
+    hub->setSession(this, m_session);
 
     SetVisible(false);
     auto* translation = new TLanguageController(this, QStringLiteral("FormProjeto"),
@@ -383,36 +385,39 @@ void TFormProjeto::buildMenus()
         item->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
 }
 
+QString TFormProjeto::interfaceText(const char* name, const char* portuguese) const
+{
+    return LangManager().text(m_textsLanguage, QStringLiteral("FormProjeto"), QLatin1Char('#') + QLatin1String(name),
+                              QString::fromUtf8(portuguese));
+}
+
 void TFormProjeto::setInterfaceTexts(int languageId)
 {
-    const bool en = languageId == kLanguageEnglish;
-    const auto pick = [en](const char* english, const char* portuguese) {
-        return QString::fromUtf8(en ? english : portuguese);
-    };
-    TextoAlinhaGrade = pick("&Lines up with the Grating", "&Alinha com a Grade");
-    TextoColocaFrente = pick("&Places in the Front", "Coloca na &Frente");
-    TextoEnviaTras = pick("&Sends Backwards", "Envia para &Trás");
-    TextoEditarGrafico = pick("Edit Graph", "Editar Gráfico");
-    TextoEditarCampos = pick("Edit Fields", "Editar Campos");
-    TextoNovaPagina = pick("New Page", "Nova Página");
-    TextoExpressao = pick("Expression", "Expressão");
-    TextoConfigurarDataBase = pick("Configure DataBase", "Configurar DataBase");
-    TextoCopiar = pick("Copy", "Copiar");
-    TextoColar = pick("Paste", "Colar");
-    TextoRemover = pick("Remove", "Remover");
-    TextoScripterStudio = pick("Scripter Studio", "Scripter Studio");
-    TextoSqlWizard = pick("Sql-Wizard", "Sql-Wizard");
-    TextoEditarParametros = pick("Edit Parameters", "Editar Parametros");
-    MsgFormularioSemScript = pick("Attention form must have a Script Studio",
-                                  "Atenção o formulario deve ter um Scripter Studio");
-    MsgFecheFormulario = pick("Close Report", "Atenção Feche o Formulário Primeiro!");
-    MsgSenhaNaoConfere = pick("Attention the typed Password Does not confer", "Atenção a Senha digitada Não Confere");
-    MsgNenhumFormulario = pick("Attention not Open Form", "Atenção Nehum Formulário Aberto");
-    TextoPropriedades = pick("Properties", "Propriedades");
-    TextoAlinharDraw = pick("line up Draw", "Alinhar Draw");
-    MsgSelecioneRelatorio = pick("Attention Selects the \"RLReport\" or \"RLBand\" , To undo",
-                                 "Atenção Selecione Primeiro o \"RLReport\" ou  \"RLBand\", para Desfazer");
-    TextoEditarSql = pick("Edit SQL", "Editar SQL");
+    m_textsLanguage = languageId;
+    const auto text = [this](const char* name, const char* portuguese) { return interfaceText(name, portuguese); };
+    TextoAlinhaGrade = text("TextoAlinhaGrade", "&Alinha com a Grade");
+    TextoColocaFrente = text("TextoColocaFrente", "Coloca na &Frente");
+    TextoEnviaTras = text("TextoEnviaTras", "Envia para &Trás");
+    TextoEditarGrafico = text("TextoEditarGrafico", "Editar Gráfico");
+    TextoEditarCampos = text("TextoEditarCampos", "Editar Campos");
+    TextoNovaPagina = text("TextoNovaPagina", "Nova Página");
+    TextoExpressao = text("TextoExpressao", "Expressão");
+    TextoConfigurarDataBase = text("TextoConfigurarDataBase", "Configurar DataBase");
+    TextoCopiar = text("TextoCopiar", "Copiar");
+    TextoColar = text("TextoColar", "Colar");
+    TextoRemover = text("TextoRemover", "Remover");
+    TextoScripterStudio = text("TextoScripterStudio", "Scripter Studio");
+    TextoSqlWizard = text("TextoSqlWizard", "Sql-Wizard");
+    TextoEditarParametros = text("TextoEditarParametros", "Editar Parametros");
+    MsgFormularioSemScript = text("MsgFormularioSemScript", "Atenção o formulario deve ter um Scripter Studio");
+    MsgFecheFormulario = text("MsgFecheFormulario", "Atenção Feche o Formulário Primeiro!");
+    MsgSenhaNaoConfere = text("MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
+    MsgNenhumFormulario = text("MsgNenhumFormulario", "Atenção Nehum Formulário Aberto");
+    TextoPropriedades = text("TextoPropriedades", "Propriedades");
+    TextoAlinharDraw = text("TextoAlinharDraw", "Alinhar Draw");
+    MsgSelecioneRelatorio =
+        text("MsgSelecioneRelatorio", "Atenção Selecione Primeiro o \"RLReport\" ou  \"RLBand\", para Desfazer");
+    TextoEditarSql = text("TextoEditarSql", "Editar SQL");
 }
 
 void TFormProjeto::openUsersFiles()
@@ -426,7 +431,7 @@ void TFormProjeto::openUsersFiles()
 
 void TFormProjeto::FormCreate(QObject*)
 {
-    UsuarioCadastrado = QStringLiteral("N");
+    UsuarioCadastrado = false;
     openUsersFiles();
     UsuarioAtual = UsuarioRede();
     const UsersFile& file = usersFile();
@@ -437,14 +442,14 @@ void TFormProjeto::FormCreate(QObject*)
     for (const QString& user : file.users()) {
         if (user == UsuarioAtual) {
             found = true;
-            UsuarioCadastrado = QStringLiteral("S");
+            UsuarioCadastrado = true;
         }
     }
     if (!found) {
-        UsuarioCadastrado = QStringLiteral("N");
+        UsuarioCadastrado = false;
         MNovaForma->SetEnabled(false);
     }
-    if (UsuarioCadastrado == QLatin1String("S")) {
+    if (UsuarioCadastrado) {
         MSalvarFormaComo->SetVisible(true);
         MNovaForma->SetVisible(true);
         MSalvarForma->SetVisible(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "designer/designerhub.h"
-#include "designer/runcontroller.h"
+#include "designer/reportsession.h"
 #include "platform/controls/form.h"
 #include "platform/db/datasource.h"
 
@@ -41,24 +41,31 @@ public:
     Q_INVOKABLE explicit TFormProjeto(TComponent* AOwner = nullptr);
     ~TFormProjeto() override;
 
+    // --- The open report ------------------------------------------------------------------------
+    // The session of the open report; the hub hands it to other windows.
+    ReportSession& session() const { return *m_session; }
+    // The session's state under the names other parts of the program know it by.
+    const QString& ArquivoModelo() const { return m_session->model(); }
+    const QString& ArquivoRelatorio() const { return m_session->file(); }
+    const QString& NomeRelatorio() const { return m_session->name(); }
+    bool RelatorioAberto() const { return m_session->isOpenForDesign(); }
+    bool Imprime() const { return m_session->printsNextRun(); }
+    TComponent* RelatorioExecucao() const { return m_session->runReport(); }
+
     // --- Shared fields ------------------------------------------------------------------------
-    QString ArquivoModelo;     // model file for the next new report
-    QString ArquivoRelatorio;  // the report file being edited; empty for a new report
-    QString NomeRelatorio;     // "NovoRelatorio.qvx" for a new report, else the file path
-    QString RelatorioAberto;   // "S" while a report is open for design
-    QString Imprime;           // "S": the next run prints instead of previewing
     QString SqlTexto;          // SQL exchanged with the query builder
-    QString SqlErro;           // "Sim" once the older SQL wizard failed to parse
+    QString SqlErro;           // set once the older SQL wizard failed to parse
     QString SearchQueryTexto;  // search query of the selected search dialog
     QString TextoStrings;      // text handed to the strings editor
-    TComponent* RelatorioExecucao = nullptr; // the first report component of the report being run
     QString UsuarioAtual;      // the logged-on user, upper case
-    QString UsuarioCadastrado; // "S" when UsuarioAtual is in the users file, else "N"
+    bool UsuarioCadastrado = false; // UsuarioAtual is in the users file
     // The field chosen in the property editor's field list and its data source: the next data
     // text or data memo placed from the palette is bound to them.
     QString CampoPendente;
     QPointer<TDataSource> FontePendente;
-    QString SelecaoInvisivel;
+    // The component last chosen is a non-visual one shown by an icon: deleting it does not put
+    // it on the clipboard.
+    bool SelecaoInvisivel = false;
 
     // --- Interface texts, set by language when the window is shown -----------------------------
     QString TextoAlinhaGrade, TextoColocaFrente, TextoEnviaTras, TextoEditarGrafico, TextoEditarCampos,
@@ -66,8 +73,11 @@ public:
         TextoScripterStudio, TextoSqlWizard, TextoEditarParametros, MsgFormularioSemScript, MsgFecheFormulario,
         MsgSenhaNaoConfere, MsgNenhumFormulario, TextoPropriedades, TextoAlinharDraw, MsgSelecioneRelatorio,
         TextoEditarSql;
-    // Fills the interface texts in English (language 1033) or Portuguese (any other language).
+    // Fills the interface texts in the language `languageId`: its file's texts, the built Portuguese
+    // ones where it gives none.
     void setInterfaceTexts(int languageId);
+    // A further text of the main window's section ("#<name>") in the language of the interface texts.
+    QString interfaceText(const char* name, const char* portuguese) const;
 
     // --- Controls ------------------------------------------------------------------------------
     TPanel* PSuperior = nullptr;
@@ -132,7 +142,7 @@ public:
     Q_INVOKABLE bool DestroiForma();
 
     // --- Report life cycle ---------------------------------------------------------------------
-    void DefineArquivo(const QString& path) { ArquivoRelatorio = path; }
+    void DefineArquivo(const QString& path) { m_session->setFile(path); }
     // Creates the report form when none exists and loads ArquivoModelo into it, if set; the
     // surface then designs it. A model that cannot be read leaves no report open.
     void AbreModelo();
@@ -193,9 +203,9 @@ public:
     // report form (its close event decides whether it is saved and whether it is freed).
     Q_INVOKABLE void BFormaParaClick(QObject* Sender);
     // True between the start of a run and its stop.
-    bool running() const { return m_run->running(); }
+    bool running() const { return m_session->run().running(); }
     // The run state; the run and stop buttons and the palette follow it.
-    RunController& runController() const { return *m_run; }
+    RunController& runController() const { return m_session->run(); }
     // The folder of the run's parameter files while a run asks for them; null otherwise.
     const ParameterWorkFolder* runFolder() const { return m_runFolder.get(); }
     // The prepared report a previewed run leaves in the working folder.
@@ -273,11 +283,12 @@ private:
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.
     void endRunOnClose(bool keepDesign);
-    RunController* m_run = nullptr;
+    ReportSession* m_session = nullptr;
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
     // Queries the run bound to DsDados, with the data source each had before.
     QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
-
+    // The language the interface texts were last filled in (the built one until then).
+    int m_textsLanguage = 1046;
 };
 
 // The main window.

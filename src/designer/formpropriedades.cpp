@@ -14,7 +14,6 @@
 #include "designer/propertygrid.h"
 #include "designer/waitcursor.h"
 #include "platform/base/abort.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -38,13 +37,15 @@
 #include "platform/script/pascalscripter.h"
 #include "platform/surface/rtdesigner.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <memory>
 
 QPointer<TFormPropriedades> FormPropriedades;
 
 namespace {
-constexpr int kEnglish = 1033;
+// The window's translation section, also for the texts its code sets.
+constexpr const char* kSection = "FormPropriedades";
 const QString kScriptDebugger = QStringLiteral("atScriptDebugger1");
 const QString kDataField = QStringLiteral("DataField");
 
@@ -180,6 +181,7 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     auto* translation = new TLanguageController(this, QStringLiteral("FormPropriedades"),
                                                 {QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
     translation->SetName(QStringLiteral("DKLanguageController1"));
+    setColumnTitles();
     designerHub()->setPropertyEditor(this, this);
 }
 
@@ -295,12 +297,18 @@ void TFormPropriedades::FormShow(QObject*)
 {
     PageControl1->SetActivePage(TabSheet1);
     AtualizaComponentes();
-    const bool english = interfaceLanguage() == kEnglish;
-    MsgSemScript = english ? QStringLiteral("Attention form must have a Script Studio")
-                           : QStringLiteral("Atenção o formulario deve ter um Scripter Studio");
-    MsgConsultaTabela = english ? QStringLiteral("The Query or Table ") : QStringLiteral("A consulta ou Tabela ");
-    MsgSemDataSource = english ? QStringLiteral("dosen\"t have DataSource link")
-                               : QStringLiteral("não tem um DataSource Associado");
+    MsgSemScript = languageText(kSection, "MsgSemScript", "Atenção o formulario deve ter um Scripter Studio");
+    MsgConsultaTabela = languageText(kSection, "MsgConsultaTabela", "A consulta ou Tabela ");
+    MsgSemDataSource = languageText(kSection, "MsgSemDataSource", "não tem um DataSource Associado");
+    setColumnTitles();
+}
+
+void TFormPropriedades::setColumnTitles()
+{
+    ComponentInspector1->SetColumnTitles(languageText(kSection, "TituloPropriedade", "Propriedade"),
+                                         languageText(kSection, "TituloValor", "Valor"));
+    ComponentInspector2->SetColumnTitles(languageText(kSection, "TituloEvento", "Propriedade"),
+                                         languageText(kSection, "TituloEventoValor", "Valor"));
 }
 
 QString TFormPropriedades::entryName(const QString& entry)
@@ -551,7 +559,7 @@ bool TStringPropertyEditor::Edit()
             continue;
         for (const char* className : kDataAwareClasses) {
             if (inheritsClass(c, className) && !dataSourceOf(c)) {
-                ShowMessage(QStringLiteral("Informe o DataSource"));
+                ShowMessage(languageText(kSection, "MsgInformeDataSource", "Informe o DataSource"));
                 Abort();
             }
         }

@@ -100,6 +100,8 @@ public:
 
 private:
     void hookInspectors();
+    // The inspectors' column titles in the interface language.
+    void setColumnTitles();
     // Refills what follows the chosen entry: the events list (the grid's refill does that).
     void refillEvents();
     // Entries whose name (the text before the first colon) equals `name`.

@@ -9,9 +9,9 @@
 #include "designer/formprojeto.h"
 #include "designer/fromgerados.h"
 #include "designer/reportfile.h"
+#include "designer/reportsession.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/base/wholefile.h"
 #include "platform/controls/application.h"
@@ -28,6 +28,7 @@
 #include "platform/db/field.h"
 #include "platform/scheduler/agentcommand.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,7 +41,6 @@ QPointer<TFrmListaArquivos> FrmListaArquivos;
 
 namespace {
 constexpr quint16 kF5 = 116;
-const QString kMissingValues = QStringLiteral("Você não informou todos os Parametros");
 
 TMenuItem* menuItem(TFrmListaArquivos* owner, TPopupMenu* menu, const char* name, const QString& caption,
                     const char* handler)
@@ -168,7 +168,8 @@ TFrmListaArquivos::~TFrmListaArquivos()
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
 {
     static ScheduleProc proc = [](const QStringList&, const QString&) {
-        MsgInformacao(QStringLiteral("!!!"), QStringLiteral("O agendador não está disponível nesta versão."), true);
+        MsgInformacao(QStringLiteral("!!!"),
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."), true);
     };
     return proc;
 }
@@ -208,7 +209,7 @@ void TFrmListaArquivos::FormCreate(QObject*)
         const QString path = QDir::cleanPath(folder.isEmpty() ? args.at(7).trimmed() : QDir(folder).filePath(args.at(7).trimmed()));
         FileListBox1->SetFileName(path);
         if (FileListBox1->FileName().isEmpty())
-            ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+            ShowMessage(languageText("FrmListaRel", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         else
             EditarRelatrio1Click(EditarRelatrio1);
     }
@@ -239,8 +240,8 @@ void TFrmListaArquivos::applyRoot(const QString& folder)
 
 void TFrmListaArquivos::FormShow(QObject*)
 {
-    if (FormProjeto)
-        FormProjeto->NomeRelatorio.clear();
+    if (ReportSession* session = designerHub()->session())
+        session->setName(QString());
     applyRoot(rootFolder());
     FileListBox1->Update();
 }
@@ -270,12 +271,10 @@ void TFrmListaArquivos::ShellTreeView1Change(QObject*)
 void TFrmListaArquivos::btnNewFolderClick(QObject*)
 {
     runGuarded([this] {
-        const bool english = interfaceLanguage() == kLanguageEnglish;
         QString name;
-        if (!userServices().inputQuery(english ? QStringLiteral("Creation of Folder") : QStringLiteral("Criação de Pasta"),
-                                       english ? QStringLiteral("Please it enters with the name of the folder")
-                                               : QStringLiteral("Por Favor entre com o nome da pasta"),
-                                       name)
+        if (!userServices().inputQuery(
+                languageText("FrmListaRel", "TituloNovaPasta", "Criação de Pasta"),
+                languageText("FrmListaRel", "MsgNomePasta", "Por Favor entre com o nome da pasta"), name)
             || name.isEmpty())
             return;
         // The name is one folder inside the chosen one: a separator or ".." would reach elsewhere.
@@ -316,9 +315,10 @@ void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
 
 void TFrmListaArquivos::openForEditing(const QString& path)
 {
-    if (path.isEmpty() || !FormProjeto)
+    ReportSession* session = designerHub()->session();
+    if (path.isEmpty() || !FormProjeto || !session)
         return;
-    FormProjeto->Imprime = QStringLiteral("N");
+    session->setPrintsNextRun(false);
     if (reportOpen())
         return;
     const QString previousCaption = FormProjeto->Caption();
@@ -327,23 +327,23 @@ void TFrmListaArquivos::openForEditing(const QString& path)
     FormForma->SetFormStyle(fsMDIChild);
     FormForma->SetWindowState(wsMaximized);
     designerHub()->beginDesign(FormForma);
-    FormProjeto->NomeRelatorio = path;
-    FormForma->Modo = QStringLiteral("Editar");
-    FormProjeto->ArquivoRelatorio = path;
+    session->setName(path);
+    FormForma->Modo = ReportPurpose::Design;
+    session->setFile(path);
     if (!FormProjeto->FormaAbre2(path)) {
         // A report that could not be read must not stay open as an empty design under its
         // file's name: saving it would overwrite the file with nothing.
         designerHub()->endDesign();
         delete FormForma.data();
-        FormProjeto->NomeRelatorio.clear();
-        FormProjeto->ArquivoRelatorio.clear();
+        session->setName(QString());
+        session->setFile(QString());
         FormProjeto->SetCaption(previousCaption);
         return;
     }
-    FormProjeto->BEditorPropriedades->Click();
+    designerHub()->showPropertyEditor();
     // The property editor shows the report form, not the component the reading listed last.
     designerHub()->selectInPropertyEditor(FormForma->Name());
-    FormProjeto->RelatorioAberto = QStringLiteral("S");
+    session->setOpenForDesign(true);
     FormForma->SetWindowState(wsMaximized);
     FormForma->Show();
     FormForma->BringToFront();
@@ -359,9 +359,10 @@ void TFrmListaArquivos::btnOpenReportClick(QObject*)
 
 void TFrmListaArquivos::btnNewReportClick(QObject*)
 {
-    if (!FormProjeto)
+    ReportSession* session = designerHub()->session();
+    if (!session)
         return;
-    FormProjeto->Imprime = QStringLiteral("N");
+    session->setPrintsNextRun(false);
     designerHub()->request(DesignerCommand::NewReport);
 }
 
@@ -378,7 +379,7 @@ void TFrmListaArquivos::createReportForm()
 bool TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
 {
     createReportForm();
-    FormForma->Modo = QStringLiteral("Exe");
+    FormForma->Modo = ReportPurpose::RunOnly;
     try {
         QString error;
         const std::optional<QByteArray> bytes = readWholeFile(path, &error);
@@ -413,7 +414,7 @@ void TFrmListaArquivos::runSelected()
     FormProjeto->SetCaption(QStringLiteral("Tessary"));
     if (!loadForRun(path, false))
         return;
-    FormProjeto->BFormaExecuta->Click();
+    designerHub()->request(DesignerCommand::Run);
 }
 
 void TFrmListaArquivos::FileListBox1DblClick(QObject*)
@@ -426,15 +427,15 @@ void TFrmListaArquivos::FileListBox1DblClick(QObject*)
 
 void TFrmListaArquivos::btnPrintPreviewClick(QObject*)
 {
-    if (FormProjeto)
-        FormProjeto->Imprime = QStringLiteral("N");
+    if (ReportSession* session = designerHub()->session())
+        session->setPrintsNextRun(false);
     FileListBox1DblClick(FileListBox1);
 }
 
 void TFrmListaArquivos::btnPrintClick(QObject*)
 {
-    if (FormProjeto)
-        FormProjeto->Imprime = QStringLiteral("S");
+    if (ReportSession* session = designerHub()->session())
+        session->setPrintsNextRun(true);
     ExecutarRelatrio1Click(ExecutarRelatrio1);
 }
 
@@ -462,7 +463,7 @@ void TFrmListaArquivos::schedule()
                 return;
             // Its close ends a scheduling, not the report of a command-line start: the program
             // goes on.
-            FormForma->SituacaoExecucao = QStringLiteral("False");
+            FormForma->SituacaoExecucao = RunSituation::Running;
             designerHub()->request(DesignerCommand::StopRun);
         }
     } stop;
@@ -499,7 +500,7 @@ void TFrmListaArquivos::schedule()
             TField* field = dados->FindField(name);
             if (!field || field->IsNull()) {
                 dados->Close();
-                ShowMessage(kMissingValues);
+                ShowMessage(languageText("FrmListaRel", "MsgFaltamValores", "Você não informou todos os Parametros"));
                 return;
             }
             values << field->AsString();

@@ -5,7 +5,6 @@
 #include "designer/formprojeto.h"
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
@@ -24,6 +23,7 @@
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dbnavigator.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QSqlQuery>
 
@@ -66,10 +66,8 @@ const QStringList kDeleteSql = {
     QStringLiteral("  DESCRICAO = :OLD_DESCRICAO"),
 };
 
-bool english()
-{
-    return interfaceLanguage() == kLanguageEnglish;
-}
+// The window's translation section, also for the texts its code sets.
+constexpr const char* kSection = "FrmListaObjetosBanco";
 
 void setLines(TStrings* strings, const QStringList& lines)
 {
@@ -259,17 +257,15 @@ void TForm1::Q_RotinasBeforePost(QObject*)
 {
     const RowKey key = currentKey();
     if (key.nome.trimmed().isEmpty() || key.descricao.trimmed().isEmpty())
-        refuse(english() ? QStringLiteral("Fill in NOME and DESCRICAO: the routine is found by them.")
-                         : QStringLiteral("Preencha NOME e DESCRICAO: é por eles que a rotina é encontrada."));
+        refuse(languageText(kSection, "MsgChaveVazia",
+                            "Preencha NOME e DESCRICAO: é por eles que a rotina é encontrada."));
     const bool editing = Q_Rotinas->State() == Db::dsEdit;
     if (editing && rowsWithKey(m_editedKey) > 1)
         refuseShared(m_editedKey);
     const bool keyChanged = !editing || key.nome != m_editedKey.nome || key.descricao != m_editedKey.descricao;
     if (keyChanged && rowsWithKey(key) > 0)
-        refuse(english() ? QStringLiteral("A routine with NOME \"%1\" and DESCRICAO \"%2\" exists already.")
-                               .arg(key.nome, key.descricao)
-                         : QStringLiteral("Já existe uma rotina com NOME \"%1\" e DESCRICAO \"%2\".")
-                               .arg(key.nome, key.descricao));
+        refuse(languageText(kSection, "MsgRotinaExiste", "Já existe uma rotina com NOME \"%1\" e DESCRICAO \"%2\".")
+                   .arg(key.nome, key.descricao));
 }
 
 void TForm1::Q_RotinasAfterPost(QObject*)
@@ -317,7 +313,7 @@ void TForm1::DBGrid1EditButtonClick(QObject*)
             Q_Rotinas->Cancel();
         throw;
     }
-    userServices().messageDialog(QStringLiteral("Arquivo importador com Sucesso "), 2, 1u << 2);
+    userServices().messageDialog(languageText(kSection, "MsgImportado", "Arquivo importador com Sucesso "), 2, 1u << 2);
 }
 
 void TForm1::SpeedButton1Click(QObject*)
@@ -335,8 +331,8 @@ QByteArray TForm1::currentSource() const
 void TForm1::storeSource(const QByteArray& source)
 {
     if (!Q_Rotinas->Active() || Q_Rotinas->IsEmpty())
-        refuse(english() ? QStringLiteral("Choose in the routine list the row to save the report into.")
-                         : QStringLiteral("Escolha na lista de rotinas a linha onde salvar o relatório."));
+        refuse(
+            languageText(kSection, "MsgEscolhaRotina", "Escolha na lista de rotinas a linha onde salvar o relatório."));
     Q_Rotinas->Edit();
     try {
         Q_Rotinas->FieldByName(kSource)->SetAsBytes(source);
@@ -367,10 +363,8 @@ int TForm1::rowsWithKey(const RowKey& key) const
 
 void TForm1::refuseShared(const RowKey& key) const
 {
-    refuse(english() ? QStringLiteral("More than one routine has NOME \"%1\" and DESCRICAO \"%2\", so a change "
-                                      "would reach them all. Give each its own DESCRICAO in the database first.")
-                           .arg(key.nome, key.descricao)
-                     : QStringLiteral("Mais de uma rotina tem NOME \"%1\" e DESCRICAO \"%2\"; a alteração atingiria "
-                                      "todas. Dê a cada uma sua própria DESCRICAO no banco de dados antes.")
-                           .arg(key.nome, key.descricao));
+    refuse(languageText(kSection, "MsgRotinaRepetida",
+                        "Mais de uma rotina tem NOME \"%1\" e DESCRICAO \"%2\"; a alteração atingiria todas. Dê a "
+                        "cada uma sua própria DESCRICAO no banco de dados antes.")
+               .arg(key.nome, key.descricao));
 }

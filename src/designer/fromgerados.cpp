@@ -10,6 +10,7 @@
 #include "platform/controls/showexception.h"
 #include "platform/reportengine/previewwindow.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ QRegularExpression maskExpression(const QString& mask)
 
 QString generatedPreviewCaption()
 {
-    return QStringLiteral("Previsão de Relatório Gerado # ") + Product::webAddress();
+    return languageText("BoxGerados", "TituloPrevia", "Previsão de Relatório Gerado # ") + Product::webAddress();
 }
 
 TFromGerados::TFromGerados(TComponent* AOwner) : TForm(AOwner)
@@ -202,8 +203,10 @@ void TFromGerados::ListBox1KeyDown(QObject*, quint16& Key, TShiftState)
     // reason, so the list never shows the disk other than it is.
     QFile target(file);
     if (!target.remove() && QFileInfo::exists(file)) {
-        MsgErro(QStringLiteral("ERRO"),
-                QStringLiteral("O arquivo \"%1\" não pôde ser excluído: %2").arg(file, target.errorString()), true);
+        MsgErro(languageText("BoxGerados", "TituloErro", "ERRO"),
+                languageText("BoxGerados", "MsgNaoExcluido", "O arquivo \"%1\" não pôde ser excluído: %2")
+                    .arg(file, target.errorString()),
+                true);
         return;
     }
     ListBox1->Items()->Delete(index);

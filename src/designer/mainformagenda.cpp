@@ -4,7 +4,6 @@
 #include "designer/newtaskwizard.h"
 #include "designer/propsdlg.h"
 #include "platform/base/errors.h"
-#include "platform/base/language.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/panel.h"
@@ -13,6 +12,7 @@
 #include "platform/scheduler/agentcommand.h"
 #include "platform/scheduler/taskstore.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QLocale>
 #include <QSysInfo>
@@ -20,6 +20,8 @@
 QPointer<TMainFormAgenda> MainFormAgenda;
 
 namespace {
+// The window's translation section, also for the texts its code sets.
+constexpr const char* kSection = "BoxAgendar";
 constexpr int kMessageWarning = 0;
 constexpr quint32 kButtonsYesNo = 0x1 | 0x2;
 constexpr int kAnswerYes = 6;
@@ -68,12 +70,11 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
     ListView->SetMultiSelect(true);
     // The column titles are no property the translation can reach: they follow the language in use
     // when the window is made.
-    if (interfaceLanguage() == kLanguageEnglish)
-        ListView->SetColumns({QStringLiteral("Name"), QStringLiteral("Schedule"), QStringLiteral("Next Run Time"),
-                              QStringLiteral("Last Run Time"), QStringLiteral("Status"), QStringLiteral("Creator")});
-    else
-        ListView->SetColumns({QStringLiteral("Nome"), QStringLiteral("Horário"), QStringLiteral("Proxima Execução"),
-                              QStringLiteral("Última Execusão"), QStringLiteral("Status"), QStringLiteral("Criado por")});
+    ListView->SetColumns(
+        {languageText(kSection, "ColunaNome", "Nome"), languageText(kSection, "ColunaHorario", "Horário"),
+         languageText(kSection, "ColunaProxima", "Proxima Execução"),
+         languageText(kSection, "ColunaUltima", "Última Execusão"), languageText(kSection, "ColunaStatus", "Status"),
+         languageText(kSection, "ColunaCriador", "Criado por")});
     ListView->SetOnChange(TMethod{this, QStringLiteral("ListViewChange")});
     ListView->SetOnDblClick(TMethod{this, QStringLiteral("ListViewDblClick")});
 
@@ -132,9 +133,8 @@ void TMainFormAgenda::FormCreate(QObject*)
 void TMainFormAgenda::acRefreshExecute(QObject*)
 {
     ListView->Clear();
-    pnlTarget->SetCaption((interfaceLanguage() == kLanguageEnglish ? QStringLiteral(" Scheduled tasks on %1")
-                                                                    : QStringLiteral(" Tarefas programadas em %1"))
-                              .arg(QSysInfo::machineHostName()));
+    pnlTarget->SetCaption(
+        languageText(kSection, "TarefasEm", " Tarefas programadas em %1").arg(QSysInfo::machineHostName()));
     if (m_store) {
         for (const ScheduledTask& task : m_store->tasks())
             fillItem(ListView->AddItem(task.name));
@@ -209,7 +209,7 @@ void TMainFormAgenda::acDeleteExecute(QObject*)
 {
     if (!m_store || ListView->SelCount() == 0)
         return;
-    if (userServices().messageDialog(QStringLiteral("Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
+    if (userServices().messageDialog(languageText(kSection, "MsgApagarTarefas", "Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
                                      kButtonsYesNo)
         != kAnswerYes)
         return;

@@ -3,7 +3,6 @@
 #include "designer/formprojeto.h"
 #include "designer/taskscheduledlg.h"
 #include "platform/base/inifile.h"
-#include "platform/base/language.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -21,6 +20,7 @@
 #include "platform/scheduler/systemdunits.h"
 #include "platform/scheduler/taskstore.h"
 #include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QDateTime>
 
@@ -294,12 +294,8 @@ void TNewTaskWizard::UpdateButtons(QObject*)
 {
     btnBack->SetEnabled(m_page != StartPage);
     btnNext->SetEnabled(canGoNext());
-    const bool english = interfaceLanguage() == kLanguageEnglish;
-    if (m_page == Finished) {
-        btnNext->SetCaption(english ? QStringLiteral("&Finish") : QStringLiteral("&Finalizar"));
-    } else {
-        btnNext->SetCaption(english ? QStringLiteral("&Next >") : QStringLiteral("&Proximo>"));
-    }
+    btnNext->SetCaption(m_page == Finished ? languageText("NewTaskWizard", "BotaoFinalizar", "&Finalizar")
+                                           : languageText("NewTaskWizard", "BotaoProximo", "&Proximo>"));
     edtDays->SetEnabled(rbEvery->Checked());
     edtDay->SetEnabled(rbDay->Checked());
     cmbWeek->SetEnabled(rbThe->Checked());

@@ -25,6 +25,7 @@
 #include "platform/inspector/propertypaths.h"
 #include "platform/inspector/propertytext.h"
 #include "platform/surface/rtdesigner.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QGuiApplication>
 #include <QMetaEnum>
@@ -180,8 +181,8 @@ void TPropertyGrid::PreenchePropriedades(TComponent* component)
     GPropriedades->SetRowCount(1 + list->Count());
     for (int i = 0; i < list->Count(); ++i)
         GPropriedades->SetCells(0, i + 1, propertyDisplayName(list->Strings(i)));
-    GPropriedades->SetCells(0, 0, QStringLiteral("Propriedade"));
-    GPropriedades->SetCells(1, 0, QStringLiteral("Valor"));
+    GPropriedades->SetCells(0, 0, languageText("FormPropriedades", "TituloPropriedade", "Propriedade"));
+    GPropriedades->SetCells(1, 0, languageText("FormPropriedades", "TituloValor", "Valor"));
     PreencheValores(component);
 
     if (remembered.isEmpty())

@@ -256,7 +256,7 @@ int ReportAgent::runReport(const QStringList& arguments)
     std::unique_ptr<TFormForma> form;
     try {
         form.reset(TFormForma::Create(nullptr));
-        form->Modo = QStringLiteral("Exe");
+        form->Modo = ReportPurpose::RunOnly;
         LeRelatorioOuRestaura(*form, *bytes);
     } catch (const std::exception& e) {
         fail(ReportError, QStringLiteral("Cannot read the report %1: %2").arg(reportPath, messageOf(e)));

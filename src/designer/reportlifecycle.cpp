@@ -17,6 +17,7 @@
 #include "platform/controls/dialogs.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/zconnection.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -79,15 +80,15 @@ void TFormProjeto::AbreModelo()
     if (!DestroiForma())
         return;
     DefineArquivo(QString());
-    NomeRelatorio = kNewReportName;
+    m_session->setName(kNewReportName);
     const bool created = !FormForma;
     if (created) {
         FormForma = TFormForma::Create(Application());
         FormForma->SetWindowState(wsMaximized);
     }
-    if (!ArquivoModelo.isEmpty()) {
-        const QString model = ArquivoModelo;
-        ArquivoModelo.clear();
+    if (!m_session->model().isEmpty()) {
+        const QString model = m_session->model();
+        m_session->setModel(QString());
         try {
             LeRelatorioOuRestaura(*FormForma, readReportFile(model));
         } catch (...) {
@@ -98,8 +99,8 @@ void TFormProjeto::AbreModelo()
         }
     }
     designerHub()->beginDesign(FormForma);
-    FormForma->Modo = QStringLiteral("Editar");
-    ArquivoModelo.clear();
+    FormForma->Modo = ReportPurpose::Design;
+    m_session->setModel(QString());
     designerHub()->showPropertyEditor();
     // The property editor shows the report form itself, not whichever component the model's
     // reading listed last (which it would show with an empty grid).
@@ -120,7 +121,7 @@ void TFormProjeto::RelatrioAgrupado1Click(QObject*)
             FrmModelosRelatorios->ArquivoModelo.clear();
             FrmModelosRelatorios->ShowModal();
             if (!FrmModelosRelatorios->ArquivoModelo.isEmpty())
-                ArquivoModelo = FrmModelosRelatorios->ArquivoModelo;
+                m_session->setModel(FrmModelosRelatorios->ArquivoModelo);
             FrmModelosRelatorios->ArquivoModelo.clear();
         }
         newReport(false);
@@ -134,18 +135,18 @@ void TFormProjeto::newReport(bool fromDefaultModel)
         MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
         return;
     }
-    NomeRelatorio = kNewReportName;
+    m_session->setName(kNewReportName);
     removeWorkFile(kParameterFile);
     if (fromDefaultModel) {
         const QString defaultModel = TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/Relatorio Com query.rqz");
         if (QFileInfo::exists(defaultModel))
-            ArquivoModelo = defaultModel;
+            m_session->setModel(defaultModel);
     }
     AbreModelo();
     removeWorkFile(kParameterFile);
-    FormForma->Modo = QStringLiteral("Editar");
-    RelatorioAberto = QStringLiteral("S");
-    ArquivoModelo.clear();
+    FormForma->Modo = ReportPurpose::Design;
+    m_session->setOpenForDesign(true);
+    m_session->setModel(QString());
 }
 
 // --- Opening ---------------------------------------------------------------------------------
@@ -153,7 +154,7 @@ void TFormProjeto::newReport(bool fromDefaultModel)
 bool TFormProjeto::FormaAbre2(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
-        ShowMessage(QStringLiteral("Não Foi Possivel Localizar ") + path);
+        ShowMessage(languageText("FormProjeto", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         return false;
     }
     // The controls of the report that is replaced leave the selection before they go.
@@ -178,7 +179,7 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
     try {
         LeRelatorioOuRestaura(*FormForma, stream.readAll());
     } catch (const std::exception& e) {
-        ShowMessage(QStringLiteral("Arquivo em Branco ou com prolemas..:+") + errorText(e));
+        ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+") + errorText(e));
     }
 }
 
@@ -190,7 +191,7 @@ void TFormProjeto::AbreDoBanco()
             throw EInvalidOperation(QStringLiteral("The report repository is not available"));
         // A report already open is not replaced: the new-report command asks to close it first.
         const bool reportOpen = FormForma;
-        BFormaNova->Click();
+        RelatrioSimples2Click(this);
         if (reportOpen || !FormForma)
             return;
         QBuffer source;
@@ -204,7 +205,7 @@ void TFormProjeto::AbreDoBanco()
 
 bool TFormProjeto::FormaSalva(bool askName)
 {
-    if (ArquivoRelatorio.isEmpty() || askName) {
+    if (ArquivoRelatorio().isEmpty() || askName) {
         if (DSalva->InitialDir().isEmpty())
             DSalva->SetInitialDir(programFolder());
         DSalva->SetFileName(QStringLiteral("NewReport"));
@@ -216,7 +217,7 @@ bool TFormProjeto::FormaSalva(bool askName)
         DefineArquivo(chosen);
         DSalva->SetInitialDir(QFileInfo(chosen).absolutePath());
     }
-    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
     return true;
 }
 
@@ -249,13 +250,13 @@ void TFormProjeto::BFormaSalvaClick(QObject*)
             return;
         }
         const auto browserFolder = [] { return browserFolderProc() ? browserFolderProc()() : QString(); };
-        if (ArquivoRelatorio.isEmpty()) {
+        if (ArquivoRelatorio().isEmpty()) {
             DSalva->SetInitialDir(browserFolder());
             FormaSalva(true);
             DSalva->SetInitialDir(browserFolder());
         }
         // A first save has just written the file: writing it again leaves the backup identical.
-        if (!ArquivoRelatorio.isEmpty())
+        if (!ArquivoRelatorio().isEmpty())
             FormaSalva(false);
     });
 }
@@ -264,7 +265,7 @@ void TFormProjeto::MSalvarFormaComoClick(QObject*)
 {
     runGuarded([this] {
         requireOpenReport();
-        if (!NomeRelatorio.isEmpty())
+        if (!NomeRelatorio().isEmpty())
             FormaSalva(true);
     });
 }
@@ -272,12 +273,12 @@ void TFormProjeto::MSalvarFormaComoClick(QObject*)
 bool TFormProjeto::saveReportOnClose(TFormForma& form)
 {
     if (repositoryMode()) {
-        BFormaSalva->Click();
+        BFormaSalvaClick(this);
         return false;
     }
-    if (ArquivoRelatorio.isEmpty())
+    if (ArquivoRelatorio().isEmpty())
         FormaSalva(true);
-    GravaRelatorioArquivo(form, ArquivoRelatorio, QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
+    GravaRelatorioArquivo(form, ArquivoRelatorio(), QStringLiteral(".BAK"), ReportWriter::SaveOnClose);
     return true;
 }
 
@@ -331,15 +332,15 @@ void TFormProjeto::endProgramAfterCommandLineReport()
 void TFormProjeto::runOnlyReportClosed()
 {
     endRunOnClose(false);
-    RelatorioAberto.clear();
-    ArquivoRelatorio.clear();
-    NomeRelatorio.clear();
+    m_session->setOpenForDesign(false);
+    m_session->setFile(QString());
+    m_session->setName(QString());
 }
 
 void TFormProjeto::designReportClosed()
 {
     endRunOnClose(true);
-    RelatorioAberto = QStringLiteral("S");
+    m_session->setOpenForDesign(true);
 }
 
 void TFormProjeto::commandLineReportClosed()

@@ -103,12 +103,13 @@ std::function<void(TFormForma&)>& TFormProjeto::workingFormModalProc()
 
 void TFormProjeto::createRunData()
 {
-    m_run = new RunController(this);
+    m_session = new ReportSession(this);
     // Other windows start a new report or stop the run through the hub, never through the buttons.
     DesignerHub* hub = designerHub();
     connect(hub->action(DesignerCommand::NewReport), &QAction::triggered, this, [this] { RelatrioSimples2Click(this); });
     connect(hub->action(DesignerCommand::StopRun), &QAction::triggered, this, [this] { BFormaParaClick(this); });
-    connect(m_run, &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
+    connect(hub->action(DesignerCommand::Run), &QAction::triggered, this, [this] { BFormaExecutaClick(this); });
+    connect(&m_session->run(), &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
     DsParam = new TClientDataSet(this);
     DsParam->SetName(QStringLiteral("DsParam"));
     dados = new TClientDataSet(this);
@@ -166,8 +167,8 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
         RunSteps::stopScripts(FormForma);
     }
     restoreMasterQueries();
-    RelatorioExecucao = nullptr;
-    m_run->setMode(RunMode::Design);
+    m_session->setRunReport(nullptr);
+    m_session->run().setMode(RunMode::Design);
     MostraIcones(true);
     if (keepDesign && FormForma)
         designerHub()->setEditMode(true);
@@ -182,7 +183,7 @@ void TFormProjeto::executaRelatorio()
 {
     requireOpenReport();
     TFormForma* form = FormForma;
-    if (form->Modo != QLatin1String("Exe") && RelatorioAberto.isEmpty())
+    if (form->Modo != ReportPurpose::RunOnly && !m_session->isOpenForDesign())
         return;
     // A second run while one is under way would ask and open everything again.
     if (running())
@@ -196,14 +197,14 @@ void TFormProjeto::executaRelatorio()
         if (hub->surface())
             hub->surface()->SetBaseControl(report->Parent());
     }
-    m_run->setMode(RunMode::Run);
+    m_session->run().setMode(RunMode::Run);
     hub->closePropertyEditor();
     MostraIcones(false);
     hub->setEditMode(false);
     // From here on the form is running: whichever way the run ends (its stop, a cancelled values
     // dialog, a failure on the way), the close that follows ends a run, so a design stays open
     // and no save question comes in between.
-    form->SituacaoExecucao = QStringLiteral("False");
+    form->SituacaoExecucao = RunSituation::Running;
 
     // The parameter files of this run live in a folder of its own, removed when the run ends
     // whichever way it ends.
@@ -231,7 +232,7 @@ void TFormProjeto::executaRelatorio()
             names << nome->AsString();
         DsParam->Close();
         if (!AceitaParametros(m_runFolder->path(), form->Caption(), names)) {
-            form->ParametrosCancelados = QStringLiteral("S");
+            form->ParametrosCancelados = true;
             BFormaParaClick(this);
             return;
         }
@@ -244,8 +245,8 @@ void TFormProjeto::executaRelatorio()
             dados->LoadFromFile(m_runFolder->values());
         bindMasterQuery(*form, masterName);
     }
-    RelatorioExecucao = PrimeiroRelatorio(form);
-    auto* first = qobject_cast<TRLReport*>(RelatorioExecucao);
+    m_session->setRunReport(PrimeiroRelatorio(form));
+    auto* first = qobject_cast<TRLReport*>(m_session->runReport());
 
     bool opened = false;
     {
@@ -266,7 +267,7 @@ void TFormProjeto::executaRelatorio()
             workingFormModalProc()(*form);
         } else if (!prepared) {
             prepared = true;
-            if (Imprime != QLatin1String("S")) {
+            if (!m_session->printsNextRun()) {
                 first->PreviewModal();
                 first->SaveToFile(preparedReportFile());
             } else {
@@ -276,7 +277,7 @@ void TFormProjeto::executaRelatorio()
         if (!FormForma)
             return;
     }
-    Imprime = QStringLiteral("N");
+    m_session->setPrintsNextRun(false);
     BFormaParaClick(this);
 }
 
@@ -286,16 +287,16 @@ void TFormProjeto::BFormaParaClick(QObject*)
         requireOpenReport();
         TFormForma* form = FormForma;
         showReportParts(form, true);
-        const QString modo = form->Modo;
+        const ReportPurpose modo = form->Modo;
         form->FechaDados();
         RunSteps::stopScripts(form);
         restoreMasterQueries();
-        RelatorioExecucao = nullptr;
-        m_run->setMode(RunMode::Design);
+        m_session->setRunReport(nullptr);
+        m_session->run().setMode(RunMode::Design);
         MostraIcones(true);
         form->Show();
         designerHub()->setEditMode(true);
-        if (modo != QLatin1String("Exe"))
+        if (modo != ReportPurpose::RunOnly)
             SetCaption(Product::idleCaption());
         MostraIcones(true);
         form->Close();

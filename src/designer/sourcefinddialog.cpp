@@ -2,6 +2,7 @@
 
 #include "designer/sourcememo.h"
 #include "platform/controls/showexception.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,36 +11,49 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The dialog belongs to the script source window: its texts are lines of that window's section.
+QString text(const char* name, const char* portuguese)
+{
+    return languageText("frmSource", name, portuguese);
+}
+} // namespace
+
+QString SourceFindDialog::notFoundText()
+{
+    return text("MsgNaoEncontrado", "Texto Não Encontrado");
+}
+
 SourceFindDialog::SourceFindDialog(TSourceMemo* memo, bool replace, QWidget* parent)
     : QDialog(parent), m_memo(memo), m_replace(replace)
 {
-    setWindowTitle(replace ? QStringLiteral("Substituir") : QStringLiteral("Procurar"));
+    setWindowTitle(replace ? text("TituloSubstituir", "Substituir") : text("TituloProcurar", "Procurar"));
     auto* fields = new QFormLayout;
     m_find = new QLineEdit(this);
-    fields->addRow(QStringLiteral("&Localizar:"), m_find);
+    fields->addRow(text("RotuloLocalizar", "&Localizar:"), m_find);
     if (replace) {
         m_replacement = new QLineEdit(this);
-        fields->addRow(QStringLiteral("&Substituir por:"), m_replacement);
+        fields->addRow(text("RotuloSubstituirPor", "&Substituir por:"), m_replacement);
     }
-    m_case = new QCheckBox(QStringLiteral("&Maiúsculas/minúsculas"), this);
-    m_word = new QCheckBox(QStringLiteral("&Palavra inteira"), this);
+    m_case = new QCheckBox(text("OpcaoMaiusculas", "&Maiúsculas/minúsculas"), this);
+    m_word = new QCheckBox(text("OpcaoPalavraInteira", "&Palavra inteira"), this);
     fields->addRow(m_case);
     fields->addRow(m_word);
 
     auto* buttons = new QVBoxLayout;
-    auto* next = new QPushButton(QStringLiteral("Localizar &próximo"), this);
+    auto* next = new QPushButton(text("BotaoProximo", "Localizar &próximo"), this);
     next->setDefault(true);
     buttons->addWidget(next);
     connect(next, &QPushButton::clicked, this, [this] { findNext(); });
     if (replace) {
-        auto* one = new QPushButton(QStringLiteral("&Substituir"), this);
-        auto* all = new QPushButton(QStringLiteral("Substituir &tudo"), this);
+        auto* one = new QPushButton(text("BotaoSubstituir", "&Substituir"), this);
+        auto* all = new QPushButton(text("BotaoSubstituirTudo", "Substituir &tudo"), this);
         buttons->addWidget(one);
         buttons->addWidget(all);
         connect(one, &QPushButton::clicked, this, [this] { replaceNext(); });
         connect(all, &QPushButton::clicked, this, [this] { replaceAll(); });
     }
-    auto* close = new QPushButton(QStringLiteral("Fechar"), this);
+    auto* close = new QPushButton(text("BotaoFechar", "Fechar"), this);
     buttons->addWidget(close);
     buttons->addStretch();
     connect(close, &QPushButton::clicked, this, &QDialog::hide);

@@ -24,7 +24,7 @@ public:
     QCheckBox* wordBox() const { return m_word; }
 
     // The message a search that finds nothing shows.
-    static QString notFoundText() { return QStringLiteral("Texto Não Encontrado"); }
+    static QString notFoundText();
 
     // The buttons' work; each tells the user when the text is not found.
     bool findNext();

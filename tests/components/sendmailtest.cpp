@@ -15,6 +15,7 @@
 #include "platform/report/rlrichfilter.h"
 
 #include "loopbacksmtpserver.h"
+#include "shippedlanguages.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ using Fill = std::function<void(TFormSendMailOptions&)>;
 class SendMail : public ::testing::Test
 {
 protected:
+    const ShippedLanguages languages;
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());

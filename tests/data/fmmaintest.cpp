@@ -16,6 +16,7 @@
 #include "platform/querybuilder/acquerybuilder.h"
 
 #include "fulldisk.h"
+#include "shippedlanguages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ namespace {
 class OlderSqlWizardTest : public ::testing::Test
 {
 protected:
+    const ShippedLanguages languages;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -17,6 +17,7 @@
 #include "platform/dbcontrols/dblists.h"
 
 #include "platform/base/language.h"
+#include "shippedlanguages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -325,6 +326,7 @@ namespace {
 
 TEST(BoxAdicionaParametros, ANameTypedInLowerCaseIsStoredInUpperCaseAndStopsAtTen)
 {
+    const ShippedLanguages languages;
     TClientDataSet cds;
     DefineCamposParametros(cds);
     cds.CreateDataSet();

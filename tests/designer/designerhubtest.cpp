@@ -92,7 +92,7 @@ TEST_F(DesignerHubTest, ReportFormReachesThePropertyEditorOnlyThroughTheHub)
     designerHub()->setPropertyEditor(editor, editor);
     QPointer<TFormForma> form = TFormForma::Create(nullptr);
     FormForma = form;
-    form->Modo = QStringLiteral("Editar");
+    form->Modo = ReportPurpose::Design;
 
     form->FormResize(form);
     EXPECT_TRUE(editor->calls.isEmpty()) << "outside edit mode";

@@ -38,22 +38,22 @@ TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
     struct Case {
         const char* what;
         QStringList users;
-        const char* registered;
+        bool registered;
         QStringList usersAfter;
         bool newReportMenu;
     };
     const QList<Case> cases = {
-        {"empty users file: the first user is added", {}, "S", {QStringLiteral("MARIA")}, true},
-        {"listed", {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, "S",
+        {"empty users file: the first user is added", {}, true, {QStringLiteral("MARIA")}, true},
+        {"listed", {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, true,
          {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, true},
-        {"only others, compared exactly", {QStringLiteral("JOAO"), QStringLiteral("maria")}, "N",
+        {"only others, compared exactly", {QStringLiteral("JOAO"), QStringLiteral("maria")}, false,
          {QStringLiteral("JOAO"), QStringLiteral("maria")}, false},
     };
     for (const Case& c : cases) {
         users = c.users;
         TFormProjeto* w = createMainWindow();
         EXPECT_EQ(w->UsuarioAtual, QStringLiteral("MARIA")) << c.what;
-        EXPECT_EQ(w->UsuarioCadastrado, QString::fromLatin1(c.registered)) << c.what;
+        EXPECT_EQ(w->UsuarioCadastrado, c.registered) << c.what;
         EXPECT_EQ(users, c.usersAfter) << c.what;
         EXPECT_EQ(w->MNovaForma->Enabled(), c.newReportMenu) << c.what;
         EXPECT_TRUE(w->BFormaNova->Enabled()) << c.what << ": the button stays enabled";
@@ -81,7 +81,7 @@ TEST_F(FormProjetoTest, MissingUsersFileIsReportedAndTheWindowStillExists)
     ShowExceptionProc = saved;
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(errors, QStringList{QStringLiteral("Missing data provider or data packet")});
-    EXPECT_EQ(w->UsuarioCadastrado, QStringLiteral("N"));
+    EXPECT_FALSE(w->UsuarioCadastrado);
     EXPECT_TRUE(w->MNovaForma->Enabled()) << "the rest of the handler is skipped";
 }
 
@@ -120,9 +120,9 @@ TEST_F(FormProjetoTest, NewReportIsTheBareDesignWithoutTheDefaultModel)
     w->RelatrioSimples2Click(w);
     ASSERT_TRUE(FormForma);
     EXPECT_EQ(FormForma->Name(), QStringLiteral("FormForma"));
-    EXPECT_EQ(FormForma->Modo, QStringLiteral("Editar"));
-    EXPECT_EQ(w->RelatorioAberto, QStringLiteral("S"));
-    EXPECT_EQ(w->NomeRelatorio, QStringLiteral("NovoRelatorio.qvx"));
+    EXPECT_EQ(FormForma->Modo, ReportPurpose::Design);
+    EXPECT_TRUE(w->RelatorioAberto());
+    EXPECT_EQ(w->NomeRelatorio(), QStringLiteral("NovoRelatorio.qvx"));
     EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLBand2")), nullptr);
     EXPECT_FALSE(FormForma->Modificado);
     // A second new report is refused while one is open.
@@ -140,7 +140,7 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     const QString good = dir.filePath(QStringLiteral("bom.qvx"));
     GravaRelatorioArquivo(*FormForma, good, QStringLiteral(".bak"), ReportWriter::SaveToFile);
     EXPECT_TRUE(w->FormaAbre2(good));
-    EXPECT_EQ(w->ArquivoRelatorio, good);
+    EXPECT_EQ(w->ArquivoRelatorio(), good);
     EXPECT_EQ(FormForma->Name(), QStringLiteral("NovoRelatorio"));
 
     const QString broken = dir.filePath(QStringLiteral("quebrado.qvx"));
@@ -149,7 +149,7 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     f.write("not a report");
     f.close();
     EXPECT_FALSE(w->FormaAbre2(broken));
-    EXPECT_EQ(w->ArquivoRelatorio, good) << "the open report is kept, and saves to its own file";
+    EXPECT_EQ(w->ArquivoRelatorio(), good) << "the open report is kept, and saves to its own file";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line 1405 ")));
 
@@ -161,7 +161,7 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(w->FormaAbre2(fifo));
     EXPECT_TRUE(messages.last().endsWith(QStringLiteral("it is not a regular file"))) << messages.last().toStdString();
-    EXPECT_EQ(w->ArquivoRelatorio, good);
+    EXPECT_EQ(w->ArquivoRelatorio(), good);
 }
 
 TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
@@ -289,10 +289,10 @@ TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
     createMainWindow();
     std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
     setInterfaceLanguage(kLanguageEnglish);
-    form->SituacaoExecucao = QStringLiteral("True");
+    form->SituacaoExecucao = RunSituation::Closed;
     form->FormShow(form.get());
     EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("To save, Form was modified!\r\nSafe it Now?"));
-    EXPECT_TRUE(form->SituacaoExecucao.isEmpty());
+    EXPECT_EQ(form->SituacaoExecucao, RunSituation::Shown);
     setInterfaceLanguage(kLanguagePortugueseBrazil);
     form->FormShow(form.get());
     EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?"));

@@ -81,7 +81,7 @@ protected:
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
-            if (auto* report = qobject_cast<TRLReport*>(FormProjeto->RelatorioExecucao); report && report->Pages()) {
+            if (auto* report = qobject_cast<TRLReport*>(FormProjeto->RelatorioExecucao()); report && report->Pages()) {
                 for (int i = 0; i < report->Pages()->pageCount(); ++i)
                     printed << pageTexts(*report->Pages(), i);
             }
@@ -264,13 +264,13 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
 
     ASSERT_TRUE(FormForma);
     EXPECT_TRUE(FormForma->FindComponent(QStringLiteral("_Parametros")));
-    EXPECT_EQ(FormForma->Modo, QStringLiteral("Editar"));
+    EXPECT_EQ(FormForma->Modo, ReportPurpose::Design);
     EXPECT_EQ(FormForma->Caption(), path);
     EXPECT_EQ(FormProjeto->Caption(), path);
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio, path);
-    EXPECT_EQ(FormProjeto->NomeRelatorio, path);
-    EXPECT_EQ(FormProjeto->RelatorioAberto, QStringLiteral("S"));
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), path);
+    EXPECT_EQ(FormProjeto->NomeRelatorio(), path);
+    EXPECT_TRUE(FormProjeto->RelatorioAberto());
+    EXPECT_FALSE(FormProjeto->Imprime());
 
     // Only one report form at a time: every command that would make one says so first.
     TFormForma* open = FormForma;
@@ -292,7 +292,7 @@ TEST_F(Browser, AReportThatCannotBeReadLeavesNoReportOpen)
     FrmListaArquivos->EditarRelatrio1Click(nullptr);
     EXPECT_FALSE(FormForma) << "an empty design under the file's name would overwrite it when saved";
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio, QString());
+    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), QString());
     EXPECT_EQ(FormProjeto->Caption(), caption);
 
     // Running a damaged file, or one gone since it was listed, names the file in the error box.
@@ -335,7 +335,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     TRLReport::PrintProc() = savedPrint;
     EXPECT_EQ(printedReports, QStringList{QStringLiteral("RLReport1")});
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_FALSE(FormProjeto->Imprime());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

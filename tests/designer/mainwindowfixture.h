@@ -12,6 +12,7 @@
 #include "platform/controls/showexception.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
+#include "shippedlanguages.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -80,6 +81,8 @@ protected:
         FormForma->Show();
     }
 
+    // Texts set in code in English come from the shipped English file.
+    ShippedLanguages languages;
     QTemporaryDir modelsDir;
     QStringList users;
     bool usersMissing = false;

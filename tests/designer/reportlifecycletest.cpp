@@ -95,10 +95,10 @@ TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnec
     FormProjeto->RelatrioSimples2Click(FormProjeto);
     ASSERT_TRUE(FormForma);
     EXPECT_EQ(FormForma->Name(), QStringLiteral("NovoRelatorio"));
-    EXPECT_EQ(FormProjeto->NomeRelatorio, QStringLiteral("NovoRelatorio.qvx"));
-    EXPECT_TRUE(FormProjeto->ArquivoRelatorio.isEmpty());
-    EXPECT_TRUE(FormProjeto->ArquivoModelo.isEmpty());
-    EXPECT_EQ(FormProjeto->RelatorioAberto, QStringLiteral("S"));
+    EXPECT_EQ(FormProjeto->NomeRelatorio(), QStringLiteral("NovoRelatorio.qvx"));
+    EXPECT_TRUE(FormProjeto->ArquivoRelatorio().isEmpty());
+    EXPECT_TRUE(FormProjeto->ArquivoModelo().isEmpty());
+    EXPECT_TRUE(FormProjeto->RelatorioAberto());
     EXPECT_FALSE(FormForma->Modificado);
     auto* query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("ZQuery1")));
     ASSERT_NE(query, nullptr);
@@ -203,8 +203,8 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
     EXPECT_EQ(listed, shippedModels());
     ASSERT_TRUE(FormForma);
     EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLGroup1")), nullptr);
-    EXPECT_EQ(FormProjeto->RelatorioAberto, QStringLiteral("S"));
-    EXPECT_TRUE(FormProjeto->ArquivoModelo.isEmpty());
+    EXPECT_TRUE(FormProjeto->RelatorioAberto());
+    EXPECT_TRUE(FormProjeto->ArquivoModelo().isEmpty());
 }
 
 TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
@@ -219,7 +219,7 @@ TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
     FormProjeto->BFormaSalva->Click();
     const QString report = dir.filePath(QStringLiteral("vendas.qvx"));
     EXPECT_EQ(dialogs, QStringList{programFolder() + QStringLiteral("|NewReport")});
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio, report);
+    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), report);
     const QByteArray saved = fileBytes(report);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("vendas.bak"))), saved);
@@ -245,7 +245,7 @@ TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
     // A cancelled dialog writes nothing and says nothing.
     saveAnswer.clear();
     FormProjeto->MSalvarFormaComo->Click();
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio, dir.filePath(QStringLiteral("modelo.rqz")));
+    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), dir.filePath(QStringLiteral("modelo.rqz")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -279,7 +279,7 @@ TEST_F(ReportLifeCycle, DamagedFileIsReportedAndTheOpenReportIsKept)
         ASSERT_TRUE(FormForma) << c.what;
         EXPECT_EQ(FormForma->ComponentCount(), componentCount) << c.what << ": the open report is whole";
         EXPECT_NE(FormForma->FindComponent(QStringLiteral("ZQuery1")), nullptr) << c.what;
-        EXPECT_EQ(FormProjeto->ArquivoRelatorio, good) << c.what << ": a save still goes to the report's own file";
+        EXPECT_EQ(FormProjeto->ArquivoRelatorio(), good) << c.what << ": a save still goes to the report's own file";
     }
 
     // The same through a stream (the repository's field).

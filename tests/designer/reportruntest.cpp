@@ -240,7 +240,7 @@ TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign
     EXPECT_FALSE(query->Active());
     EXPECT_TRUE(report->Visible());
     EXPECT_TRUE(ListaParametros(FormForma)->widget()->isVisibleTo(FormForma->widget()));
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_FALSE(FormProjeto->Imprime());
     EXPECT_TRUE(questions.isEmpty()) << "the end of a run asks nothing";
 }
 
@@ -268,7 +268,7 @@ TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
     EXPECT_EQ(previews, 0);
     EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile()));
     ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->ParametrosCancelados, QStringLiteral("N"));
+    EXPECT_FALSE(FormForma->ParametrosCancelados);
     EXPECT_TRUE(questions.isEmpty()) << "a cancelled run is no close of the report";
     EXPECT_EQ(fileDialogs, 0);
     EXPECT_TRUE(FormForma->Modificado);
@@ -518,7 +518,7 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     secondReport->SetDataSource(secondSource);
     addParameters({{"UF", "STRING"}});
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("MG")}};
-    FormProjeto->Imprime = QStringLiteral("S");
+    FormProjeto->session().setPrintsNextRun(true);
 
     QStringList printed;
     const auto savedPrint = TRLReport::PrintProc();
@@ -535,7 +535,7 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     EXPECT_EQ(printed, QStringList{QStringLiteral("RLReport1")}) << "printed once, the first report";
     EXPECT_EQ(previews, 0);
     EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "printing writes no prepared report";
-    EXPECT_EQ(FormProjeto->Imprime, QStringLiteral("N"));
+    EXPECT_FALSE(FormProjeto->Imprime());
     EXPECT_EQ(second->DataSource(), nullptr);
     expectDesignControls();
 }
@@ -554,10 +554,10 @@ TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
         SCOPED_TRACE(model.toStdString());
         delete FormForma.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FormProjeto->ArquivoModelo = QStringLiteral(TESSARY_MODELS_DIR "/") + model;
+        FormProjeto->session().setModel(QStringLiteral(TESSARY_MODELS_DIR "/") + model);
         FormProjeto->AbreModelo();
         ASSERT_TRUE(FormForma);
-        FormProjeto->RelatorioAberto = QStringLiteral("S");
+        FormProjeto->session().setOpenForDesign(true);
         report = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma));
         errors.clear();
         const int before = previews;

@@ -2,13 +2,16 @@
 #include "recordingtimermanager.h"
 
 #include "data/fmaqbparams.h"
+#include "data/fmaqbuilder.h"
 #include "data/fmmain.h"
 #include "data/formparametros.h"
 #include "data/frmcampos.h"
 #include "data/frmsenhap.h"
 #include "data/login.h"
+#include "data/parametrosaceita.h"
 #include "data/usuarios.h"
 #include "designer/boxcamponovo.h"
+#include "designer/boxentrada.h"
 #include "designer/boximage.h"
 #include "designer/boxstrings.h"
 #include "designer/formcampos.h"
@@ -27,9 +30,18 @@
 #include "platform/controls/listview.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/userservices.h"
+#include "platform/controls/grids.h"
+#include "platform/inspector/componentinspector.h"
+#include "platform/querybuilder/acquerybuilder.h"
+#include "platform/querybuilder/sqltexteditor.h"
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QSysInfo>
 #include <QTreeWidget>
 
 #include <functional>
@@ -85,6 +97,9 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TFrmCampo(nullptr));
     windows.emplace_back(new TfmAQBParams(nullptr));
     windows.emplace_back(new TfmMain(nullptr));
+    windows.emplace_back(new TfmAQBuilder(nullptr));
+    windows.emplace_back(new TBoxEntrada(nullptr));
+    windows.emplace_back(new TBoxParametros(nullptr));
     QStringList timerCalls;
     SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
@@ -107,7 +122,7 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     auto* agenda = static_cast<TMainFormAgenda*>(windows[17].get());
     ASSERT_EQ(agenda->Name(), QStringLiteral("MainFormAgenda"));
     EXPECT_EQ(agenda->ListView->treeWidget()->headerItem()->text(0), QStringLiteral("Name"));
-    auto* wizard = static_cast<TNewTaskWizard*>(windows[22].get());
+    auto* wizard = static_cast<TNewTaskWizard*>(windows.back().get());
     wizard->UpdateButtons(wizard);
     EXPECT_EQ(wizard->btnNext->Caption(), QStringLiteral("&Next >"));
 
@@ -159,6 +174,149 @@ TEST_F(TranslationTest, TheSqlWindowsAndFieldPickerFollowTheChosenLanguage)
     manager.SetLanguageID(1046);
     for (const Case& c : cases)
         EXPECT_EQ(c.text(), c.portuguese) << c.what;
+}
+
+// Texts the windows' code sets (messages, column titles, texts chosen as a window is made or shown)
+// come from the language files as well: the English file's after choosing English, the built
+// Portuguese ones after choosing Portuguese again. Blanks at either end of a text survive the file.
+TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
+{
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(QStringLiteral(TESSARY_SOURCE_DIR "/resources/languages"));
+    ASSERT_TRUE(manager.scanErrors().isEmpty()) << manager.scanErrors().join(QLatin1Char('\n')).toStdString();
+    TFormProjeto* main = createMainWindow();
+    QStringList questions;
+    const auto savedQuestion = userServices().questionBox;
+    const auto savedInformation = userServices().informationBox;
+    userServices().questionBox = [&](const QString& caption, const QString& text, bool) {
+        questions << caption + QLatin1Char('|') + text;
+        return quint16(7);
+    };
+    userServices().informationBox = [&](const QString& caption, const QString& text, bool) {
+        questions << caption + QLatin1Char('|') + text;
+    };
+    const QString host = QSysInfo::machineHostName();
+    struct Case {
+        const char* what;
+        std::function<QString()> text;
+        QString english;
+        QString portuguese;
+    };
+    const std::vector<Case> cases{
+        {"main window message",
+         [&] {
+             main->setInterfaceTexts(interfaceLanguage());
+             return main->MsgFecheFormulario;
+         },
+         QStringLiteral("Close Report"), QStringLiteral("Atenção Feche o Formulário Primeiro!")},
+        {"property column of the inspector",
+         [] {
+             TFormPropriedades editor(nullptr);
+             return editor.ComponentInspector1->model()->headerData(0, Qt::Horizontal).toString();
+         },
+         QStringLiteral("Property"), QStringLiteral("Propriedade")},
+        {"value column of the events grid",
+         [] {
+             TFormPropriedades editor(nullptr);
+             return editor.ComponentInspector2->model()->headerData(1, Qt::Horizontal).toString();
+         },
+         QStringLiteral("Value"), QStringLiteral("Valor")},
+        {"property grid header",
+         [] {
+             TFormPropriedades editor(nullptr);
+             editor.Grade->PreenchePropriedades(&editor);
+             return editor.Grade->GPropriedades->Cells(0, 0);
+         },
+         QStringLiteral("Property"), QStringLiteral("Propriedade")},
+        {"message ending in a blank",
+         [] {
+             TFormPropriedades editor(nullptr);
+             editor.FormShow(&editor);
+             return editor.MsgConsultaTabela;
+         },
+         QStringLiteral("The Query or Table "), QStringLiteral("A consulta ou Tabela ")},
+        {"scheduler line starting with a blank",
+         [] {
+             TMainFormAgenda agenda(nullptr);
+             agenda.acRefreshExecute(&agenda);
+             return agenda.pnlTarget->Caption();
+         },
+         QStringLiteral(" Scheduled tasks on ") + host, QStringLiteral(" Tarefas programadas em ") + host},
+        {"table list tip",
+         [] {
+             TfmMain sqlWindow(nullptr);
+             sqlWindow.tbTablesClick(&sqlWindow);
+             return sqlWindow.tbTables->Hint();
+         },
+         QStringLiteral("Hide table list"), QStringLiteral("Esconder Lista de Tabelas")},
+        {"query builder window label",
+         [] {
+             TfmAQBuilder builder(nullptr);
+             return builder.lbSyntaxProvider->Caption();
+         },
+         QStringLiteral("SQL Syntax Provider:"), QStringLiteral("Dialeto SQL:")},
+        {"query builder's own texts",
+         [] {
+             TfmAQBuilder builder(nullptr);
+             builder.FormCreate(&builder);
+             return builder.QueryBuilder->text("Remove table %1");
+         },
+         QStringLiteral("Remove table %1"), QStringLiteral("Remover tabela %1")},
+        {"query builder's save question",
+         [&] {
+             questions.clear();
+             TfmAQBuilder builder(nullptr);
+             builder.editSQL->SetText(QStringLiteral("select 1"));
+             bool canClose = false;
+             builder.FormCloseQuery(&builder, canClose);
+             return questions.join(QLatin1Char('\n'));
+         },
+         QStringLiteral("Yes/No|The SQL Was modified To save before Leaving?"),
+         QStringLiteral("Sim/Não|O SQL Foi Alterado Salvar antes de Sair ?")},
+        {"message box of a window's command",
+         [&] {
+             questions.clear();
+             TfmMain sqlWindow(nullptr);
+             sqlWindow.miAboutClick(&sqlWindow);
+             return questions.join(QLatin1Char('\n')).section(QLatin1Char(':'), 0, 0);
+         },
+         QStringLiteral("About QueryBuilder|Query Builder Tessary Report\nvisit our site URL"),
+         QStringLiteral("Sobre QueryBuilder|Query Builder Tessary Report\nvisite nosso site URL")},
+        {"values dialog",
+         [] {
+             TBoxParametros values(nullptr);
+             return values.Caption();
+         },
+         QStringLiteral("Parameters (Settings)"), QStringLiteral("Parâmetros (Configuração)")},
+        {"about box caption",
+         [] {
+             TBoxEntrada box(nullptr);
+             return box.Caption();
+         },
+         QStringLiteral("About"), QStringLiteral("Sobre")},
+        {"about box acknowledgements",
+         [] {
+             TBoxEntrada box(nullptr);
+             return box.widget()->findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title();
+         },
+         QStringLiteral("Acknowledgements"), QStringLiteral("Agradecimentos")},
+        {"about box version",
+         [] {
+             TBoxEntrada box(nullptr);
+             box.FormShow(&box);
+             return box.widget()->findChild<QLabel*>(QStringLiteral("Label3"))->text().chopped(VersaoPrograma().size());
+         },
+         QStringLiteral("Version "), QStringLiteral("Versão ")},
+    };
+    manager.SetLanguageID(1033);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text(), c.english) << c.what;
+    manager.SetLanguageID(1046);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text(), c.portuguese) << c.what;
+    userServices().questionBox = savedQuestion;
+    userServices().informationBox = savedInformation;
 }
 
 } // namespace

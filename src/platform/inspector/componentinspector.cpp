@@ -142,7 +142,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return section == 0 ? QStringLiteral("Propriedade") : QStringLiteral("Valor");
+            return section == 0 ? m_inspector->NameTitle() : m_inspector->ValueTitle();
         return QVariant();
     }
 
@@ -436,6 +436,13 @@ void TComponentInspector::SetDictionary(const QStringList& lines)
 {
     m_dictionary = lines;
     Refresh();
+}
+
+void TComponentInspector::SetColumnTitles(const QString& nameTitle, const QString& valueTitle)
+{
+    m_nameTitle = nameTitle;
+    m_valueTitle = valueTitle;
+    Q_EMIT m_model->headerDataChanged(Qt::Horizontal, 0, 1);
 }
 
 QString TComponentInspector::shownName(const QString& name) const

@@ -83,6 +83,10 @@ public:
     // "Name=Shown name" lines: the names the rows show.
     QStringList Dictionary() const { return m_dictionary; }
     void SetDictionary(const QStringList& lines);
+    // The titles of the name and value columns; the owner gives them in the interface language.
+    QString NameTitle() const { return m_nameTitle; }
+    QString ValueTitle() const { return m_valueTitle; }
+    void SetColumnTitles(const QString& nameTitle, const QString& valueTitle);
 
     // Rebuilds the rows for the instance, keeping the current row where it still exists.
     void Refresh();
@@ -132,5 +136,7 @@ private:
     QMetaObject::Connection m_instanceGone;
     TInspectorMode m_mode = imProperties;
     QStringList m_dictionary;
+    QString m_nameTitle = QStringLiteral("Propriedade");
+    QString m_valueTitle = QStringLiteral("Valor");
     InspectorModel* m_model = nullptr;
 };

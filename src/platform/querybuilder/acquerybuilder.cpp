@@ -195,12 +195,12 @@ protected:
                     runGuarded([&] { m_owner->SetJoinKind(index, kind); });
                 });
             menu.addSeparator();
-            menu.addAction(m_owner->text("Remove join", "Remover ligação"), [this, index] { runGuarded([&] { m_owner->RemoveJoin(index); }); });
+            menu.addAction(m_owner->text("Remove join"),
+                           [this, index] { runGuarded([&] { m_owner->RemoveJoin(index); }); });
         } else if (!item->data(kRef).toString().isEmpty()) {
             const QString ref = item->data(kRef).toString();
-            menu.addAction(m_owner->text("Remove table %1", "Remover tabela %1").arg(ref), [this, ref] {
-                runGuarded([&] { m_owner->RemoveTable(ref); });
-            });
+            menu.addAction(m_owner->text("Remove table %1").arg(ref),
+                           [this, ref] { runGuarded([&] { m_owner->RemoveTable(ref); }); });
         }
         if (!menu.isEmpty())
             menu.exec(event->globalPos());
@@ -524,27 +524,26 @@ QList<TQueryParameter> TacQueryBuilder::Parameters() const
     return result;
 }
 
-QString TacQueryBuilder::text(const char* english, const char* portuguese) const
+QString TacQueryBuilder::text(const char* english) const
 {
-    return QString::fromUtf8(m_portuguese ? portuguese : english);
+    const QString key = QString::fromUtf8(english);
+    return m_texts.value(key, key);
 }
 
-void TacQueryBuilder::SetPortuguese(bool on)
+void TacQueryBuilder::SetTexts(const QHash<QString, QString>& texts)
 {
-    m_portuguese = on;
+    m_texts = texts;
     retranslate();
     rebuildTree();
 }
 
 void TacQueryBuilder::retranslate()
 {
-    m_tablesLabel->setText(text("Tables", "Tabelas"));
-    m_tables->setToolTip(text("Double-click a table to add it to the query",
-                              "Clique duas vezes numa tabela para incluí-la na consulta"));
-    m_tree->setHeaderLabel(text("Query", "Consulta"));
-    m_grid->setHorizontalHeaderLabels({text("Output", "Mostrar"), text("Column", "Coluna"), text("Alias", "Apelido"),
-                                       text("Aggregate", "Agregação"), text("Sort", "Ordem"), text("Group", "Agrupar"),
-                                       text("Criterion", "Critério"), text("Value", "Valor")});
+    m_tablesLabel->setText(text("Tables"));
+    m_tables->setToolTip(text("Double-click a table to add it to the query"));
+    m_tree->setHeaderLabel(text("Query"));
+    m_grid->setHorizontalHeaderLabels({text("Output"), text("Column"), text("Alias"), text("Aggregate"), text("Sort"),
+                                       text("Group"), text("Criterion"), text("Value")});
 }
 
 void TacQueryBuilder::ShowTreePane(bool on)
@@ -660,14 +659,14 @@ void TacQueryBuilder::gridEdited(int row)
 void TacQueryBuilder::rebuildTree()
 {
     m_tree->clear();
-    auto* tables = new QTreeWidgetItem(m_tree, {text("Tables", "Tabelas")});
+    auto* tables = new QTreeWidgetItem(m_tree, {text("Tables")});
     for (const Qb::Table& t : m_model.tables)
         new QTreeWidgetItem(tables, {t.alias.isEmpty() ? t.name : t.name + QStringLiteral(" ") + t.alias});
-    auto* joins = new QTreeWidgetItem(m_tree, {text("Joins", "Ligações")});
+    auto* joins = new QTreeWidgetItem(m_tree, {text("Joins")});
     for (const Qb::Join& j : m_model.joins)
         new QTreeWidgetItem(joins, {QStringLiteral("%1.%2 = %3.%4 (%5)")
                                         .arg(j.leftTable, j.leftColumn, j.rightTable, j.rightColumn, joinName(j.kind))});
-    auto* columns = new QTreeWidgetItem(m_tree, {text("Columns", "Colunas")});
+    auto* columns = new QTreeWidgetItem(m_tree, {text("Columns")});
     for (const Qb::Column& c : m_model.columns)
         new QTreeWidgetItem(columns, {c.table + QLatin1Char('.') + c.column});
     m_tree->expandAll();

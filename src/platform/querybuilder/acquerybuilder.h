@@ -5,6 +5,8 @@
 #include "platform/querybuilder/metadataprovider.h"
 #include "platform/querybuilder/querymodel.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QGraphicsScene;
@@ -77,9 +79,10 @@ public:
 
     QList<TQueryParameter> Parameters() const;
 
-    // The builder's own texts in Brazilian Portuguese (on) or English.
-    void SetPortuguese(bool on);
-    QString text(const char* english, const char* portuguese) const;
+    // The builder's own texts, each keyed by its English text ("Tables", "Remove table %1"): the
+    // host gives them in its interface language; a text it does not give stays English.
+    void SetTexts(const QHash<QString, QString>& texts);
+    QString text(const char* english) const;
 
     void ShowTreePane(bool on);
     bool TreePaneVisible() const;
@@ -104,7 +107,7 @@ private:
     QString m_sql;
     bool m_offline = false;
     bool m_filling = false;
-    bool m_portuguese = false;
+    QHash<QString, QString> m_texts; // English text -> shown text
 
     QSplitter* m_split = nullptr;
     QLabel* m_tablesLabel = nullptr;

@@ -18,6 +18,17 @@ QString unescape(const QString& value)
                 ++i;
                 continue;
             }
+            if (next == QLatin1Char('r')) {
+                out += QLatin1Char('\r');
+                ++i;
+                continue;
+            }
+            // A blank at either end of a text would be lost to trimming (and to editors).
+            if (next == QLatin1Char('s')) {
+                out += QLatin1Char(' ');
+                ++i;
+                continue;
+            }
             if (next == QLatin1Char('\\')) {
                 out += QLatin1Char('\\');
                 ++i;

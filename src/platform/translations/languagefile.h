@@ -13,7 +13,9 @@
 // "Id" (a Windows language identifier such as 1033) and "Name" (shown in language lists). Every other
 // section is one window's translation section, whose lines are "Component.Property=text" (a
 // property of a component the window owns, "Font.Name" style paths allowed) or "Property=text" (a
-// property of the window itself). In a text, "\n" stands for a line break and "\\" for a backslash.
+// property of the window itself). In a text, "\n" stands for a line break ("\r" for a carriage
+// return), "\s" for a blank (texts are trimmed, so a blank at either end needs it) and "\\" for a
+// backslash.
 // Lines starting with ";" are comments; names are compared without regard to case.
 class TLanguageFile
 {

@@ -102,7 +102,11 @@ void TLanguageManager::SetLanguageID(int id)
 
 const TLanguageFile* TLanguageManager::activeFile() const
 {
-    const int id = LanguageID();
+    return fileOf(LanguageID());
+}
+
+const TLanguageFile* TLanguageManager::fileOf(int id) const
+{
     for (const TLanguageFile& file : m_files) {
         if (file.id() == id)
             return &file;
@@ -112,8 +116,33 @@ const TLanguageFile* TLanguageManager::activeFile() const
 
 QString TLanguageManager::text(const QString& section, const QString& key, const QString& fallback) const
 {
-    const TLanguageFile* file = activeFile();
-    return file ? file->text(section, key, fallback) : fallback;
+    return text(interfaceLanguage(), section, key, fallback);
+}
+
+QString TLanguageManager::text(int languageId, const QString& section, const QString& key,
+                               const QString& fallback) const
+{
+    QString text = fallback;
+    const auto builtIn = m_builtIn.constFind({languageId, section.toLower()});
+    if (builtIn != m_builtIn.constEnd()) {
+        for (const auto& [name, value] : *builtIn) {
+            if (name.compare(key, Qt::CaseInsensitive) == 0)
+                text = value;
+        }
+    }
+    const TLanguageFile* file = fileOf(languageId);
+    return file ? file->text(section, key, text) : text;
+}
+
+void TLanguageManager::addBuiltInTexts(int languageId, const QString& section, const TLanguageFile::Entries& texts)
+{
+    m_builtIn[{languageId, section.toLower()}] += texts;
+}
+
+QString languageText(const char* section, const char* name, const char* builtText)
+{
+    return LangManager().text(QLatin1String(section), QLatin1Char('#') + QLatin1String(name),
+                              QString::fromUtf8(builtText));
 }
 
 void TLanguageManager::registerController(TLanguageController* controller)

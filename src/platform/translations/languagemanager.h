@@ -2,7 +2,9 @@
 
 #include "platform/translations/languagefile.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -49,8 +51,16 @@ public:
     // Makes the language of `id` active; a language that is not listed: the default language.
     void SetLanguageID(int id);
 
-    // A text of the active language's file for texts set in code; `fallback` when it has none.
+    // A text set in code, in the language code follows (interfaceLanguage()): that language's
+    // file's, else the one the program carries for it (addBuiltInTexts); `fallback` when neither
+    // has it.
     QString text(const QString& section, const QString& key, const QString& fallback) const;
+    // The same in the language `languageId`, read or not the one in use.
+    QString text(int languageId, const QString& section, const QString& key, const QString& fallback) const;
+    // Texts code carries for a language other than the one the windows are built in, for when that
+    // language is active and its file does not give them (a window that knows a language no file is
+    // shipped for). Keys as in a file ("#Name"); a later call for the same section adds to it.
+    void addBuiltInTexts(int languageId, const QString& section, const TLanguageFile::Entries& texts);
 
     // The file of the active language: the listed file, or for the default language the file in
     // that language if one was found; nullptr when there is none.
@@ -61,6 +71,8 @@ public:
 
 private:
     void applyActive();
+    // The file read for language `id` (the first in file-name order); nullptr when none was.
+    const TLanguageFile* fileOf(int id) const;
 
     int m_defaultId;
     int m_activeIndex = 0;
@@ -68,7 +80,15 @@ private:
     std::vector<int> m_listed;           // indexes into m_files of the entries after the first
     QStringList m_scanErrors;
     QList<QPointer<TLanguageController>> m_controllers;
+    // (language identifier, section in lower case) -> texts, from addBuiltInTexts
+    QHash<QPair<int, QString>, TLanguageFile::Entries> m_builtIn;
 };
 
 // The program's language manager.
 TLanguageManager& LangManager();
+
+// A text set in code, in the language code follows: the line "#<name>" of translation section
+// `section` (the window's), else `builtText`, the text in the language the windows are built in. Every text
+// code shows goes through here or through a window's translation section, so a language file
+// translates all of them. `builtText` is UTF-8; "\n" in a file is a line break.
+QString languageText(const char* section, const char* name, const char* builtText);

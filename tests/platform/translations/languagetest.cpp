@@ -168,6 +168,39 @@ TEST_F(LanguageTest, AControllerTranslatesItsWindowAndPutsItsTextsBack)
     EXPECT_EQ(window.m_caption, QStringLiteral("Janela"));
 }
 
+// A text set in code comes from the file of the language code follows, else from the texts the
+// program carries for that language, else it is the built text; "\s" keeps a blank at either end
+// and "\r" is a carriage return.
+TEST_F(LanguageTest, CodeTextsComeFromTheLanguagesFileThenItsBuiltInTextsThenTheBuiltText)
+{
+    writeFile(
+        dir.filePath(QStringLiteral("english.lng")),
+        "[#Language]\nId=1033\n[Janela]\n#Padded=\\sTwo  words\\s\n#Lines=Save?\\r\\nNow\n#Known=From the file\n");
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(dir.path());
+    manager.addBuiltInTexts(1045, QStringLiteral("Janela"), {{QStringLiteral("#Known"), QStringLiteral("Znany")}});
+    manager.addBuiltInTexts(1033, QStringLiteral("Janela"),
+                            {{QStringLiteral("#Known"), QStringLiteral("Carried")},
+                             {QStringLiteral("#Only"), QStringLiteral("Carried only")}});
+
+    const struct {
+        int language;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {1033, "Padded", " Two  words "}, {1033, "Lines", "Save?\r\nNow"}, {1033, "Known", "From the file"},
+        {1033, "Only", "Carried only"},   {1033, "Absent", "construído"},  {1045, "Known", "Znany"},
+        {1045, "Padded", "construído"},   {1046, "Known", "construído"},
+    };
+    for (const auto& c : cases) {
+        setInterfaceLanguage(c.language);
+        EXPECT_EQ(languageText("janela", c.name, "construído"), QString::fromUtf8(c.expected)) << c.language << c.name;
+    }
+    EXPECT_EQ(manager.text(1033, QStringLiteral("Janela"), QStringLiteral("#Known"), QString()),
+              QStringLiteral("From the file"));
+}
+
 } // namespace
 
 #include "languagetest.moc"

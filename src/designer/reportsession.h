@@ -1,0 +1,61 @@
+#pragma once
+
+#include "designer/formforma.h"
+#include "designer/runcontroller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TComponent;
+
+// The open report as the shell knows it: its form, the file it was read from and is saved to,
+// what the user asked of the next run, and whether it is being designed or run. The main window
+// owns the one session and shows it (caption, run and stop buttons, palette); other windows reach
+// it through the designer hub. Flags are typed here; texts appear only where a file or a window
+// needs them.
+class ReportSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReportSession(QObject* parent = nullptr) : QObject(parent), m_run(new RunController(this)) {}
+
+    // The report form, or null while no report is open.
+    TFormForma* form() const { return FormForma; }
+
+    // The report's file; empty for a new report that was never saved.
+    const QString& file() const { return m_file; }
+    void setFile(const QString& path) { m_file = path; }
+    // "NovoRelatorio.qvx" for a new report, the file's path for an opened one, empty when the
+    // report-file browser was last shown or a run-only report closed.
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    // The model the next new report starts from; empty for the report form's own design.
+    const QString& model() const { return m_model; }
+    void setModel(const QString& path) { m_model = path; }
+
+    // A report was opened for design (and not closed as a run-only report since): the run
+    // command runs it.
+    bool isOpenForDesign() const { return m_openForDesign; }
+    void setOpenForDesign(bool open) { m_openForDesign = open; }
+    // The next run prints instead of previewing; every finished run clears it.
+    bool printsNextRun() const { return m_printNextRun; }
+    void setPrintsNextRun(bool print) { m_printNextRun = print; }
+
+    // The run state: design or run.
+    RunController& run() const { return *m_run; }
+    RunMode runMode() const { return m_run->mode(); }
+    // The first report component of the report being run, or null outside a run.
+    TComponent* runReport() const { return m_runReport; }
+    void setRunReport(TComponent* report) { m_runReport = report; }
+
+private:
+    QString m_file;
+    QString m_name;
+    QString m_model;
+    bool m_openForDesign = false;
+    bool m_printNextRun = false;
+    RunController* m_run;
+    QPointer<TComponent> m_runReport;
+};
