@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     InputQueryProc = [](const QString&, const QString&, QString&) { return false; };
     // Nobody can type into a box or work a window here: each is cancelled at once instead of waiting.
     cancelEveryInputBox();
-    TCustomForm::modalAnswer() = [](TCustomForm&) { return 2; };
+    userServices().runModal = [](TCustomForm&) { return 2; };
 
     TFormForma form;
     form.SetName(QStringLiteral("FormForma"));

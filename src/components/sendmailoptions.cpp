@@ -27,10 +27,6 @@
 #include <memory>
 #include <type_traits>
 
-std::function<int(TFormSendMailOptions& form)> SendMailOptionsShowModalProc = [](TFormSendMailOptions& form) {
-    return form.ShowModal();
-};
-
 QString TFormSendMailOptions::SettingsFile;
 
 namespace {
@@ -425,7 +421,7 @@ void TFormSendMailOptions::EnviarPorEmail(TRLGraphicStorage& Paginas, const QStr
     if (!fixedRecipient)
         form->SetActiveControl(form->EditDestinatarios);
 
-    if (SendMailOptionsShowModalProc(*form) != ModalResults::mrOk)
+    if (form->ShowModal() != ModalResults::mrOk)
         return;
 
     Format format = Format::None;

@@ -119,9 +119,6 @@ private:
     QString m_caFile;
 };
 
-// Shows the window modally and answers its modal result; tests answer it instead.
-extern std::function<int(TFormSendMailOptions& form)> SendMailOptionsShowModalProc;
-
 // The name a file written from `subject` gets in the temporary folder and in the message: the
 // characters no file name may hold (a folder separator, control characters, characters other
 // systems refuse) become "_", leading dots and blanks go, and an empty result is "relatorio".

@@ -21,8 +21,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-std::function<int(TfmAQBParams& dialog)> AQBParamsShowModalProc = [](TfmAQBParams& dialog) { return dialog.ShowModal(); };
-
 namespace {
 
 // An integer editor with up and down arrows.
@@ -231,7 +229,7 @@ bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstr
             seen << upper;
         dialog->addRow(parameters.at(i), i);
     }
-    if (AQBParamsShowModalProc(*dialog) != ModalResults::mrOk)
+    if (dialog->ShowModal() != ModalResults::mrOk)
         return false;
     // The query holds one parameter per distinct name and per unnamed entry (bound by the name
     // the run gave it), which the list must match.

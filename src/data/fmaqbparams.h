@@ -52,5 +52,3 @@ QString parameterTypeTag(Db::TFieldType type);
 // not the names of the list.
 bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstractRODataset* query);
 
-// Shows the dialog modally and returns its modal result; tests replace it to act as the user.
-extern std::function<int(TfmAQBParams& dialog)> AQBParamsShowModalProc;

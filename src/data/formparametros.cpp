@@ -34,12 +34,6 @@ template <class T> T* named(TComponent* owner, TWinControl* parent, const char* 
 
 // --- The list window -------------------------------------------------------------------------
 
-std::function<void(TFormParametros&)>& TFormParametros::ShowModalProc()
-{
-    static std::function<void(TFormParametros&)> proc = [](TFormParametros& form) { form.ShowModal(); };
-    return proc;
-}
-
 TFormParametros::TFormParametros(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("FormParametros"));
@@ -119,7 +113,7 @@ void TFormParametros::SpeedButton1Click(QObject*)
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    TBoxAdicionaParametros::ShowModalProc()(*BoxAdicionaParametros);
+    BoxAdicionaParametros->ShowModal();
 }
 
 void TFormParametros::SpeedButton2Click(QObject*)
@@ -128,12 +122,6 @@ void TFormParametros::SpeedButton2Click(QObject*)
 }
 
 // --- The add/edit dialog ---------------------------------------------------------------------
-
-std::function<void(TBoxAdicionaParametros&)>& TBoxAdicionaParametros::ShowModalProc()
-{
-    static std::function<void(TBoxAdicionaParametros&)> proc = [](TBoxAdicionaParametros& box) { box.ShowModal(); };
-    return proc;
-}
 
 TBoxAdicionaParametros::TBoxAdicionaParametros(TComponent* AOwner) : TForm(AOwner)
 {

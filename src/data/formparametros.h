@@ -50,8 +50,6 @@ public:
     Q_INVOKABLE void SpeedButton1Click(QObject* Sender);
     Q_INVOKABLE void SpeedButton2Click(QObject* Sender);
 
-    // Shows the window modally; tests replace it to act as the user.
-    static std::function<void(TFormParametros&)>& ShowModalProc();
 };
 
 // The add/edit dialog ("Adicionar Parametro"): data controls on the current definition of
@@ -79,8 +77,6 @@ public:
 
     Q_INVOKABLE void FormShow(QObject* Sender);
 
-    // Shows the dialog modally; tests replace it to act as the user.
-    static std::function<void(TBoxAdicionaParametros&)>& ShowModalProc();
 };
 
 extern QPointer<TFormParametros> FormParametros;

@@ -14,8 +14,6 @@
 
 QPointer<TFrmCampo> FrmCampo;
 
-std::function<void(TFrmCampo& picker)> FrmCampoShowModalProc = [](TFrmCampo& picker) { picker.ShowModal(); };
-
 TFrmCampo::TFrmCampo(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("FrmCampo"));

@@ -39,6 +39,3 @@ public:
 // The instance a caller is using, cleared when it is freed.
 extern QPointer<TFrmCampo> FrmCampo;
 
-// Shows the picker modally; tests replace it to act as the user (run FormShow, double-click a
-// line or just return).
-extern std::function<void(TFrmCampo& picker)> FrmCampoShowModalProc;

@@ -90,12 +90,6 @@ template <class T> T* named(TComponent* owner, TWinControl* parent, const char* 
 }
 }
 
-std::function<int(TBoxParametros&)>& TBoxParametros::ShowModalProc()
-{
-    static std::function<int(TBoxParametros&)> proc = [](TBoxParametros& box) { return box.ShowModal(); };
-    return proc;
-}
-
 TBoxParametros::TBoxParametros(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("BoxParametros"));
@@ -581,7 +575,7 @@ void TBoxParametros::BManutencaoClick(QObject*)
 namespace {
 int showDialog(TBoxParametros& box)
 {
-    const int result = TBoxParametros::ShowModalProc()(box);
+    const int result = box.ShowModal();
     if (result != ModalResults::mrOk) {
         box.CancelaValores();
         // The maintenance page keeps what was posted there, however it closes.

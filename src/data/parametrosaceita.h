@@ -118,10 +118,6 @@ public:
     Q_INVOKABLE void BOkClick(QObject* Sender);
     Q_INVOKABLE void BManutencaoClick(QObject* Sender);
 
-    // Shows the dialog modally and answers its modal result; tests replace it to act as the user
-    // (fill the editors through editor(), then answer mrOk or mrCancel).
-    static std::function<int(TBoxParametros&)>& ShowModalProc();
-
 protected:
     // Enter in a row's editor moves on to the next control, as Tab does.
     bool eventFilter(QObject* watched, QEvent* event) override;

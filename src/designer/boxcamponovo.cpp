@@ -28,8 +28,6 @@
 #include <memory>
 
 QPointer<TBoxCampoNovo> BoxCampoNovo;
-std::function<int(TBoxCampoNovo& box)> BoxCampoNovoShowModalProc = [](TBoxCampoNovo& box) { return box.ShowModal(); };
-
 namespace {
 QString messageOf(const std::exception_ptr& error)
 {

@@ -79,5 +79,3 @@ public:
 };
 
 extern QPointer<TBoxCampoNovo> BoxCampoNovo;
-// Shows the dialog modally; tests replace it to act as the user.
-extern std::function<int(TBoxCampoNovo& box)> BoxCampoNovoShowModalProc;

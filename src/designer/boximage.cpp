@@ -13,8 +13,6 @@
 
 QPointer<TBoxImage> BoxImage;
 
-std::function<int(TBoxImage& box)> BoxImageShowModalProc = [](TBoxImage& box) { return box.ShowModal(); };
-
 namespace {
 const QString kPictureFilter = QStringLiteral("BitMap (*.BMP)|*.BMP|TJPEGImage(*.JPG)|*.JPG");
 
@@ -155,7 +153,7 @@ bool EditaFigura(TComponent* component)
     else
         box->Imagem->Picture()->Assign(slot.glyph);
     box->ImagemAtual = box->Imagem->Picture();
-    if (BoxImageShowModalProc(*box) != ModalResults::mrOk)
+    if (box->ShowModal() != ModalResults::mrOk)
         return false;
     if (slot.picture)
         slot.picture->Assign(box->Imagem->Picture());

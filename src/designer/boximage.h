@@ -46,9 +46,6 @@ public:
 
 extern QPointer<TBoxImage> BoxImage;
 
-// Shows the picture editor modally and answers its modal result; tests answer it instead.
-extern std::function<int(TBoxImage& box)> BoxImageShowModalProc;
-
 // Edits the picture of `component` in the picture editor: an image's or report image's Picture,
 // a report's background picture, a button's Glyph. On OK the property takes the editor's
 // picture (a button's glyph is cleared when the editor's picture was cleared) and the report

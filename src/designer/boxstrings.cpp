@@ -23,8 +23,6 @@
 
 #include <memory>
 
-std::function<int(TBoxStrings& box)> BoxStringsShowModalProc = [](TBoxStrings& box) { return box.ShowModal(); };
-
 namespace {
 // SQL files are a few kilobytes; a file far larger is not a script someone wants pasted in.
 constexpr qint64 kMaxImportedSqlSize = 8 * 1024 * 1024;
@@ -205,7 +203,7 @@ void TBoxStrings::ProcuraTexto()
     TextSearchSettings& settings = TextSearchSettings::current();
     auto dialog = std::make_unique<TTextSearchDialog>(this);
     dialog->loadFrom(settings);
-    if (TextSearchShowModalProc(*dialog) != ModalResults::mrOk)
+    if (dialog->ShowModal() != ModalResults::mrOk)
         return;
     dialog->storeInto(settings);
     if (!settings.text.isEmpty())
@@ -237,7 +235,7 @@ bool EditaStrings(TStrings* Strings)
         return false;
     auto box = std::make_unique<TBoxStrings>(nullptr);
     box->MStrings->setText(Strings->Text());
-    if (BoxStringsShowModalProc(*box) != ModalResults::mrOk)
+    if (box->ShowModal() != ModalResults::mrOk)
         return false;
     Strings->SetText(box->MStrings->text());
     return true;

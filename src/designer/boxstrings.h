@@ -52,9 +52,6 @@ public:
     bool ExecutaProcura(bool backwards);
 };
 
-// Shows the strings editor modally and answers its modal result; tests answer it instead.
-extern std::function<int(TBoxStrings& box)> BoxStringsShowModalProc;
-
 // Edits `Strings` in the strings editor; true when the user confirmed, and then the list holds
 // the edited text. Cancel leaves the list exactly as it was.
 bool EditaStrings(TStrings* Strings);

@@ -34,10 +34,6 @@
 
 QPointer<TFormCampos> FormCampos;
 QPointer<TBoxCamposAdiciona> BoxCamposAdiciona;
-std::function<int(TBoxCamposAdiciona& box)> BoxCamposAdicionaShowModalProc = [](TBoxCamposAdiciona& box) {
-    return box.ShowModal();
-};
-
 // --- Persistent fields made from field definitions -------------------------------------------------
 
 const PersistentFieldClass* persistentFieldClass(Db::TFieldType type)
@@ -389,7 +385,7 @@ void TFormCampos::MAdicionarCamposClick(QObject*)
     lines->Clear();
     for (const QString& name : names)
         lines->Add(name);
-    if (BoxCamposAdicionaShowModalProc(*BoxCamposAdiciona) != ModalResults::mrOk)
+    if (BoxCamposAdiciona->ShowModal() != ModalResults::mrOk)
         return;
     const QStringList chosen = BoxCamposAdiciona->selectedLines();
     if (chosen.isEmpty())
@@ -417,7 +413,7 @@ void TFormCampos::MNovoCampoClick(QObject*)
         return;
     BoxCampoNovo->DataSetCampos = DataSetCampos.data();
     BoxCampoNovo->ListaCampos = LCampos;
-    BoxCampoNovoShowModalProc(*BoxCampoNovo);
+    BoxCampoNovo->ShowModal();
 }
 
 void TFormCampos::MRemoverClick(QObject*)

@@ -62,8 +62,6 @@ public:
 };
 
 extern QPointer<TBoxCamposAdiciona> BoxCamposAdiciona;
-// Shows the chooser modally and answers its modal result; tests replace it to act as the user.
-extern std::function<int(TBoxCamposAdiciona& box)> BoxCamposAdicionaShowModalProc;
 
 // --- The fields editor ----------------------------------------------------------------------------
 

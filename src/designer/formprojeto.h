@@ -210,9 +210,6 @@ public:
     const ParameterWorkFolder* runFolder() const { return m_runFolder.get(); }
     // The prepared report a previewed run leaves in the working folder.
     static QString preparedReportFile();
-    // Shows the report form modally as a working form (a report component that is not prepared
-    // in advance); tests replace it.
-    static std::function<void(TFormForma& form)>& workingFormModalProc();
 
     // The edit commands of the menus; each hands its command to the designer hub.
     Q_INVOKABLE void MCopiarComponentesClick(QObject* Sender);
@@ -277,6 +274,9 @@ private:
     void executaRelatorio();
     // The run and stop buttons and the palette as the run state says.
     void showRunState(RunMode mode);
+    // Shows the report form modally as a working form (a report component that is not prepared
+    // in advance).
+    static void showWorkingForm(TFormForma& form);
     void bindMasterQuery(TFormForma& form, const QString& masterName);
     void restoreMasterQueries();
     // A report form closed while its run is under way (the close command, its close box) ends

@@ -575,7 +575,7 @@ bool TStringPropertyEditor::Edit()
     FrmCampo = picker.get();
     picker->DataSource1->SetDataSet(dataSet);
     picker->SetFormStyle(TForm::fsStayOnTop);
-    FrmCampoShowModalProc(*picker);
+    picker->ShowModal();
     const QString before = Value();
     const QString chosen = picker->CampoEscolhido;
     picker.reset();
@@ -597,7 +597,7 @@ void installFieldPicker()
         picker->DataSource1->SetDataSet(request.dataSet);
         picker->SetFormStyle(TForm::fsStayOnTop);
         picker->Panel1->SetVisible(request.withFunction);
-        FrmCampoShowModalProc(*picker);
+        picker->ShowModal();
         field = picker->CampoEscolhido;
         function = request.withFunction ? picker->CmbFuncao->Text() : QString();
         picker.reset();

@@ -93,7 +93,7 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
         MainFormAgenda->acNewExecute(FrmListaArquivos);
         // Tasks change outside the program too: the window shows them as they are now.
         MainFormAgenda->acRefreshExecute(MainFormAgenda);
-        ShowModalProc()(*MainFormAgenda);
+        MainFormAgenda->ShowModal();
     };
     auto* translation = new TLanguageController(this, QStringLiteral("BoxAgendar"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
@@ -102,12 +102,6 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
 TMainFormAgenda::~TMainFormAgenda()
 {
     TFrmListaArquivos::scheduleProc() = m_previousSchedule;
-}
-
-std::function<int(TMainFormAgenda&)>& TMainFormAgenda::ShowModalProc()
-{
-    static std::function<int(TMainFormAgenda&)> proc = [](TMainFormAgenda& form) { return form.ShowModal(); };
-    return proc;
 }
 
 QString TMainFormAgenda::statusName(int status)

@@ -57,9 +57,6 @@ public:
     // The status name of a task state.
     static QString statusName(int status);
 
-    // Shows the window modally; tests replace it.
-    static std::function<int(TMainFormAgenda&)>& ShowModalProc();
-
 private:
     void fillItem(int index);
 

@@ -250,13 +250,11 @@ void TNewTaskWizard::build()
     btnAdvanced->SetOnClick(TMethod{this, QStringLiteral("btnAdvancedClick")});
 }
 
-std::function<int(TNewTaskWizard&)>& TNewTaskWizard::ShowModalProc()
+void TNewTaskWizard::DoShow()
 {
-    static std::function<int(TNewTaskWizard&)> proc = [](TNewTaskWizard& wizard) {
-        wizard.m_idle->SetEnabled(true);
-        return wizard.ShowModal();
-    };
-    return proc;
+    // The buttons follow the pages while a person works the wizard.
+    m_idle->SetEnabled(true);
+    TForm::DoShow();
 }
 
 int TNewTaskWizard::kind() const
@@ -429,5 +427,5 @@ void TNewTaskWizard::btnBackClick(QObject*)
 bool CriaTarefa(TaskStore& store, const QStringList& arguments, const QString& taskName)
 {
     TNewTaskWizard wizard(store, arguments, taskName, Application());
-    return TNewTaskWizard::ShowModalProc()(wizard) == ModalResults::mrOk;
+    return wizard.ShowModal() == ModalResults::mrOk;
 }

@@ -74,8 +74,8 @@ public:
     Q_INVOKABLE void btnAdvancedClick(QObject* Sender);
     Q_INVOKABLE void UpdateButtons(QObject* Sender);
 
-    // Shows the wizard modally; tests replace it to act as the user.
-    static std::function<int(TNewTaskWizard&)>& ShowModalProc();
+protected:
+    void DoShow() override;
 
 private:
     void build();

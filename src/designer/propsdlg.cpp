@@ -162,12 +162,6 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     PageControl1->SetActivePage(TabSheet1);
 }
 
-std::function<int(TPropsDlg&)>& TPropsDlg::ShowModalProc()
-{
-    static std::function<int(TPropsDlg&)> proc = [](TPropsDlg& dialog) { return dialog.ShowModal(); };
-    return proc;
-}
-
 void TPropsDlg::fillSchedule()
 {
     TaskState state;
@@ -255,5 +249,5 @@ bool PropriedadesTarefa(TaskStore& store, const QString& name)
     if (found == tasks.cend())
         throw EInvalidOperation(QStringLiteral("There is no task \"%1\"").arg(name));
     TPropsDlg dialog(store, *found, Application());
-    return TPropsDlg::ShowModalProc()(dialog) == ModalResults::mrOk;
+    return dialog.ShowModal() == ModalResults::mrOk;
 }

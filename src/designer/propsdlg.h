@@ -47,8 +47,6 @@ public:
     Q_INVOKABLE void btnBrowseClick(QObject* Sender);
     Q_INVOKABLE void clbFlagsClickCheck(QObject* Sender);
 
-    static std::function<int(TPropsDlg&)>& ShowModalProc();
-
 private:
     void fillSchedule();
 

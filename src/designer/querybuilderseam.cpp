@@ -5,8 +5,6 @@
 
 #include <memory>
 
-std::function<void(TfmAQBuilder& window)> QueryBuilderShowModalProc = [](TfmAQBuilder& window) { window.ShowModal(); };
-
 void installQueryBuilder()
 {
     DesignerEditors::current().queryBuilder = [](QString& sql) {
@@ -14,7 +12,7 @@ void installQueryBuilder()
         fmAQBuilder = window.get();
         window->SqlTexto = sql;
         window->DoCreate();
-        QueryBuilderShowModalProc(*window);
+        window->ShowModal();
         sql = window->SqlTexto;
         return true;
     };

@@ -8,5 +8,3 @@ class TfmAQBuilder;
 // shown modally on the query's SQL and freed afterwards; the SQL the user kept comes back.
 void installQueryBuilder();
 
-// Shows the wizard modally; tests replace it to act as the user.
-extern std::function<void(TfmAQBuilder& window)> QueryBuilderShowModalProc;

@@ -73,7 +73,6 @@ struct UnattendedAnswers {
     TAceitaDataProc data = AceitaDataProc;
     TAceitaTextoProc codigo = AceitaCodigoProc;
     TAceitaTextoProc lote = AceitaNumeroLoteProc;
-    std::function<int(TCustomForm&)> modal = TCustomForm::modalAnswer();
     ProgressWindowFactory progress = progressWindowFactory();
 
     ~UnattendedAnswers()
@@ -84,7 +83,6 @@ struct UnattendedAnswers {
         AceitaDataProc = data;
         AceitaCodigoProc = codigo;
         AceitaNumeroLoteProc = lote;
-        TCustomForm::modalAnswer() = modal;
         progressWindowFactory() = progress;
     }
 };
@@ -211,7 +209,7 @@ int ReportAgent::runReport(const QStringList& arguments)
     answers.services->openUrl = [](const QUrl&) { return false; };
     answers.services->login = [] {};
     cancelEveryInputBox();
-    TCustomForm::modalAnswer() = [this](TCustomForm& form) {
+    answers.services->runModal = [this](TCustomForm& form) {
         log(QStringLiteral("Window %1 answered Cancel").arg(form.Name()));
         return 2;
     };

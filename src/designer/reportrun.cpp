@@ -71,34 +71,31 @@ QString TFormProjeto::preparedReportFile()
     return PastaTrabalho() + QStringLiteral("tessary.rpf");
 }
 
-std::function<void(TFormForma&)>& TFormProjeto::workingFormModalProc()
+void TFormProjeto::showWorkingForm(TFormForma& form)
 {
-    static std::function<void(TFormForma&)> proc = [](TFormForma& form) {
-        // A window inside the main window cannot be modal: the form leaves it while it works and
-        // comes back afterwards, without its show and close events, which belong to the start
-        // of a design and to the stop (showing would forget that a run is under way).
-        const TMethod onShow = form.OnShow();
-        const TMethod onClose = form.OnClose();
-        const TForm::TFormStyle style = form.FormStyle();
-        form.SetOnShow(TMethod{});
-        form.SetOnClose(TMethod{});
-        form.Hide();
-        form.SetFormStyle(TForm::fsNormal);
-        struct Restore {
-            TFormForma& form;
-            TMethod onShow, onClose;
-            TForm::TFormStyle style;
-            ~Restore()
-            {
-                form.SetFormStyle(style);
-                form.Show();
-                form.SetOnShow(onShow);
-                form.SetOnClose(onClose);
-            }
-        } restore{form, onShow, onClose, style};
-        form.ShowModal();
-    };
-    return proc;
+    // A window inside the main window cannot be modal: the form leaves it while it works and
+    // comes back afterwards, without its show and close events, which belong to the start
+    // of a design and to the stop (showing would forget that a run is under way).
+    const TMethod onShow = form.OnShow();
+    const TMethod onClose = form.OnClose();
+    const TForm::TFormStyle style = form.FormStyle();
+    form.SetOnShow(TMethod{});
+    form.SetOnClose(TMethod{});
+    form.Hide();
+    form.SetFormStyle(TForm::fsNormal);
+    struct Restore {
+        TFormForma& form;
+        TMethod onShow, onClose;
+        TForm::TFormStyle style;
+        ~Restore()
+        {
+            form.SetFormStyle(style);
+            form.Show();
+            form.SetOnShow(onShow);
+            form.SetOnClose(onClose);
+        }
+    } restore{form, onShow, onClose, style};
+    form.ShowModal();
 }
 
 void TFormProjeto::createRunData()
@@ -264,7 +261,7 @@ void TFormProjeto::executaRelatorio()
     bool prepared = false;
     for (TRLReport* report : RunSteps::componentsOf<TRLReport>(form)) {
         if (!report->ForcePrepare()) {
-            workingFormModalProc()(*form);
+            showWorkingForm(*form);
         } else if (!prepared) {
             prepared = true;
             if (!m_session->printsNextRun()) {
@@ -326,7 +323,7 @@ void installParameterEditor()
         if (!FormParametros)
             FormParametros = new TFormParametros(Application());
         FormParametros->ArquivoDefinicoes = definitions;
-        TFormParametros::ShowModalProc()(*FormParametros);
+        FormParametros->ShowModal();
         FormParametros->cds->Close();
         const QString before = list->Items()->Text();
         list->Items()->LoadFromFile(definitions);

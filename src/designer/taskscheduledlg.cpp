@@ -199,12 +199,6 @@ TTaskScheduleDlg::TTaskScheduleDlg(const ScheduledTask& task, const QString& cap
     PageControl1->SetActivePage(tsSchedule);
 }
 
-std::function<int(TTaskScheduleDlg&)>& TTaskScheduleDlg::ShowModalProc()
-{
-    static std::function<int(TTaskScheduleDlg&)> proc = [](TTaskScheduleDlg& dialog) { return dialog.ShowModal(); };
-    return proc;
-}
-
 void TTaskScheduleDlg::fillTrigger(const TaskTrigger& t)
 {
     const TaskTrigger::Kind listed = t.kind == TaskTrigger::MonthlyDayOfWeek ? TaskTrigger::MonthlyDate : t.kind;
@@ -304,7 +298,7 @@ void TTaskScheduleDlg::btnOkClick(QObject*)
 bool EditaAgenda(ScheduledTask& task, const QString& caption)
 {
     TTaskScheduleDlg dialog(task, caption, Application());
-    if (TTaskScheduleDlg::ShowModalProc()(dialog) != ModalResults::mrOk)
+    if (dialog.ShowModal() != ModalResults::mrOk)
         return false;
     task = dialog.task();
     return true;

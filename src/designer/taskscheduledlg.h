@@ -69,9 +69,6 @@ public:
     Q_INVOKABLE void KindChange(QObject* Sender);
     Q_INVOKABLE void clbFlagsClickCheck(QObject* Sender);
 
-    // Shows the dialog modally; tests replace it to act as the user.
-    static std::function<int(TTaskScheduleDlg&)>& ShowModalProc();
-
 private:
     void fillTrigger(const TaskTrigger& trigger);
 

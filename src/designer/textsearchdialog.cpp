@@ -13,10 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-std::function<int(TTextSearchDialog& dialog)> TextSearchShowModalProc = [](TTextSearchDialog& dialog) {
-    return dialog.ShowModal();
-};
-
 TextSearchSettings& TextSearchSettings::current()
 {
     static TextSearchSettings settings;

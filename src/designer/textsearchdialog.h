@@ -72,5 +72,3 @@ private:
     void keepTypedText();
 };
 
-// Shows the find dialog modally and answers its modal result; tests answer it instead.
-extern std::function<int(TTextSearchDialog& dialog)> TextSearchShowModalProc;

@@ -98,7 +98,6 @@ protected:
         qputenv("TMPDIR", QFile::encodeName(tmp));
         TFormSendMailOptions::SettingsFile = folder.filePath(QStringLiteral("tessary.ini"));
         TFormSendMailOptions::forgetPassword();
-        savedShow = SendMailOptionsShowModalProc;
         savedLanguage = interfaceLanguage();
         setInterfaceLanguage(kLanguagePortugueseBrazil);
         services->showMessage = [this](const QString& text) { messages << text; };
@@ -122,7 +121,6 @@ protected:
     }
     void TearDown() override
     {
-        SendMailOptionsShowModalProc = savedShow;
         TFormSendMailOptions::SettingsFile.clear();
         TFormSendMailOptions::forgetPassword();
         setInterfaceLanguage(savedLanguage);
@@ -147,11 +145,11 @@ protected:
     int send(const Fill& fill, const QStringList& arguments = {})
     {
         int result = -1;
-        SendMailOptionsShowModalProc = [&](TFormSendMailOptions& form) {
+        answerModal<TFormSendMailOptions>([&](TFormSendMailOptions& form) {
             fill(form);
             form.BitBtnEnviarClick(form.BitBtnEnviar);
             return result = form.ModalResult();
-        };
+        });
         TFormSendMailOptions::EnviarPorEmail(pages, arguments, filters.components());
         return result;
     }
@@ -159,7 +157,6 @@ protected:
     QTemporaryDir folder;
     QString tmp;
     QByteArray savedTmp;
-    std::function<int(TFormSendMailOptions&)> savedShow;
     int savedLanguage = 0;
     TScopedUserServices services;
     QStringList messages, errors;
@@ -364,7 +361,7 @@ TEST_F(SendMail, CancelSendsNothing)
 {
     LoopbackSmtpServer server;
     writeServer(server.port());
-    SendMailOptionsShowModalProc = [](TFormSendMailOptions& form) {
+    answerModal<TFormSendMailOptions>([](TFormSendMailOptions& form) {
         // The window opens with the boxes the settings do not fill empty.
         EXPECT_EQ(form.EditDestinatarios->Text(), QString());
         EXPECT_EQ(form.EditUsuario->Text(), QString());
@@ -374,7 +371,7 @@ TEST_F(SendMail, CancelSendsNothing)
         form.EditDestinatarios->SetText(QStringLiteral("ana@cliente.com"));
         form.BitBtnCancelarClick(form.BitBtnCancelar);
         return form.ModalResult();
-    };
+    });
     TFormSendMailOptions::EnviarPorEmail(pages, {}, filters.components());
     EXPECT_TRUE(server.messages().isEmpty());
     EXPECT_TRUE(QDir(tmp).isEmpty());
@@ -385,10 +382,10 @@ TEST_F(SendMail, TheProgramsStartPutsTheSenderBehindThePreviewsSendAction)
     services->sendByMail = nullptr;
     installComponentServices();
     QString subject;
-    SendMailOptionsShowModalProc = [&](TFormSendMailOptions& form) {
+    answerModal<TFormSendMailOptions>([&](TFormSendMailOptions& form) {
         subject = form.EditAssunto->Text();
         return int(ModalResults::mrCancel);
-    };
+    });
     ASSERT_TRUE(userServices().sendByMail);
     userServices().sendByMail(pages);
     EXPECT_EQ(subject, QStringLiteral("Vendas"));

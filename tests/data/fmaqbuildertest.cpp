@@ -80,14 +80,12 @@ protected:
             questions << caption + QStringLiteral("|") + message;
             return answer;
         };
-        savedParams = AQBParamsShowModalProc;
         window = std::make_unique<TfmAQBuilder>();
         window->setConnection(connection);
     }
 
     void TearDown() override
     {
-        AQBParamsShowModalProc = savedParams;
         window.reset();
         if (connection && connection->Connected())
             dropTables();
@@ -135,7 +133,7 @@ protected:
     // Answers the parameter dialog: each row's editor gets the text of its name, then OK.
     void answerParameters(const QMap<QString, QString>& values, int result = ModalResults::mrOk)
     {
-        AQBParamsShowModalProc = [this, values, result](TfmAQBParams& dialog) {
+        answerModal<TfmAQBParams>([this, values, result](TfmAQBParams& dialog) {
             rowsShown.clear();
             for (TPanel* row : dialog.rows()) {
                 rowsShown << row->Hint();
@@ -144,7 +142,7 @@ protected:
                     edit->SetText(values.value(row->Hint()));
             }
             return result;
-        };
+        });
     }
 
     QStringList resultRows()
@@ -170,7 +168,6 @@ protected:
     TZConnection* connection = nullptr;
     std::unique_ptr<TfmAQBuilder> window;
     TScopedUserServices services;
-    std::function<int(TfmAQBParams&)> savedParams;
     QStringList boxes, messages, questions, rowsShown;
     quint16 answer = 6;
 };
@@ -221,7 +218,7 @@ TEST_P(QueryBuilderWindowTest, ParameterValuesDialog)
 
     // Positional parameters get a row each (no name: found by their place) and their values.
     window->QueryBuilder->SetSQL(QStringLiteral("select %1.nome from %1 where %1.uf = ? and %1.id > ?").arg(cli));
-    AQBParamsShowModalProc = [this](TfmAQBParams& dialog) {
+    answerModal<TfmAQBParams>([this](TfmAQBParams& dialog) {
         rowsShown.clear();
         const QStringList values{QStringLiteral("SP"), QStringLiteral("1")};
         for (TPanel* row : dialog.rows()) {
@@ -230,7 +227,7 @@ TEST_P(QueryBuilderWindowTest, ParameterValuesDialog)
                 edit->SetText(values.value(row->Tag()));
         }
         return int(ModalResults::mrOk);
-    };
+    });
     window->ExecutaConsulta(true);
     EXPECT_EQ(rowsShown, (QStringList{"0", "1"}));
     EXPECT_EQ(resultRows(), QStringList{QStringLiteral("Caio")});
@@ -258,7 +255,7 @@ TEST_P(QueryBuilderWindowTest, ParameterValuesDialog)
     EXPECT_EQ(qobject_cast<TCustomEdit*>(TfmAQBParams::editorOf(number)), nullptr);
     TZReadOnlyQuery q;
     q.SQL()->SetText(QStringLiteral("select :f"));
-    AQBParamsShowModalProc = [](TfmAQBParams&) { return int(ModalResults::mrOk); };
+    answerModal<TfmAQBParams>([](TfmAQBParams&) { return int(ModalResults::mrOk); });
     EXPECT_TRUE(ValoresParametrosConsulta({{QStringLiteral("f"), Db::ftBoolean, {}, {}, {}}}, &q));
     EXPECT_EQ(q.Params()->ParamByName(QStringLiteral("f"))->Value(), QVariant(false));
     // A list that does not name the query's parameters is an error.

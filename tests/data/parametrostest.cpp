@@ -69,17 +69,15 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + QLatin1Char('/');
-        saved = TBoxParametros::ShowModalProc();
         services->showMessage = [this](const QString& m) { messages << m; };
         services->showException = [this](const QString& m) { messages << m; };
     }
-    void TearDown() override { TBoxParametros::ShowModalProc() = saved; }
+
 
     TScopedUserServices services;
     QTemporaryDir dir;
     QString folder;
     QStringList messages;
-    std::function<int(TBoxParametros&)> saved;
 };
 
 TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
@@ -105,7 +103,7 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
     for (const Row& r : rows)
         names << QString::fromLatin1(r.name);
     bool shown = false;
-    TBoxParametros::ShowModalProc() = [&](TBoxParametros& box) -> int {
+    answerModal<TBoxParametros>([&](TBoxParametros& box) -> int {
         shown = true;
         EXPECT_EQ(box.Caption(), QStringLiteral("Relatório"));
         for (int i = 0; i < int(std::size(rows)); ++i) {
@@ -153,7 +151,7 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
                   QStringLiteral("Informe\r\nDATA INICIAL\r\nno Formato dd/mm/aaaa\r\nDTINI"));
         EXPECT_EQ(box.editor(QStringLiteral("QTD"))->Hint(), QStringLiteral("Informe\r\nQUANTIDADE"));
         return ModalResults::mrCancel;
-    };
+    });
     EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("Relatório"), names));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(QFileInfo::exists(folder + kArquivoValores)) << "a cancelled dialog writes no values";
@@ -165,7 +163,7 @@ TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
                               {"DTINI", "DATA", "DATA"},
                               {"DTFIM", "DATA FINAL", "DATA"},
                               {"SOBRA", "SEM LINHA", "INTEIRO"}});
-    TBoxParametros::ShowModalProc() = [](TBoxParametros& box) -> int {
+    answerModal<TBoxParametros>([](TBoxParametros& box) -> int {
         // A name asked twice and a name without definition get no further row.
         box.AdicionaParametro(QStringLiteral("NOME"));
         box.AdicionaParametro(QStringLiteral("NAOEXISTE"));
@@ -197,7 +195,7 @@ TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
         QCoreApplication::sendEvent(untouched->lineEdit(), &leave);
         box.BOk->Click();
         return box.ModalResult();
-    };
+    });
     ASSERT_TRUE(AceitaParametros(folder, QStringLiteral("x"),
                                  {QStringLiteral("NOME"), QStringLiteral("DTINI"), QStringLiteral("DTFIM")}));
     TClientDataSet values;
@@ -213,7 +211,7 @@ TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
 TEST_F(ValuesDialog, NothingAskedOrBadDefinitionsNeverShowTheDialog)
 {
     int shown = 0;
-    TBoxParametros::ShowModalProc() = [&](TBoxParametros&) { return ++shown, ModalResults::mrOk; };
+    answerModal<TBoxParametros>([&](TBoxParametros&) { return ++shown, ModalResults::mrOk; });
     EXPECT_TRUE(AceitaParametros(folder, QStringLiteral("x"), {}));
     EXPECT_TRUE(QDir(folder).isEmpty()) << "an empty list opens and writes nothing";
 
@@ -245,7 +243,7 @@ TEST_F(ValuesDialog, TheMaintenancePageAddsDefinitionsAndKeepsThemHoweverItClose
     EXPECT_EQ(ConfiguraParametros(folder), 0) << "no definitions file";
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosNomes")));
     writeDefinitions(folder, {{"UF", "ESTADO", "STRING"}, {"DIA", "DIA", "Data"}});
-    TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+    answerModal<TBoxParametros>([this](TBoxParametros& box) {
         box.FormShow(&box);
         EXPECT_EQ(box.Tela->ActivePage(), box.TelaManutencao);
         EXPECT_TRUE(box.BManutencao->Visible());
@@ -276,7 +274,7 @@ TEST_F(ValuesDialog, TheMaintenancePageAddsDefinitionsAndKeepsThemHoweverItClose
         }
         EXPECT_NE(box.editor(QStringLiteral("NOVO")), nullptr);
         return ModalResults::mrCancel;
-    };
+    });
     EXPECT_EQ(ConfiguraParametros(folder), ModalResults::mrCancel);
     TClientDataSet definitions;
     definitions.LoadFromFile(folder + kArquivoDefinicoes);

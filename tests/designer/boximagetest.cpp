@@ -60,12 +60,10 @@ protected:
             d->SetFileName(answer);
             return true;
         };
-        saved = BoxImageShowModalProc;
     }
 
     void TearDown() override
     {
-        BoxImageShowModalProc = saved;
         delete FormForma.data();
     }
 
@@ -80,10 +78,10 @@ protected:
     // The editor answered by `steps`, which press its buttons, then OK or Cancel.
     bool edit(TComponent* component, const std::function<void(TBoxImage&)>& steps, int result)
     {
-        BoxImageShowModalProc = [&](TBoxImage& box) {
+        answerModal<TBoxImage>([&](TBoxImage& box) {
             steps(box);
             return result;
-        };
+        });
         return EditaFigura(component);
     }
     void open(TBoxImage& box, const QString& path)
@@ -98,7 +96,6 @@ protected:
     TRLImage* image = nullptr;
     TRLReport* report = nullptr;
     TSpeedButton* button = nullptr;
-    std::function<int(TBoxImage&)> saved;
 };
 
 TEST_F(BoxImageTest, AJpegKeepsItsBytesThroughTheEditorTheReportFileAndASave)
@@ -174,7 +171,7 @@ TEST_F(BoxImageTest, AReportsBackgroundAndAButtonsGlyphAreEditedToo)
 
     // A component without a picture: the editor does not open.
     bool shown = false;
-    BoxImageShowModalProc = [&](TBoxImage&) { shown = true; return int(ModalResults::mrOk); };
+    answerModal<TBoxImage>([&](TBoxImage&) { shown = true; return int(ModalResults::mrOk); });
     EXPECT_FALSE(EditaFigura(FormForma.data()));
     EXPECT_FALSE(shown);
 }

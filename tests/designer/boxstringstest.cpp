@@ -131,21 +131,20 @@ TEST_F(BoxStringsImportTest, ABinaryOrUnreadableFileIsRefusedAndNothingIsAdded)
 
 TEST(BoxStringsTest, EditaStringsWritesOnlyOnOk)
 {
-    const auto saved = BoxStringsShowModalProc;
+    TScopedUserServices modalAnswers;
     TStringList lines;
     lines.SetText(QStringLiteral("linha 1\nlinha 2\n"));
     int answer = ModalResults::mrCancel;
-    BoxStringsShowModalProc = [&](TBoxStrings& box) {
+    answerModal<TBoxStrings>([&](TBoxStrings& box) {
         EXPECT_EQ(box.MStrings->text(), QStringLiteral("linha 1\nlinha 2\n"));
         box.MStrings->setText(QStringLiteral("outra\n"));
         return answer;
-    };
+    });
     EXPECT_FALSE(EditaStrings(&lines));
     EXPECT_EQ(lines.Text(), QStringLiteral("linha 1\nlinha 2\n"));
     answer = ModalResults::mrOk;
     EXPECT_TRUE(EditaStrings(&lines));
     EXPECT_EQ(lines.Text(), QStringLiteral("outra\n"));
-    BoxStringsShowModalProc = saved;
 }
 
 // The editor's search with the find dialog answered by the test.
@@ -155,7 +154,6 @@ protected:
     void SetUp() override
     {
         savedSettings = TextSearchSettings::current();
-        savedDialog = TextSearchShowModalProc;
         TextSearchSettings::current() = {};
         services->beep = [this](unsigned) { ++beeps; };
         box.MStrings->setText(QStringLiteral("select nome\nfrom clientes\nwhere nome = 'x'\n"));
@@ -163,13 +161,12 @@ protected:
     void TearDown() override
     {
         TextSearchSettings::current() = savedSettings;
-        TextSearchShowModalProc = savedDialog;
     }
 
     // Answers the dialog with `text` and the options a test sets on it.
     void searchFor(const QString& text, const std::function<void(TTextSearchDialog&)>& options = {})
     {
-        TextSearchShowModalProc = [&](TTextSearchDialog& d) {
+        answerModal<TTextSearchDialog>([&](TTextSearchDialog& d) {
             d.SetSearchText(text);
             if (options)
                 options(d);
@@ -177,7 +174,7 @@ protected:
             bool canClose = false;
             d.FormCloseQuery(&d, canClose);
             return int(ModalResults::mrOk);
-        };
+        });
         box.ProcuraTexto();
     }
     QString selected() const { return box.MStrings->selectedText(); }
@@ -185,7 +182,6 @@ protected:
 
     TScopedUserServices services;
     TextSearchSettings savedSettings;
-    std::function<int(TTextSearchDialog&)> savedDialog;
     int beeps = 0;
     TBoxStrings box;
 };
@@ -229,7 +225,7 @@ TEST_F(BoxStringsSearchTest, NothingFoundBeepsAndSaysSo)
     EXPECT_TRUE(box.Statusbar->SimpleText().isEmpty());
 
     // Cancelled: no search at all.
-    TextSearchShowModalProc = [](TTextSearchDialog&) { return int(ModalResults::mrCancel); };
+    answerModal<TTextSearchDialog>([](TTextSearchDialog&) { return int(ModalResults::mrCancel); });
     box.ProcuraTexto();
     EXPECT_EQ(beeps, 1);
 }

@@ -38,13 +38,11 @@ protected:
         query->SQL()->SetText(QStringLiteral("select * from clientes\n"));
         designerHub()->componentList()->SelecionaComponente(QStringLiteral("Query1"), true);
         FormForma->Modificado = false;
-        savedStrings = BoxStringsShowModalProc;
         savedEditors = DesignerEditors::current();
     }
 
     void TearDown() override
     {
-        BoxStringsShowModalProc = savedStrings;
         DesignerEditors::current() = savedEditors;
         delete FormForma.data();
         delete FormPropriedades.data();
@@ -53,7 +51,8 @@ protected:
     }
 
     TZQuery* query = nullptr;
-    std::function<int(TBoxStrings&)> savedStrings;
+    // Answers the modal windows the tests show; put back after each test.
+    TScopedUserServices modalAnswers;
     DesignerEditors savedEditors;
 };
 
@@ -61,12 +60,12 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
 {
     QString shown;
     QString dialect;
-    BoxStringsShowModalProc = [&](TBoxStrings& box) {
+    answerModal<TBoxStrings>([&](TBoxStrings& box) {
         box.FormShow(&box);
         shown = box.MStrings->text();
         box.MStrings->setText(QStringLiteral("select nome\nfrom clientes\n"));
         return int(ModalResults::mrOk);
-    };
+    });
     FormProjeto->Design->EditarSql1Click(nullptr);
     EXPECT_EQ(shown, QStringLiteral("select * from clientes\n"));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select nome\nfrom clientes\n"));
@@ -80,10 +79,10 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
 
 TEST_F(EditarSqlTest, CancellingLeavesTheQueryAndTheReportAsTheyWere)
 {
-    BoxStringsShowModalProc = [](TBoxStrings& box) {
+    answerModal<TBoxStrings>([](TBoxStrings& box) {
         box.MStrings->setText(QStringLiteral("delete from clientes\n"));
         return int(ModalResults::mrCancel);
-    };
+    });
     FormProjeto->Design->EditarSql1Click(nullptr);
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select * from clientes\n"));
     EXPECT_FALSE(FormForma->Modificado);
@@ -92,21 +91,20 @@ TEST_F(EditarSqlTest, CancellingLeavesTheQueryAndTheReportAsTheyWere)
 TEST_F(EditarSqlTest, TheDesignersSeamsOpenTheStringsAndPictureEditors)
 {
     installPropertyEditors();
-    BoxStringsShowModalProc = [](TBoxStrings& box) {
+    answerModal<TBoxStrings>([](TBoxStrings& box) {
         box.MStrings->setText(box.MStrings->text() + QStringLiteral("select 2\n"));
         return int(ModalResults::mrOk);
-    };
+    });
     QString text = QStringLiteral("select 1\n");
     EXPECT_TRUE(DesignerEditors::current().stringsEditor(text));
     EXPECT_EQ(text, QStringLiteral("select 1\nselect 2\n"));
 
     bool pictureShown = false;
-    const auto savedPicture = BoxImageShowModalProc;
-    BoxImageShowModalProc = [&](TBoxImage&) {
+    TScopedUserServices modalAnswers;
+    answerModal<TBoxImage>([&](TBoxImage&) {
         pictureShown = true;
         return int(ModalResults::mrCancel);
-    };
+    });
     DesignerEditors::current().pictureEditor(FormForma->FindComponent(QStringLiteral("RLReport1")));
     EXPECT_TRUE(pictureShown);
-    BoxImageShowModalProc = savedPicture;
 }

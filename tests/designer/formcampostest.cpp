@@ -55,8 +55,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         savedException = ShowExceptionProc;
         ShowExceptionProc = [this](const QString& m) { errors << m; };
-        savedChooser = BoxCamposAdicionaShowModalProc;
-        savedNewField = BoxCampoNovoShowModalProc;
         savedEditors = DesignerEditors::current();
         FormDados = new TFormDados(nullptr);
         findDataModuleReferences();
@@ -99,8 +97,6 @@ protected:
         delete BoxCampoNovo.data();
         delete FormPropriedades.data();
         DesignerEditors::current() = savedEditors;
-        BoxCamposAdicionaShowModalProc = savedChooser;
-        BoxCampoNovoShowModalProc = savedNewField;
         ShowExceptionProc = savedException;
         delete FormForma.data();
         MainWindowFixture::TearDown();
@@ -119,12 +115,12 @@ protected:
     // The chooser answers OK with these lines selected; records what it offered.
     void chooseInChooser(const QStringList& lines, int result = ModalResults::mrOk)
     {
-        BoxCamposAdicionaShowModalProc = [this, lines, result](TBoxCamposAdiciona& box) {
+        answerModal<TBoxCamposAdiciona>([this, lines, result](TBoxCamposAdiciona& box) {
             offered = box.LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             for (int i = 0; i < box.LCamposDisponiveis->Count(); ++i)
                 box.LCamposDisponiveis->SetSelected(i, lines.contains(box.LCamposDisponiveis->Items()->Strings(i)));
             return result;
-        };
+        });
     }
 
     // A menu item as the user picks it: an error is shown, not thrown.
@@ -164,8 +160,8 @@ protected:
     QStringList offered;
     QStringList errors;
     std::function<void(const QString&)> savedException;
-    std::function<int(TBoxCamposAdiciona&)> savedChooser;
-    std::function<int(TBoxCampoNovo&)> savedNewField;
+    // Answers the modal windows the tests show; put back after each test.
+    TScopedUserServices modalAnswers;
     DesignerEditors savedEditors;
 };
 
@@ -310,10 +306,10 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
     broken->SQL()->SetText(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"));
     editFields(broken);
     bool chooserShown = false;
-    BoxCamposAdicionaShowModalProc = [&](TBoxCamposAdiciona&) {
+    answerModal<TBoxCamposAdiciona>([&](TBoxCamposAdiciona&) {
         chooserShown = true;
         return int(ModalResults::mrOk);
-    };
+    });
     click(FormCampos->MAdicionarCampos);
     click(FormCampos->MAdicionarTodososCampos);
     EXPECT_FALSE(chooserShown);

@@ -44,7 +44,6 @@ protected:
                          &TClientDataSet::staticMetaObject});
         savedMessage = ShowMessageProc;
         savedException = ShowExceptionProc;
-        savedPicker = FrmCampoShowModalProc;
         ShowMessageProc = [this](const QString& m) { messages << m; };
         ShowExceptionProc = [this](const QString& m) { messages << m; };
         FormForma = TFormForma::Create(nullptr);
@@ -76,7 +75,6 @@ protected:
         delete FormForma.data();
         ShowMessageProc = savedMessage;
         ShowExceptionProc = savedException;
-        FrmCampoShowModalProc = savedPicker;
     }
 
     template <class T> T* place(const char* name)
@@ -100,7 +98,8 @@ protected:
     QStringList messages;
     std::function<void(const QString&)> savedMessage;
     std::function<void(const QString&)> savedException;
-    std::function<void(TFrmCampo&)> savedPicker;
+    // Answers the modal windows the tests show; put back after each test.
+    TScopedUserServices modalAnswers;
 };
 
 TEST_F(FormPropriedadesTest, ListHoldsTheFormAndItsComponentsSortedWithoutIconsOrDuplicates)
@@ -250,7 +249,7 @@ TEST_F(FormPropriedadesTest, FieldNameRowsOpenTheFieldPicker)
 
     // Without a data source: a message, and no picker.
     bool pickerShown = false;
-    FrmCampoShowModalProc = [&](TFrmCampo&) { pickerShown = true; };
+    answerModal<TFrmCampo>([&](TFrmCampo&) { pickerShown = true; });
     EXPECT_THROW(inspector->EditExternally(QStringLiteral("DataField")), EAbort);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Informe o DataSource")});
     EXPECT_FALSE(pickerShown);
@@ -259,19 +258,19 @@ TEST_F(FormPropriedadesTest, FieldNameRowsOpenTheFieldPicker)
     dbText->SetDataSource(source);
     dbText->SetDataField(QStringLiteral("NOME"));
     QStringList listed;
-    FrmCampoShowModalProc = [&](TFrmCampo& picker) {
+    answerModal<TFrmCampo>([&](TFrmCampo& picker) {
         picker.FormShow(&picker);
         listed = picker.LCampos->Items()->Text().split(QStringLiteral("\n"), Qt::SkipEmptyParts);
         picker.LCampos->SetItemIndex(0);
         picker.LCamposDblClick(picker.LCampos);
-    };
+    });
     EXPECT_TRUE(inspector->EditExternally(QStringLiteral("DataField")));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
     EXPECT_EQ(dbText->DataField(), QStringLiteral("CODIGO"));
     EXPECT_TRUE(FrmCampo.isNull());
 
     // Closed without a choice: the field name stays.
-    FrmCampoShowModalProc = [](TFrmCampo& picker) { picker.FormShow(&picker); };
+    answerModal<TFrmCampo>([](TFrmCampo& picker) { picker.FormShow(&picker); });
     EXPECT_FALSE(inspector->EditExternally(QStringLiteral("DataField")));
     EXPECT_EQ(dbText->DataField(), QStringLiteral("CODIGO"));
 }
@@ -303,14 +302,14 @@ TEST_F(FormPropriedadesTest, TheDesignersFieldPickerAsksForTheFunctionFirstWhenS
     setInterfaceLanguage(1046);
     installFieldPicker();
     QString caption;
-    FrmCampoShowModalProc = [&](TFrmCampo& picker) {
+    answerModal<TFrmCampo>([&](TFrmCampo& picker) {
         caption = picker.Caption();
         picker.FormShow(&picker);
         picker.LCampos->SetItemIndex(1);
         EXPECT_THROW(picker.LCamposDblClick(picker.LCampos), EAbort);
         picker.CmbFuncao->SetText(QStringLiteral("riSum"));
         picker.LCamposDblClick(picker.LCampos);
-    };
+    });
     QString field;
     QString function;
     EXPECT_TRUE(DesignerEditors::current().fieldPicker({QStringLiteral("Field Function"), dataSet, true}, field, function));
@@ -319,7 +318,7 @@ TEST_F(FormPropriedadesTest, TheDesignersFieldPickerAsksForTheFunctionFirstWhenS
     EXPECT_EQ(caption, QStringLiteral("Field Function"));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Escolha uma Função antes")});
 
-    FrmCampoShowModalProc = [](TFrmCampo&) {};
+    answerModal<TFrmCampo>([](TFrmCampo&) {});
     EXPECT_FALSE(DesignerEditors::current().fieldPicker({QStringLiteral("Grupo"), dataSet, false}, field, function));
     DesignerEditors::current() = saved;
     setInterfaceLanguage(savedLanguage);

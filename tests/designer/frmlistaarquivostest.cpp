@@ -71,13 +71,12 @@ protected:
 
         services->showException = [this](const QString& message) { errors << message; };
         services->errorBox = [this](const QString&, const QString& message, bool) { errors << message; };
-        savedValuesDialog = TBoxParametros::ShowModalProc();
-        TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+        answerModal<TBoxParametros>([this](TBoxParametros& box) {
             ++valueDialogs;
             if (!answers)
                 return ModalResults::mrCancel;
             return answerValuesDialog(box, *answers);
-        };
+        });
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
@@ -101,7 +100,6 @@ protected:
     void TearDown() override
     {
         delete FrmListaArquivos.data();
-        TBoxParametros::ShowModalProc() = savedValuesDialog;
         previewRunner() = savedPreview;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
         TFrmListaArquivos::clockProc() = savedClock;
@@ -183,7 +181,6 @@ protected:
     int valueDialogs = 0;
     int previews = 0;
     QList<std::pair<QStringList, QString>> scheduled;
-    std::function<int(TBoxParametros&)> savedValuesDialog;
     PreviewRunner savedPreview;
     TFrmListaArquivos::ScheduleProc savedSchedule;
     std::function<QDateTime()> savedClock;

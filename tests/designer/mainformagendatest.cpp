@@ -43,19 +43,17 @@ protected:
         taskStoreFactory() = [this] {
             return std::make_unique<SystemdTaskStore>(folder, std::make_unique<RecordingTimerManager>(calls));
         };
-        savedWizard = TNewTaskWizard::ShowModalProc();
-        TNewTaskWizard::ShowModalProc() = [this](TNewTaskWizard& wizard) {
+        answerModal<TNewTaskWizard>([this](TNewTaskWizard& wizard) {
             drive(wizard);
             return wizard.ModalResult();
-        };
-        savedWindow = TMainFormAgenda::ShowModalProc();
-        TMainFormAgenda::ShowModalProc() = [this](TMainFormAgenda& window) {
+        });
+        answerModal<TMainFormAgenda>([this](TMainFormAgenda& window) {
             ++windowShown;
             listed.clear();
             for (int i = 0; i < window.ListView->Count(); ++i)
                 listed << QStringList{window.ListView->Caption(i)} + window.ListView->SubItems(i);
             return 1;
-        };
+        });
         savedSchedule = TFrmListaArquivos::scheduleProc();
         services->messageDialog = [this](const QString& message, int, quint32) {
             questions << message;
@@ -70,8 +68,6 @@ protected:
     {
         delete MainFormAgenda.data();
         taskStoreFactory() = savedFactory;
-        TNewTaskWizard::ShowModalProc() = savedWizard;
-        TMainFormAgenda::ShowModalProc() = savedWindow;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
         setProgramSettingsFile(QString());
     }
@@ -125,8 +121,6 @@ protected:
     int answer = 6;
     std::function<void(TNewTaskWizard&)> drive = [](TNewTaskWizard&) {};
     std::function<std::unique_ptr<TaskStore>()> savedFactory;
-    std::function<int(TNewTaskWizard&)> savedWizard;
-    std::function<int(TMainFormAgenda&)> savedWindow;
     TFrmListaArquivos::ScheduleProc savedSchedule;
 };
 
@@ -313,18 +307,17 @@ TEST_F(Scheduler, TheWindowRunsDeletesAndShowsTheSelectedTasks)
     EXPECT_EQ(store().tasks().size(), 1);
 
     // The properties of the one task left: a comment changed and confirmed is stored.
-    const auto savedProps = TPropsDlg::ShowModalProc();
-    TPropsDlg::ShowModalProc() = [](TPropsDlg& dialog) {
+    TScopedUserServices modalAnswers;
+    answerModal<TPropsDlg>([](TPropsDlg& dialog) {
         EXPECT_EQ(dialog.Caption(), QStringLiteral("B Properties"));
         EXPECT_EQ(dialog.lblNextRun->Caption(), QStringLiteral("Never"));
         dialog.memComments->Lines()->SetText(QStringLiteral("Relatório mensal"));
         dialog.btnOk->Click();
         return dialog.ModalResult();
-    };
+    });
     window.ListView->SetSelected(0, true);
     EXPECT_TRUE(window.btnProperties->Enabled());
     window.acPropertiesExecute(nullptr);
-    TPropsDlg::ShowModalProc() = savedProps;
     EXPECT_EQ(stored(QStringLiteral("B")).comment, QStringLiteral("Relatório mensal"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -347,10 +340,10 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
 {
     // "EXECUTA" written the Windows way, with a final separator: the same folder.
     writeSettings("/opt/agente\\");
-    const auto savedSchedule = TTaskScheduleDlg::ShowModalProc();
+    TScopedUserServices modalAnswers;
     const QDate later = QDate::currentDate().addDays(10);
     // "&Avançado..." on the finish page: a start date and time, and the task made disabled.
-    TTaskScheduleDlg::ShowModalProc() = [&](TTaskScheduleDlg& dialog) {
+    answerModal<TTaskScheduleDlg>([&](TTaskScheduleDlg& dialog) {
         EXPECT_EQ(dialog.Caption(), QStringLiteral("Vendas Propriedades"));
         EXPECT_EQ(dialog.trigger().kind, TaskTrigger::Daily);
         dialog.dtpStartDate->SetDateTime(Controls::toDateTimeValue(QDateTime(later, QTime(0, 0))));
@@ -358,7 +351,7 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         dialog.settings.clbFlags->SetChecked(TaskSettings::Disabled, true);
         dialog.btnOk->Click();
         return dialog.ModalResult();
-    };
+    });
     QString finishText;
     schedule(QStringLiteral("Vendas"), [&](TNewTaskWizard& w) {
         EXPECT_EQ(w.edtApplication->Text(), QStringLiteral("/opt/agente/TessaryReportAgente"));
@@ -380,7 +373,7 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
 
     // The properties: "&Edit..." makes it weekly on Monday; a schedule the timer cannot keep is
     // refused in the schedule dialog, which stays open.
-    TTaskScheduleDlg::ShowModalProc() = [&](TTaskScheduleDlg& dialog) {
+    answerModal<TTaskScheduleDlg>([&](TTaskScheduleDlg& dialog) {
         dialog.cmbKind->SetItemIndex(1); // Weekly
         dialog.KindChange(nullptr);
         dialog.btnOk->Click();
@@ -389,9 +382,8 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         dialog.cbDays[1]->SetChecked(true);
         dialog.btnOk->Click();
         return dialog.ModalResult();
-    };
-    const auto savedProps = TPropsDlg::ShowModalProc();
-    TPropsDlg::ShowModalProc() = [&](TPropsDlg& dialog) {
+    });
+    answerModal<TPropsDlg>([&](TPropsDlg& dialog) {
         EXPECT_EQ(dialog.edtParameters->Text(), QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'"));
         EXPECT_TRUE(dialog.settings.clbFlags->Checked(TaskSettings::Disabled));
         EXPECT_FALSE(dialog.settings.edtIdleMin->Enabled());
@@ -412,13 +404,11 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         dialog.edtParameters->SetText(QStringLiteral("/r V.qvx 'São Paulo' \"x \\\"y\\\"\""));
         dialog.btnOk->Click();
         return dialog.ModalResult();
-    };
+    });
     calls.clear();
     MainFormAgenda->acRefreshExecute(nullptr);
     MainFormAgenda->ListView->SetSelected(0, true);
     MainFormAgenda->acPropertiesExecute(nullptr);
-    TPropsDlg::ShowModalProc() = savedProps;
-    TTaskScheduleDlg::ShowModalProc() = savedSchedule;
 
     ASSERT_EQ(store().tasks().size(), 1) << "the task is changed under its name, not made again";
     task = stored(QStringLiteral("Vendas"));

@@ -55,12 +55,10 @@ protected:
         editor->DoCreate();
         editor->AtualizaComponentes();
         grid = editor->Grade;
-        savedStrings = BoxStringsShowModalProc;
     }
 
     void TearDown() override
     {
-        BoxStringsShowModalProc = savedStrings;
         delete editor;
         delete FormMensagens.data();
         delete FormForma.data();
@@ -98,7 +96,8 @@ protected:
     TZQuery* query = nullptr;
     TFormPropriedades* editor = nullptr;
     TPropertyGrid* grid = nullptr;
-    std::function<int(TBoxStrings&)> savedStrings;
+    // Answers the modal windows the tests show; put back after each test.
+    TScopedUserServices modalAnswers;
 };
 
 TEST_F(PropertyGridTest, ALabelsRowsAreItsSortedPathsWithTheFontNestedAndNoEvents)
@@ -256,20 +255,20 @@ TEST_F(PropertyGridTest, ANewNameRenamesTheListEntryAndKeepsItChosen)
 TEST_F(PropertyGridTest, TheStringsRowEditsTheQuerysSqlAndCancelChangesNothing)
 {
     QString shown;
-    BoxStringsShowModalProc = [&](TBoxStrings& box) {
+    answerModal<TBoxStrings>([&](TBoxStrings& box) {
         shown = box.MStrings->text();
         box.MStrings->setText(QStringLiteral("select * from clientes\nwhere id = 1\n"));
         return int(ModalResults::mrCancel);
-    };
+    });
     EXPECT_TRUE(editor->editStringsProperty(QStringLiteral("Query1"), QStringLiteral("SQL")));
     EXPECT_EQ(shown, QStringLiteral("select 1\n"));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select 1\n"));
     EXPECT_FALSE(form->Modificado);
 
-    BoxStringsShowModalProc = [&](TBoxStrings& box) {
+    answerModal<TBoxStrings>([&](TBoxStrings& box) {
         box.MStrings->setText(QStringLiteral("select * from clientes\nwhere id = 1\n"));
         return int(ModalResults::mrOk);
-    };
+    });
     EXPECT_TRUE(editor->editStringsProperty(QStringLiteral("Query1"), QStringLiteral("SQL")));
     EXPECT_EQ(query->SQL()->Count(), 2);
     EXPECT_EQ(query->SQL()->Strings(1), QStringLiteral("where id = 1"));
@@ -278,7 +277,7 @@ TEST_F(PropertyGridTest, TheStringsRowEditsTheQuerysSqlAndCancelChangesNothing)
 
     // A component without such a row: nothing is shown.
     bool opened = false;
-    BoxStringsShowModalProc = [&](TBoxStrings&) { opened = true; return int(ModalResults::mrOk); };
+    answerModal<TBoxStrings>([&](TBoxStrings&) { opened = true; return int(ModalResults::mrOk); });
     EXPECT_FALSE(editor->editStringsProperty(QStringLiteral("Label1"), QStringLiteral("SQL")));
     EXPECT_FALSE(opened);
 }
@@ -397,10 +396,10 @@ TEST_F(PropertyGridTest, TheInspectorsFontAndStringListRowsOpenTheDialogEditors)
     // The font's own rows keep their editors.
     EXPECT_NE(inspector->ButtonType(*inspector->Property(QStringLiteral("Font.Name"))), btDialog);
 
-    BoxStringsShowModalProc = [](TBoxStrings& box) {
+    answerModal<TBoxStrings>([](TBoxStrings& box) {
         box.MStrings->setText(QStringLiteral("select 2\n"));
         return int(ModalResults::mrOk);
-    };
+    });
     choose("Query1");
     EXPECT_TRUE(inspector->EditExternally(QStringLiteral("SQL")));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select 2\n"));

@@ -37,7 +37,6 @@ protected:
         FormProjeto->AbreModelo();
         ASSERT_TRUE(FormForma);
         savedEditors = DesignerEditors::current();
-        savedShow = QueryBuilderShowModalProc;
         installQueryBuilder();
         query = new TZQuery(FormForma);
         query->SetName(QStringLiteral("Consulta"));
@@ -52,7 +51,6 @@ protected:
 
     void TearDown() override
     {
-        QueryBuilderShowModalProc = savedShow;
         DesignerEditors::current() = savedEditors;
         delete FormForma.data();
         MainWindowFixture::TearDown();
@@ -62,20 +60,19 @@ protected:
     // The user adds the name column in the window and closes it.
     void userAddsTheName()
     {
-        QueryBuilderShowModalProc = [this](TfmAQBuilder& w) {
+        answerModal<TfmAQBuilder>([this](TfmAQBuilder& w) {
             EXPECT_EQ(fmAQBuilder.data(), &w);
             w.FormShow(&w);
             shownText = w.editSQL->Text();
             w.QueryBuilder->SetColumnOutput(QStringLiteral("CLIENTES"), QStringLiteral("NOME"), true);
             bool canClose = false;
             w.FormCloseQuery(&w, canClose);
-        };
+        });
     }
 
     QTemporaryDir dir;
     TZQuery* query = nullptr;
     DesignerEditors savedEditors;
-    std::function<void(TfmAQBuilder&)> savedShow;
     TScopedUserServices services;
     quint16 answer = 6;
     QString shownText;

@@ -88,14 +88,13 @@ protected:
             ++fileDialogs;
             return false;
         };
-        savedValuesDialog = TBoxParametros::ShowModalProc();
-        TBoxParametros::ShowModalProc() = [this](TBoxParametros& box) {
+        answerModal<TBoxParametros>([this](TBoxParametros& box) {
             dialogFolders << box.Pasta;
             dialogCaptions << box.Caption();
             if (!answers)
                 return ModalResults::mrCancel;
             return answerValuesDialog(box, *answers);
-        };
+        });
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
@@ -115,7 +114,6 @@ protected:
     {
         if (FormDados && FormDados->VConnection()->Connected())
             dropTable();
-        TBoxParametros::ShowModalProc() = savedValuesDialog;
         if (savedPreview)
             previewRunner() = savedPreview;
         delete FormForma.data();
@@ -210,7 +208,6 @@ protected:
     QStringList dialogFolders, dialogCaptions, errors, questions;
     int previews = 0;
     int fileDialogs = 0;
-    std::function<int(TBoxParametros&)> savedValuesDialog;
     PreviewRunner savedPreview;
 };
 
@@ -467,9 +464,9 @@ TEST_P(ReportRunOnSQLite, AModifiedReportAsksOnlyWhenClosedAfterTheRunAndKeepsIt
 TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAndAreAskedByTheRun)
 {
     const DesignerEditors savedEditors = DesignerEditors::current();
-    const auto savedListWindow = TFormParametros::ShowModalProc();
+    TScopedUserServices modalAnswers;
     installParameterEditor();
-    TFormParametros::ShowModalProc() = [](TFormParametros& window) {
+    answerModal<TFormParametros>([](TFormParametros& window) {
         window.FormShow(&window);
         EXPECT_EQ(window.cds->RecordCount(), 0) << "an empty list starts from no definitions";
         window.cds->Append();
@@ -478,7 +475,7 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
         window.cds->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("STRING"));
         TCloseAction action = TCustomForm::caHide;
         window.FormClose(&window, action);
-    };
+    });
     auto* list = new TListBox(FormForma);
     list->SetName(QStringLiteral("_Parametros"));
     list->SetParent(FormForma);
@@ -491,7 +488,6 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     FormForma->Modificado = false;
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
-    TFormParametros::ShowModalProc() = savedListWindow;
 
     EXPECT_GT(list->Items()->Count(), 0);
     EXPECT_TRUE(FormForma->Modificado) << "changed definitions are offered for saving";

@@ -254,16 +254,15 @@ void TCustomForm::Hide()
     SetVisible(false);
 }
 
-std::function<int(TCustomForm&)>& TCustomForm::modalAnswer()
-{
-    static std::function<int(TCustomForm&)> answer;
-    return answer;
-}
-
 int TCustomForm::ShowModal()
 {
-    if (modalAnswer())
-        return modalAnswer()(*this);
+    if (const std::function<int(TCustomForm&)> answer = userServices().runModal)
+        return answer(*this);
+    return runModalLoop();
+}
+
+int TCustomForm::runModalLoop()
+{
     if (Visible() || m_modalLoop)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     QPointer<TCustomForm> self(this);

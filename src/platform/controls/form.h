@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/controls/userservices.h"
 #include "platform/controls/wincontrol.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <type_traits>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,11 +75,11 @@ public:
 
     void Show();
     void Hide();
-    // Shows the form modally and returns its modal result once it closes.
+    // Shows the form modally and returns its modal result once it closes; the user services'
+    // runModal, when set, answers in place of the window.
     int ShowModal();
-    // While set, answers every modal show in place of the window: a program with nobody at the
-    // screen must never wait for a person. The answer is the modal result.
-    static std::function<int(TCustomForm& form)>& modalAnswer();
+    // The window's own modal loop, whatever the user services say.
+    int runModalLoop();
     bool isModal() const { return m_modalLoop != nullptr; }
     void Close();
     // Frees the form once the events that led here have been processed.
@@ -210,3 +212,24 @@ class TForm : public TCustomForm
 public:
     Q_INVOKABLE explicit TForm(TComponent* AOwner = nullptr);
 };
+
+// Answers the modal shows of the windows of class W through `answer` (the window in, its modal
+// result out; an answer that returns nothing leaves the window's own result), and hands every
+// other window to what answered it before. A test acts as the user this way, inside a
+// TScopedUserServices that puts the services back:
+//     answerModal<TBoxStrings>([](TBoxStrings& box) { ...; return int(ModalResults::mrOk); });
+template <class W, class Answer> void answerModal(Answer answer)
+{
+    std::function<int(TCustomForm&)> previous = userServices().runModal;
+    userServices().runModal = [previous, answer](TCustomForm& form) mutable -> int {
+        if (auto* window = dynamic_cast<W*>(&form)) {
+            if constexpr (std::is_void_v<std::invoke_result_t<Answer&, W&>>) {
+                answer(*window);
+                return form.ModalResult();
+            } else {
+                return answer(*window);
+            }
+        }
+        return previous ? previous(form) : form.runModalLoop();
+    };
+}

@@ -9,6 +9,7 @@ class QObject;
 class QPoint;
 class QUrl;
 class TCommonDialog;
+class TCustomForm;
 class TPopupMenu;
 class TRLGraphicStorage;
 
@@ -56,6 +57,11 @@ struct TUserServices {
     // Sends prepared pages by e-mail (the preview's send action). Until the e-mail sender is
     // installed, it tells the user that sending is not available.
     std::function<void(TRLGraphicStorage& pages)> sendByMail;
+    // Shows a window of the program modally (TCustomForm::ShowModal) and answers its modal result.
+    // Empty: the window's own modal loop. A test acts as the user here for every window
+    // (answerModal in form.h picks the windows of one class); a program with nobody at the screen
+    // answers Cancel at once.
+    std::function<int(TCustomForm& form)> runModal;
     // Runs a common dialog (open, save, font, colour, print ...) modally; true when accepted.
     // Empty: the dialog's own Qt window (TCommonDialog::runModal).
     std::function<bool(TCommonDialog& dialog)> commonDialog;
