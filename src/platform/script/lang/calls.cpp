@@ -336,15 +336,31 @@ void CallArgs::writeBack(Frame& f, const ArgList& values, quint64 byRef) const
     }
 }
 
+namespace {
+// A call of a script routine, recorded for as long as it runs.
+class CallScope
+{
+public:
+    CallScope(Interpreter& in, const ScriptRoutine* routine, SourcePos callSite)
+        : m_in(in), m_record{routine, callSite}
+    {
+        in.enterCall(m_record);
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+    ~CallScope() { m_in.leaveCall(m_record); }
+
+private:
+    Interpreter& m_in;
+    Interpreter::CallRecord m_record;
+};
+}
+
 Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos, Frame* outer)
 {
     Interpreter& in = *caller.in;
     in.checkpoint(pos);
-    in.enterCall(&routine, pos);
-    struct Leave {
-        Interpreter& in;
-        ~Leave() { in.leaveCall(); }
-    } leave{in};
+    CallScope scope(in, &routine, pos);
     const qsizetype slotCount = qsizetype(routine.slots.size());
     QVarLengthArray<Value, 16> slots(slotCount);
     // Arrays the caller indexes from other than 0, seen from 0 by an open-array parameter.
@@ -370,7 +386,7 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
             }
         } else if (routine.defaults[size_t(i)]) {
             Frame df{slots.data(), caller.globals, &in, outer};
-            slots[i] = routine.defaults[size_t(i)]->eval(df);
+            slots[i] = coerce(routine.defaults[size_t(i)]->eval(df), init.type);
         }
     }
     for (qsizetype i = routine.paramCount; i < slotCount; ++i) {
@@ -381,7 +397,7 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
             slots[i] = routine.startValues[k];
     }
     Frame frame{slots.data(), caller.globals, &in, outer};
-    execStatement(routine.body.get(), frame);
+    execStatement(routine.entry ? routine.entry : routine.body.get(), frame);
     if (routine.hasByRef) {
         for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
             if (!routine.byRef[size_t(i)])
@@ -404,23 +420,27 @@ Value ScriptCallExpr::callDirect(Frame& f)
 {
     const ScriptRoutine& r = *routine;
     Interpreter& in = *f.in;
-    QVarLengthArray<Value, 16> slots(qsizetype(r.slots.size()));
+    FrameSlots slots(r.slots.size());
     for (int i = 0; i < r.paramCount; ++i) {
         Expr* e = args.exprs[size_t(i)].get();
-        const SType t = r.slots[size_t(i)].type;
+        const SType t = r.paramTypes[size_t(i)];
         if (t == SType::Int && e->type == SType::Int) {
-            slots[i].setInteger(e->evalInt(f));
+            slots.add(e->evalInt(f));
             continue;
         }
         Value v = e->eval(f);
-        slots[i] = t == SType::Any || (t == SType::Int && v.isInteger()) ? std::move(v) : coerce(v, t);
+        if (t == SType::Any || (t == SType::Int && v.isInteger()))
+            slots.add(std::move(v));
+        else
+            slots.add(coerce(v, t));
     }
-    for (qsizetype i = r.paramCount; i < slots.size(); ++i) {
-        const size_t k = size_t(i - r.paramCount);
-        if (r.startsAsArray[k])
-            slots[i] = initialValue(r.slots[size_t(i)]);
-        else if (!r.startValues[k].isUnassigned())
-            slots[i] = r.startValues[k];
+    for (const Value& start : r.startValues)
+        slots.add(start);
+    if (r.hasArrayLocals) {
+        for (size_t k = 0; k < r.startsAsArray.size(); ++k) {
+            if (r.startsAsArray[k])
+                slots[size_t(r.paramCount) + k] = initialValue(r.slots[size_t(r.paramCount) + k]);
+        }
     }
     Frame* outer = nullptr;
     if (hops >= 0) {
@@ -429,24 +449,48 @@ Value ScriptCallExpr::callDirect(Frame& f)
             outer = outer->outer;
     }
     in.checkpoint(pos);
-    in.enterCall(&r, pos);
-    struct Leave {
-        Interpreter& in;
-        ~Leave() { in.leaveCall(); }
-    } leave{in};
+    CallScope scope(in, &r, pos);
     Frame frame{slots.data(), f.globals, &in, outer};
-    execStatement(r.body.get(), frame);
-    return r.resultSlot >= 0 ? std::move(slots[r.resultSlot]) : Value();
+    execStatement(r.entry ? r.entry : r.body.get(), frame);
+    return r.resultSlot >= 0 ? std::move(slots[size_t(r.resultSlot)]) : Value();
+}
+
+Value ScriptCallExpr::callScalar(Frame& f)
+{
+    const ScriptRoutine& r = *routine;
+    Interpreter& in = *f.in;
+    // A frame of numbers, booleans and dates: made by plain stores, and nothing in it needs
+    // dropping, whichever way the call ends.
+    alignas(Value) unsigned char storage[FrameSlots::kInline * sizeof(Value)];
+    Value* const slots = reinterpret_cast<Value*>(storage);
+    Value* next = slots;
+    for (const IntOperand& arg : intArgs)
+        new (next++) Value(arg.get(f));
+    for (const Value& start : r.startValues)
+        new (next++) Value(start);
+    Frame* outer = nullptr;
+    if (hops >= 0) {
+        outer = &f;
+        for (int i = 0; i < hops; ++i)
+            outer = outer->outer;
+    }
+    in.checkpoint(pos);
+    CallScope scope(in, &r, pos);
+    Frame frame{slots, f.globals, &in, outer};
+    execStatement(r.entry ? r.entry : r.body.get(), frame);
+    return r.resultSlot >= 0 ? slots[r.resultSlot] : Value();
 }
 
 qint64 ScriptCallExpr::evalInt(Frame& f)
 {
-    const Value v = direct ? callDirect(f) : eval(f);
+    const Value v = intCall && routine->scalarFrame ? callScalar(f) : direct ? callDirect(f) : eval(f);
     return v.isInteger() ? v.rawInt() : v.toInteger();
 }
 
 Value ScriptCallExpr::eval(Frame& f)
 {
+    if (intCall && routine->scalarFrame)
+        return callScalar(f);
     if (direct)
         return callDirect(f);
     ArgList values;

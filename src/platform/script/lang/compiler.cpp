@@ -494,14 +494,27 @@ void Compiler::compileRoutineBody(Node& node, ScriptRoutine* routine, int level)
             }
         }
     }
+    // A body of one statement is run as that statement (its errors carry its own place either way).
+    routine->entry = block->body.size() == 1 ? block->body.front().get() : block.get();
     routine->body = std::move(block);
     // What each local starts as, made once for every call.
     routine->startValues.clear();
     routine->startsAsArray.clear();
+    routine->hasArrayLocals = false;
     for (size_t i = size_t(routine->paramCount); i < routine->slots.size(); ++i) {
         const VarInit& init = routine->slots[i];
         routine->startsAsArray.push_back(init.isArray);
+        routine->hasArrayLocals = routine->hasArrayLocals || init.isArray;
         routine->startValues.push_back(init.isArray ? Value() : initialValue(init));
+    }
+    routine->paramTypes.clear();
+    for (int i = 0; i < routine->paramCount; ++i)
+        routine->paramTypes.push_back(routine->slots[size_t(i)].type);
+    routine->scalarFrame = routine->slots.size() <= FrameSlots::kInline;
+    for (const VarInit& init : routine->slots) {
+        const bool scalar = init.type == SType::Int || init.type == SType::Float || init.type == SType::Bool
+                            || init.type == SType::Date;
+        routine->scalarFrame = routine->scalarFrame && scalar && !init.isArray;
     }
 }
 
@@ -712,15 +725,13 @@ StmtPtr Compiler::compileAssign(Node& node)
     ExprPtr value = compileExpr(*node.kid(1));
     if (value->type == SType::Int && target->type == SType::Int) {
         if (auto* local = dynamic_cast<LocalExpr*>(target.get())) {
-            auto s = std::make_unique<AssignIntStmt>();
-            s->global = false;
+            auto s = std::make_unique<AssignIntStmt<false>>();
             s->slot = local->slot;
             s->value = std::move(value);
             return s;
         }
         if (auto* global = dynamic_cast<GlobalExpr*>(target.get())) {
-            auto s = std::make_unique<AssignIntStmt>();
-            s->global = true;
+            auto s = std::make_unique<AssignIntStmt<true>>();
             s->slot = global->slot;
             s->value = std::move(value);
             return s;
@@ -1000,7 +1011,7 @@ ExprPtr Compiler::compileBinary(Node& node)
         }
     }
     if (left->type == SType::Int && right->type == SType::Int && (isArithmetic(node.op) || isComparison(node.op)))
-        return std::make_unique<IntBinaryExpr>(node.op, std::move(left), std::move(right));
+        return makeIntBinary(node.op, std::move(left), std::move(right));
     const SType lt = left->type, rt = right->type;
     auto b = std::make_unique<BinaryExpr>(node.op, std::move(left), std::move(right));
     if (isComparison(node.op) || node.op == Tok::In || node.op == Tok::Is)
@@ -1096,6 +1107,17 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
             if (i < routine->byRef.size() && routine->byRef[i] && !compiled[i]->isLValue())
                 fail(list[i]->pos, QStringLiteral("Variable required for argument %1 of '%2'").arg(i + 1).arg(routine->name));
             call->args.exprs.push_back(std::move(compiled[i]));
+        }
+    }
+    if (call->direct) {
+        bool allInt = true;
+        for (size_t i = 0; i < call->args.exprs.size(); ++i)
+            allInt = allInt && routine->slots[i].type == SType::Int && !routine->slots[i].isArray
+                     && call->args.exprs[i]->type == SType::Int;
+        call->intCall = allInt;
+        if (allInt) {
+            for (const ExprPtr& e : call->args.exprs)
+                call->intArgs.emplace_back(e.get());
         }
     }
     if (routine->isFunction)

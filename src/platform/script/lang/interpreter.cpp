@@ -261,7 +261,8 @@ template <typename F> bool Interpreter::guarded(F&& body)
     if (outermost) {
         m_stackBase = &marker;
         m_stop.store(false, std::memory_order_relaxed);
-        m_callStack.clear();
+        m_callTop = nullptr;
+        m_callDepth = 0;
         m_heapAtStart = m_memoryBudget > 0 ? heapInUse() : 0;
         m_heapGrowth = 0;
         m_unmeasured = 0;
@@ -314,7 +315,8 @@ template <typename F> bool Interpreter::guarded(F&& body)
         runBody();
         return true;
     }
-    const size_t callDepth = m_callStack.size();
+    CallRecord* const callTop = m_callTop;
+    const int callDepth = m_callDepth;
     try {
         runBody();
         return true;
@@ -324,7 +326,8 @@ template <typename F> bool Interpreter::guarded(F&& body)
         if (h.exitCode >= 0) {
             // Halt: the run ends here as the script asked, which is no error.
             m_haltCode = h.exitCode;
-            m_callStack.resize(callDepth);
+            m_callTop = callTop;
+            m_callDepth = callDepth;
             return true;
         }
         ScriptError e;
@@ -343,7 +346,8 @@ template <typename F> bool Interpreter::guarded(F&& body)
         e.message = QString::fromUtf8(x.what());
         reportCaught(e);
     }
-    m_callStack.resize(callDepth);
+    m_callTop = callTop;
+    m_callDepth = callDepth;
     return false;
 }
 
@@ -535,23 +539,17 @@ void Interpreter::rethrowAsScriptError(SourcePos pos)
     }
 }
 
-void Interpreter::enterCall(const ScriptRoutine* routine, SourcePos callSite)
+void Interpreter::stackOverflow(const ScriptRoutine* routine, SourcePos callSite)
 {
-    char marker = 0;
-    const bool deepStack = m_stackBase && (m_stackBase - &marker) > m_stackBudget;
-    if (!m_stackLowest || &marker < m_stackLowest)
-        m_stackLowest = &marker;
-    if (m_callStack.size() >= size_t(kMaxCallDepth) || deepStack)
-        throwError(callSite, QStringLiteral("EStackOverflow"),
-                   QStringLiteral("Stack overflow: calls nested too deeply (in '%1')").arg(routine->name));
-    m_callStack.push_back({routine, callSite});
+    throwError(callSite, QStringLiteral("EStackOverflow"),
+               QStringLiteral("Stack overflow: calls nested too deeply (in '%1')").arg(routine->name));
 }
 
 QStringList Interpreter::callStack() const
 {
     QStringList out;
-    for (auto it = m_callStack.rbegin(); it != m_callStack.rend(); ++it)
-        out.append(QStringLiteral("%1 (called at line %2)").arg(it->routine->name).arg(it->callSite.line));
+    for (const CallRecord* r = m_callTop; r; r = r->below)
+        out.append(QStringLiteral("%1 (called at line %2)").arg(r->routine->name).arg(r->callSite.line));
     return out;
 }
 

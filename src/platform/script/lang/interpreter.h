@@ -119,13 +119,37 @@ public:
     // Turns whatever a native call threw into a ScriptError at `pos` (rethrows ScriptError,
     // ScriptHalt as they are).
     [[noreturn]] void rethrowAsScriptError(SourcePos pos);
-    void enterCall(const ScriptRoutine* routine, SourcePos callSite);
-    void leaveCall() { m_callStack.pop_back(); }
+    // A routine being run and where it was called from, for the call stack of an error. It lives
+    // in the machine frame of the call that runs the routine, linked to the call below it.
+    struct CallRecord {
+        const ScriptRoutine* routine;
+        SourcePos callSite;
+        CallRecord* below = nullptr;
+    };
+    // At every call of a script routine: records it, and raises EStackOverflow past the depth or
+    // the stack the run may use.
+    void enterCall(CallRecord& record)
+    {
+        const char* here = reinterpret_cast<const char*>(&record);
+        if (!m_stackLowest || here < m_stackLowest)
+            m_stackLowest = here;
+        if (m_callDepth >= kMaxCallDepth || (m_stackBase && (m_stackBase - here) > m_stackBudget)) [[unlikely]]
+            stackOverflow(record.routine, record.callSite);
+        record.below = m_callTop;
+        m_callTop = &record;
+        ++m_callDepth;
+    }
+    void leaveCall(const CallRecord& record)
+    {
+        m_callTop = record.below;
+        --m_callDepth;
+    }
     QStringList callStack() const;
     Value* globals();
     std::vector<ScriptError>& handledErrors() { return m_handling; }
 
 private:
+    [[noreturn]] void stackOverflow(const ScriptRoutine* routine, SourcePos callSite);
     void reportCaught(const ScriptError& error);
     void poll(SourcePos pos);
     void checkHeap(SourcePos pos, qint64 more);
@@ -146,12 +170,8 @@ private:
     std::optional<int> m_haltCode;
     std::atomic<bool> m_stop{false};
     int m_depth = 0; // nested run()/call() entries (an event handler may run inside a run)
-    // A routine being run and where it was called from, for the call stack of an error.
-    struct CallRecord {
-        const ScriptRoutine* routine;
-        SourcePos callSite;
-    };
-    std::vector<CallRecord> m_callStack;
+    CallRecord* m_callTop = nullptr; // the innermost call being run
+    int m_callDepth = 0;
     const char* m_stackBase = nullptr;
     std::ptrdiff_t m_stackBudget = kFallbackStackBudget;
     const char* m_stackLowest = nullptr; // the deepest a run's calls went

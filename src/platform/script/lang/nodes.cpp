@@ -62,13 +62,9 @@ Value coerce(const Value& value, SType type)
     return value;
 }
 
-Flow execStatement(Stmt* s, Frame& f)
+void conversionFailed(const Stmt* s, Frame& f, const ConversionError& e)
 {
-    try {
-        return s->exec(f);
-    } catch (const ConversionError& e) {
-        f.in->throwError(s->pos, QStringLiteral("EConvertError"), e.message);
-    }
+    f.in->throwError(s->pos, QStringLiteral("EConvertError"), e.message);
 }
 
 ConstExpr::ConstExpr(Value v)
@@ -140,6 +136,25 @@ Flow ForStmt::exec(Frame& f)
         return Flow::Normal;
     Interpreter* in = f.in;
     qint64 i = first;
+    if (varType == SType::Int) {
+        // The common loop, on its own: an Integer variable holds an integer throughout.
+        const qint64 step = downto ? -1 : 1;
+        Stmt* const s = body.get();
+        for (;;) {
+            var->setRawInt(i);
+            const Flow flow = execStatement(s, f);
+            if (flow != Flow::Normal && flow != Flow::Continue) [[unlikely]] {
+                if (flow == Flow::Break)
+                    break;
+                return flow;
+            }
+            in->checkpoint(pos);
+            if (i == last)
+                break;
+            i += step;
+        }
+        return Flow::Normal;
+    }
     for (;;) {
         if (varType == SType::Int)
             var->setRawInt(i);

@@ -62,8 +62,17 @@ struct Stmt {
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 
-// Runs a statement, turning a failed conversion into a script error at its line.
-Flow execStatement(Stmt* s, Frame& f);
+// Runs a statement, turning a failed conversion into a script error at its line. Inline, since
+// every statement of every loop passes here: the handler costs nothing until something throws.
+[[noreturn]] void conversionFailed(const Stmt* s, Frame& f, const ConversionError& e);
+inline Flow execStatement(Stmt* s, Frame& f)
+{
+    try {
+        return s->exec(f);
+    } catch (const ConversionError& e) {
+        conversionFailed(s, f, e);
+    }
+}
 
 // A compiled procedure or function with its slots for parameters and locals.
 struct ScriptRoutine {
@@ -83,10 +92,53 @@ struct ScriptRoutine {
     // which each call makes afresh, are marked).
     std::vector<Value> startValues;
     std::vector<bool> startsAsArray;
+    bool hasArrayLocals = false;
+    std::vector<SType> paramTypes; // the declared type of each parameter, side by side
+    // Every slot is an Integer, a real, a Boolean or a TDateTime (and there are few): such a slot
+    // never holds a text or a heap part, since every store into it converts, so a frame of them
+    // is made by plain stores and dropped without a look.
+    bool scalarFrame = false;
     int level = 1;                // 1 at the top of the script, 2 nested in such a routine...
     bool overloaded = false;
     ScriptRoutine* nextOverload = nullptr; // the next routine of the same name
     StmtPtr body;
+    Stmt* entry = nullptr; // what a call runs: the body, or its only statement
+};
+
+// The slots of a running routine's frame, made in place one after another: on the machine stack
+// for the usual few, on the heap past that. Only the slots made so far are dropped, so an
+// argument that fails halfway leaves nothing behind.
+class FrameSlots
+{
+public:
+    explicit FrameSlots(size_t count)
+        : m_values(count <= kInline ? reinterpret_cast<Value*>(m_inline)
+                                    : static_cast<Value*>(::operator new(sizeof(Value) * count)))
+    {
+    }
+    FrameSlots(const FrameSlots&) = delete;
+    FrameSlots& operator=(const FrameSlots&) = delete;
+    ~FrameSlots()
+    {
+        for (size_t i = 0; i < m_made; ++i)
+            m_values[i].~Value();
+        if (m_values != reinterpret_cast<Value*>(m_inline))
+            ::operator delete(m_values);
+    }
+    template <typename... A> void add(A&&... args)
+    {
+        new (m_values + m_made) Value(std::forward<A>(args)...);
+        ++m_made;
+    }
+    Value* data() { return m_values; }
+    Value& operator[](size_t i) { return m_values[i]; }
+
+    static constexpr size_t kInline = 16;
+
+private:
+    alignas(Value) unsigned char m_inline[kInline * sizeof(Value)];
+    Value* m_values;
+    size_t m_made = 0;
 };
 
 // A compiled script: its routines, its globals and its main block.
@@ -217,6 +269,10 @@ struct IntBinaryExpr : Expr {
     bool evalBool(Frame& f) override;
 };
 
+// Integer arithmetic or a comparison over two integer expressions, as a node made for the
+// operator and the kinds of its operands (+, -, * and comparisons; the rest an IntBinaryExpr).
+ExprPtr makeIntBinary(Tok op, ExprPtr left, ExprPtr right);
+
 // An operator on two operands of any type.
 struct BinaryExpr : Expr {
     Tok op;
@@ -283,12 +339,17 @@ struct ScriptCallExpr : Expr {
     // Every parameter given and none by reference or an open array: the arguments go straight
     // into the callee's frame (the common call, kept cheap).
     bool direct = false;
+    // Direct, and every parameter an Integer given an integer expression: the arguments are
+    // read as integers in place (a typed variable or a constant needs no node at all).
+    bool intCall = false;
+    std::vector<IntOperand> intArgs;
     CallArgs args;
     Value eval(Frame& f) override;
     qint64 evalInt(Frame& f) override;
 
 private:
     Value callDirect(Frame& f);
+    Value callScalar(Frame& f);
 };
 
 // A call of a routine a library registered.
@@ -344,14 +405,13 @@ struct AssignStmt : Stmt {
     Flow exec(Frame& f) override { target->assign(f, value->eval(f)); return Flow::Normal; }
 };
 
-// An Integer variable := an integer expression.
-struct AssignIntStmt : Stmt {
-    bool global;
+// An Integer variable := an integer expression (a global one, or a local of the running routine).
+template <bool Global> struct AssignIntStmt final : Stmt {
     int slot;
     ExprPtr value;
     Flow exec(Frame& f) override
     {
-        (global ? f.globals : f.locals)[slot].setRawInt(value->evalInt(f));
+        (Global ? f.globals : f.locals)[slot].setRawInt(value->evalInt(f));
         return Flow::Normal;
     }
 };

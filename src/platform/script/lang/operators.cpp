@@ -383,6 +383,124 @@ Value IntBinaryExpr::eval(Frame& f)
     return type == SType::Bool ? Value(evalBool(f)) : Value(evalInt(f));
 }
 
+namespace {
+// Where an operand of integer arithmetic comes from, fixed when the node is built, so the common
+// forms (a typed variable, a constant) read their integer with no dispatch at all.
+struct LocalInt {
+    int slot;
+    qint64 get(Frame& f) const { return f.locals[slot].rawInt(); }
+};
+struct GlobalInt {
+    int slot;
+    qint64 get(Frame& f) const { return f.globals[slot].rawInt(); }
+};
+struct ConstInt {
+    qint64 value;
+    qint64 get(Frame&) const { return value; }
+};
+struct NodeInt {
+    Expr* node;
+    qint64 get(Frame& f) const { return node->evalInt(f); }
+};
+
+template <Tok Op> constexpr bool kIsComparison = Op == Tok::Equal || Op == Tok::NotEqual || Op == Tok::Less
+                                                 || Op == Tok::LessEqual || Op == Tok::Greater
+                                                 || Op == Tok::GreaterEqual;
+
+// One operator over two operand kinds: +, -, * wrap at 64 bits, comparisons give -1/0 as integers.
+template <Tok Op, typename L, typename R> struct IntOpExpr final : Expr {
+    ExprPtr left, right;
+    L l;
+    R r;
+    IntOpExpr(ExprPtr lhs, ExprPtr rhs, L lo, R ro) : left(std::move(lhs)), right(std::move(rhs)), l(lo), r(ro)
+    {
+        type = kIsComparison<Op> ? SType::Bool : SType::Int;
+    }
+    static bool compare(qint64 x, qint64 y)
+    {
+        if constexpr (Op == Tok::Equal) return x == y;
+        else if constexpr (Op == Tok::NotEqual) return x != y;
+        else if constexpr (Op == Tok::Less) return x < y;
+        else if constexpr (Op == Tok::LessEqual) return x <= y;
+        else if constexpr (Op == Tok::Greater) return x > y;
+        else return x >= y;
+    }
+    qint64 evalInt(Frame& f) override
+    {
+        const qint64 x = l.get(f);
+        const qint64 y = r.get(f);
+        if constexpr (Op == Tok::Plus) return qint64(quint64(x) + quint64(y));
+        else if constexpr (Op == Tok::Minus) return qint64(quint64(x) - quint64(y));
+        else if constexpr (Op == Tok::Star) return qint64(quint64(x) * quint64(y));
+        else return compare(x, y) ? -1 : 0;
+    }
+    bool evalBool(Frame& f) override
+    {
+        if constexpr (kIsComparison<Op>) {
+            const qint64 x = l.get(f);
+            const qint64 y = r.get(f);
+            return compare(x, y);
+        } else {
+            return evalInt(f) != 0;
+        }
+    }
+    Value eval(Frame& f) override
+    {
+        if constexpr (kIsComparison<Op>)
+            return Value(evalBool(f));
+        else
+            return Value(evalInt(f));
+    }
+};
+
+template <Tok Op, typename L>
+ExprPtr withRight(ExprPtr left, ExprPtr right, L l)
+{
+    const IntOperand r(right.get());
+    switch (r.kind) {
+    case IntOperand::Kind::Local:
+        return std::make_unique<IntOpExpr<Op, L, LocalInt>>(std::move(left), std::move(right), l, LocalInt{r.slot});
+    case IntOperand::Kind::Global:
+        return std::make_unique<IntOpExpr<Op, L, GlobalInt>>(std::move(left), std::move(right), l, GlobalInt{r.slot});
+    case IntOperand::Kind::Constant:
+        return std::make_unique<IntOpExpr<Op, L, ConstInt>>(std::move(left), std::move(right), l, ConstInt{r.constant});
+    case IntOperand::Kind::Node:
+        break;
+    }
+    Expr* node = right.get();
+    return std::make_unique<IntOpExpr<Op, L, NodeInt>>(std::move(left), std::move(right), l, NodeInt{node});
+}
+
+template <Tok Op> ExprPtr withOperands(ExprPtr left, ExprPtr right)
+{
+    const IntOperand l(left.get());
+    switch (l.kind) {
+    case IntOperand::Kind::Local: return withRight<Op>(std::move(left), std::move(right), LocalInt{l.slot});
+    case IntOperand::Kind::Global: return withRight<Op>(std::move(left), std::move(right), GlobalInt{l.slot});
+    case IntOperand::Kind::Constant: return withRight<Op>(std::move(left), std::move(right), ConstInt{l.constant});
+    case IntOperand::Kind::Node: break;
+    }
+    Expr* node = left.get();
+    return withRight<Op>(std::move(left), std::move(right), NodeInt{node});
+}
+}
+
+ExprPtr makeIntBinary(Tok op, ExprPtr left, ExprPtr right)
+{
+    switch (op) {
+    case Tok::Plus: return withOperands<Tok::Plus>(std::move(left), std::move(right));
+    case Tok::Minus: return withOperands<Tok::Minus>(std::move(left), std::move(right));
+    case Tok::Star: return withOperands<Tok::Star>(std::move(left), std::move(right));
+    case Tok::Equal: return withOperands<Tok::Equal>(std::move(left), std::move(right));
+    case Tok::NotEqual: return withOperands<Tok::NotEqual>(std::move(left), std::move(right));
+    case Tok::Less: return withOperands<Tok::Less>(std::move(left), std::move(right));
+    case Tok::LessEqual: return withOperands<Tok::LessEqual>(std::move(left), std::move(right));
+    case Tok::Greater: return withOperands<Tok::Greater>(std::move(left), std::move(right));
+    case Tok::GreaterEqual: return withOperands<Tok::GreaterEqual>(std::move(left), std::move(right));
+    default: return std::make_unique<IntBinaryExpr>(op, std::move(left), std::move(right));
+    }
+}
+
 Value BinaryExpr::eval(Frame& f)
 {
     if (shortCircuit && (op == Tok::And || op == Tok::Or)) {

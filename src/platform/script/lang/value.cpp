@@ -38,29 +38,37 @@ QString floatText(double f)
 }
 }
 
+const QString& Value::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+void Value::assignOwned(const Value& other)
+{
+    // The source may live inside what this value owns (an element of its own array): what this
+    // held is kept until the copy is made.
+    const Value old(std::move(*this));
+    m_type = other.m_type;
+    if (owns(other.m_type))
+        copyOwned(other);
+    else
+        m_p.i = other.m_p.i;
+}
+
 Value Value::object(QObject* object)
 {
-    Value v;
-    v.m_type = ValueType::Object;
-    if (object)
-        v.m_heap = std::make_shared<QObjectData>(object);
-    return v;
+    return heapValue(ValueType::Object, object ? std::make_shared<QObjectData>(object) : nullptr);
 }
 
 Value Value::object(std::shared_ptr<ObjectData> data)
 {
-    Value v;
-    v.m_type = ValueType::Object;
-    v.m_heap = std::move(data);
-    return v;
+    return heapValue(ValueType::Object, std::move(data));
 }
 
 Value Value::array(std::shared_ptr<ArrayData> data)
 {
-    Value v;
-    v.m_type = ValueType::Array;
-    v.m_heap = std::move(data);
-    return v;
+    return heapValue(ValueType::Array, std::move(data));
 }
 
 Value Value::array(QList<Value> items, qint64 low)
@@ -75,29 +83,26 @@ Value Value::set(const std::bitset<256>& bits)
 {
     auto data = std::make_shared<SetData>();
     data->bits = bits;
-    Value v;
-    v.m_type = ValueType::Set;
-    v.m_heap = std::move(data);
-    return v;
+    return heapValue(ValueType::Set, std::move(data));
 }
 
 qint64 Value::toInteger() const
 {
     switch (m_type) {
-    case ValueType::Integer: return m_u.i;
-    case ValueType::Boolean: return m_u.b ? -1 : 0;
+    case ValueType::Integer: return m_p.i;
+    case ValueType::Boolean: return m_p.b ? -1 : 0;
     case ValueType::Unassigned: return 0;
     case ValueType::Float:
     case ValueType::DateTime: {
         // A variant float converts to an integer by rounding, as variants do.
-        const double r = std::nearbyint(m_u.f);
+        const double r = std::nearbyint(m_p.f);
         if (!std::isfinite(r) || std::fabs(r) > 9.2e18)
             cannotConvert(*this, "Integer");
         return qint64(r);
     }
     case ValueType::String: {
         bool ok = false;
-        const QString t = m_s.trimmed();
+        const QString t = m_p.s.trimmed();
         qint64 n = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
         if (!ok)
             cannotConvert(*this, "Integer");
@@ -111,14 +116,14 @@ qint64 Value::toInteger() const
 double Value::toFloat() const
 {
     switch (m_type) {
-    case ValueType::Integer: return double(m_u.i);
+    case ValueType::Integer: return double(m_p.i);
     case ValueType::Float:
-    case ValueType::DateTime: return m_u.f;
-    case ValueType::Boolean: return m_u.b ? -1 : 0;
+    case ValueType::DateTime: return m_p.f;
+    case ValueType::Boolean: return m_p.b ? -1 : 0;
     case ValueType::Unassigned: return 0;
     case ValueType::String: {
         bool ok = false;
-        QString t = m_s.trimmed();
+        QString t = m_p.s.trimmed();
         double f = t.toDouble(&ok);
         if (!ok) {
             t.replace(u',', u'.');
@@ -136,17 +141,17 @@ double Value::toFloat() const
 bool Value::toBoolean() const
 {
     switch (m_type) {
-    case ValueType::Boolean: return m_u.b;
-    case ValueType::Integer: return m_u.i != 0;
-    case ValueType::Float: return m_u.f != 0;
+    case ValueType::Boolean: return m_p.b;
+    case ValueType::Integer: return m_p.i != 0;
+    case ValueType::Float: return m_p.f != 0;
     case ValueType::Unassigned: return false;
     case ValueType::String: {
-        if (m_s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        if (m_p.s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
-        if (m_s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        if (m_p.s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             return false;
         bool ok = false;
-        const qint64 n = m_s.trimmed().toLongLong(&ok);
+        const qint64 n = m_p.s.trimmed().toLongLong(&ok);
         if (!ok)
             cannotConvert(*this, "Boolean");
         return n != 0;
@@ -159,20 +164,20 @@ bool Value::toBoolean() const
 QString Value::toString() const
 {
     switch (m_type) {
-    case ValueType::String: return m_s;
-    case ValueType::Integer: return QString::number(m_u.i);
-    case ValueType::Float: return floatText(m_u.f);
-    case ValueType::Boolean: return m_u.b ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueType::String: return m_p.s;
+    case ValueType::Integer: return QString::number(m_p.i);
+    case ValueType::Float: return floatText(m_p.f);
+    case ValueType::Boolean: return m_p.b ? QStringLiteral("True") : QStringLiteral("False");
     case ValueType::Unassigned:
     case ValueType::Null: return QString();
     case ValueType::DateTime: {
-        QString text = dateOf(m_u.f).toString(QStringLiteral("dd/MM/yyyy"));
-        const QTime time = timeOf(m_u.f);
+        QString text = dateOf(m_p.f).toString(QStringLiteral("dd/MM/yyyy"));
+        const QTime time = timeOf(m_p.f);
         if (time.msecsSinceStartOfDay() != 0)
             text += u' ' + time.toString(QStringLiteral("hh:mm:ss"));
         return text;
     }
-    case ValueType::Class: return m_u.cls ? m_u.cls->name() : QString();
+    case ValueType::Class: return m_p.cls ? m_p.cls->name() : QString();
     default:
         cannotConvert(*this, "String");
     }
@@ -181,11 +186,11 @@ QString Value::toString() const
 qint64 Value::toOrdinal() const
 {
     switch (m_type) {
-    case ValueType::Integer: return m_u.i;
-    case ValueType::Boolean: return m_u.b ? 1 : 0;
+    case ValueType::Integer: return m_p.i;
+    case ValueType::Boolean: return m_p.b ? 1 : 0;
     case ValueType::String:
-        if (m_s.size() == 1)
-            return m_s.at(0).unicode();
+        if (m_p.s.size() == 1)
+            return m_p.s.at(0).unicode();
         break;
     default:
         break;
@@ -196,7 +201,7 @@ qint64 Value::toOrdinal() const
 QObject* Value::toQObject() const
 {
     if (m_type == ValueType::Object)
-        return m_heap ? static_cast<const ObjectData*>(m_heap.get())->qobject() : nullptr;
+        return m_p.heap ? static_cast<const ObjectData*>(m_p.heap.get())->qobject() : nullptr;
     if (m_type == ValueType::Unassigned)
         return nullptr;
     cannotConvert(*this, "an object");
@@ -204,13 +209,13 @@ QObject* Value::toQObject() const
 
 const ObjectData* Value::objectData() const
 {
-    return m_type == ValueType::Object ? static_cast<const ObjectData*>(m_heap.get()) : nullptr;
+    return m_type == ValueType::Object ? static_cast<const ObjectData*>(m_p.heap.get()) : nullptr;
 }
 
 const ClassInfo* Value::classInfo() const
 {
     if (m_type == ValueType::Class)
-        return m_u.cls;
+        return m_p.cls;
     if (const ObjectData* o = objectData())
         return o->classInfo();
     return nullptr;
@@ -218,12 +223,12 @@ const ClassInfo* Value::classInfo() const
 
 ArrayData* Value::arrayData() const
 {
-    return m_type == ValueType::Array ? static_cast<ArrayData*>(m_heap.get()) : nullptr;
+    return m_type == ValueType::Array ? static_cast<ArrayData*>(m_p.heap.get()) : nullptr;
 }
 
 const SetData* Value::setData() const
 {
-    return m_type == ValueType::Set ? static_cast<const SetData*>(m_heap.get()) : nullptr;
+    return m_type == ValueType::Set ? static_cast<const SetData*>(m_p.heap.get()) : nullptr;
 }
 
 QString Value::typeName() const
@@ -237,7 +242,7 @@ QString Value::typeName() const
     case ValueType::DateTime: return QStringLiteral("TDateTime");
     case ValueType::String: return QStringLiteral("String");
     case ValueType::Object: {
-        if (!m_heap)
+        if (!m_p.heap)
             return QStringLiteral("nil");
         const ClassInfo* c = classInfo();
         return c ? c->name() : QStringLiteral("freed object");

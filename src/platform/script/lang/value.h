@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 class QObject;
 
@@ -53,61 +54,80 @@ struct SetData : HeapData {
     std::bitset<256> bits;
 };
 
-// A script value. Small values live inline; strings in a QString; objects, arrays and sets in a
-// shared heap part. Copying is cheap: no allocation for numbers, a reference count otherwise.
+// A script value: a type tag and one payload. Numbers, booleans and class references are the
+// payload itself; a string keeps its QString there, objects, arrays and sets a shared pointer to
+// their heap part. Only those two kinds own anything, so creating, copying, moving and dropping a
+// number touches the tag and eight bytes and calls nothing, which is what calls and arithmetic
+// loops do most.
 class Value
 {
 public:
-    Value() = default;
-    Value(bool b) : m_type(ValueType::Boolean) { m_u.b = b; }
-    Value(int i) : m_type(ValueType::Integer) { m_u.i = i; }
-    Value(qint64 i) : m_type(ValueType::Integer) { m_u.i = i; }
-    Value(double f) : m_type(ValueType::Float) { m_u.f = f; }
-    Value(const QString& s) : m_type(ValueType::String), m_s(s) {}
-    Value(QString&& s) : m_type(ValueType::String), m_s(std::move(s)) {}
+    Value() noexcept { m_p.i = 0; }
+    Value(bool b) noexcept : m_type(ValueType::Boolean) { m_p.i = 0; m_p.b = b; }
+    Value(int i) noexcept : m_type(ValueType::Integer) { m_p.i = i; }
+    Value(qint64 i) noexcept : m_type(ValueType::Integer) { m_p.i = i; }
+    Value(double f) noexcept : m_type(ValueType::Float) { m_p.f = f; }
+    Value(const QString& s) : m_type(ValueType::String) { new (&m_p.s) QString(s); }
+    Value(QString&& s) noexcept : m_type(ValueType::String) { new (&m_p.s) QString(std::move(s)); }
     Value(const char*) = delete;
-    Value(const Value&) = default;
-    Value(Value&&) noexcept = default;
-    ~Value() = default;
-    // Most values a script moves are numbers: copying one touches neither the text nor the heap
-    // part when neither side has one.
+    Value(const Value& other) : m_type(other.m_type)
+    {
+        if (owns(other.m_type))
+            copyOwned(other);
+        else
+            m_p.i = other.m_p.i;
+    }
+    Value(Value&& other) noexcept : m_type(other.m_type)
+    {
+        if (owns(other.m_type))
+            moveOwned(std::move(other));
+        else
+            m_p.i = other.m_p.i;
+    }
+    ~Value()
+    {
+        if (owns(m_type))
+            release();
+    }
     Value& operator=(const Value& other)
     {
-        m_type = other.m_type;
-        m_u = other.m_u;
-        if (!m_s.isNull() || !other.m_s.isNull())
-            m_s = other.m_s;
-        if (m_heap || other.m_heap)
-            m_heap = other.m_heap;
+        if (!owns(m_type) && !owns(other.m_type)) {
+            m_type = other.m_type;
+            m_p.i = other.m_p.i;
+            return *this;
+        }
+        if (this != &other)
+            assignOwned(other);
         return *this;
     }
     Value& operator=(Value&& other) noexcept
     {
+        if (this == &other)
+            return *this;
+        if (owns(m_type))
+            release();
         m_type = other.m_type;
-        m_u = other.m_u;
-        if (!m_s.isNull() || !other.m_s.isNull())
-            m_s = std::move(other.m_s);
-        if (m_heap || other.m_heap)
-            m_heap = std::move(other.m_heap);
+        if (owns(other.m_type))
+            moveOwned(std::move(other));
+        else
+            m_p.i = other.m_p.i;
         return *this;
     }
     // Makes this an integer in place.
-    void setInteger(qint64 i)
+    void setInteger(qint64 i) noexcept
     {
-        if (!m_s.isNull())
-            m_s = QString();
-        if (m_heap)
-            m_heap.reset();
+        if (owns(m_type))
+            release();
         m_type = ValueType::Integer;
-        m_u.i = i;
+        m_p.i = i;
     }
 
     static Value null() { Value v; v.m_type = ValueType::Null; return v; }
     static Value dateTime(double days) { Value v(days); v.m_type = ValueType::DateTime; return v; }
-    static Value nil() { Value v; v.m_type = ValueType::Object; return v; }
+    static Value nil() { return heapValue(ValueType::Object, nullptr); }
     static Value object(QObject* object);
     static Value object(std::shared_ptr<ObjectData> data);
-    static Value classRef(const ClassInfo* cls) { Value v; v.m_type = ValueType::Class; v.m_u.cls = cls; return v; }
+    static Value classRef(const ClassInfo* cls) { Value v; v.m_type = ValueType::Class; v.m_p.cls = cls; return v; }
     static Value array(std::shared_ptr<ArrayData> data);
     static Value array(QList<Value> items, qint64 low = 0);
     static Value set(const std::bitset<256>& bits);
@@ -119,16 +139,30 @@ public:
     bool isNumber() const { return m_type == ValueType::Integer || m_type == ValueType::Float || m_type == ValueType::DateTime; }
     bool isString() const { return m_type == ValueType::String; }
     bool isObject() const { return m_type == ValueType::Object; }
-    bool isNil() const { return m_type == ValueType::Object && !m_heap; }
+    bool isNil() const { return m_type == ValueType::Object && !m_p.heap; }
 
     // Raw access for fast paths that have checked the type.
-    qint64 rawInt() const { return m_u.i; }
-    double rawFloat() const { return m_u.f; }
-    bool rawBool() const { return m_u.b; }
-    const QString& rawString() const { return m_s; }
-    void setRawInt(qint64 i) { m_u.i = i; }
+    qint64 rawInt() const { return m_p.i; }
+    double rawFloat() const { return m_p.f; }
+    bool rawBool() const { return m_p.b; }
+    // The text of a String value; an empty text for any other.
+    const QString& rawString() const { return m_type == ValueType::String ? m_p.s : emptyText(); }
+    // Sets the integer of an Integer value (anything else becomes one).
+    void setRawInt(qint64 i) noexcept
+    {
+        if (m_type == ValueType::Integer)
+            m_p.i = i;
+        else
+            setInteger(i);
+    }
     // Appends to a String value in place (amortised constant time when the text is not shared).
-    void appendRawString(const QString& tail) { m_s += tail; }
+    void appendRawString(const QString& tail)
+    {
+        if (m_type == ValueType::String)
+            m_p.s += tail;
+        else
+            *this = Value(toString() + tail);
+    }
 
     // Conversions in the variant manner. They throw ConversionError (caught by the evaluator and
     // reported at the node that converted) when the value has no such form.
@@ -144,7 +178,7 @@ public:
     // The shared heap part of an object value (for objects that hand out parts of themselves).
     std::shared_ptr<const ObjectData> sharedObjectData() const
     {
-        return m_type == ValueType::Object ? std::static_pointer_cast<const ObjectData>(m_heap) : nullptr;
+        return m_type == ValueType::Object ? std::static_pointer_cast<const ObjectData>(m_p.heap) : nullptr;
     }
     const ClassInfo* classInfo() const; // of a class reference, or of an object
     ArrayData* arrayData() const;
@@ -154,15 +188,61 @@ public:
     QString typeName() const;
 
 private:
+    // The kinds whose payload owns something: a text or a shared heap part.
+    static constexpr unsigned kTextMask = 1u << unsigned(ValueType::String);
+    static constexpr unsigned kHeapMask =
+        (1u << unsigned(ValueType::Object)) | (1u << unsigned(ValueType::Array)) | (1u << unsigned(ValueType::Set));
+    static bool owns(ValueType t) { return ((kTextMask | kHeapMask) >> unsigned(t)) & 1u; }
+    static bool ownsHeap(ValueType t) { return (kHeapMask >> unsigned(t)) & 1u; }
+    static const QString& emptyText();
+    void assignOwned(const Value& other);
+    static Value heapValue(ValueType t, std::shared_ptr<HeapData> heap)
+    {
+        Value v;
+        v.m_type = t;
+        new (&v.m_p.heap) std::shared_ptr<HeapData>(std::move(heap));
+        return v;
+    }
+    // For an owning kind (m_type already set from the source).
+    void copyOwned(const Value& other)
+    {
+        if (ownsHeap(other.m_type))
+            new (&m_p.heap) std::shared_ptr<HeapData>(other.m_p.heap);
+        else
+            new (&m_p.s) QString(other.m_p.s);
+    }
+    void moveOwned(Value&& other) noexcept
+    {
+        if (ownsHeap(other.m_type)) {
+            new (&m_p.heap) std::shared_ptr<HeapData>(std::move(other.m_p.heap));
+            other.m_p.heap.~shared_ptr();
+        } else {
+            new (&m_p.s) QString(std::move(other.m_p.s));
+            other.m_p.s.~QString();
+        }
+        other.m_type = ValueType::Unassigned;
+        other.m_p.i = 0;
+    }
+    // Lets go of what an owning kind holds; the tag is left for the caller to set.
+    void release() noexcept
+    {
+        if (ownsHeap(m_type))
+            m_p.heap.~shared_ptr();
+        else
+            m_p.s.~QString();
+    }
+
     ValueType m_type = ValueType::Unassigned;
-    union {
+    union Payload {
         qint64 i;
         double f;
         bool b;
         const ClassInfo* cls;
-    } m_u{0};
-    QString m_s;
-    std::shared_ptr<HeapData> m_heap;
+        QString s;                       // String
+        std::shared_ptr<HeapData> heap;  // Object (null for nil), Array, Set
+        Payload() noexcept {}
+        ~Payload() {}
+    } m_p;
 };
 
 // A value that has no form of the kind asked for ("'abc'" as an Integer).
