@@ -649,7 +649,9 @@ void TfmAQBuilder::exportTo(GridExport::Format format)
 {
     const ExportItem& item = exportItem(format);
     const QString file = exportFile(format);
-    GridExport::write(DataSource->DataSet(), format, file, item.title, QStringLiteral("Tessary"));
+    GridExport::Options options;
+    options.titleRow = item.title;
+    GridExport::write(DataSource->DataSet(), format, file, options);
     if (item.view)
         OpenFileProc()(file);
     userServices().showMessage(QLatin1String(item.prefix) + file);

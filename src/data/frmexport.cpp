@@ -4,6 +4,7 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/checkbox.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/label.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/radiogroup.h"
@@ -15,8 +16,21 @@
 #include "platform/dbcontrols/dbnavigator.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include <optional>
 
@@ -50,6 +64,59 @@ const FormatItem kFormats[] = {
     {"Export To RTF", GridExport::Format::Rtf, "rtf"},
 };
 constexpr int kFormatCount = int(std::size(kFormats));
+constexpr int kWizardItem = 0;
+constexpr int kClipboardItem = 15;
+// How often the status window is drawn while records are written.
+constexpr int kStatusIntervalMs = 100;
+
+// The wizard's own window: the formats that can be written, and the file; the file's extension
+// follows the format chosen.
+bool showWizard(TfrmExport::WizardChoice& choice)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Export Wizard"));
+    dialog.resize(460, 420);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Export component/File format:"), &dialog));
+    auto* formats = new QListWidget(&dialog);
+    const QList<int> items = TfrmExport::writableItems();
+    for (int item : items)
+        formats->addItem(QLatin1String(kFormats[item].text));
+    layout->addWidget(formats);
+    layout->addWidget(new QLabel(QStringLiteral("File:"), &dialog));
+    auto* fileRow = new QHBoxLayout;
+    auto* file = new QLineEdit(choice.fileName, &dialog);
+    auto* browse = new QPushButton(QStringLiteral("..."), &dialog);
+    fileRow->addWidget(file);
+    fileRow->addWidget(browse);
+    layout->addLayout(fileRow);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(formats, &QListWidget::currentRowChanged, &dialog, [&](int row) {
+        const int item = items.value(row, -1);
+        const bool toFile = item != kClipboardItem;
+        file->setEnabled(toFile);
+        browse->setEnabled(toFile);
+        if (!toFile || item < 0)
+            return;
+        const QFileInfo info(file->text().isEmpty() ? TfrmExport::exportFileName(item) : file->text());
+        file->setText(info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QLatin1String(kFormats[item].extension)));
+    });
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+        TSaveDialog save;
+        save.SetFileName(file->text());
+        if (save.Execute())
+            file->setText(save.FileName());
+    });
+    formats->setCurrentRow(std::max(0, int(items.indexOf(choice.item))));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.item = items.value(formats->currentRow(), -1);
+    choice.fileName = file->text().trimmed();
+    return true;
+}
 }
 
 TfrmExport::TfrmExport(TComponent* AOwner) : TForm(AOwner)
@@ -161,6 +228,47 @@ QString TfrmExport::exportFileName(int item)
     return QDir::current().filePath(QStringLiteral("SMExport.") + QLatin1String(kFormats[item].extension));
 }
 
+QList<int> TfrmExport::writableItems()
+{
+    QList<int> items;
+    for (int i = 0; i < kFormatCount; ++i) {
+        if (i == kClipboardItem || (kFormats[i].format && *kFormats[i].format != GridExport::Format::Mdb))
+            items << i;
+    }
+    return items;
+}
+
+std::function<bool(TfrmExport::WizardChoice&)>& TfrmExport::WizardProc()
+{
+    static std::function<bool(WizardChoice&)> proc = showWizard;
+    return proc;
+}
+
+std::function<TfrmExport::StatusWindow()>& TfrmExport::StatusWindowProc()
+{
+    static std::function<StatusWindow()> proc = [] {
+        auto window = std::make_shared<QProgressDialog>();
+        window->setWindowTitle(QStringLiteral("Export Options"));
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setMinimumDuration(0);
+        window->setAutoClose(false);
+        window->setAutoReset(false);
+        auto sinceShown = std::make_shared<QElapsedTimer>();
+        return StatusWindow([window, sinceShown](int done, int total) {
+            // Drawn a few times a second, not on every record: drawing costs far more than writing.
+            if (done > 0 && done < total && sinceShown->isValid() && sinceShown->elapsed() < kStatusIntervalMs)
+                return !window->wasCanceled();
+            sinceShown->start();
+            window->setMaximum(qMax(total, 1));
+            window->setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(total));
+            // A modal progress dialog lets pending events (the Cancel button) run here.
+            window->setValue(qMin(done, window->maximum()));
+            return !window->wasCanceled();
+        });
+    };
+    return proc;
+}
+
 void TfrmExport::btnExportDSClick(QObject*)
 {
     m_options.fromGrid = rbExportFromGrid->Checked();
@@ -176,15 +284,53 @@ void TfrmExport::btnExportDSClick(QObject*)
     const int item = rbExportFormat->ItemIndex();
     if (item < 0 || item >= kFormatCount)
         return;
-    const FormatItem& f = kFormats[item];
-    TDataSource* source = DBGrid->DataSource();
-    if (QLatin1String(f.text) == QLatin1String("Export To Clipboard")) {
-        QGuiApplication::clipboard()->setText(GridExport::clipboardText(source ? source->DataSet() : nullptr, true, m_options.blankIfZero));
+    if (item != kWizardItem) {
+        run(item, exportFileName(item));
         return;
     }
-    if (!f.format)
-        throw EDatabaseError(QStringLiteral("A exportação \"%1\" não está disponível nesta versão.").arg(QLatin1String(f.text)));
-    GridExport::write(source ? source->DataSet() : nullptr, *f.format, exportFileName(item), true, QString(), m_options.blankIfZero);
+    WizardChoice choice{1, exportFileName(1)};
+    if (!WizardProc()(choice))
+        return;
+    run(choice.item, choice.fileName);
+}
+
+void TfrmExport::run(int item, const QString& fileName)
+{
+    if (!writableItems().contains(item))
+        throw EDatabaseError(QStringLiteral("A exportação \"%1\" não está disponível nesta versão.")
+                                 .arg(item >= 0 && item < kFormatCount ? QLatin1String(kFormats[item].text) : QLatin1String("?")));
+    TDataSource* source = DBGrid->DataSource();
+    TDataSet* dataSet = source ? source->DataSet() : nullptr;
+    GridExport::Options o;
+    o.blankIfZero = m_options.blankIfZero;
+    o.fieldMask = m_options.fieldMask;
+    o.merge = m_options.merge;
+    if (m_options.fromGrid) {
+        const QStringList titles = DBGrid->columnTitles();
+        for (int c = 0; c < titles.size(); ++c) {
+            if (TField* field = DBGrid->fieldOfColumn(c))
+                o.columns << GridExport::Column{field, titles.at(c)};
+        }
+        if (m_options.selectedOnly) {
+            o.records = DBGrid->SelectedRecords();
+            if (o.records.isEmpty())
+                throw EDatabaseError(QStringLiteral("No record is selected in the grid"));
+        }
+    }
+    if (m_options.amountInRed)
+        o.cellColour = AmountInRed;
+    // Opened here so that it closes when the run ends, written or not.
+    StatusWindow status;
+    if (m_options.animatedStatus && StatusWindowProc())
+        status = StatusWindowProc()();
+    o.status = status;
+    if (item == kClipboardItem) {
+        QGuiApplication::clipboard()->setText(GridExport::clipboardText(dataSet, o));
+        return;
+    }
+    if (fileName.isEmpty())
+        throw EDatabaseError(QStringLiteral("No file was given for the export"));
+    GridExport::write(dataSet, *kFormats[item].format, fileName, o);
 }
 
 void TfrmExport::rbExportFromGridClick(QObject*)

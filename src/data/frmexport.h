@@ -3,8 +3,11 @@
 #include "platform/base/color.h"
 #include "platform/controls/form.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class TButton;
 class TCheckBox;
@@ -18,7 +21,8 @@ class TRadioButton;
 class TRadioGroup;
 
 // The export options window: the rows of the query builder's result grid written to a file in
-// the format chosen from a list. Only the query builder's hidden export button opens it.
+// the format chosen from a list, or to the clipboard; "Wizard" asks for the format and the file.
+// Only the query builder's hidden export button opens it.
 class TfrmExport : public TForm
 {
     Q_OBJECT
@@ -57,6 +61,23 @@ public:
 
     // The file a format item writes, in the current folder; empty for an item no writer here has.
     static QString exportFileName(int item);
+    // The format items that can be run: every one but the wizard itself and Access.
+    static QList<int> writableItems();
+
+    // What the wizard chose: a format item that can be run and its file (unused by the clipboard).
+    struct WizardChoice {
+        int item = -1;
+        QString fileName;
+    };
+    // Shows the wizard with `choice` as its proposal; false when cancelled. Tests replace it.
+    static std::function<bool(WizardChoice& choice)>& WizardProc();
+
+    // The animated status of a run: told (records done, records in all), it answers false once
+    // the user cancelled.
+    using StatusWindow = std::function<bool(int done, int total)>;
+    // Opens the status window of one run; it closes when the function returned is destroyed.
+    // Tests replace it.
+    static std::function<StatusWindow()>& StatusWindowProc();
 
     Q_INVOKABLE void FormCreate(QObject* Sender);
     Q_INVOKABLE void btnExportDSClick(QObject* Sender);
@@ -67,6 +88,9 @@ public:
     static void AmountInRed(const TField* field, TColor& background);
 
 private:
+    // Runs one format item into `fileName` with the options of the last run.
+    void run(int item, const QString& fileName);
+
     Options m_options;
 };
 

@@ -1,16 +1,22 @@
 #include "data/gridexport.h"
 
+#include "platform/base/abort.h"
 #include "platform/base/wholefile.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
 
-#include <QDataStream>
+#include <QColor>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtEndian>
+
+#include <cctype>
+#include <optional>
 
 #include <xlsxwriter.h>
 
@@ -18,14 +24,26 @@ namespace GridExport {
 
 namespace {
 
+// The white a cell has unless the colouring changes it.
+constexpr TColor kPlainBackground(0xFFFFFF);
+
 struct Table {
     QList<TField*> fields;
     QStringList names;
 };
 
-Table columnsOf(TDataSet* ds)
+Table columnsOf(TDataSet* ds, const QList<Column>& chosen)
 {
     Table t;
+    if (!chosen.isEmpty()) {
+        for (const Column& c : chosen) {
+            if (c.field) {
+                t.fields << c.field;
+                t.names << c.title;
+            }
+        }
+        return t;
+    }
     for (int i = 0; i < ds->Fields()->Count(); ++i) {
         TField* f = ds->Fields()->Fields(i);
         if (f->Visible()) {
@@ -46,7 +64,7 @@ bool isNumber(Db::TFieldType t)
 
 bool isDateKind(Db::TFieldType t) { return t == Db::ftDate || t == Db::ftTime || t == Db::ftDateTime || t == Db::ftTimeStamp; }
 
-QString text(TField* f)
+QString plainText(TField* f)
 {
     if (f->IsNull())
         return {};
@@ -74,30 +92,93 @@ QString text(TField* f)
     }
 }
 
-// The text of a cell, a zero number left empty when asked.
-QString cellText(TField* f, bool blankIfZero)
+// One export: the dataset, the options, the columns, and the walk over the records chosen.
+class Export
 {
-    if (blankIfZero && !f->IsNull() && isNumber(f->DataType()) && f->AsFloat() == 0)
-        return {};
-    return text(f);
-}
+public:
+    Export(TDataSet* ds, const Options& o) : ds(ds), options(o), table(columnsOf(ds, o.columns)) {}
 
-// Walks the records from the first, putting the dataset back on its record afterwards.
-template <class F> void eachRecord(TDataSet* ds, F&& f)
-{
-    const int at = ds->RecNo();
-    ds->DisableControls();
-    try {
-        for (ds->First(); !ds->Eof(); ds->Next())
-            f();
-    } catch (...) {
-        ds->EnableControls();
-        throw;
+    TDataSet* const ds;
+    const Options& options;
+    const Table table;
+
+    QString caption() const { return options.tableName.isEmpty() ? QStringLiteral("Tessary") : options.tableName; }
+
+    // The text of a cell, through the field's display format when masks are asked for.
+    QString text(TField* f) const
+    {
+        if (options.fieldMask && !f->IsNull() && !f->property("DisplayFormat").toString().isEmpty())
+            return f->DisplayText();
+        return plainText(f);
     }
-    if (at > 0)
-        ds->SetRecNo(at);
-    ds->EnableControls();
-}
+
+    // The text of a cell in the text formats: a zero number left empty when asked.
+    QString cell(TField* f) const
+    {
+        if (options.blankIfZero && !f->IsNull() && isNumber(f->DataType()) && f->AsFloat() == 0)
+            return {};
+        return text(f);
+    }
+
+    // The background the colouring gives a cell of the current record; nothing for a plain cell.
+    std::optional<TColor> background(const TField* f) const
+    {
+        if (!options.cellColour)
+            return std::nullopt;
+        TColor colour = kPlainBackground;
+        options.cellColour(f, colour);
+        return colour == kPlainBackground ? std::nullopt : std::optional<TColor>(colour);
+    }
+
+    // Walks the records chosen, telling the status at each, and puts the dataset back on its
+    // record afterwards.
+    template <class F> void eachRecord(F&& f)
+    {
+        const int at = ds->RecNo();
+        const int total = options.records.isEmpty() ? ds->RecordCount() : int(options.records.size());
+        int done = 0;
+        auto step = [&] {
+            f();
+            tell(++done, total);
+        };
+        ds->DisableControls();
+        try {
+            tell(0, total);
+            if (options.records.isEmpty()) {
+                for (ds->First(); !ds->Eof(); ds->Next())
+                    step();
+            } else {
+                for (int recNo : options.records) {
+                    ds->SetRecNo(recNo);
+                    step();
+                }
+            }
+        } catch (...) {
+            restore(at);
+            throw;
+        }
+        restore(at);
+    }
+
+private:
+    void tell(int done, int total) const
+    {
+        if (options.status && !options.status(done, total))
+            Abort();
+    }
+    void restore(int at)
+    {
+        try {
+            if (at > 0)
+                ds->SetRecNo(at);
+        } catch (const std::exception&) {
+            // The record the export started on may be gone; the dataset stays where it is.
+        }
+        ds->EnableControls();
+    }
+};
+
+QColor colourOf(TColor c) { return c.toQColor(); }
 
 void save(const QString& path, const QByteArray& bytes)
 {
@@ -106,40 +187,85 @@ void save(const QString& path, const QByteArray& bytes)
         throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, error));
 }
 
-QByteArray textFile(TDataSet* ds, bool title, bool blankIfZero)
+// The file to add rows to: its bytes when merging into a file that exists and holds something.
+std::optional<QByteArray> mergeTarget(const Options& o, const QString& path)
 {
-    const Table t = columnsOf(ds);
-    auto quoted = [](const QString& s) -> QString { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
-    QString out;
-    if (title) {
-        QStringList line;
-        for (const QString& n : t.names)
-            line << quoted(n);
-        out += line.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    if (!o.merge || !QFileInfo::exists(path))
+        return std::nullopt;
+    QString error;
+    std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes)
+        throw EDatabaseError(QStringLiteral("Cannot read %1: %2").arg(path, error));
+    if (bytes->isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+[[noreturn]] void cannotMerge(const QString& path, const QString& why)
+{
+    throw EDatabaseError(QStringLiteral("Cannot add the rows to %1: %2").arg(path, why));
+}
+
+// A text file in three parts: what comes before the rows, the rows, and its closing text.
+struct Parts {
+    QByteArray head, rows, tail;
+};
+
+// The whole file, or the rows put before the closing text of the existing one.
+QByteArray joined(const Parts& p, const std::optional<QByteArray>& existing, const QString& path)
+{
+    if (!existing)
+        return p.head + p.rows + p.tail;
+    QByteArray kept = *existing;
+    if (p.tail.isEmpty()) {
+        if (!kept.endsWith('\n'))
+            kept += "\r\n";
+        return kept + p.rows;
     }
-    eachRecord(ds, [&] {
+    // Blank space after the closing text (an editor's last newline) does not matter.
+    const QByteArray end = p.tail.trimmed();
+    while (!kept.isEmpty() && std::isspace(static_cast<unsigned char>(kept.back())))
+        kept.chop(1);
+    if (!kept.endsWith(end))
+        cannotMerge(path, QStringLiteral("it does not end as a file of this format does"));
+    kept.chop(end.size());
+    return kept + p.rows + p.tail;
+}
+
+QString quotedText(const QString& s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+Parts textFile(Export& e)
+{
+    Parts p;
+    if (e.options.titleRow) {
         QStringList line;
-        for (TField* f : t.fields) {
+        for (const QString& n : e.table.names)
+            line << quotedText(n);
+        p.head = (line.join(QLatin1Char(';')) + QStringLiteral("\r\n")).toUtf8();
+    }
+    QString out;
+    e.eachRecord([&] {
+        QStringList line;
+        for (TField* f : e.table.fields) {
             const bool string = !isNumber(f->DataType()) && !isDateKind(f->DataType()) && f->DataType() != Db::ftBoolean;
-            line << (string && !f->IsNull() ? quoted(text(f)) : cellText(f, blankIfZero));
+            line << (string && !f->IsNull() ? quotedText(e.text(f)) : e.cell(f));
         }
         out += line.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     });
-    return out.toUtf8();
+    p.rows = out.toUtf8();
+    return p;
 }
 
-QByteArray sqlFile(TDataSet* ds, const QString& tableName)
+Parts sqlFile(Export& e)
 {
-    const Table t = columnsOf(ds);
-    auto name = [](const QString& s) -> QString { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     QStringList columns;
-    for (const QString& n : t.names)
-        columns << name(n);
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(name(tableName), columns.join(QStringLiteral(", ")));
+    for (const QString& n : e.table.names)
+        columns << quotedText(n);
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quotedText(e.caption()), columns.join(QStringLiteral(", ")));
     QString out;
-    eachRecord(ds, [&] {
+    e.eachRecord([&] {
         QStringList values;
-        for (TField* f : t.fields) {
+        for (TField* f : e.table.fields) {
             if (f->IsNull())
                 values << QStringLiteral("NULL");
             else if (isNumber(f->DataType()))
@@ -155,8 +281,7 @@ QByteArray sqlFile(TDataSet* ds, const QString& tableName)
         }
         out += head + values.join(QStringLiteral(", ")) + QStringLiteral(");\r\n");
     });
-    out += QStringLiteral("COMMIT;\r\n");
-    return out.toUtf8();
+    return Parts{{}, out.toUtf8(), "COMMIT;\r\n"};
 }
 
 QString rtfText(const QString& s)
@@ -175,102 +300,147 @@ QString rtfText(const QString& s)
     return out;
 }
 
-QByteArray rtfFile(TDataSet* ds, bool title)
+Parts rtfFile(Export& e)
 {
-    const Table t = columnsOf(ds);
+    const Table& t = e.table;
     const int width = t.fields.isEmpty() ? 0 : 9000 / int(t.fields.size());
     QString rowHead = QStringLiteral("\\trowd\\trgaph60");
     for (int i = 0; i < t.fields.size(); ++i)
         rowHead += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg((i + 1) * width);
-    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs18\n");
-    auto row = [&](const QStringList& cells, bool bold) {
-        out += rowHead;
+    auto row = [&](const QStringList& cells, bool bold) -> QString {
+        QString out = rowHead;
         for (const QString& c : cells)
             out += QStringLiteral("\\pard\\intbl") + (bold ? QStringLiteral("\\b ") : QStringLiteral(" ")) + rtfText(c) +
                    (bold ? QStringLiteral("\\b0") : QString()) + QStringLiteral("\\cell");
-        out += QStringLiteral("\\row\n");
+        return out + QStringLiteral("\\row\n");
     };
-    if (title)
-        row(t.names, true);
-    eachRecord(ds, [&] {
+    Parts p;
+    p.head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs18\n";
+    if (e.options.titleRow)
+        p.head += row(t.names, true).toLatin1();
+    QString rows;
+    e.eachRecord([&] {
         QStringList cells;
         for (TField* f : t.fields)
-            cells << text(f);
-        row(cells, false);
+            cells << e.text(f);
+        rows += row(cells, false);
     });
-    out += QStringLiteral("\\pard}\n");
-    return out.toLatin1();
+    p.rows = rows.toLatin1();
+    p.tail = "\\pard}\n";
+    return p;
 }
 
 // Lotus 1-2-3 worksheet records: type, length, data, all little-endian. Quattro's WQ1 holds the
 // same records under its own version in the opening record.
-QByteArray wksFile(TDataSet* ds, bool title, quint16 version = 0x0404)
+namespace Wks {
+constexpr quint16 kBof = 0x0000, kEof = 0x0001, kNumber = 0x000E, kLabel = 0x000F;
+// The cell records (blank, integer, number, label, formula) start with a format byte, the column
+// and the row.
+constexpr quint16 kFirstCell = 0x000C, kLastCell = 0x0010;
+// Rows are numbered in 16 bits, of which the worksheet uses 8192.
+constexpr int kMaxRows = 8192;
+
+QByteArray record(quint16 type, const QByteArray& data)
 {
-    const Table t = columnsOf(ds);
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint16>(type, out.data());
+    qToLittleEndian<quint16>(quint16(data.size()), out.data() + 2);
+    return out + data;
+}
+
+// The records of an existing worksheet before its end, and the rows it has, after checking that
+// it is a worksheet of `version`.
+QByteArray cellsBeforeEnd(const QByteArray& file, quint16 version, const QString& path, int& rows)
+{
+    rows = 0;
+    qsizetype at = 0;
+    bool first = true;
+    while (at + 4 <= file.size()) {
+        const quint16 type = qFromLittleEndian<quint16>(file.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(file.constData() + at + 2);
+        if (at + 4 + size > file.size())
+            break;
+        const char* data = file.constData() + at + 4;
+        if (first && (type != kBof || size < 2 || qFromLittleEndian<quint16>(data) != version))
+            break;
+        first = false;
+        if (type == kEof)
+            return file.left(at);
+        if (type >= kFirstCell && type <= kLastCell && size >= 5)
+            rows = qMax(rows, int(qFromLittleEndian<quint16>(data + 3)) + 1);
+        at += 4 + size;
+    }
+    cannotMerge(path, QStringLiteral("it is not a worksheet of this kind"));
+}
+} // namespace Wks
+
+QByteArray wksFile(Export& e, const std::optional<QByteArray>& existing, const QString& path, quint16 version = 0x0404)
+{
+    const Table& t = e.table;
+    int row = 0;
     QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    auto record = [&](quint16 type, const QByteArray& data) {
-        s << type << quint16(data.size());
-        s.writeRawData(data.constData(), int(data.size()));
-    };
-    auto cell = [&](int col, int row) {
-        QByteArray d;
-        QDataStream c(&d, QIODevice::WriteOnly);
-        c.setByteOrder(QDataStream::LittleEndian);
-        c << quint8(0xFF) << quint16(col) << quint16(row);
+    if (existing) {
+        out = Wks::cellsBeforeEnd(*existing, version, path, row);
+    } else {
+        QByteArray bof(2, '\0');
+        qToLittleEndian<quint16>(version, bof.data());
+        out = Wks::record(Wks::kBof, bof);
+    }
+    auto cell = [&](int col) {
+        QByteArray d(5, '\0');
+        d[0] = char(0xFF);
+        qToLittleEndian<quint16>(quint16(col), d.data() + 1);
+        qToLittleEndian<quint16>(quint16(row), d.data() + 3);
         return d;
     };
-    QByteArray bof;
-    bof.append(char(version & 0xFF)).append(char(version >> 8));
-    record(0x0000, bof);
-    int row = 0;
     auto label = [&](int col, const QString& v) {
-        QByteArray d = cell(col, row);
+        QByteArray d = cell(col);
         d.append('\'');
         d.append(v.left(239).toLatin1());
         d.append('\0');
-        record(0x000F, d);
+        out += Wks::record(Wks::kLabel, d);
     };
-    if (title) {
+    if (e.options.titleRow && !existing) {
         for (int c = 0; c < t.names.size(); ++c)
             label(c, t.names.at(c));
         ++row;
     }
-    eachRecord(ds, [&] {
-        if (row > 8191)
-            throw EDatabaseError(QStringLiteral("A WKS worksheet holds at most 8192 rows"));
+    e.eachRecord([&] {
+        if (row >= Wks::kMaxRows)
+            throw EDatabaseError(QStringLiteral("A WKS worksheet holds at most %1 rows").arg(Wks::kMaxRows));
         for (int c = 0; c < t.fields.size(); ++c) {
             TField* f = t.fields.at(c);
             if (f->IsNull())
                 continue;
             if (isNumber(f->DataType())) {
-                QByteArray d = cell(c, row);
-                QDataStream v(&d, QIODevice::Append);
-                v.setByteOrder(QDataStream::LittleEndian);
-                v.setFloatingPointPrecision(QDataStream::DoublePrecision);
-                v << f->AsFloat();
-                record(0x000E, d);
+                QByteArray d = cell(c);
+                QByteArray v(8, '\0');
+                qToLittleEndian<double>(f->AsFloat(), v.data());
+                out += Wks::record(Wks::kNumber, d + v);
             } else {
-                label(c, text(f));
+                label(c, e.text(f));
             }
         }
         ++row;
     });
-    record(0x0001, {});
+    out += Wks::record(Wks::kEof, {});
     return out;
 }
 
 // dBase III: a header, one descriptor per field, then fixed-width records.
-QByteArray dbfFile(TDataSet* ds)
+namespace Dbf {
+constexpr int kHeaderSize = 32, kDescriptorSize = 32;
+constexpr char kEndOfHeader = 0x0D, kEndOfFile = 0x1A;
+
+struct Col {
+    QByteArray name;
+    char type;
+    int width;
+    int decimals;
+};
+
+QList<Col> columnsOf(const Table& t)
 {
-    const Table t = columnsOf(ds);
-    struct Col {
-        QByteArray name;
-        char type;
-        int width;
-        int decimals;
-    };
     QList<Col> cols;
     QStringList used;
     for (TField* f : t.fields) {
@@ -289,15 +459,62 @@ QByteArray dbfFile(TDataSet* ds)
         else
             cols << Col{n.toLatin1(), 'C', qBound(1, f->Size() > 0 ? f->Size() : 254, 254), 0};
     }
+    return cols;
+}
+
+QByteArray header(const QList<Col>& cols, int count, int recordSize)
+{
+    QByteArray out(kHeaderSize, '\0');
+    const QDate today = QDate::currentDate();
+    out[0] = 0x03;
+    out[1] = char(today.year() - 1900);
+    out[2] = char(today.month());
+    out[3] = char(today.day());
+    qToLittleEndian<quint32>(quint32(count), out.data() + 4);
+    qToLittleEndian<quint16>(quint16(kHeaderSize + kDescriptorSize * cols.size() + 1), out.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordSize), out.data() + 10);
+    for (const Col& c : cols) {
+        QByteArray d(kDescriptorSize, '\0');
+        std::copy(c.name.begin(), c.name.end(), d.begin());
+        d[11] = c.type;
+        d[16] = char(c.width);
+        d[17] = char(c.decimals);
+        out += d;
+    }
+    out += kEndOfHeader;
+    return out;
+}
+} // namespace Dbf
+
+QByteArray dbfFile(Export& e, const std::optional<QByteArray>& existing, const QString& path)
+{
+    const Table& t = e.table;
+    const QList<Dbf::Col> cols = Dbf::columnsOf(t);
     int recordSize = 1;
-    for (const Col& c : cols)
+    for (const Dbf::Col& c : cols)
         recordSize += c.width;
-    QByteArray records;
+    const QByteArray fresh = Dbf::header(cols, 0, recordSize);
+    // The records already in the table, whose header must match the one this export writes but
+    // for its date and count.
+    QByteArray kept;
     int count = 0;
-    eachRecord(ds, [&] {
+    if (existing) {
+        const QByteArray& f = *existing;
+        const bool sameHeader = f.size() >= fresh.size() && f.at(0) == fresh.at(0) &&
+                                f.mid(8, 4) == fresh.mid(8, 4) && f.mid(Dbf::kHeaderSize, fresh.size() - Dbf::kHeaderSize) ==
+                                                                      fresh.mid(Dbf::kHeaderSize);
+        if (!sameHeader)
+            cannotMerge(path, QStringLiteral("its fields are not the columns exported"));
+        count = int(qFromLittleEndian<quint32>(f.constData() + 4));
+        kept = f.mid(fresh.size(), qsizetype(count) * recordSize);
+        if (kept.size() != qsizetype(count) * recordSize)
+            cannotMerge(path, QStringLiteral("it holds fewer records than its header says"));
+    }
+    QByteArray records;
+    e.eachRecord([&] {
         QByteArray r(1, ' ');
         for (int i = 0; i < cols.size(); ++i) {
-            const Col& c = cols.at(i);
+            const Dbf::Col& c = cols.at(i);
             TField* f = t.fields.at(i);
             QByteArray v;
             if (!f->IsNull()) {
@@ -315,84 +532,76 @@ QByteArray dbfFile(TDataSet* ds)
         records += r;
         ++count;
     });
-    QByteArray out(32, '\0');
-    const QDate today = QDate::currentDate();
-    out[0] = 0x03;
-    out[1] = char(today.year() - 1900);
-    out[2] = char(today.month());
-    out[3] = char(today.day());
-    qToLittleEndian<quint32>(quint32(count), out.data() + 4);
-    qToLittleEndian<quint16>(quint16(32 + 32 * cols.size() + 1), out.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordSize), out.data() + 10);
-    for (const Col& c : cols) {
-        QByteArray d(32, '\0');
-        std::copy(c.name.begin(), c.name.end(), d.begin());
-        d[11] = c.type;
-        d[16] = char(c.width);
-        d[17] = char(c.decimals);
-        out += d;
-    }
-    out += char(0x0D);
-    out += records;
-    out += char(0x1A);
-    return out;
+    return Dbf::header(cols, count, recordSize) + kept + records + Dbf::kEndOfFile;
 }
 
-// Columns padded to the widest of their name and values; numbers to the right.
-QByteArray fixedTextFile(TDataSet* ds, bool title, bool blankIfZero)
+// Columns padded to the widest of their name and values; numbers to the right. Rows added to an
+// existing file are padded the same way, so they line up with a file this export wrote.
+Parts fixedTextFile(Export& e)
 {
-    const Table t = columnsOf(ds);
+    const Table& t = e.table;
     QList<QStringList> rows;
-    eachRecord(ds, [&] {
+    e.eachRecord([&] {
         QStringList cells;
         for (TField* f : t.fields)
-            cells << cellText(f, blankIfZero).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cells << e.cell(f).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         rows << cells;
     });
     QList<int> widths;
     for (int c = 0; c < t.fields.size(); ++c) {
-        int w = title ? int(t.names.at(c).size()) : 0;
+        int w = e.options.titleRow ? int(t.names.at(c).size()) : 0;
         for (const QStringList& r : rows)
             w = qMax(w, int(r.at(c).size()));
         widths << w;
     }
-    QString out;
-    auto line = [&](const QStringList& cells, bool head) {
+    auto line = [&](const QStringList& cells, bool head) -> QString {
         QStringList padded;
         for (int c = 0; c < cells.size(); ++c)
             padded << (!head && isNumber(t.fields.at(c)->DataType()) ? cells.at(c).rightJustified(widths.at(c))
                                                                      : cells.at(c).leftJustified(widths.at(c)));
-        out += padded.join(QLatin1Char(' ')) + QStringLiteral("\r\n");
+        return padded.join(QLatin1Char(' ')) + QStringLiteral("\r\n");
     };
-    if (title)
-        line(t.names, true);
+    Parts p;
+    if (e.options.titleRow)
+        p.head = line(t.names, true).toUtf8();
+    QString out;
     for (const QStringList& r : rows)
-        line(r, false);
-    return out.toUtf8();
+        out += line(r, false);
+    p.rows = out.toUtf8();
+    return p;
 }
 
 QString htmlText(const QString& s) { return s.toHtmlEscaped(); }
 
-QByteArray htmlFile(TDataSet* ds, bool title, bool blankIfZero, const QString& caption)
+Parts htmlFile(Export& e)
 {
-    const Table t = columnsOf(ds);
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n<table border=\"1\">\n")
-                      .arg(htmlText(caption));
-    if (title) {
-        out += QStringLiteral("<tr>");
+    const Table& t = e.table;
+    Parts p;
+    QString head = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n<table border=\"1\">\n")
+                       .arg(htmlText(e.caption()));
+    if (e.options.titleRow) {
+        head += QStringLiteral("<tr>");
         for (const QString& n : t.names)
-            out += QStringLiteral("<th>") + htmlText(n) + QStringLiteral("</th>");
-        out += QStringLiteral("</tr>\n");
+            head += QStringLiteral("<th>") + htmlText(n) + QStringLiteral("</th>");
+        head += QStringLiteral("</tr>\n");
     }
-    eachRecord(ds, [&] {
+    p.head = head.toUtf8();
+    QString out;
+    e.eachRecord([&] {
         out += QStringLiteral("<tr>");
-        for (TField* f : t.fields)
-            out += (isNumber(f->DataType()) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
-                   htmlText(cellText(f, blankIfZero)) + QStringLiteral("</td>");
+        for (TField* f : t.fields) {
+            QString td = QStringLiteral("<td");
+            if (isNumber(f->DataType()))
+                td += QStringLiteral(" align=\"right\"");
+            if (const std::optional<TColor> back = e.background(f))
+                td += QStringLiteral(" bgcolor=\"%1\"").arg(colourOf(*back).name());
+            out += td + QLatin1Char('>') + htmlText(e.cell(f)) + QStringLiteral("</td>");
+        }
         out += QStringLiteral("</tr>\n");
     });
-    out += QStringLiteral("</table>\n</body>\n</html>\n");
-    return out.toUtf8();
+    p.rows = out.toUtf8();
+    p.tail = "</table>\n</body>\n</html>\n";
+    return p;
 }
 
 // XML text: markup characters escaped, control characters XML cannot hold dropped.
@@ -410,50 +619,61 @@ QString xmlText(const QString& s)
     return out;
 }
 
-QByteArray xmlFile(TDataSet* ds, bool blankIfZero, const QString& caption)
+Parts xmlFile(Export& e)
 {
-    const Table t = columnsOf(ds);
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"%1\">\n").arg(xmlText(caption));
-    out += QStringLiteral("  <fields>\n");
+    const Table& t = e.table;
+    QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"%1\">\n").arg(xmlText(e.caption()));
+    head += QStringLiteral("  <fields>\n");
     for (int c = 0; c < t.fields.size(); ++c)
-        out += QStringLiteral("    <field name=\"%1\" label=\"%2\"/>\n").arg(xmlText(t.fields.at(c)->FieldName()), xmlText(t.names.at(c)));
-    out += QStringLiteral("  </fields>\n");
-    eachRecord(ds, [&] {
+        head += QStringLiteral("    <field name=\"%1\" label=\"%2\"/>\n").arg(xmlText(t.fields.at(c)->FieldName()), xmlText(t.names.at(c)));
+    head += QStringLiteral("  </fields>\n");
+    QString out;
+    e.eachRecord([&] {
         out += QStringLiteral("  <record>\n");
         for (TField* f : t.fields) {
             if (f->IsNull())
                 out += QStringLiteral("    <value name=\"%1\" null=\"true\"/>\n").arg(xmlText(f->FieldName()));
             else
-                out += QStringLiteral("    <value name=\"%1\">%2</value>\n").arg(xmlText(f->FieldName()), xmlText(cellText(f, blankIfZero)));
+                out += QStringLiteral("    <value name=\"%1\">%2</value>\n").arg(xmlText(f->FieldName()), xmlText(e.cell(f)));
         }
         out += QStringLiteral("  </record>\n");
     });
-    out += QStringLiteral("</table>\n");
-    return out.toUtf8();
+    return Parts{head.toUtf8(), out.toUtf8(), "</table>\n"};
 }
 
 QString plainNumber(TField* f) { return QString::number(f->AsFloat(), 'g', 15); }
 
-// SYLK: one C record a cell; a string in quotes with ";" doubled.
-QByteArray sylkFile(TDataSet* ds, bool title, bool blankIfZero)
+// SYLK: one C record a cell; a string in quotes with ";" doubled. Rows added to an existing file
+// go below its last row.
+QByteArray sylkFile(Export& e, const std::optional<QByteArray>& existing, const QString& path)
 {
-    const Table t = columnsOf(ds);
-    QString out = QStringLiteral("ID;PTessary\r\n");
+    const Table& t = e.table;
     int row = 0;
+    QByteArray kept;
+    if (existing) {
+        kept = existing->trimmed();
+        if (!kept.startsWith("ID;") || !kept.endsWith("\nE"))
+            cannotMerge(path, QStringLiteral("it is not a SYLK file"));
+        kept.chop(1);
+        static const QRegularExpression rowNumber(QStringLiteral("^[CF];(?:[^;\\r\\n]*;)*?Y(\\d+)"), QRegularExpression::MultilineOption);
+        for (auto it = rowNumber.globalMatch(QString::fromLatin1(kept)); it.hasNext();)
+            row = qMax(row, it.next().captured(1).toInt());
+    }
+    QString out = existing ? QString() : QStringLiteral("ID;PTessary\r\n");
     auto label = [&](int col, const QString& v) {
         QString s = v;
         s.replace(QLatin1Char(';'), QStringLiteral(";;")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         out += QStringLiteral("C;Y%1;X%2;K\"%3\"\r\n").arg(row + 1).arg(col + 1).arg(s);
     };
-    if (title) {
+    if (e.options.titleRow && !existing) {
         for (int c = 0; c < t.names.size(); ++c)
             label(c, t.names.at(c));
         ++row;
     }
-    eachRecord(ds, [&] {
+    e.eachRecord([&] {
         for (int c = 0; c < t.fields.size(); ++c) {
             TField* f = t.fields.at(c);
-            const QString v = cellText(f, blankIfZero);
+            const QString v = e.cell(f);
             if (v.isEmpty())
                 continue;
             if (isNumber(f->DataType()))
@@ -464,13 +684,14 @@ QByteArray sylkFile(TDataSet* ds, bool title, bool blankIfZero)
         ++row;
     });
     out += QStringLiteral("E\r\n");
-    return out.toLatin1();
+    return kept + out.toLatin1();
 }
 
 // DIF: a header of TABLE, VECTORS, TUPLES and DATA, then rows of numeric (0) and string (1) values.
-QByteArray difFile(TDataSet* ds, bool title, bool blankIfZero)
+// Rows added to an existing file go before its end, and its count of rows grows by theirs.
+QByteArray difFile(Export& e, const std::optional<QByteArray>& existing, const QString& path)
 {
-    const Table t = columnsOf(ds);
+    const Table& t = e.table;
     QString body;
     int rows = 0;
     auto string = [&](const QString& v) {
@@ -478,16 +699,16 @@ QByteArray difFile(TDataSet* ds, bool title, bool blankIfZero)
         s.replace(QLatin1Char('"'), QStringLiteral("\"\"")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         body += QStringLiteral("1,0\r\n\"%1\"\r\n").arg(s);
     };
-    if (title) {
+    if (e.options.titleRow && !existing) {
         body += QStringLiteral("-1,0\r\nBOT\r\n");
         for (const QString& n : t.names)
             string(n);
         ++rows;
     }
-    eachRecord(ds, [&] {
+    e.eachRecord([&] {
         body += QStringLiteral("-1,0\r\nBOT\r\n");
         for (TField* f : t.fields) {
-            const QString v = cellText(f, blankIfZero);
+            const QString v = e.cell(f);
             if (v.isEmpty())
                 body += QStringLiteral("1,0\r\n\"\"\r\n");
             else if (isNumber(f->DataType()))
@@ -497,38 +718,70 @@ QByteArray difFile(TDataSet* ds, bool title, bool blankIfZero)
         }
         ++rows;
     });
+    const QString end = QStringLiteral("-1,0\r\nEOD\r\n");
+    if (existing) {
+        static const QRegularExpression header(
+            QStringLiteral("^TABLE\\r?\\n0,1\\r?\\n\"[^\"]*\"\\r?\\nVECTORS\\r?\\n0,(\\d+)\\r?\\n\"[^\"]*\"\\r?\\nTUPLES\\r?\\n0,(\\d+)\\r?\\n"));
+        QString kept = QString::fromLatin1(existing->trimmed());
+        const QRegularExpressionMatch m = header.match(kept);
+        if (!m.hasMatch() || !kept.endsWith(end.trimmed()))
+            cannotMerge(path, QStringLiteral("it is not a DIF file"));
+        if (m.captured(1).toInt() != t.fields.size())
+            cannotMerge(path, QStringLiteral("it has %1 columns, the export %2").arg(m.captured(1)).arg(t.fields.size()));
+        kept.chop(end.trimmed().size());
+        kept.replace(m.capturedStart(2), m.capturedLength(2), QString::number(m.captured(2).toInt() + rows));
+        return (kept + body + end).toLatin1();
+    }
     QString out = QStringLiteral("TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n")
                       .arg(t.fields.size())
                       .arg(rows);
-    out += body + QStringLiteral("-1,0\r\nEOD\r\n");
-    return out.toLatin1();
+    return (out + body + end).toLatin1();
 }
 
-void xlsxFile(TDataSet* ds, const QString& path, bool title)
+void xlsxFile(Export& e, const QString& path)
 {
-    const Table t = columnsOf(ds);
+    if (e.options.merge && QFileInfo(path).size() > 0)
+        cannotMerge(path, QStringLiteral("a spreadsheet cannot be added to; choose a new file"));
+    const Table& t = e.table;
     const QString part = path + QStringLiteral(".part");
     const QByteArray name = QFile::encodeName(part);
     lxw_workbook* book = workbook_new(name.constData());
     if (!book)
         throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    // One format a background colour, made when a cell first needs it.
+    QHash<qint32, lxw_format*> backgrounds;
+    auto formatOf = [&](const TField* f) -> lxw_format* {
+        const std::optional<TColor> back = e.background(f);
+        if (!back)
+            return nullptr;
+        lxw_format*& format = backgrounds[back->value];
+        if (!format) {
+            format = workbook_add_format(book);
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, lxw_color_t(colourOf(*back).rgb() & 0xFFFFFF));
+        }
+        return format;
+    };
     int row = 0;
     try {
-        if (title) {
+        if (e.options.titleRow) {
             for (int c = 0; c < t.names.size(); ++c)
                 worksheet_write_string(sheet, 0, lxw_col_t(c), t.names.at(c).toUtf8().constData(), nullptr);
             ++row;
         }
-        eachRecord(ds, [&] {
+        e.eachRecord([&] {
             for (int c = 0; c < t.fields.size(); ++c) {
                 TField* f = t.fields.at(c);
-                if (f->IsNull())
-                    continue;
-                if (isNumber(f->DataType()))
-                    worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), nullptr);
-                else
-                    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), text(f).toUtf8().constData(), nullptr);
+                lxw_format* format = formatOf(f);
+                if (f->IsNull()) {
+                    if (format)
+                        worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(c), format);
+                } else if (isNumber(f->DataType())) {
+                    worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), format);
+                } else {
+                    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), e.text(f).toUtf8().constData(), format);
+                }
             }
             ++row;
         });
@@ -548,51 +801,64 @@ void xlsxFile(TDataSet* ds, const QString& path, bool title)
         throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
-} // namespace
-
-QString clipboardText(TDataSet* dataSet, bool titleRow, bool blankIfZero)
+void checkOpen(TDataSet* dataSet)
 {
     if (!dataSet || !dataSet->Active())
         throw EDatabaseError(QStringLiteral("There is no result to export"));
-    const Table t = columnsOf(dataSet);
+}
+
+} // namespace
+
+QString clipboardText(TDataSet* dataSet, const Options& options)
+{
+    checkOpen(dataSet);
+    Export e(dataSet, options);
     auto flat = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
     QString out;
-    if (titleRow) {
+    if (options.titleRow) {
         QStringList line;
-        for (const QString& n : t.names)
+        for (const QString& n : e.table.names)
             line << flat(n);
         out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
-    eachRecord(dataSet, [&] {
+    e.eachRecord([&] {
         QStringList line;
-        for (TField* f : t.fields)
-            line << flat(cellText(f, blankIfZero));
+        for (TField* f : e.table.fields)
+            line << flat(e.cell(f));
         out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     });
     return out;
 }
 
-void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow, const QString& tableName, bool blankIfZero)
+void write(TDataSet* dataSet, Format format, const QString& path, const Options& options)
 {
-    if (!dataSet || !dataSet->Active())
-        throw EDatabaseError(QStringLiteral("There is no result to export"));
-    switch (format) {
-    case Format::Txt: save(path, textFile(dataSet, titleRow, blankIfZero)); break;
-    case Format::FixedTxt: save(path, fixedTextFile(dataSet, titleRow, blankIfZero)); break;
-    case Format::Html: save(path, htmlFile(dataSet, titleRow, blankIfZero, tableName.isEmpty() ? QStringLiteral("Tessary") : tableName)); break;
-    case Format::Xml: save(path, xmlFile(dataSet, blankIfZero, tableName.isEmpty() ? QStringLiteral("Tessary") : tableName)); break;
-    case Format::Sylk: save(path, sylkFile(dataSet, titleRow, blankIfZero)); break;
-    case Format::Dif: save(path, difFile(dataSet, titleRow, blankIfZero)); break;
-    case Format::Sql: save(path, sqlFile(dataSet, tableName.isEmpty() ? QStringLiteral("Tessary") : tableName)); break;
-    case Format::Rtf:
-    case Format::Doc: save(path, rtfFile(dataSet, titleRow)); break;
-    case Format::Wks: save(path, wksFile(dataSet, titleRow)); break;
-    case Format::Quattro: save(path, wksFile(dataSet, titleRow, 0x5120)); break;
-    case Format::Dbf: save(path, dbfFile(dataSet)); break;
-    case Format::Xls: xlsxFile(dataSet, path, titleRow); break;
-    case Format::Mdb:
+    checkOpen(dataSet);
+    if (format == Format::Mdb)
         throw EDatabaseError(QStringLiteral("A exportação para MDB não está disponível nesta versão."));
+    Export e(dataSet, options);
+    if (format == Format::Xls) {
+        xlsxFile(e, path);
+        return;
     }
+    const std::optional<QByteArray> existing = mergeTarget(options, path);
+    QByteArray bytes;
+    switch (format) {
+    case Format::Txt: bytes = joined(textFile(e), existing, path); break;
+    case Format::FixedTxt: bytes = joined(fixedTextFile(e), existing, path); break;
+    case Format::Html: bytes = joined(htmlFile(e), existing, path); break;
+    case Format::Xml: bytes = joined(xmlFile(e), existing, path); break;
+    case Format::Sql: bytes = joined(sqlFile(e), existing, path); break;
+    case Format::Rtf:
+    case Format::Doc: bytes = joined(rtfFile(e), existing, path); break;
+    case Format::Sylk: bytes = sylkFile(e, existing, path); break;
+    case Format::Dif: bytes = difFile(e, existing, path); break;
+    case Format::Wks: bytes = wksFile(e, existing, path); break;
+    case Format::Quattro: bytes = wksFile(e, existing, path, 0x5120); break;
+    case Format::Dbf: bytes = dbfFile(e, existing, path); break;
+    case Format::Xls:
+    case Format::Mdb: break;
+    }
+    save(path, bytes);
 }
 
 } // namespace GridExport

@@ -1,25 +1,60 @@
 #pragma once
 
+#include "platform/base/color.h"
+
+#include <QList>
 #include <QString>
 
-class TDataSet;
+#include <functional>
 
-// Writes the visible columns and the records of a dataset to a file, in the formats the query
-// builder's result grid offers. Shared formats: dates day/month/year with four-digit years, ":"
-// between time parts, "," as decimal separator, currency with "R$ ", Booleans "True"/"False".
-// A file is written whole or not at all; a failure raises with the file's name and the reason.
+class TDataSet;
+class TField;
+
+// Writes columns and records of a dataset to a file, in the formats the query builder's result
+// grid and the export options window offer. Shared formats: dates day/month/year with four-digit
+// years, ":" between time parts, "," as decimal separator, currency with "R$ ", Booleans
+// "True"/"False". A file is written whole or not at all; a failure raises with the file's name and
+// the reason, a cancelled export raises the silent abort.
 namespace GridExport {
 
 enum class Format { Xls, Doc, Sql, Mdb, Txt, Rtf, Wks, Dbf, FixedTxt, Html, Xml, Sylk, Dif, Quattro };
 
-// `titleRow` writes the column names first (where the format has rows of text).
-// `tableName` names the table of the SQL statements (and the title of HTML and XML).
-// `blankIfZero` writes a zero number as an empty cell in the text formats (CSV, fixed-width, HTML,
-// XML, SYLK, DIF).
-void write(TDataSet* dataSet, Format format, const QString& path, bool titleRow, const QString& tableName = QString(),
-           bool blankIfZero = false);
+// A column written: its field and the heading it gets.
+struct Column {
+    TField* field = nullptr;
+    QString title;
+};
+
+struct Options {
+    // The column names first (where the format has rows of text).
+    bool titleRow = true;
+    // The table of the SQL statements, the title of HTML and XML; empty: "Tessary".
+    QString tableName;
+    // A zero number as an empty cell in the text formats (CSV, fixed-width, HTML, XML, SYLK, DIF,
+    // the clipboard).
+    bool blankIfZero = false;
+    // A field with a display format written as that format shows it, where the format writes text
+    // (numbers stay numbers in the formats that have them).
+    bool fieldMask = false;
+    // The rows added after those of an existing file of the same format (no title row then); a
+    // file that does not exist, or is empty, is written new. A file that does not end as this
+    // format ends, or a spreadsheet (xlsx, which cannot be read back), is refused untouched.
+    bool merge = false;
+    // The columns in order; empty: every visible field under its display label.
+    QList<Column> columns;
+    // The record numbers (from 1) written, in this order; empty: every record.
+    QList<int> records;
+    // Gives a cell its background (HTML and the spreadsheet): called on the cell's record with
+    // white, a colour it changes is written.
+    std::function<void(const TField* field, TColor& background)> cellColour;
+    // Told (records done, records in all) before the first record and after each; answering
+    // false stops the export with nothing written.
+    std::function<bool(int done, int total)> status;
+};
+
+void write(TDataSet* dataSet, Format format, const QString& path, const Options& options = {});
 
 // The rows as text for the clipboard: cells separated by tabs, one line a record.
-QString clipboardText(TDataSet* dataSet, bool titleRow, bool blankIfZero = false);
+QString clipboardText(TDataSet* dataSet, const Options& options = {});
 
 } // namespace GridExport

@@ -1,6 +1,7 @@
 #include "designer/newtaskwizard.h"
 
 #include "designer/formprojeto.h"
+#include "designer/schedulecontrols.h"
 #include "designer/taskscheduledlg.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
@@ -67,23 +68,6 @@ TDateTimePicker* picker(TComponent* owner, TWinControl* parent, const char* name
     return p;
 }
 
-int number(const TEdit* edit, int low, int high)
-{
-    bool ok = false;
-    const int value = edit->Text().trimmed().toInt(&ok);
-    return ok ? qBound(low, value, high) : low;
-}
-
-QTime timeOf(const TDateTimePicker* p)
-{
-    const QTime t = Controls::fromDateTimeValue(p->DateTime()).time();
-    return QTime(t.hour(), t.minute());
-}
-
-QDate dateOf(const TDateTimePicker* p)
-{
-    return Controls::fromDateTimeValue(p->DateTime()).date();
-}
 } // namespace
 
 TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, const QString& taskName, TComponent* AOwner)
@@ -199,14 +183,13 @@ void TNewTaskWizard::build()
     label(this, pnlWeekly, "lblWeeklyTime", 20, 24, QStringLiteral("&Iniciar em:"));
     dtpWeeklyTime = picker(this, pnlWeekly, "dtpWeeklyTime", 20, Controls::dtkTime);
     label(this, pnlWeekly, "lblEvery", 20, 60, QStringLiteral("Every"));
-    edtWeeks = make<TEdit>(this, pnlWeekly, "edtWeeks", 150, 56, 60);
+    m_schedule.weeks = edtWeeks = make<TEdit>(this, pnlWeekly, "edtWeeks", 150, 56, 60);
     edtWeeks->SetText(QStringLiteral("1"));
     label(this, pnlWeekly, "lblWeeks", 220, 60, QStringLiteral("weeks"));
-    const char* dayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int i = 0; i < 7; ++i) {
         cbDays[i] = make<TCheckBox>(this, pnlWeekly, "", 20 + 120 * (i % 4), 100 + 28 * (i / 4), 115);
         cbDays[i]->SetName(QStringLiteral("cbDay%1").arg(i));
-        cbDays[i]->SetCaption(QString::fromLatin1(dayNames[i]));
+        cbDays[i]->SetCaption(QString::fromLatin1(kScheduleDayNames[i]));
         cbDays[i]->SetTag(qint64(1) << i);
     }
 
@@ -216,28 +199,28 @@ void TNewTaskWizard::build()
     rbDay = make<TRadioButton>(this, pnlMonthly, "rbDay", 20, 46, 70);
     rbDay->SetCaption(QStringLiteral("&Day"));
     rbDay->SetChecked(true);
-    edtDay = make<TEdit>(this, pnlMonthly, "edtDay", 100, 44, 50);
+    m_schedule.dayOfMonth = edtDay = make<TEdit>(this, pnlMonthly, "edtDay", 100, 44, 50);
     edtDay->SetText(QStringLiteral("1"));
     rbThe = make<TRadioButton>(this, pnlMonthly, "rbThe", 20, 76, 70);
     rbThe->SetCaption(QStringLiteral("T&he"));
-    cmbWeek = make<TComboBox>(this, pnlMonthly, "cmbWeek", 100, 74, 100);
+    m_schedule.week = cmbWeek = make<TComboBox>(this, pnlMonthly, "cmbWeek", 100, 74, 100);
     cmbWeek->SetStyle(Controls::csDropDownList);
-    for (const char* w : {"First", "Second", "Third", "Forth", "Last"})
+    for (const char* w : kScheduleWeekNames)
         cmbWeek->Items()->Add(QString::fromLatin1(w));
     cmbWeek->SetItemIndex(0);
-    cmbWeekDay = make<TComboBox>(this, pnlMonthly, "cmbWeekDay", 210, 74, 120);
+    m_schedule.weekday = cmbWeekDay = make<TComboBox>(this, pnlMonthly, "cmbWeekDay", 210, 74, 120);
     cmbWeekDay->SetStyle(Controls::csDropDownList);
-    for (const char* d : dayNames)
+    for (const char* d : kScheduleDayNames)
         cmbWeekDay->Items()->Add(QString::fromLatin1(d));
     cmbWeekDay->SetItemIndex(0);
-    const char* monthNames[] = {"January", "February", "March", "April", "May", "June", "July", "August",
-                                "September", "October", "November", "December"};
     for (int i = 0; i < 12; ++i) {
         cbMonths[i] = make<TCheckBox>(this, pnlMonthly, "", 20 + 120 * (i % 4), 112 + 28 * (i / 4), 115);
         cbMonths[i]->SetName(QStringLiteral("cbMonth%1").arg(i));
-        cbMonths[i]->SetCaption(QString::fromLatin1(monthNames[i]));
+        cbMonths[i]->SetCaption(QString::fromLatin1(kScheduleMonthNames[i]));
         cbMonths[i]->SetTag(qint64(1) << i);
     }
+    m_schedule.weekdays = cbDays;
+    m_schedule.months = cbMonths;
 
     label(this, pages[Finished], "lblScheduled", 20, 20, QStringLiteral("Você programou com sucesso a seguinte tarefa:"));
     lblTaskName = label(this, pages[Finished], "lblTaskName", 40, 44, QString());
@@ -314,39 +297,19 @@ void TNewTaskWizard::showPage(Page page)
 
 void TNewTaskWizard::takeTrigger()
 {
-    TaskTrigger t;
-    t.kind = TaskTrigger::Kind(kind());
-    t.startDate = QDate::currentDate();
-    switch (t.kind) {
-    case TaskTrigger::Once:
-        t.startTime = timeOf(dtpOnceTime);
-        t.startDate = dateOf(dtpOnceDate);
-        break;
-    case TaskTrigger::Daily:
-        t.startTime = timeOf(dtpDailyTime);
-        t.startDate = dateOf(dtpDailyDate);
-        t.daysInterval = rbToday->Checked() ? 1 : number(edtDays, 1, 255);
-        break;
-    case TaskTrigger::Weekly:
-        t.startTime = timeOf(dtpWeeklyTime);
-        t.weeksInterval = number(edtWeeks, 1, 52);
-        for (const TCheckBox* box : cbDays)
-            t.daysOfWeek |= box->Checked() ? quint32(box->Tag()) : 0;
-        break;
+    const TaskTrigger::Kind k = TaskTrigger::Kind(kind());
+    // Each kind has a panel with its own start time, and a start date only once or daily.
+    ScheduleControls c = m_schedule;
+    c.days = rbToday->Checked() ? nullptr : edtDays;
+    switch (k) {
+    case TaskTrigger::Once: c.time = dtpOnceTime, c.date = dtpOnceDate; break;
+    case TaskTrigger::Daily: c.time = dtpDailyTime, c.date = dtpDailyDate; break;
+    case TaskTrigger::Weekly: c.time = dtpWeeklyTime; break;
     case TaskTrigger::MonthlyDate:
-    case TaskTrigger::MonthlyDayOfWeek:
-        t.startTime = timeOf(dtpMonthlyTime);
-        if (t.kind == TaskTrigger::MonthlyDate) {
-            t.days = 1u << (number(edtDay, 1, 31) - 1);
-        } else {
-            t.whichWeek = cmbWeek->ItemIndex() + 1;
-            t.daysOfWeek = 1u << qMax(0, cmbWeekDay->ItemIndex());
-        }
-        for (const TCheckBox* box : cbMonths)
-            t.months |= box->Checked() ? quint32(box->Tag()) : 0;
-        break;
+    case TaskTrigger::MonthlyDayOfWeek: c.time = dtpMonthlyTime; break;
     default: break;
     }
+    const TaskTrigger t = c.trigger(k);
     // A schedule the timer cannot keep is refused here, on its page.
     SystemdUnits::timerLines(t);
     m_task->trigger = t;

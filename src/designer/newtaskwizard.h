@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/schedulecontrols.h"
 #include "platform/controls/form.h"
 #include "platform/scheduler/scheduledtask.h"
 
@@ -87,6 +88,7 @@ private:
     QStringList m_arguments;
     Page m_page = StartPage;
     std::optional<ScheduledTask> m_task;
+    ScheduleControls m_schedule;
     TTimer* m_idle = nullptr;
 };
 

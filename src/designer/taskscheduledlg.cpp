@@ -1,5 +1,7 @@
 #include "designer/taskscheduledlg.h"
 
+#include "designer/schedulecontrols.h"
+
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -22,9 +24,6 @@ namespace {
 // The kinds in the order of the schedule list.
 constexpr TaskTrigger::Kind kKinds[] = {TaskTrigger::Daily, TaskTrigger::Weekly, TaskTrigger::MonthlyDate,
                                         TaskTrigger::Once, TaskTrigger::AtBoot, TaskTrigger::AtLogon};
-const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kMonthNames[] = {"January", "February", "March", "April", "May", "June", "July", "August",
-                                   "September", "October", "November", "December"};
 // The idle times are minutes in 16 bits each.
 constexpr int kMaxIdleMinutes = 65535;
 
@@ -45,12 +44,6 @@ TLabel* label(TComponent* owner, TWinControl* parent, int left, int top, const Q
     return l;
 }
 
-int number(const TEdit* edit, int low, int high)
-{
-    bool ok = false;
-    const int value = edit->Text().trimmed().toInt(&ok);
-    return ok ? qBound(low, value, high) : low;
-}
 } // namespace
 
 // --- Settings ---------------------------------------------------------------------------------
@@ -97,7 +90,7 @@ TaskSettings TaskSettingsPage::taken(TaskSettings s) const
     s.flags = 0;
     for (int i = 0; i < TaskSettings::FlagCount; ++i)
         s.flags |= clbFlags->Checked(i) ? 1u << i : 0;
-    s.idleWait = quint32(number(edtIdleWait, 0, kMaxIdleMinutes)) << 16 | quint32(number(edtIdleMin, 0, kMaxIdleMinutes));
+    s.idleWait = quint32(scheduleNumber(edtIdleWait, 0, kMaxIdleMinutes)) << 16 | quint32(scheduleNumber(edtIdleMin, 0, kMaxIdleMinutes));
     return s;
 }
 
@@ -154,41 +147,43 @@ TTaskScheduleDlg::TTaskScheduleDlg(const ScheduledTask& task, const QString& cap
         cmbKind->Items()->Add(QString::fromLatin1(k));
     cmbKind->SetOnChange(TMethod{this, QStringLiteral("KindChange")});
     label(this, page, 300, 14, QStringLiteral("Start time:"));
-    dtpStartTime = make<TDateTimePicker>(this, page, QStringLiteral("dtpStartTime"), 380, 10, 100);
+    m_schedule.time = dtpStartTime = make<TDateTimePicker>(this, page, QStringLiteral("dtpStartTime"), 380, 10, 100);
     dtpStartTime->SetKind(Controls::dtkTime);
     label(this, page, 12, 46, QStringLiteral("Start date:"));
-    dtpStartDate = make<TDateTimePicker>(this, page, QStringLiteral("dtpStartDate"), 110, 42, 140);
+    m_schedule.date = dtpStartDate = make<TDateTimePicker>(this, page, QStringLiteral("dtpStartDate"), 110, 42, 140);
     dtpStartDate->SetKind(Controls::dtkDate);
 
     label(this, page, 12, 82, QStringLiteral("Every"));
-    edtDays = make<TEdit>(this, page, QStringLiteral("edtDays"), 110, 78, 50);
+    m_schedule.days = edtDays = make<TEdit>(this, page, QStringLiteral("edtDays"), 110, 78, 50);
     label(this, page, 170, 82, QStringLiteral("day(s)"));
     label(this, page, 12, 112, QStringLiteral("Every"));
-    edtWeeks = make<TEdit>(this, page, QStringLiteral("edtWeeks"), 110, 108, 50);
+    m_schedule.weeks = edtWeeks = make<TEdit>(this, page, QStringLiteral("edtWeeks"), 110, 108, 50);
     label(this, page, 170, 112, QStringLiteral("week(s) on:"));
     for (int i = 0; i < 7; ++i) {
         cbDays[i] = make<TCheckBox>(this, page, QStringLiteral("cbDay%1").arg(i), 12 + 105 * (i % 5), 136 + 24 * (i / 5), 100);
-        cbDays[i]->SetCaption(QString::fromLatin1(kDayNames[i]));
+        cbDays[i]->SetCaption(QString::fromLatin1(kScheduleDayNames[i]));
         cbDays[i]->SetTag(qint64(1) << i);
     }
     rbDay = make<TRadioButton>(this, page, QStringLiteral("rbDay"), 12, 192, 60);
     rbDay->SetCaption(QStringLiteral("&Day"));
-    edtDay = make<TEdit>(this, page, QStringLiteral("edtDay"), 80, 190, 50);
+    m_schedule.dayOfMonth = edtDay = make<TEdit>(this, page, QStringLiteral("edtDay"), 80, 190, 50);
     rbThe = make<TRadioButton>(this, page, QStringLiteral("rbThe"), 150, 192, 60);
     rbThe->SetCaption(QStringLiteral("T&he"));
-    cmbWeek = make<TComboBox>(this, page, QStringLiteral("cmbWeek"), 215, 190, 90);
+    m_schedule.week = cmbWeek = make<TComboBox>(this, page, QStringLiteral("cmbWeek"), 215, 190, 90);
     cmbWeek->SetStyle(Controls::csDropDownList);
-    for (const char* w : {"First", "Second", "Third", "Forth", "Last"})
+    for (const char* w : kScheduleWeekNames)
         cmbWeek->Items()->Add(QString::fromLatin1(w));
-    cmbWeekDay = make<TComboBox>(this, page, QStringLiteral("cmbWeekDay"), 315, 190, 110);
+    m_schedule.weekday = cmbWeekDay = make<TComboBox>(this, page, QStringLiteral("cmbWeekDay"), 315, 190, 110);
     cmbWeekDay->SetStyle(Controls::csDropDownList);
-    for (const char* d : kDayNames)
+    for (const char* d : kScheduleDayNames)
         cmbWeekDay->Items()->Add(QString::fromLatin1(d));
     for (int i = 0; i < 12; ++i) {
         cbMonths[i] = make<TCheckBox>(this, page, QStringLiteral("cbMonth%1").arg(i), 12 + 105 * (i % 5), 222 + 24 * (i / 5), 100);
-        cbMonths[i]->SetCaption(QString::fromLatin1(kMonthNames[i]));
+        cbMonths[i]->SetCaption(QString::fromLatin1(kScheduleMonthNames[i]));
         cbMonths[i]->SetTag(qint64(1) << i);
     }
+    m_schedule.weekdays = cbDays;
+    m_schedule.months = cbMonths;
     for (TRadioButton* r : {rbDay, rbThe})
         r->SetOnClick(TMethod{this, QStringLiteral("KindChange")});
 
@@ -228,34 +223,10 @@ void TTaskScheduleDlg::fillTrigger(const TaskTrigger& t)
 
 TaskTrigger TTaskScheduleDlg::trigger() const
 {
-    TaskTrigger t;
-    t.kind = kKinds[qBound(0, cmbKind->ItemIndex(), 5)];
-    if (t.kind == TaskTrigger::MonthlyDate && rbThe->Checked())
-        t.kind = TaskTrigger::MonthlyDayOfWeek;
-    t.startDate = Controls::fromDateTimeValue(dtpStartDate->DateTime()).date();
-    const QTime time = Controls::fromDateTimeValue(dtpStartTime->DateTime()).time();
-    t.startTime = QTime(time.hour(), time.minute());
-    switch (t.kind) {
-    case TaskTrigger::Daily: t.daysInterval = number(edtDays, 1, 255); break;
-    case TaskTrigger::Weekly:
-        t.weeksInterval = number(edtWeeks, 1, 52);
-        for (const TCheckBox* box : cbDays)
-            t.daysOfWeek |= box->Checked() ? quint32(box->Tag()) : 0;
-        break;
-    case TaskTrigger::MonthlyDate:
-    case TaskTrigger::MonthlyDayOfWeek:
-        if (t.kind == TaskTrigger::MonthlyDate) {
-            t.days = 1u << (number(edtDay, 1, 31) - 1);
-        } else {
-            t.whichWeek = cmbWeek->ItemIndex() + 1;
-            t.daysOfWeek = 1u << qMax(0, cmbWeekDay->ItemIndex());
-        }
-        for (const TCheckBox* box : cbMonths)
-            t.months |= box->Checked() ? quint32(box->Tag()) : 0;
-        break;
-    default: break;
-    }
-    return t;
+    TaskTrigger::Kind kind = kKinds[qBound(0, cmbKind->ItemIndex(), 5)];
+    if (kind == TaskTrigger::MonthlyDate && rbThe->Checked())
+        kind = TaskTrigger::MonthlyDayOfWeek;
+    return m_schedule.trigger(kind);
 }
 
 void TTaskScheduleDlg::KindChange(QObject*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/schedulecontrols.h"
 #include "platform/controls/form.h"
 #include "platform/scheduler/scheduledtask.h"
 
@@ -73,6 +74,7 @@ private:
     void fillTrigger(const TaskTrigger& trigger);
 
     ScheduledTask m_task;
+    ScheduleControls m_schedule;
 };
 
 // Edits the schedule and settings of `task` under `caption`; true, with `task` changed, on OK.

@@ -520,12 +520,12 @@ TEST(QueryBuilderWindow, ExportsWriteDatesNumbersAndBooleansInTheSharedFormats)
     q.SQL()->SetText(QStringLiteral("select d, b, v, s from t order by d desc"));
     q.Open();
     const QString path = dir.filePath(QStringLiteral("x.txt"));
-    GridExport::write(&q, GridExport::Format::Txt, path, true);
+    GridExport::write(&q, GridExport::Format::Txt, path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
               QStringLiteral("\"d\";\"b\";\"v\";\"s\"\r\n07/03/2024;True;1234,5;\"a\"\"b\"\r\n;False;;\r\n"));
     EXPECT_EQ(q.RecNo(), 1); // the dataset is back on its record
     q.Close();
-    EXPECT_THROW(GridExport::write(&q, GridExport::Format::Txt, path, true), std::exception);
+    EXPECT_THROW(GridExport::write(&q, GridExport::Format::Txt, path), std::exception);
 }

@@ -1,4 +1,6 @@
 #include "data/frmexport.h"
+#include "platform/base/abort.h"
+#include "zipentry.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/checkbox.h"
 #include "platform/controls/radiogroup.h"
@@ -11,12 +13,17 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,13 +51,50 @@ protected:
         query->Open();
         source = new TDataSource(owner.get());
         source->SetDataSet(query);
-        window = std::make_unique<TfrmExport>();
-        window->DBGrid->SetDataSource(source);
+        freshWindow();
+        savedWizard = TfrmExport::WizardProc();
+        savedStatus = TfrmExport::StatusWindowProc();
+        TfrmExport::WizardProc() = [](TfrmExport::WizardChoice&) { return false; };
+        // The status window counts what it is told and cancels when asked to.
+        TfrmExport::StatusWindowProc() = [this] {
+            ++statusWindows;
+            return TfrmExport::StatusWindow([this](int done, int total) {
+                statusTold << QStringLiteral("%1/%2").arg(done).arg(total);
+                return done < cancelAfter;
+            });
+        };
     }
     void TearDown() override
     {
+        TfrmExport::WizardProc() = savedWizard;
+        TfrmExport::StatusWindowProc() = savedStatus;
         window.reset();
         QDir::setCurrent(previous);
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    void put(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void selectRows(std::initializer_list<int> rows) const
+    {
+        QTableView* view = window->DBGrid->tableView();
+        view->clearSelection();
+        for (int row : rows)
+            view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // A new window on the query, with the options it starts with.
+    void freshWindow()
+    {
+        window = std::make_unique<TfrmExport>();
+        window->DBGrid->SetDataSource(source);
     }
 
     QTemporaryDir dir;
@@ -60,6 +104,11 @@ protected:
     TZReadOnlyQuery* query = nullptr;
     TDataSource* source = nullptr;
     std::unique_ptr<TfrmExport> window;
+    std::function<bool(TfrmExport::WizardChoice&)> savedWizard;
+    std::function<TfrmExport::StatusWindow()> savedStatus;
+    int statusWindows = 0;
+    QStringList statusTold;
+    int cancelAfter = 1000;
 };
 
 TEST_F(ExportOptionsTest, RunWritesTheGridRowsInTheChosenFormat)
@@ -77,63 +126,105 @@ TEST_F(ExportOptionsTest, RunWritesTheGridRowsInTheChosenFormat)
     EXPECT_TRUE(window->options().amountInRed);
 }
 
-TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndHonourBlankIfZero)
+TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndApplyTheOptions)
 {
     connection->ExecuteDirect(QStringLiteral("CREATE TABLE itens (nome TEXT, qtd INTEGER)"));
     connection->ExecuteDirect(QStringLiteral("INSERT INTO itens VALUES ('a<b;\"c', 0), ('Z\u00e9', 12)"));
     query->Close();
     query->SQL()->SetText(QStringLiteral("SELECT nome, qtd FROM itens ORDER BY qtd"));
     query->Open();
+    TField* qtd = query->FieldByName(QStringLiteral("qtd"));
+    const QByteArray html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Tessary</title>\n</head>\n<body>\n"
+                            "<table border=\"1\">\n<tr><th>nome</th><th>qtd</th></tr>\n";
+    const QByteArray htmlRows = "<tr><td>a&lt;b;&quot;c</td><td align=\"right\">0</td></tr>\n"
+                                "<tr><td>Z\xc3\xa9</td><td align=\"right\">12</td></tr>\n";
+    const QByteArray htmlEnd = "</table>\n</body>\n</html>\n";
+    const QByteArray sylk = "ID;PTessary\r\nC;Y1;X1;K\"nome\"\r\nC;Y1;X2;K\"qtd\"\r\nC;Y2;X1;K\"a<b;;\"c\"\r\nC;Y2;X2;K0\r\n"
+                            "C;Y3;X1;K\"Z\xe9\"\r\nC;Y3;X2;K12\r\nE\r\n";
+    const QByteArray dif = "TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+                           "-1,0\r\nBOT\r\n1,0\r\n\"nome\"\r\n1,0\r\n\"qtd\"\r\n";
+    const QByteArray difRows = "-1,0\r\nBOT\r\n1,0\r\n\"a<b;\"\"c\"\r\n0,0\r\nV\r\n"
+                               "-1,0\r\nBOT\r\n1,0\r\n\"Z\xe9\"\r\n0,12\r\nV\r\n";
     struct Case {
+        const char* what;
         int item;
         const char* file;
-        bool blankIfZero;
-        bool latin1;
-        const char* expected;
+        std::function<void()> set; // the options beyond the defaults
+        QByteArray existing;       // the file before the run, when there is one
+        QByteArray expected;
     };
     const Case cases[] = {
-        {4, "SMExport.txt", false, false, "nome   qtd\r\na<b;\"c   0\r\nZ\u00e9      12\r\n"},
-        {4, "SMExport.txt", true, false, "nome   qtd\r\na<b;\"c    \r\nZ\u00e9      12\r\n"},
-        {5, "SMExport.txt", true, false, "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";\r\n\"Z\u00e9\";12\r\n"},
-        {6, "SMExport.htm", false, false,
-         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Tessary</title>\n</head>\n<body>\n"
-         "<table border=\"1\">\n<tr><th>nome</th><th>qtd</th></tr>\n"
-         "<tr><td>a&lt;b;&quot;c</td><td align=\"right\">0</td></tr>\n"
-         "<tr><td>Z\u00e9</td><td align=\"right\">12</td></tr>\n</table>\n</body>\n</html>\n"},
-        {13, "SMExport.xml", false, false,
+        {"fixed", 4, "SMExport.txt", [] {}, {}, "nome   qtd\r\na<b;\"c   0\r\nZ\xc3\xa9      12\r\n"},
+        {"fixed, blank if zero", 4, "SMExport.txt", [&] { window->cbBlankIfZero->SetChecked(true); }, {},
+         "nome   qtd\r\na<b;\"c    \r\nZ\xc3\xa9      12\r\n"},
+        {"csv, blank if zero", 5, "SMExport.txt", [&] { window->cbBlankIfZero->SetChecked(true); }, {},
+         "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";\r\n\"Z\xc3\xa9\";12\r\n"},
+        {"html", 6, "SMExport.htm", [] {}, {}, html + htmlRows + htmlEnd},
+        {"xml", 13, "SMExport.xml", [] {}, {},
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"Tessary\">\n  <fields>\n"
          "    <field name=\"nome\" label=\"nome\"/>\n    <field name=\"qtd\" label=\"qtd\"/>\n  </fields>\n"
          "  <record>\n    <value name=\"nome\">a&lt;b;&quot;c</value>\n    <value name=\"qtd\">0</value>\n  </record>\n"
-         "  <record>\n    <value name=\"nome\">Z\u00e9</value>\n    <value name=\"qtd\">12</value>\n  </record>\n</table>\n"},
-        {7, "SMExport.slk", false, true,
-         "ID;PTessary\r\nC;Y1;X1;K\"nome\"\r\nC;Y1;X2;K\"qtd\"\r\nC;Y2;X1;K\"a<b;;\"c\"\r\nC;Y2;X2;K0\r\n"
-         "C;Y3;X1;K\"Z\u00e9\"\r\nC;Y3;X2;K12\r\nE\r\n"},
-        {8, "SMExport.dif", false, true,
-         "TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
-         "-1,0\r\nBOT\r\n1,0\r\n\"nome\"\r\n1,0\r\n\"qtd\"\r\n"
-         "-1,0\r\nBOT\r\n1,0\r\n\"a<b;\"\"c\"\r\n0,0\r\nV\r\n"
-         "-1,0\r\nBOT\r\n1,0\r\n\"Z\u00e9\"\r\n0,12\r\nV\r\n-1,0\r\nEOD\r\n"},
+         "  <record>\n    <value name=\"nome\">Z\xc3\xa9</value>\n    <value name=\"qtd\">12</value>\n  </record>\n</table>\n"},
+        {"sylk", 7, "SMExport.slk", [] {}, {}, sylk},
+        {"dif", 8, "SMExport.dif", [] {}, {}, dif + difRows + "-1,0\r\nEOD\r\n"},
+        // A field's display format is written with "Use a field masks of fields", and only then.
+        {"csv, field mask", 5, "SMExport.txt", [&] { qtd->setProperty("DisplayFormat", QStringLiteral("000")); }, {},
+         "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";000\r\n\"Z\xc3\xa9\";012\r\n"},
+        {"csv, no field mask", 5, "SMExport.txt",
+         [&] {
+             qtd->setProperty("DisplayFormat", QStringLiteral("000"));
+             window->cbFieldMask->SetChecked(false);
+         },
+         {}, "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
+        // The rows selected in the grid, with "export a selected records only".
+        {"csv, selected records", 5, "SMExport.txt",
+         [&] {
+             window->cbSelectedRecords->SetChecked(true);
+             selectRows({1});
+         },
+         {}, "\"nome\";\"qtd\"\r\n\"Z\xc3\xa9\";12\r\n"},
+        // The grid's own columns and headings.
+        {"csv, grid columns", 5, "SMExport.txt",
+         [&] {
+             TColumn* column = window->DBGrid->Columns()->Add();
+             column->SetFieldName(QStringLiteral("qtd"));
+             column->Title()->SetCaption(QStringLiteral("Quantidade"));
+         },
+         {}, "\"Quantidade\"\r\n0\r\n12\r\n"},
+        // Merging adds the rows, without the title, to what the file holds.
+        {"csv, merged", 5, "SMExport.txt", [&] { window->cbMerge->SetChecked(true); }, "\"x\";1",
+         "\"x\";1\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
+        {"csv, merge into no file", 5, "SMExport.txt", [&] { window->cbMerge->SetChecked(true); }, {},
+         "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
+        {"html, merged", 6, "SMExport.htm", [&] { window->cbMerge->SetChecked(true); }, html + htmlRows + htmlEnd + "\n\n",
+         html + htmlRows + htmlRows + htmlEnd},
+        {"sylk, merged", 7, "SMExport.slk", [&] { window->cbMerge->SetChecked(true); }, sylk,
+         sylk.chopped(3) + "C;Y4;X1;K\"a<b;;\"c\"\r\nC;Y4;X2;K0\r\nC;Y5;X1;K\"Z\xe9\"\r\nC;Y5;X2;K12\r\nE\r\n"},
+        {"dif, merged", 8, "SMExport.dif", [&] { window->cbMerge->SetChecked(true); }, dif + difRows + "-1,0\r\nEOD\r\n",
+         QByteArray(dif).replace("TUPLES\r\n0,3", "TUPLES\r\n0,5") + difRows + difRows + "-1,0\r\nEOD\r\n"},
     };
     for (const Case& c : cases) {
+        freshWindow();
+        qtd->setProperty("DisplayFormat", QString());
+        QFile::remove(dir.filePath(QLatin1String(c.file)));
+        if (!c.existing.isNull())
+            put(QLatin1String(c.file), c.existing);
+        c.set();
         window->rbExportFormat->SetItemIndex(c.item);
-        window->cbBlankIfZero->SetChecked(c.blankIfZero);
         window->btnExportDSClick(window.get());
-        QFile file(dir.filePath(QLatin1String(c.file)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.item;
-        const QString expected = QString::fromUtf8(c.expected);
-        EXPECT_EQ(file.readAll(), c.latin1 ? expected.toLatin1() : expected.toUtf8()) << c.item << " blank " << c.blankIfZero;
+        EXPECT_EQ(read(QLatin1String(c.file)), c.expected) << c.what;
     }
+    qtd->setProperty("DisplayFormat", QString());
+    freshWindow();
+
     // Quattro's WQ1 is the WKS worksheet under Quattro's version in the opening record.
-    window->cbBlankIfZero->SetChecked(false);
     for (int item : {10, 11})
         window->rbExportFormat->SetItemIndex(item), window->btnExportDSClick(window.get());
-    QFile wks(dir.filePath(QStringLiteral("SMExport.wks"))), wq1(dir.filePath(QStringLiteral("SMExport.wq1")));
-    ASSERT_TRUE(wks.open(QIODevice::ReadOnly) && wq1.open(QIODevice::ReadOnly));
-    QByteArray expected = wks.readAll();
+    QByteArray expected = read(QStringLiteral("SMExport.wks"));
     ASSERT_EQ(expected.left(6), QByteArray("\x00\x00\x02\x00\x04\x04", 6));
     expected[4] = 0x20;
     expected[5] = 0x51;
-    EXPECT_EQ(wq1.readAll(), expected);
+    EXPECT_EQ(read(QStringLiteral("SMExport.wq1")), expected);
 
     window->rbExportFormat->SetItemIndex(15); // "Export To Clipboard"
     window->cbBlankIfZero->SetChecked(true);
@@ -141,9 +232,140 @@ TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndHonourBlankIfZero)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("nome\tqtd\na<b;\"c\t\nZ\u00e9\t12\n"));
 }
 
-TEST_F(ExportOptionsTest, FormatsWithoutAWriterAreRefusedAndWriteNothing)
+TEST_F(ExportOptionsTest, MergingAddsRecordsToWorksheetsAndTablesAndRefusesWhatItCannotRead)
 {
-    for (int item : {0, 14}) {
+    window->cbMerge->SetChecked(true);
+    // A worksheet gets its rows below the last one, before its end record.
+    window->rbExportFormat->SetItemIndex(10);
+    window->btnExportDSClick(window.get());
+    const QByteArray once = read(QStringLiteral("SMExport.wks"));
+    window->btnExportDSClick(window.get());
+    const QByteArray twice = read(QStringLiteral("SMExport.wks"));
+    ASSERT_TRUE(twice.startsWith(once.chopped(4)) && twice.endsWith(QByteArray("\x01\x00\x00\x00", 4)));
+    // The added cells: id and AmountPaid of two records, on rows 3 and 4.
+    QList<int> rows;
+    for (qsizetype at = once.size() - 4; at + 4 < twice.size();) {
+        const quint16 size = qFromLittleEndian<quint16>(twice.constData() + at + 2);
+        rows << qFromLittleEndian<quint16>(twice.constData() + at + 7);
+        at += 4 + size;
+    }
+    EXPECT_EQ(rows, QList<int>({3, 3, 4, 4}));
+
+    // A dBase table gets the records after its own, and its count grows.
+    window->rbExportFormat->SetItemIndex(9);
+    window->btnExportDSClick(window.get());
+    const QByteArray table = read(QStringLiteral("SMExport.dbf"));
+    window->btnExportDSClick(window.get());
+    const QByteArray merged = read(QStringLiteral("SMExport.dbf"));
+    const int header = qFromLittleEndian<quint16>(table.constData() + 8), record = qFromLittleEndian<quint16>(table.constData() + 10);
+    EXPECT_EQ(qFromLittleEndian<quint32>(merged.constData() + 4), 4u);
+    EXPECT_EQ(merged.size(), header + 4 * record + 1);
+    EXPECT_EQ(merged.mid(header + 2 * record, 2 * record), table.mid(header, 2 * record));
+
+    // What does not end as the format does, a table of other fields, and a spreadsheet are
+    // refused and left as they were.
+    struct Refused {
+        int item;
+        const char* file;
+        QByteArray bytes;
+    };
+    const Refused refused[] = {
+        {6, "SMExport.htm", "<html><body>notes</body></html>"},
+        {7, "SMExport.slk", "not sylk"},
+        {8, "SMExport.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,9\r\n\"\"\r\nTUPLES\r\n0,0\r\n\"\"\r\n-1,0\r\nEOD\r\n"},
+        {9, "SMExport.dbf", QByteArray(table).replace("AMOUNTPAID", "OTHERFIELD")},
+        {10, "SMExport.wks", QByteArray("\x00\x00\x02\x00\x06\x04\x01\x00\x00\x00", 10)},
+        {1, "SMExport.xls", "a spreadsheet"},
+    };
+    for (const Refused& r : refused) {
+        put(QLatin1String(r.file), r.bytes);
+        window->rbExportFormat->SetItemIndex(r.item);
+        EXPECT_THROW(window->btnExportDSClick(window.get()), std::exception) << r.file;
+        EXPECT_EQ(read(QLatin1String(r.file)), r.bytes) << r.file;
+    }
+}
+
+TEST_F(ExportOptionsTest, TheStatusWindowFollowsTheRunAndItsCancelWritesNothing)
+{
+    window->rbExportFormat->SetItemIndex(5);
+    window->btnExportDSClick(window.get());
+    EXPECT_EQ(statusWindows, 1);
+    EXPECT_EQ(statusTold, QStringList({"0/2", "1/2", "2/2"}));
+
+    window->cbAnimatedStatus->SetChecked(false);
+    window->btnExportDSClick(window.get());
+    EXPECT_EQ(statusWindows, 1);
+
+    window->cbAnimatedStatus->SetChecked(true);
+    cancelAfter = 1;
+    QFile::remove(dir.filePath(QStringLiteral("SMExport.txt")));
+    EXPECT_THROW(window->btnExportDSClick(window.get()), EAbort);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SMExport.txt"))));
+    EXPECT_EQ(query->RecNo(), 1);
+}
+
+TEST_F(ExportOptionsTest, CustomDrawingColoursLargeAmountsInTheHtmlAndTheSpreadsheet)
+{
+    window->cbCustomDrawing->SetChecked(true);
+    window->rbExportFormat->SetItemIndex(6);
+    window->btnExportDSClick(window.get());
+    const QByteArray html = read(QStringLiteral("SMExport.htm"));
+    EXPECT_TRUE(html.contains("<tr><td align=\"right\">1</td><td align=\"right\" bgcolor=\"#ff0000\">7500,5</td></tr>\n"
+                              "<tr><td align=\"right\">2</td><td align=\"right\">120</td></tr>\n"))
+        << html.toStdString();
+    // In the spreadsheet, the large amount (B2) has a style of its own, with a solid red fill.
+    window->rbExportFormat->SetItemIndex(1);
+    window->btnExportDSClick(window.get());
+    const QString xlsx = dir.filePath(QStringLiteral("SMExport.xls"));
+    const QByteArray sheet = zipEntry(xlsx, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"B2\" s=\"[1-9]")).match(QString::fromUtf8(sheet)).hasMatch()) << sheet.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"B3\"( t=\"n\")?>")).match(QString::fromUtf8(sheet)).hasMatch()) << sheet.toStdString();
+    EXPECT_TRUE(zipEntry(xlsx, "xl/styles.xml").contains("<fgColor rgb=\"FFFF0000\"/>"));
+}
+
+TEST_F(ExportOptionsTest, TheWizardRunsTheFormatAndFileChosen)
+{
+    QList<int> offered = TfrmExport::writableItems();
+    EXPECT_EQ(offered, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16}));
+    const QString chosen = dir.filePath(QStringLiteral("pedidos.dif"));
+    TfrmExport::WizardChoice proposed;
+    TfrmExport::WizardProc() = [&](TfrmExport::WizardChoice& c) {
+        proposed = c;
+        c.item = 8;
+        c.fileName = chosen;
+        return true;
+    };
+    window->rbExportFormat->SetItemIndex(0);
+    window->btnExportDSClick(window.get());
+    EXPECT_EQ(proposed.item, 1);
+    EXPECT_EQ(proposed.fileName, dir.filePath(QStringLiteral("SMExport.xls")));
+    EXPECT_TRUE(read(QStringLiteral("pedidos.dif")).startsWith("TABLE\r\n0,1\r\n"));
+
+    // Cancelled, nothing is written; a choice of a format that cannot be written is refused.
+    QFile::remove(chosen);
+    TfrmExport::WizardProc() = [](TfrmExport::WizardChoice&) { return false; };
+    window->btnExportDSClick(window.get());
+    TfrmExport::WizardProc() = [&](TfrmExport::WizardChoice& c) {
+        c.item = 14;
+        c.fileName = chosen;
+        return true;
+    };
+    EXPECT_THROW(window->btnExportDSClick(window.get()), std::exception);
+    EXPECT_FALSE(QFile::exists(chosen));
+}
+
+TEST_F(ExportOptionsTest, SelectedRecordsOnlyWithNoRowSelectedIsRefused)
+{
+    window->cbSelectedRecords->SetChecked(true);
+    window->rbExportFormat->SetItemIndex(5);
+    window->DBGrid->tableView()->clearSelection();
+    EXPECT_THROW(window->btnExportDSClick(window.get()), std::exception);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SMExport.txt"))));
+}
+
+TEST_F(ExportOptionsTest, AccessIsRefusedAndWritesNothing)
+{
+    for (int item : {14}) {
         window->rbExportFormat->SetItemIndex(item);
         EXPECT_THROW(window->btnExportDSClick(window.get()), std::exception) << item;
     }

@@ -1,10 +1,10 @@
 #include "platform/chart/charteditor.h"
 
-#include "platform/base/language.h"
 #include "platform/chart/chart.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/dataset.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,8 @@
 
 namespace {
 
-// The editor's texts: Portuguese first, English second.
+// The editor's texts: the name of the line that gives one in the language files (section
+// "ChartEditor"), and its Portuguese text.
 enum Text {
     tCaption, tSeries, tAdd, tDelete, tUp, tDown, tTitle, tKind, tActive, tColor, tAutomaticColor,
     tValues, tLabels, tDataSet, tValueField, tLabelField, tChartTitle, tTitleText, tVisible, tLegend,
@@ -35,52 +36,52 @@ enum Text {
 };
 
 const char* const kTexts[tTextCount][2] = {
-    {"Editando %1", "Editing %1"},
-    {"Séries", "Series"},
-    {"Adicionar", "Add"},
-    {"Excluir", "Delete"},
-    {"Subir", "Up"},
-    {"Descer", "Down"},
-    {"Título:", "Title:"},
-    {"Tipo:", "Kind:"},
-    {"Ativa", "Active"},
-    {"Cor...", "Color..."},
-    {"Cor automática", "Automatic color"},
-    {"Valores (um por linha):", "Values (one per line):"},
-    {"Rótulos (um por linha):", "Labels (one per line):"},
-    {"Dataset:", "Dataset:"},
-    {"Campo dos valores:", "Values field:"},
-    {"Campo dos rótulos:", "Labels field:"},
-    {"Título", "Title"},
-    {"Texto:", "Text:"},
-    {"Visível", "Visible"},
-    {"Legenda", "Legend"},
-    {"Posição:", "Position:"},
-    {"Eixos", "Axes"},
-    {"Eixo esquerdo", "Left axis"},
-    {"Eixo inferior", "Bottom axis"},
-    {"Automático", "Automatic"},
-    {"Mínimo:", "Minimum:"},
-    {"Máximo:", "Maximum:"},
-    {"Painel", "Panel"},
-    {"3D", "3D"},
-    {"Cor de fundo...", "Back color..."},
-    {"Barras", "Bar"},
-    {"Barras horizontais", "Horizontal bar"},
-    {"Linha", "Line"},
-    {"Área", "Area"},
-    {"Pontos", "Point"},
-    {"Pizza", "Pie"},
-    {"Esquerda", "Left"},
-    {"Direita", "Right"},
-    {"Acima", "Top"},
-    {"Abaixo", "Bottom"},
-    {"(nenhum)", "(none)"},
+    {"Caption", "Editando %1"},
+    {"Series", "Séries"},
+    {"Add", "Adicionar"},
+    {"Delete", "Excluir"},
+    {"Up", "Subir"},
+    {"Down", "Descer"},
+    {"Title", "Título:"},
+    {"Kind", "Tipo:"},
+    {"Active", "Ativa"},
+    {"Color", "Cor..."},
+    {"AutomaticColor", "Cor automática"},
+    {"Values", "Valores (um por linha):"},
+    {"Labels", "Rótulos (um por linha):"},
+    {"DataSet", "Dataset:"},
+    {"ValueField", "Campo dos valores:"},
+    {"LabelField", "Campo dos rótulos:"},
+    {"ChartTitle", "Título"},
+    {"TitleText", "Texto:"},
+    {"Visible", "Visível"},
+    {"Legend", "Legenda"},
+    {"Alignment", "Posição:"},
+    {"Axes", "Eixos"},
+    {"LeftAxis", "Eixo esquerdo"},
+    {"BottomAxis", "Eixo inferior"},
+    {"Automatic", "Automático"},
+    {"Minimum", "Mínimo:"},
+    {"Maximum", "Máximo:"},
+    {"Panel", "Painel"},
+    {"View3D", "3D"},
+    {"BackColor", "Cor de fundo..."},
+    {"KindBar", "Barras"},
+    {"KindHorizBar", "Barras horizontais"},
+    {"KindLine", "Linha"},
+    {"KindArea", "Área"},
+    {"KindPoint", "Pontos"},
+    {"KindPie", "Pizza"},
+    {"Left", "Esquerda"},
+    {"Right", "Direita"},
+    {"Top", "Acima"},
+    {"Bottom", "Abaixo"},
+    {"None", "(nenhum)"},
 };
 
 QString uiText(Text t)
 {
-    return QString::fromUtf8(kTexts[t][interfaceLanguage() == kLanguageEnglish ? 1 : 0]);
+    return languageText("ChartEditor", kTexts[t][0], kTexts[t][1]);
 }
 
 // Asks for a colour through the common dialog service, so a test answers it.

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 using namespace Controls;
 
 // ---- Columns -----------------------------------------------------------------------------
@@ -429,6 +431,16 @@ QStringList TDBGrid::columnTitles() const
     for (int i = 0; i < m_model->columnCount({}); ++i)
         titles.append(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
     return titles;
+}
+
+QList<int> TDBGrid::SelectedRecords() const
+{
+    QList<int> records;
+    for (const QModelIndex& index : tableView()->selectionModel()->selectedIndexes())
+        records.append(index.row() + 1);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return records;
 }
 
 void TDBGrid::SetOptions(TDBGridOptions o)

@@ -165,6 +165,8 @@ public:
     TField* fieldOfColumn(int column) const;
     // The headings shown, in column order.
     QStringList columnTitles() const;
+    // The record numbers of the rows selected (several with dgMultiSelect), in ascending order.
+    QList<int> SelectedRecords() const;
     QTableView* tableView() const;
 
     void Loaded() override;

@@ -1,7 +1,6 @@
 #include "platform/reportengine/previewwindow.h"
 
 #include "platform/base/errors.h"
-#include "platform/base/language.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/userservices.h"
 #include "platform/pages/graphicstorage.h"
@@ -12,6 +11,7 @@
 #include "platform/reportengine/exportfilters.h"
 #include "platform/reportengine/previewthumbnails.h"
 #include "platform/reportengine/reporterror.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -37,29 +37,24 @@ namespace {
 constexpr int kViewMargin = 16; // grey border around the page, in screen pixels
 constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600, 800};
 
-bool english()
+// The window's own texts, in the interface language: lines of the section "Preview" of the
+// language files, else the Portuguese text.
+QString text(const char* name, const char* portuguese)
 {
-    return interfaceLanguage() == kLanguageEnglish;
-}
-
-// The window's own texts, in the interface language.
-QString tr2(const char* portuguese, const char* englishText)
-{
-    return QString::fromUtf8(english() ? englishText : portuguese);
+    return languageText("Preview", name, portuguese);
 }
 
 QString preparedReportFilter()
 {
-    return tr2("Relatório preparado (*.rpf)", "Prepared report (*.rpf)");
+    return text("FiltroRelatorioPreparado", "Relatório preparado (*.rpf)");
 }
 
 // No printer is installed: say so and offer the PDF export instead. True when the user wants it.
 bool offerPdfInsteadOfPrinting()
 {
     const auto& ask = userServices().questionBox;
-    return ask && ask(tr2("Imprimir", "Print"),
-                      tr2("Nenhuma impressora está instalada.\r\nDeseja exportar o relatório para PDF?",
-                          "No printer is installed.\r\nDo you want to export the report to PDF?"),
+    return ask && ask(text("Imprimir", "Imprimir"),
+                      text("MsgSemImpressora", "Nenhuma impressora está instalada.\r\nDeseja exportar o relatório para PDF?"),
                       true) == 6;
 }
 
@@ -114,35 +109,35 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
             action->setShortcut(key);
         return action;
     };
-    m_thumbnailsAction = add(tr2("Miniaturas", "Thumbnails"), QKeySequence(), [this] {
+    m_thumbnailsAction = add(text("Miniaturas", "Miniaturas"), QKeySequence(), [this] {
         setThumbnailsVisible(m_thumbnailsAction->isChecked());
     });
     m_thumbnailsAction->setCheckable(true);
     m_thumbnailsAction->setChecked(true);
     toolBar->addSeparator();
-    add(tr2("Primeira", "First"), QKeySequence(), [this] { firstPage(); });
-    add(tr2("Anterior", "Previous"), QKeySequence(), [this] { previousPage(); });
+    add(text("Primeira", "Primeira"), QKeySequence(), [this] { firstPage(); });
+    add(text("Anterior", "Anterior"), QKeySequence(), [this] { previousPage(); });
     m_pageBox = new QSpinBox(toolBar);
     m_pageBox->setKeyboardTracking(false);
     toolBar->addWidget(m_pageBox);
     m_pageCountLabel = new QLabel(toolBar);
     toolBar->addWidget(m_pageCountLabel);
-    add(tr2("Próxima", "Next"), QKeySequence(), [this] { nextPage(); });
-    add(tr2("Última", "Last"), QKeySequence(), [this] { lastPage(); });
+    add(text("Proxima", "Próxima"), QKeySequence(), [this] { nextPage(); });
+    add(text("Ultima", "Última"), QKeySequence(), [this] { lastPage(); });
     toolBar->addSeparator();
-    add(tr2("Reduzir", "Zoom out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
-    add(tr2("Ampliar", "Zoom in"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
+    add(text("Reduzir", "Reduzir"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
+    add(text("Ampliar", "Ampliar"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
     add(QStringLiteral("100%"), QKeySequence(), [this] { setZoomPercent(100); });
-    add(tr2("Largura", "Page width"), QKeySequence(), [this] { fitWidth(); });
-    add(tr2("Página inteira", "Whole page"), QKeySequence(), [this] { wholePage(); });
+    add(text("Largura", "Largura"), QKeySequence(), [this] { fitWidth(); });
+    add(text("PaginaInteira", "Página inteira"), QKeySequence(), [this] { wholePage(); });
     m_zoomLabel = new QLabel(toolBar);
     toolBar->addWidget(m_zoomLabel);
     toolBar->addSeparator();
-    add(tr2("Salvar", "Save"), QKeySequence::Save, [this] { save(); });
-    add(tr2("Imprimir", "Print"), QKeySequence::Print, [this] { print(); });
-    m_sendAction = add(tr2("Enviar", "Send"), QKeySequence(), [this] { send(); });
+    add(text("Salvar", "Salvar"), QKeySequence::Save, [this] { save(); });
+    add(text("Imprimir", "Imprimir"), QKeySequence::Print, [this] { print(); });
+    m_sendAction = add(text("Enviar", "Enviar"), QKeySequence(), [this] { send(); });
     m_sendAction->setVisible(false);
-    add(tr2("Fechar", "Close"), QKeySequence(), [this] { reject(); });
+    add(text("Fechar", "Fechar"), QKeySequence(), [this] { reject(); });
 
     m_view = new PreviewPageView(*this);
     m_scroll = new QScrollArea(this);

@@ -8,6 +8,7 @@
 #include "platform/controls/dialogs.h"
 #include "platform/controls/form.h"
 #include "platform/controls/userservices.h"
+#include "shippedlanguages.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -62,6 +63,8 @@ void typeInto(QWidget& editor, const char* lineEdit, const QString& text)
 class ChartEditorTest : public ::testing::Test
 {
 protected:
+    // The editor's English texts come from the shipped English file.
+    const ShippedLanguages languages;
     void SetUp() override
     {
         setInterfaceLanguage(kLanguageEnglish);

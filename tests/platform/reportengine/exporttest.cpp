@@ -10,9 +10,9 @@
 #include "platform/reportengine/reporterror.h"
 
 #include "fulldisk.h"
+#include "zipentry.h"
 
 #include <poppler-qt6.h>
-#include <zip.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -27,24 +27,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
-}
-
-QByteArray zipEntry(const QString& path, const char* name)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return QByteArray();
-    QByteArray out;
-    if (zip_file_t* entry = zip_fopen(archive, name, 0)) {
-        char buffer[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0)
-            out.append(buffer, qsizetype(n));
-        zip_fclose(entry);
-    }
-    zip_close(archive);
-    return out;
 }
 
 // The cells of an xlsx sheet written with inline strings: reference -> text or number.
