@@ -274,7 +274,10 @@ TEST_F(ExportOptionsTest, MergingAddsRecordsToWorksheetsAndTablesAndRefusesWhatI
         {7, "SMExport.slk", "not sylk"},
         {8, "SMExport.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,9\r\n\"\"\r\nTUPLES\r\n0,0\r\n\"\"\r\n-1,0\r\nEOD\r\n"},
         {9, "SMExport.dbf", QByteArray(table).replace("AMOUNTPAID", "OTHERFIELD")},
+        {9, "SMExport.dbf", QByteArray(table).replace(4, 1, "\x09")}, // more records than it holds
         {10, "SMExport.wks", QByteArray("\x00\x00\x02\x00\x06\x04\x01\x00\x00\x00", 10)},
+        {10, "SMExport.wks", once.left(once.size() - 4) + QByteArray("\x0F\x00\xFF\x7F", 4)}, // a record past the end
+        {10, "SMExport.wks", once.chopped(4)}, // no end record
         {1, "SMExport.xls", "a spreadsheet"},
     };
     for (const Refused& r : refused) {
