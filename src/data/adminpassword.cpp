@@ -1,7 +1,9 @@
 #include "data/adminpassword.h"
 
 #include "data/crypt.h"
+#include "platform/base/lazylibrary.h"
 #include "platform/db/clientdataset.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
 
@@ -19,15 +21,46 @@ constexpr int kHashBytes = 32;
 // prompt spin for minutes.
 constexpr int kMaxIterations = 10'000'000;
 
-QByteArray derive(const QString& clear, const QByteArray& salt, int iterations)
+// The two functions of OpenSSL's libcrypto the hash needs, bound at the first password checked
+// or set: the library is not loaded at the program's start.
+struct Crypto {
+    decltype(&::PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&::EVP_sha256) sha256 = nullptr;
+    QString error;
+};
+
+const Crypto& crypto()
 {
+    static const Crypto functions = [] {
+        static LazyLibrary library(QStringLiteral(TESSARY_CRYPTO_LIBRARY));
+        Crypto f;
+        library.bind(f.pbkdf2, "PKCS5_PBKDF2_HMAC");
+        library.bind(f.sha256, "EVP_sha256");
+        f.error = library.errorString();
+        return f;
+    }();
+    return functions;
+}
+
+// Empty, with the reason in `error`, when the hash cannot be computed; an empty key matches no
+// stored hash.
+QByteArray derive(const QString& clear, const QByteArray& salt, int iterations, QString* error = nullptr)
+{
+    const Crypto& c = crypto();
+    if (!c.error.isEmpty()) {
+        if (error)
+            *error = c.error;
+        return QByteArray();
+    }
     const QByteArray password = normalized(clear).toUtf8();
     QByteArray key(kHashBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
-                          EVP_sha256(), int(key.size()), reinterpret_cast<unsigned char*>(key.data()))
-        != 1)
-        return QByteArray(); // matches no stored hash
+    if (c.pbkdf2(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                 int(salt.size()), iterations, c.sha256(), int(key.size()), reinterpret_cast<unsigned char*>(key.data()))
+        != 1) {
+        if (error)
+            *error = QStringLiteral("PBKDF2 failed");
+        return QByteArray();
+    }
     return key;
 }
 
@@ -52,10 +85,16 @@ QString hash(const QString& clear, int iterations)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    // A hash that could not be computed is never stored: it would match no password, and the
+    // administrator would be locked out.
+    QString error;
+    const QByteArray key = derive(clear, salt, iterations, &error);
+    if (key.isEmpty())
+        throw EDatabaseError(QStringLiteral("The password could not be hashed: %1").arg(error));
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kScheme)
         .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(clear, salt, iterations).toBase64()));
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
 }
 
 namespace {

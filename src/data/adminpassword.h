@@ -22,7 +22,8 @@ inline constexpr int kHashFieldSize = 120;
 
 // The text as it is hashed and compared: in capitals.
 QString normalized(const QString& clear);
-// A new hash of `clear` (normalized) with a fresh random salt.
+// A new hash of `clear` (normalized) with a fresh random salt; raises EDatabaseError when it cannot
+// be computed.
 QString hash(const QString& clear, int iterations = kIterations);
 // True when `stored` is a hash made by hash() of the same text. An empty or malformed `stored`
 // matches nothing, not even an empty password.

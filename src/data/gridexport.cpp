@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
+#include "platform/reportengine/xlsxlibrary.h"
 
 #include <QColor>
 #include <QDate>
@@ -17,8 +18,6 @@
 
 #include <cctype>
 #include <optional>
-
-#include <xlsxwriter.h>
 
 namespace GridExport {
 
@@ -745,10 +744,14 @@ void xlsxFile(Export& e, const QString& path)
     const Table& t = e.table;
     const QString part = path + QStringLiteral(".part");
     const QByteArray name = QFile::encodeName(part);
-    lxw_workbook* book = workbook_new(name.constData());
+    QString missing;
+    const XlsxWriter* xlsx = xlsxWriter(&missing);
+    if (!xlsx)
+        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, missing));
+    lxw_workbook* book = xlsx->workbookNew(name.constData());
     if (!book)
         throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = xlsx->addWorksheet(book, nullptr);
     // One format a background colour, made when a cell first needs it.
     QHash<qint32, lxw_format*> backgrounds;
     auto formatOf = [&](const TField* f) -> lxw_format* {
@@ -757,9 +760,9 @@ void xlsxFile(Export& e, const QString& path)
             return nullptr;
         lxw_format*& format = backgrounds[back->value];
         if (!format) {
-            format = workbook_add_format(book);
-            format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, lxw_color_t(colourOf(*back).rgb() & 0xFFFFFF));
+            format = xlsx->addFormat(book);
+            xlsx->setPattern(format, LXW_PATTERN_SOLID);
+            xlsx->setBgColor(format, lxw_color_t(colourOf(*back).rgb() & 0xFFFFFF));
         }
         return format;
     };
@@ -767,7 +770,7 @@ void xlsxFile(Export& e, const QString& path)
     try {
         if (e.options.titleRow) {
             for (int c = 0; c < t.names.size(); ++c)
-                worksheet_write_string(sheet, 0, lxw_col_t(c), t.names.at(c).toUtf8().constData(), nullptr);
+                xlsx->writeString(sheet, 0, lxw_col_t(c), t.names.at(c).toUtf8().constData(), nullptr);
             ++row;
         }
         e.eachRecord([&] {
@@ -776,24 +779,24 @@ void xlsxFile(Export& e, const QString& path)
                 lxw_format* format = formatOf(f);
                 if (f->IsNull()) {
                     if (format)
-                        worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(c), format);
+                        xlsx->writeBlank(sheet, lxw_row_t(row), lxw_col_t(c), format);
                 } else if (isNumber(f->DataType())) {
-                    worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), format);
+                    xlsx->writeNumber(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), format);
                 } else {
-                    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), e.text(f).toUtf8().constData(), format);
+                    xlsx->writeString(sheet, lxw_row_t(row), lxw_col_t(c), e.text(f).toUtf8().constData(), format);
                 }
             }
             ++row;
         });
     } catch (...) {
-        workbook_close(book);
+        xlsx->close(book);
         QFile::remove(part);
         throw;
     }
-    const lxw_error error = workbook_close(book);
+    const lxw_error error = xlsx->close(book);
     if (error != LXW_NO_ERROR) {
         QFile::remove(part);
-        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(xlsx->strerror(error))));
     }
     // Synced and renamed over the old file in one step: no moment without either file.
     QString reason;

@@ -9,6 +9,7 @@
 #include "designer/designcommands.h"
 #include "designer/palette.h"
 #include "designer/formforma.h"
+#include "designer/predrawnglyphs.h"
 #include "designer/product.h"
 #include "designer/reportfile.h"
 #include "platform/surface/rtdesigner.h"
@@ -58,6 +59,15 @@ QString& settingsFileOverride()
 {
     static QString path;
     return path;
+}
+
+// A toolbar button's picture: the standard icon at 20 pixels, compiled in when the standard icons
+// are the style's built-in pictures (the common case), else made from the icon now.
+QImage toolbarGlyph(QStyle::StandardPixmap which)
+{
+    static_assert(kPredrawnToolbarGlyphSize == 20);
+    const QImage predrawn = standardIconsAreBuiltIn() ? predrawnStandardGlyph(which) : QImage();
+    return predrawn.isNull() ? standardIcon(which).pixmap(20, 20).toImage() : predrawn.copy();
 }
 }
 
@@ -215,7 +225,7 @@ void TFormProjeto::buildDesign()
         button->SetHint(QString::fromUtf8(b.hint));
         button->SetShowHint(true);
         TBitmap glyph;
-        glyph.setImage(standardIcon(b.glyph).pixmap(20, 20).toImage());
+        glyph.setImage(toolbarGlyph(b.glyph));
         button->SetGlyph(&glyph);
         *b.field = button;
     }

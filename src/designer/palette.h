@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/paletteentry.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,16 +16,6 @@ class TSpeedButton;
 class TTabSheet;
 class TControl;
 class TWinControl;
-
-// One button of the component palette: the class it places, the name its components start from,
-// its hint, and whether the component is non-visual (an icon button stands for it on the report).
-struct PaletteEntry {
-    const char* button;
-    const char* className;
-    const char* baseName; // "_Parametros" is a fixed name, not numbered
-    const char* hint;
-    bool nonVisual;
-};
 
 // The component palette on the main window's page control TelaComponentes: one page per family
 // with a Cursor button and one flat button per component, all in one group per page, so at most

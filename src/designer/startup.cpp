@@ -152,16 +152,25 @@ QList<Window> windows()
     };
 }
 
+namespace {
+// Creates `w` when its gate is open; the settings file is read anew for every gate, as the file may
+// be edited by hand while the program starts.
+bool createWindow(const Window& w, const QString& settingsFile)
+{
+    const TIniFile ini(settingsFile);
+    if (!isOpen(w.gate, ini))
+        return false;
+    w.create();
+    return true;
+}
+}
+
 QStringList createWindows(const QList<Window>& order, const QString& settingsFile)
 {
     QStringList created;
     for (const Window& w : order) {
-        // The settings file is read anew for every gate, as the file may be edited by hand
-        // while the program starts.
-        const TIniFile ini(settingsFile);
-        if (!isOpen(w.gate, ini))
+        if (!createWindow(w, settingsFile))
             continue;
-        w.create();
         created << w.name;
         advanceSplash(w.progressSteps);
     }
@@ -170,9 +179,18 @@ QStringList createWindows(const QList<Window>& order, const QString& settingsFil
 
 QStringList startWindows(const QList<Window>& order, const QString& settingsFile)
 {
-    QStringList created = createWindows(order.mid(0, 1), settingsFile);
+    // The main form goes on screen before anything of the start is painted: the splash, shown just
+    // before, paints together with it at the first turn of events below, so the main window does
+    // not wait for the splash's texts to be drawn.
+    QStringList created;
+    int mainSteps = 0;
+    if (!order.isEmpty() && createWindow(order.first(), settingsFile)) {
+        created << order.first().name;
+        mainSteps = order.first().progressSteps;
+    }
     const QPointer<TCustomForm> mainForm = Application()->MainForm();
     const TMethod onShow = mainForm ? showHoldingShowHandler(mainForm) : TMethod();
+    advanceSplash(mainSteps);
     created += createWindows(order.mid(1), settingsFile);
 
     if (BoxEntrada) {
@@ -253,8 +271,8 @@ int run()
 
     BoxEntrada = new TBoxEntrada(Application());
     BoxEntrada->Show();
-    Application()->ProcessMessages();
-    advanceSplash(1);
+    // Its first step; it is painted when the main window is on screen too (startWindows).
+    BoxEntrada->stepProgress();
 
     startWindows(windows(), programSettingsFile());
 

@@ -8,6 +8,8 @@
 #include "designer/formidioma1.h"
 #include "designer/formprojeto.h"
 #include "designer/palette.h"
+#include "designer/paletteicons.h"
+#include "designer/predrawnglyphs.h"
 #include "designer/reportfile.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
@@ -17,6 +19,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/standardicons.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
@@ -500,6 +503,44 @@ TEST_F(PaletteTest, EveryPageShowsThePicturesOfItsButtons)
         }
     }
     FormProjeto->Hide();
+}
+
+// The pictures compiled in are the ones the drawing code draws today, pixel for pixel, and the
+// buttons show them.
+TEST_F(PaletteTest, ThePicturesDrawnAtBuildTimeAreTheOnesDrawnNow)
+{
+    for (int tab = 0; tab < ComponentPalette::kTabCount; ++tab) {
+        for (const PaletteEntry& e : ComponentPalette::entries(tab)) {
+            SCOPED_TRACE(e.button);
+            const QString className = paletteGlyphClass(e);
+            const QImage drawn = paletteGlyph(className, tab, kPredrawnGlyphSize);
+            const QImage stored = predrawnPaletteGlyph(tab, className);
+            EXPECT_EQ(stored.format(), drawn.format());
+            EXPECT_TRUE(stored == drawn);
+            EXPECT_TRUE(palette->button(QString::fromLatin1(e.button))->Glyph()->image() == drawn);
+        }
+    }
+    EXPECT_TRUE(predrawnPaletteGlyph(0, QStringLiteral("TNoSuchClass")).isNull());
+}
+
+// So are the toolbar's standard icons, where the standard icons are the style's built-in pictures.
+TEST_F(PaletteTest, TheToolbarsPicturesDrawnAtBuildTimeAreTheStandardIconsNow)
+{
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    ASSERT_TRUE(standardIconsAreBuiltIn());
+    for (QStyle::StandardPixmap which : kPredrawnStandardIcons) {
+        SCOPED_TRACE(int(which));
+        const QImage now = standardIcon(which)
+                               .pixmap(kPredrawnToolbarGlyphSize, kPredrawnToolbarGlyphSize)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(predrawnStandardGlyph(which) == now);
+    }
+    EXPECT_TRUE(predrawnStandardGlyph(QStyle::SP_TrashIcon).isNull());
+    const QImage save = FormProjeto->BFormaSalva->Glyph()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(save == predrawnStandardGlyph(QStyle::SP_DialogSaveButton));
+    QIcon::setThemeName(theme);
 }
 
 TEST_F(PaletteTest, EveryButtonHasAHintAndAPictureOfItsOwn)

@@ -93,17 +93,36 @@ void TMenuItem::Insert(int index, TMenuItem* item)
 {
     if (item->m_parentItem)
         item->m_parentItem->Remove(item);
-    m_items.insert(std::clamp(index, 0, Count()), item);
+    const int at = std::clamp(index, 0, Count());
+    QAction* const ownAction = action();
+    m_items.insert(at, item);
     item->m_parentItem = this;
-    rebuild();
+    // The menu holds the items' actions in the items' order.
+    m_menu->insertAction(at + 1 < Count() ? m_items.at(at + 1)->action() : nullptr, item->action());
+    childrenChanged(ownAction);
 }
 
 void TMenuItem::Remove(TMenuItem* item)
 {
+    QAction* const ownAction = action();
     if (!m_items.removeOne(item))
         return;
     item->m_parentItem = nullptr;
-    rebuild();
+    m_menu->removeAction(item->action());
+    childrenChanged(ownAction);
+}
+
+void TMenuItem::childrenChanged(QAction* ownActionBefore)
+{
+    applyState();
+    // This item's own action changes when it gains its first item or loses its last: the parent's
+    // menu shows the new one in its place. Nothing above changes otherwise.
+    if (m_parentItem && action() != ownActionBefore) {
+        m_parentItem->m_menu->insertAction(ownActionBefore, action());
+        m_parentItem->m_menu->removeAction(ownActionBefore);
+        m_parentItem->childrenChanged(m_parentItem->action());
+    }
+    Q_EMIT itemsChanged();
 }
 
 TMenuItem* TMenuItem::Find(const QString& name) const
@@ -123,11 +142,7 @@ void TMenuItem::rebuild()
         m_menu->removeAction(a);
     for (TMenuItem* item : m_items)
         m_menu->addAction(item->action());
-    applyState();
-    // This item's own action changes when it gains its first item or loses its last.
-    if (m_parentItem)
-        m_parentItem->rebuild();
-    Q_EMIT itemsChanged();
+    childrenChanged(action());
 }
 
 void TMenuItem::Click()

@@ -72,11 +72,15 @@ public:
     QMenu* menu() const { return m_menu; }
 
 Q_SIGNALS:
-    // The items below changed; a menu bar showing them rebuilds.
+    // This item's items, or the action that stands for one of them, changed; a menu bar showing
+    // them rebuilds.
     void itemsChanged();
 
 private:
     void rebuild();
+    // Updates this item after its items changed and tells its parent when the action that stands
+    // for it is not `ownActionBefore` any more.
+    void childrenChanged(QAction* ownActionBefore);
     void applyState();
 
     QString m_caption;

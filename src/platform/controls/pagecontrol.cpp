@@ -191,7 +191,21 @@ void TPageControl::insertChildWidget(TControl* child)
     }
     m_pages.append(page);
     page->widget()->setParent(m_frame);
-    rebuildTabs();
+    // The new page's tab goes last, as the page does; the others stay (a page control built with
+    // many pages would otherwise make every tab again for each).
+    if (m_tabBar->count() == m_pages.size() - 1) {
+        m_rebuilding = true;
+        const int i = m_tabBar->addTab(page->Caption());
+        m_tabBar->setTabVisible(i, page->TabVisible());
+        m_tabBar->setTabEnabled(i, page->Enabled());
+        const int active = ActivePageIndex();
+        if (active >= 0)
+            m_tabBar->setCurrentIndex(active);
+        m_rebuilding = false;
+        boundsChanged();
+    } else {
+        rebuildTabs();
+    }
     page->SetBounds(0, 0, 0, 0);
     if (!m_activePage && !isLoading())
         SetActivePage(page);

@@ -1,5 +1,6 @@
 #include "platform/mail/smtpclient.h"
 
+#include "platform/base/lazylibrary.h"
 #include "platform/mail/mailmessage.h"
 
 #include <QFile>
@@ -9,9 +10,47 @@
 #include <curl/curl.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace {
+
+// The functions of libcurl the transfer calls, bound when the first message is sent.
+struct Curl {
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_easy_init) init = nullptr;
+    decltype(&::curl_easy_setopt) setopt = nullptr;
+    decltype(&::curl_easy_perform) perform = nullptr;
+    decltype(&::curl_easy_getinfo) getinfo = nullptr;
+    decltype(&::curl_easy_strerror) strerror = nullptr;
+    decltype(&::curl_easy_cleanup) cleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    QString error;
+};
+
+// Null, with the reason in `error`, when the library or one of its functions is missing.
+const Curl* curl(QString* error)
+{
+    static const Curl functions = [] {
+        static LazyLibrary library(QStringLiteral(TESSARY_CURL_LIBRARY));
+        Curl f;
+        library.bind(f.globalInit, "curl_global_init");
+        library.bind(f.init, "curl_easy_init");
+        library.bind(f.setopt, "curl_easy_setopt");
+        library.bind(f.perform, "curl_easy_perform");
+        library.bind(f.getinfo, "curl_easy_getinfo");
+        library.bind(f.strerror, "curl_easy_strerror");
+        library.bind(f.cleanup, "curl_easy_cleanup");
+        library.bind(f.slistAppend, "curl_slist_append");
+        library.bind(f.slistFreeAll, "curl_slist_free_all");
+        f.error = library.errorString();
+        // Once per process, before the first transfer and before any other thread uses libcurl.
+        if (f.error.isEmpty())
+            f.globalInit(CURL_GLOBAL_DEFAULT);
+        return f;
+    }();
+    *error = functions.error;
+    return functions.error.isEmpty() ? &functions : nullptr;
+}
 
 struct Upload {
     const QByteArray* data;
@@ -39,17 +78,18 @@ bool isLoopbackHost(const QString& host)
 }
 
 struct CurlHandle {
-    CURL* handle = curl_easy_init();
+    const Curl& api;
+    CURL* handle = api.init();
     curl_slist* recipients = nullptr;
     ~CurlHandle()
     {
-        curl_slist_free_all(recipients);
+        api.slistFreeAll(recipients);
         if (handle)
-            curl_easy_cleanup(handle);
+            api.cleanup(handle);
     }
 };
 
-QString describe(CURLcode code, long reply, const char* detail, const SmtpSettings& settings)
+QString describe(const Curl& api, CURLcode code, long reply, const char* detail, const SmtpSettings& settings)
 {
     const QString server = QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
     const QString extra = *detail ? QStringLiteral(" (%1)").arg(QString::fromUtf8(detail).trimmed()) : QString();
@@ -71,7 +111,7 @@ QString describe(CURLcode code, long reply, const char* detail, const SmtpSettin
     }
     if (reply >= 400)
         return QStringLiteral("The mail server %1 refused the message: reply %2").arg(server).arg(reply) + extra;
-    return QStringLiteral("Sending to the mail server %1 failed: %2").arg(server, QString::fromUtf8(curl_easy_strerror(code))) +
+    return QStringLiteral("Sending to the mail server %1 failed: %2").arg(server, QString::fromUtf8(api.strerror(code))) +
            extra;
 }
 
@@ -80,9 +120,6 @@ QString describe(CURLcode code, long reply, const char* detail, const SmtpSettin
 SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, const QStringList& recipients,
                            const QByteArray& message)
 {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     if (settings.host.trimmed().isEmpty())
         return {false, 0, QStringLiteral("No mail server is set")};
     if (settings.port <= 0 || settings.port > 65535)
@@ -102,7 +139,11 @@ SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, 
         if (!isValidMailAddress(r))
             return {false, 0, QStringLiteral("The recipient \"%1\" is not a valid e-mail address").arg(r.simplified())};
 
-    CurlHandle curl;
+    QString missing;
+    const Curl* api = ::curl(&missing);
+    if (!api)
+        return {false, 0, QStringLiteral("The mail transfer could not be started: %1").arg(missing)};
+    CurlHandle curl{*api};
     if (!curl.handle)
         return {false, 0, QStringLiteral("The mail transfer could not be started")};
     CURL* h = curl.handle;
@@ -117,41 +158,41 @@ SmtpResult sendSmtpMessage(const SmtpSettings& settings, const QString& sender, 
     QByteArray password = settings.password.toUtf8();
 
     char detail[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(h, CURLOPT_URL, urlText.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    api->setopt(h, CURLOPT_ERRORBUFFER, detail);
+    api->setopt(h, CURLOPT_URL, urlText.constData());
+    api->setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (settings.security == SmtpSecurity::StartTls)
-        curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        api->setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     const QByteArray caFile = QFile::encodeName(settings.caFile);
     if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+        api->setopt(h, CURLOPT_CAINFO, caFile.constData());
     if (!settings.user.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+        api->setopt(h, CURLOPT_USERNAME, user.constData());
+        api->setopt(h, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
+    api->setopt(h, CURLOPT_MAIL_FROM, from.constData());
     for (const QString& r : recipients)
-        curl.recipients = curl_slist_append(curl.recipients, QByteArray('<' + r.toLatin1() + '>').constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, curl.recipients);
+        curl.recipients = api->slistAppend(curl.recipients, QByteArray('<' + r.toLatin1() + '>').constData());
+    api->setopt(h, CURLOPT_MAIL_RCPT, curl.recipients);
     Upload upload{&message};
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(h, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    api->setopt(h, CURLOPT_READFUNCTION, readPayload);
+    api->setopt(h, CURLOPT_READDATA, &upload);
+    api->setopt(h, CURLOPT_UPLOAD, 1L);
+    api->setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
     // The timeout bounds the connection and every wait for a reply; the whole transfer (a large
     // attachment on a slow line) may take several times as long.
     const long timeout = long(qBound(1, settings.timeoutSeconds, 600));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, timeout);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    api->setopt(h, CURLOPT_CONNECTTIMEOUT, timeout);
+    api->setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    api->setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->setopt(h, CURLOPT_LOW_SPEED_TIME, timeout);
+    api->setopt(h, CURLOPT_NOSIGNAL, 1L);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = api->perform(h);
     password.fill('\0');
     long reply = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
+    api->getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
     if (code == CURLE_OK)
         return {true, 0, {}};
-    return {false, reply > 0 ? int(reply) : int(code), describe(code, reply, detail, settings)};
+    return {false, reply > 0 ? int(reply) : int(code), describe(*api, code, reply, detail, settings)};
 }

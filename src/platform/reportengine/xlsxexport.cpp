@@ -4,12 +4,12 @@
 #include "platform/reportengine/exportfilters.h"
 #include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
+#include "platform/reportengine/xlsxlibrary.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
 
 #include <cstdio>
 #include <map>
@@ -54,8 +54,6 @@ QByteArray headerText(const QString& left, const QString& center, const QString&
     part("&R", right);
     return out.toUtf8();
 }
-
-QString xlsxError(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
 
 // Where a text is anchored: its right edge when right-aligned (numbers of one column end
 // together whatever their width), its centre when centred, else its left edge.
@@ -105,38 +103,43 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
     temporary.close();
     const QByteArray path = QFile::encodeName(temporary.fileName());
 
+    QString missing;
+    const XlsxWriter* xlsx = xlsxWriter(&missing);
+    if (!xlsx)
+        throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, missing));
+    const auto xlsxError = [xlsx](lxw_error error) { return QString::fromUtf8(xlsx->strerror(error)); };
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
-    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+    lxw_workbook* workbook = xlsx->workbookNewOpt(path.constData(), &options);
     if (!workbook)
         throw EReportError(QStringLiteral("Cannot write %1").arg(fileName));
     bool closed = false;
     auto fail = [&](const QString& reason) {
         if (!closed)
-            workbook_close(workbook);
+            xlsx->close(workbook);
         closed = true;
         throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, reason));
     };
     try {
-        lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+        lxw_worksheet* sheet = xlsx->addWorksheet(workbook, nullptr);
         if (!sheet)
             fail(QStringLiteral("no worksheet"));
         lxw_doc_properties properties = {};
         const QByteArray title = pages.Title().toUtf8();
         properties.title = const_cast<char*>(title.constData());
-        workbook_set_properties(workbook, &properties);
+        xlsx->setProperties(workbook, &properties);
         if (setup) {
             const double inch = 25.4;
-            worksheet_set_margins(sheet, setup->LeftMargin() / inch, setup->RightMargin() / inch,
+            xlsx->setMargins(sheet, setup->LeftMargin() / inch, setup->RightMargin() / inch,
                                   setup->TopMargin() / inch, setup->BottomMargin() / inch);
             const QByteArray header = headerText(setup->LeftHeader(), setup->CenterHeader(), setup->RightHeader());
             const QByteArray footer = headerText(setup->LeftFooter(), setup->CenterFooter(), setup->RightFooter());
             if (!header.isEmpty())
-                worksheet_set_header(sheet, header.constData());
+                xlsx->setHeader(sheet, header.constData());
             if (!footer.isEmpty())
-                worksheet_set_footer(sheet, footer.constData());
+                xlsx->setFooter(sheet, footer.constData());
             if (setup->FirstPageNumber() > 0)
-                worksheet_set_start_page(sheet, uint16_t(std::min(setup->FirstPageNumber(), 65535)));
+                xlsx->setStartPage(sheet, uint16_t(std::min(setup->FirstPageNumber(), 65535)));
         }
         int row = -1;
         for (int n = first; n <= last; ++n) {
@@ -170,10 +173,10 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
                 double number = 0;
                 lxw_error error;
                 if (numberOf(text, number)) {
-                    error = worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), number, nullptr);
+                    error = xlsx->writeNumber(sheet, lxw_row_t(row), lxw_col_t(col), number, nullptr);
                 } else {
                     const QByteArray utf8 = text.toUtf8();
-                    error = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), nullptr);
+                    error = xlsx->writeString(sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), nullptr);
                 }
                 if (error != LXW_NO_ERROR)
                     fail(xlsxError(error));
@@ -181,19 +184,19 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
             if (progress) {
                 progress->progress(n, 0);
                 if (progress->cancelled()) {
-                    workbook_close(workbook);
+                    xlsx->close(workbook);
                     closed = true;
                     throw EReportCancelled(QStringLiteral("Export cancelled"));
                 }
             }
         }
         closed = true;
-        const lxw_error error = workbook_close(workbook);
+        const lxw_error error = xlsx->close(workbook);
         if (error != LXW_NO_ERROR)
             throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, xlsxError(error)));
     } catch (...) {
         if (!closed)
-            workbook_close(workbook);
+            xlsx->close(workbook);
         throw;
     }
     // Synced and renamed over the old file in one step; the temporary file is gone either way.
