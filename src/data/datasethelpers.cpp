@@ -14,6 +14,7 @@
 #include "platform/db/zstoredproc.h"
 #include "platform/db/ztable.h"
 #include "platform/report/rlreport.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -24,6 +25,14 @@
 
 std::array<TPropriedadesArquivo, filterTableSize> PropriedadesArquivos;
 QString TipoBanco = QStringLiteral("fbdParadox");
+
+namespace {
+// The data module's texts: the dataset helpers' messages belong to it.
+QString moduleText(const char* name, const char* portuguese)
+{
+    return languageText("FormDados", name, portuguese);
+}
+} // namespace
 
 namespace {
 
@@ -491,8 +500,8 @@ bool AplicaFiltroMestre(TDataSet* DataSet)
         DataSet->SetFilter(filter);
         return true;
     } catch (const std::exception& e) {
-        showError(QStringLiteral("ERRO"),
-                  QStringLiteral("Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ") +
+        showError(moduleText("TituloErro", "ERRO"),
+                  moduleText("MsgErroFiltro", "Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ") +
                       quoted(DataSet->Name()) + QStringLiteral(" !") + crlf + quoted(messageOf(e)));
         return false;
     }
@@ -516,19 +525,19 @@ bool AbreArquivoDados(TDataSet* DataSet)
             const QString tableName = table->TableName();
             QString text;
             if (!database.isEmpty())
-                text += QStringLiteral("Base ") + database;
+                text += moduleText("Base", "Base ") + database;
             if (!tableName.isEmpty())
                 text += (database.isEmpty() ? QString() : QStringLiteral(", ")) + tableName;
             if (!text.isEmpty())
                 text += QLatin1Char('.') + crlf;
             if (tableName.startsWith(QLatin1String("T_"), Qt::CaseInsensitive))
                 text += error;
-            showError(QStringLiteral("ERRO"), text);
+            showError(moduleText("TituloErro", "ERRO"), text);
         } else if (readOnly && !query) {
             showError(QStringLiteral("ERROR"), QStringLiteral("Obj.: ") + quoted(DataSet->Name()) + crlf +
                                                    (database.isEmpty() ? QString() : error));
         } else {
-            showError(QStringLiteral("ERRO"), QStringLiteral("Obj.:  ") + quoted(DataSet->Name()) + crlf + error);
+            showError(moduleText("TituloErro", "ERRO"), QStringLiteral("Obj.:  ") + quoted(DataSet->Name()) + crlf + error);
         }
         return false;
     }
@@ -554,7 +563,7 @@ void AbreArquivo(TDataSet* DataSet)
                 client->Open();
             } catch (const std::exception& e) {
                 // A client dataset has no error box of its own; report it like a query.
-                showError(QStringLiteral("ERRO"),
+                showError(moduleText("TituloErro", "ERRO"),
                           QStringLiteral("Obj.:  ") + quoted(client->Name()) + crlf + QStringLiteral("Error ") +
                               quoted(messageOf(e)));
             }
@@ -575,12 +584,12 @@ bool ExecutaQuery(TDataSet* Query)
         return true;
     } catch (const std::exception& e) {
         const QString database = databaseOf(query);
-        QString text = QStringLiteral("Na Execução do Query ") + quoted(query->Name()) + crlf;
+        QString text = moduleText("MsgNaExecucao", "Na Execução do Query ") + quoted(query->Name()) + crlf;
         if (!database.isEmpty())
-            text += QStringLiteral("Base ") + database + QLatin1Char('.') + crlf;
-        text += QStringLiteral("Ou Comando de SQL Errado ou Disco Cheio!") + crlf +
-                QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
-        showError(QStringLiteral("ERRO"), text);
+            text += moduleText("Base", "Base ") + database + QLatin1Char('.') + crlf;
+        text += moduleText("MsgSqlOuDisco", "Ou Comando de SQL Errado ou Disco Cheio!") + crlf +
+                moduleText("MsgErroFoi", "O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
+        showError(moduleText("TituloErro", "ERRO"), text);
         return false;
     }
 }
@@ -619,25 +628,25 @@ void FechaArquivo(TDataSet* DataSet)
         QString text;
         if (table) {
             const QString tableName = table->TableName();
-            text = QStringLiteral("No Fechamento do Arquivo de Dados") + crlf;
+            text = moduleText("MsgFechamentoArquivo", "No Fechamento do Arquivo de Dados") + crlf;
             if (!database.isEmpty() || !tableName.isEmpty()) {
                 if (!database.isEmpty())
-                    text += QStringLiteral("Base ") + database;
+                    text += moduleText("Base", "Base ") + database;
                 if (!database.isEmpty() && !tableName.isEmpty())
                     text += QStringLiteral(", ");
                 if (!tableName.isEmpty())
-                    text += QStringLiteral("Tabela ") + tableName;
+                    text += moduleText("Tabela", "Tabela ") + tableName;
                 text += QLatin1Char('.') + crlf;
             }
-            text += QStringLiteral("Ou Disco Cheio ou Arquivo Protegido Contra Gravação!") + crlf;
+            text += moduleText("MsgDiscoOuProtegido", "Ou Disco Cheio ou Arquivo Protegido Contra Gravação!") + crlf;
         } else {
-            text = QStringLiteral("No Fechamento do Query") + crlf;
+            text = moduleText("MsgFechamentoQuery", "No Fechamento do Query") + crlf;
             if (!database.isEmpty())
-                text += QStringLiteral("Base ") + database + QLatin1Char('.') + crlf;
-            text += QStringLiteral("Ocorreu Falha no Sistema!") + crlf;
+                text += moduleText("Base", "Base ") + database + QLatin1Char('.') + crlf;
+            text += moduleText("MsgFalhaSistema", "Ocorreu Falha no Sistema!") + crlf;
         }
-        text += QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
-        showError(QStringLiteral("ERRO"), text);
+        text += moduleText("MsgErroFoi", "O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
+        showError(moduleText("TituloErro", "ERRO"), text);
         return;
     }
     // Back to the default cursor: drop every cursor the run set.

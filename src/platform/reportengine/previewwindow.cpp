@@ -285,7 +285,7 @@ void PreviewWindow::updateView()
         m_pageBox->setRange(count == 0 ? 0 : 1, count);
         m_pageBox->setValue(m_current);
     }
-    m_pageCountLabel->setText(QStringLiteral(" de %1 ").arg(count));
+    m_pageCountLabel->setText(text("DePaginas", " de %1 ").arg(count));
     m_zoomLabel->setText(QStringLiteral(" %1% ").arg(zoomPercent()));
     QSize size(2 * kViewMargin, 2 * kViewMargin);
     if (m_page)
