@@ -2,6 +2,7 @@
 
 #include "designer/designerhub.h"
 #include "designer/reportsession.h"
+#include "designer/runsteps.h"
 #include "platform/controls/form.h"
 #include "platform/db/datasource.h"
 
@@ -279,6 +280,8 @@ private:
     static void showWorkingForm(TFormForma& form);
     void bindMasterQuery(TFormForma& form, const QString& masterName);
     void restoreMasterQueries();
+    // Takes away the components the run's scripts created.
+    void removeRunComponents();
     // A report form closed while its run is under way (the close command, its close box) ends
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.
@@ -287,6 +290,8 @@ private:
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
     // Queries the run bound to DsDados, with the data source each had before.
     QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
+    // What the report form held when the run started.
+    RunSteps::RunComponents m_runComponents;
     // The language the interface texts were last filled in (the built one until then).
     int m_textsLanguage = 1046;
 };

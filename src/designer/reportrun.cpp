@@ -155,6 +155,18 @@ void TFormProjeto::restoreMasterQueries()
     dados->Close();
 }
 
+void TFormProjeto::removeRunComponents()
+{
+    const QStringList removed = m_runComponents.removeCreated();
+    m_runComponents = RunSteps::RunComponents();
+    if (removed.isEmpty())
+        return;
+    DesignerHub* hub = designerHub();
+    hub->clearSelection();
+    if (PropertyEditorPort* list = hub->componentList())
+        list->AtualizaComponentes();
+}
+
 void TFormProjeto::endRunOnClose(bool keepDesign)
 {
     if (!running())
@@ -163,6 +175,7 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
         showReportParts(FormForma, true);
         RunSteps::stopScripts(FormForma);
     }
+    removeRunComponents();
     restoreMasterQueries();
     m_session->setRunReport(nullptr);
     m_session->run().setMode(RunMode::Design);
@@ -194,6 +207,7 @@ void TFormProjeto::executaRelatorio()
         if (hub->surface())
             hub->surface()->SetBaseControl(report->Parent());
     }
+    m_runComponents = RunSteps::RunComponents(form);
     m_session->run().setMode(RunMode::Run);
     hub->closePropertyEditor();
     MostraIcones(false);
@@ -287,6 +301,7 @@ void TFormProjeto::BFormaParaClick(QObject*)
         const ReportPurpose modo = form->Modo;
         form->FechaDados();
         RunSteps::stopScripts(form);
+        removeRunComponents();
         restoreMasterQueries();
         m_session->setRunReport(nullptr);
         m_session->run().setMode(RunMode::Design);

@@ -4,6 +4,9 @@
 #include "platform/db/datasource.h"
 #include "platform/report/rlreport.h"
 #include "platform/script/pascalscripter.h"
+#include "platform/controls/wincontrol.h"
+
+#include <QSet>
 
 namespace RunSteps {
 
@@ -11,7 +14,68 @@ namespace {
 
 // Any Tag other than 0 and -1 is left alone by the dataset helpers.
 constexpr qint64 kLeftAlone = 1;
+void collectOwned(TComponent* owner, QList<TComponent*>& into)
+{
+    for (TComponent* c : owner->components()) {
+        into << c;
+        collectOwned(c, into);
+    }
+}
 } // namespace
+
+RunComponents::RunComponents(TComponent* form) : m_form(form)
+{
+    if (!form)
+        return;
+    QList<TComponent*> owned;
+    collectOwned(form, owned);
+    m_before.reserve(owned.size());
+    for (TComponent* c : owned)
+        m_before << c;
+}
+
+QStringList RunComponents::removeCreated()
+{
+    QStringList removed;
+    if (!m_form)
+        return removed;
+    QSet<const TComponent*> before;
+    for (const QPointer<TComponent>& c : m_before) {
+        if (c)
+            before.insert(c.data());
+    }
+    QList<TComponent*> owned;
+    collectOwned(m_form, owned);
+    QList<QPointer<TComponent>> created;
+    for (TComponent* c : owned) {
+        if (!before.contains(c))
+            created << c;
+    }
+    // A control of the design that the run moved into a container of its own stays: it goes to
+    // the nearest container the design held, since freeing a container frees the controls in it.
+    for (const QPointer<TComponent>& c : created) {
+        auto* container = qobject_cast<TWinControl*>(c.data());
+        if (!container)
+            continue;
+        TWinControl* keeper = container->Parent();
+        while (keeper && keeper != m_form.data() && !before.contains(keeper))
+            keeper = keeper->Parent();
+        for (TControl* child : QList<TControl*>(container->controls())) {
+            if (before.contains(child))
+                child->SetParent(keeper);
+        }
+    }
+    // Owners come before what they own, so freeing an owner takes its components along; a
+    // control freed with its parent is skipped through its guard.
+    for (const QPointer<TComponent>& c : created) {
+        if (!c)
+            continue;
+        removed << c->Name();
+        delete c.data();
+    }
+    m_before.clear();
+    return removed;
+}
 
 QList<TRLReport*> reports(TComponent* form)
 {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class TDataSet;
 class TRLReport;
@@ -38,6 +39,25 @@ bool startScripts(TComponent* form, bool workingForm);
 // Stops the form scripts and drops the event bindings a run made, so they are neither kept on a
 // design nor written with the report.
 void stopScripts(TComponent* form);
+
+// The components a form holds when a run starts. A script may create components while it runs
+// (`TLabel.Create(Form)`); they belong to that run only, so the stop takes them away and the design
+// holds what it held before the run. What the run changed on the components that were there stays.
+class RunComponents
+{
+public:
+    RunComponents() = default;
+    // Notes every component the form owns, at any depth.
+    explicit RunComponents(TComponent* form);
+    // Frees every component of the form that was not there when the run started; returns the
+    // names of those it freed, outermost first.
+    QStringList removeCreated();
+
+private:
+    QPointer<TComponent> m_form;
+    // Guarded: a component the run freed cannot pass for one created later at its address.
+    QList<QPointer<TComponent>> m_before;
+};
 
 // Keeps a dataset out of the datasets a run opens for as long as it lives, so that the report
 // engine opens it itself and reads it forward-only, whatever its size. A dataset with a Tag of

@@ -12,10 +12,10 @@ import subprocess
 
 from desktop import CaseFailure, DEFAULT_TIMEOUT
 
-# The main window's title changes (the open report's path comes first); it is found once at
-# start as the window that is neither the property editor nor another known window.
-MAIN_WINDOW = r"Tessary"
-# Qt adds the application's name to the title of every top-level window but the main one.
+# The main window's title changes: one of the product's captions, or the open report's path when
+# the browser opened it; it is found once at start.
+MAIN_WINDOW = r"^(Tessary Report Tool - |Tessary - |Tessary$|/)"
+# Every window's title is its caption as the program sets it, with nothing appended.
 PROPERTY_EDITOR = r"^Editor de Propriedades"
 SAVE_DIALOG = r"^Save As"
 
@@ -100,7 +100,7 @@ class Tessary:
         if wait_for:
             self.wait_window(wait_for)
         if wait_for == PROPERTY_EDITOR:
-            self.main_wid = self.wait_window(r"^(?!Editor de Propriedades).*Tessary")
+            self.main_wid = self.wait_window(MAIN_WINDOW)
             self.move_property_editor()
         return self
 
@@ -143,7 +143,7 @@ class Tessary:
 
     def main_window(self):
         if self.main_wid is None:
-            self.main_wid = self.wait_window(r"^(?!Editor de Propriedades).*Tessary")
+            self.main_wid = self.wait_window(MAIN_WINDOW)
         return self.main_wid
 
     def main_title(self):

@@ -40,7 +40,7 @@ def test_save_and_reopen(s):
     s.check(not s.desktop.windows("Tessary"), "no window of the program is left")
 
 
-QUESTION_BOX = r"^\? "
+QUESTION_BOX = r"^\?$"
 SAVE_DIALOG = r"^Save As"
 
 

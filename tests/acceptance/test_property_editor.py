@@ -117,7 +117,7 @@ def test_the_right_button_menu_is_about_the_clicked_control(s):
     # goes to the first.
     desk.move(*app.form_point(700, 300))
     desk.key("Down", "Return")
-    app.wait_window(r"^Query1 ")          # the fields editor, titled after its dataset
+    app.wait_window(r"^Query1$")          # the fields editor, titled after its dataset
 
 
 def save_as(app, name):

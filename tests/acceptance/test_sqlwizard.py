@@ -6,8 +6,11 @@ import os
 import sqlite3
 
 STRINGS = r"^Strings"
-# The wizard's caption is the program's name; Qt adds the application name after a dash.
-WIZARD = r"^Tessary Report Tool — "
+# The wizard (the query builder) is captioned with the product title alone.
+WIZARD = r"^Tessary Report Tool$"
+# The "OK ->" message after an export carries the application title, which is also the main
+# window's caption: it is told apart by its window id.
+MESSAGE = r"^Tessary Report Tool - www\.tessary\.org$"
 QUESTION = r"^Sim/Não"
 
 TYPED = ("select c.NOME, count(*) as PEDIDOS, sum(p.TOTAL) as TOTAL "
@@ -70,7 +73,12 @@ def test_join_with_having_and_subquery_round_trip(s):
     _popup_item(s, (x + w // 2, y + h // 2), 6)
     app.wait_file(export)
     # The "OK ->" message comes after the file; on a loaded machine a key sent at once is lost.
-    app.activate(r"^Tessary Report Tool - www\.tessary\.org$")
+    main = app.main_window()
+    message = desktop.wait_for(lambda: [w for w, _ in desktop.windows(MESSAGE) if w != main],
+                               "the export's message")[0]
+    desktop.xdo("windowactivate", "--sync", message, check=False)
+    desktop.wait_for(lambda: desktop.xdo("getactivewindow", check=False).strip() == str(message),
+                     "the export's message to take the focus")
     desktop.key("Return")                       # the "OK ->" message
     desktop.screenshot("wizard-result")
     with open(export, encoding="utf-8") as f:
@@ -87,8 +95,12 @@ def test_join_with_having_and_subquery_round_trip(s):
     desktop.key("Return")
     desktop.wait_window_gone(WIZARD)
 
+    # The toolbar's "Salvar Relatório" asks a new report's name. Not the keyboard's menu: when
+    # the question and the wizard close together, the window manager can leave the program
+    # believing no window of its own is active for a while, and menu keys go unheard.
     path = os.path.join(app.reports_dir, "sqlwizard.qvx")
-    app.save_as(path)
+    app.click_toolbar("salvar")
+    app.answer_save_dialog(path)
     text = app.read_report(path).text
     for piece in ("inner join PEDIDOS p on p.CLIENTE = c.CODIGO",
                   "and p.TOTAL > (select avg(x.TOTAL) from PEDIDOS x)",

@@ -16,6 +16,8 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/label.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
@@ -317,6 +319,10 @@ TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
     for (const char* name : {"Ana", "Bia", "Caio", "Duda", "Enzo"})
         EXPECT_TRUE(printed.contains(QString::fromLatin1(name))) << name << " in " << printed.join(u'|').toStdString();
     expectDesignControls();
+    // The band was the run's: the design has none of it, and the report keeps the title the run gave it.
+    EXPECT_FALSE(FormForma->FindComponent(QStringLiteral("BandaDoScript")));
+    EXPECT_TRUE(FormForma->findChildren<TRLDBText*>().isEmpty());
+    EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReportRun, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
@@ -412,6 +418,54 @@ TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
     FormProjeto->MParar->Click();
     expectDesignControls();
     EXPECT_FALSE(FormForma);
+}
+
+// What a run's script creates belongs to that run: the stop, and a close during the run, take it
+// away, so it is neither left on the design nor saved. What the script changed on the design's own
+// components stays, and a control it moved into a panel of its own survives the panel.
+TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
+{
+    delete report;
+    report = nullptr;
+    auto* existing = new TLabel(FormForma);
+    existing->SetName(QStringLiteral("Existente"));
+    existing->SetParent(FormForma);
+    auto* script = new TatPascalFormScripter(FormForma);
+    script->SetName(QStringLiteral("Scripter1"));
+    script->SourceCode()->SetText(QStringLiteral(
+        "var P, L;\n"
+        "begin\n"
+        "  P := TPanel.Create(Form);\n"
+        "  P.Name := 'PainelDoScript';\n"
+        "  P.Parent := Form;\n"
+        "  L := TLabel.Create(Form);\n"
+        "  L.Name := 'RotuloDoScript';\n"
+        "  L.Parent := P;\n"
+        "  Existente.Parent := P;\n"
+        "  Existente.Caption := 'Mudado';\n"
+        "end."));
+    const int before = FormForma->ComponentCount();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"the stop", [] { FormProjeto->MParar->Click(); }},
+        {"a close during the run", [] { FormProjeto->BFormaAbreClick(FormProjeto); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        SCOPED_TRACE(ending);
+        FormProjeto->BFormaExecutaClick(FormProjeto);
+        ASSERT_TRUE(FormProjeto->running());
+        ASSERT_TRUE(FormForma->FindComponent(QStringLiteral("RotuloDoScript"))) << "the script ran";
+        end();
+        ASSERT_TRUE(FormForma);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(FormForma->FindComponent(QStringLiteral("PainelDoScript")));
+        EXPECT_FALSE(FormForma->FindComponent(QStringLiteral("RotuloDoScript")));
+        EXPECT_EQ(FormForma->ComponentCount(), before);
+        ASSERT_EQ(FormForma->FindComponent(QStringLiteral("Existente")), existing);
+        EXPECT_EQ(existing->Parent(), FormForma.data());
+        EXPECT_EQ(existing->Caption(), QStringLiteral("Mudado"));
+        existing->SetCaption(QStringLiteral("Existente"));
+    }
 }
 
 TEST_P(ReportRunOnSQLite, AReportNotPreparedInAdvanceShowsItsFormModallyThoughAnMdiChild)

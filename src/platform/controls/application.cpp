@@ -28,8 +28,10 @@ TApplication* Application()
 
 void TApplication::SetTitle(const QString& title)
 {
+    // Only the boxes that name no caption of their own show the title. It is not made Qt's
+    // application display name: the X platform would append that to every window's caption that
+    // does not end with it, and the main window's caption differs from the title.
     m_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
 }
 
 QString TApplication::ExeName() const

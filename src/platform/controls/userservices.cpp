@@ -33,7 +33,7 @@ int plainMessageDialog(const QString& message, int kind, quint32 buttons)
         shown = QMessageBox::Ok;
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
                                               QMessageBox::Question, QMessageBox::NoIcon};
-    QMessageBox box(icons[qBound(0, kind, 4)], QString(), message, shown);
+    QMessageBox box(icons[qBound(0, kind, 4)], Application()->Title(), message, shown);
     const int answer = box.exec();
     for (int i = 0; i < 11; ++i) {
         if (answer == map[i])

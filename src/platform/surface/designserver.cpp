@@ -15,6 +15,12 @@ namespace {
 // At most this long between the window system's activation of a window and the press that
 // caused it (both are queued together; the margin covers a busy machine).
 constexpr qint64 kActivatingPressMs = 400;
+// The press that causes an activation is made before it; the window system's clock and ours are
+// compared to a millisecond each, with the rounding of both.
+constexpr qint64 kClockSlackMs = 3;
+// A difference between the two clocks this far from the one known means the window system's clock
+// started again (a new server, or its 32-bit milliseconds wrapped): the known one is dropped.
+constexpr qint64 kClockJumpMs = 10000;
 
 // The application's activation handlers while a server holds them; a server takes back only its
 // own on destruction.
@@ -39,6 +45,7 @@ bool isNoticeOf(const std::function<void()>& handler, const TDesignServer* serve
 
 TDesignServer::TDesignServer() : TComponent(nullptr)
 {
+    m_clock.start();
     setParent(qApp);
     hookApplication();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TDesignServer::windowActivated);
@@ -54,13 +61,43 @@ void TDesignServer::windowActivated(QWindow* window)
     if (window) {
         m_freshlyActivated = window;
         m_activation.start();
+        m_activatedAt = m_clock.elapsed();
     }
 }
 
-bool TDesignServer::pressActivated(const QWindow* window) const
+qint64 TDesignServer::serverTimeAt(qint64 localMs) const
 {
-    return window && m_freshlyActivated == window && m_activation.isValid()
-        && m_activation.elapsed() < kActivatingPressMs;
+    return localMs - m_serverOffset.value_or(0);
+}
+
+bool TDesignServer::pressActivated(const QWindow* window, quint64 pressTime) const
+{
+    if (!window || m_freshlyActivated != window || !m_activation.isValid()
+        || m_activation.elapsed() >= kActivatingPressMs)
+        return false;
+    // Without event times to compare (a platform that gives none), the grace alone decides.
+    if (!m_serverOffset || pressTime == 0)
+        return true;
+    return qint64(pressTime) <= serverTimeAt(m_activatedAt) + kClockSlackMs;
+}
+
+void TDesignServer::noteInput(const QInputEvent& event, const TDesignMessage& msg)
+{
+    using Kind = TDesignMessage::Kind;
+    const qint64 now = m_clock.elapsed();
+    // Only the window system's own events carry its times; an event the program made has none.
+    const quint64 time = event.spontaneous() ? event.timestamp() : 0;
+    if (time != 0) {
+        const qint64 offset = now - qint64(time);
+        if (!m_serverOffset || offset < *m_serverOffset || offset - *m_serverOffset > kClockJumpMs)
+            m_serverOffset = offset;
+    }
+    const bool press = msg.kind == Kind::LButtonDown || msg.kind == Kind::LButtonDblClk
+        || msg.kind == Kind::RButtonDown || msg.kind == Kind::RButtonDblClk || msg.kind == Kind::MButtonDown
+        || msg.kind == Kind::MButtonDblClk;
+    m_activatingPress = press && pressActivated(m_freshlyActivated, time) ? m_freshlyActivated : nullptr;
+    // Any input ends the time in which a press may be the one that activated its window.
+    m_freshlyActivated = nullptr;
 }
 
 TDesignServer::~TDesignServer()
@@ -220,6 +257,7 @@ bool TDesignServer::applicationEvent(QObject* receiver, QEvent* event)
     auto msg = messageOf(receiver, event);
     if (!msg || isPropagatedCopy(static_cast<QWidget*>(receiver), event))
         return false;
+    noteInput(*static_cast<const QInputEvent*>(event), *msg);
     bool handled = false;
     const quint16 key = msg->key;
     // An error of a designer command ends in the error box; it never crosses the event loop.
@@ -254,10 +292,10 @@ bool TDesignServer::AppMessage(TDesignMessage& msg)
     const bool activatingClick = msg.kind == Kind::LButtonDown || msg.kind == Kind::LButtonDblClk
         || msg.kind == Kind::RButtonDown || msg.kind == Kind::RButtonDblClk || msg.kind == Kind::MButtonDown
         || msg.kind == Kind::MButtonDblClk;
-    // Any input ends the time in which a press may be the one that activated its window.
-    const QPointer<QWindow> freshlyActivated = m_freshlyActivated;
-    const bool fresh = activatingClick && pressActivated(freshlyActivated);
-    m_freshlyActivated = nullptr;
+    // Whether the window system activated the window for this very press (noteInput).
+    const QPointer<QWindow> freshlyActivated = m_activatingPress;
+    const bool fresh = activatingClick && freshlyActivated;
+    m_activatingPress = nullptr;
     if (activatingClick)
         m_activationRequested = false;
     for (TRTDesigner* d : list) {

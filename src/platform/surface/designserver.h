@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QInputEvent;
+
 class TApplication;
 class TRTDesigner;
 
@@ -54,8 +56,14 @@ public:
 private:
     bool applicationEvent(QObject* receiver, QEvent* event);
     void windowActivated(QWindow* window);
+    // Notes an input event: it ends the grace of a fresh activation, and a press is first asked
+    // whether it is the click that made the window system activate its window.
+    void noteInput(const QInputEvent& event, const TDesignMessage& msg);
     // Whether this press is the click that made the window system activate `window` just now.
-    bool pressActivated(const QWindow* window) const;
+    bool pressActivated(const QWindow* window, quint64 pressTime) const;
+    // The window system's time (of input event timestamps) that corresponds to `localMs` of
+    // m_clock, as far as the events seen tell it.
+    qint64 serverTimeAt(qint64 localMs) const;
     bool isPropagatedCopy(QWidget* receiver, const QEvent* event);
     void unhookApplication();
 
@@ -76,9 +84,19 @@ private:
 
     // A click on an inactive window: an X window manager activates the window before the press
     // reaches the program, so the press finds the form active already. A window activated with no
-    // input seen since, moments before a press, was activated by that press.
+    // input seen since, moments before a press that the window system made before the
+    // activation, was activated by that press. A press made after the activation (the window
+    // came back when a menu or a dialog closed, and a click followed) is a click of its own.
     QPointer<QWindow> m_freshlyActivated;
     QElapsedTimer m_activation;
+    // When the activation was seen, on m_clock.
+    qint64 m_activatedAt = 0;
+    // The press being routed made the activation: it only activates.
+    QPointer<QWindow> m_activatingPress;
+    // The program's own clock, and the smallest difference seen between it and the window
+    // system's event times: local time = event time + offset, the delivery delay aside.
+    QElapsedTimer m_clock;
+    std::optional<qint64> m_serverOffset;
     // A press found the form inactive and asked for its activation: the activation that follows
     // comes from that press, which has been dealt with already.
     bool m_activationRequested = false;
