@@ -3,7 +3,9 @@
 // - reading N rows of six columns from SQLite through TZQuery + FieldByName(...).AsString, cached
 //   and forward-only, against a bare forward-only QSqlQuery loop: time and peak memory, and the
 //   bytes a cached row takes beyond the bare loop against the raw size of its values (8 bytes a
-//   number or date, 2 a character of text);
+//   number or date, 2 a character of text). The dataset reads SQLite's rows from SQLite itself,
+//   without the QVariant and the UTF-16 copy Qt's driver makes of every value, so a second bare
+//   loop on SQLite's own interface shows what the dataset's own work costs;
 // - adding N records to a client dataset (Append, six fields, Post), against appending the same
 //   values to a plain list;
 // - importing an N-line CSV file into a client dataset with TVxCSV, against reading and splitting
@@ -11,11 +13,16 @@
 //
 // Every measurement runs in a child process of its own (this program started again with
 // "--case"), so its peak resident size is its own; each is run RUNS times (default 5, the first
-// argument; a second argument "read" measures only the reading), the cases of one size alternating, and printed as min/median/max of the wall time
-// with the median CPU time beside it. Both readers sum the lengths of the texts they read (a float
-// in the field's text in both), so the checksums must agree. Aims: reading within 1.3 times the bare loop;
-// forward-only memory flat (as the bare loop's); a cached row within 2 times its raw size; adding
-// and importing linear in N (the time ratio to the baseline does not grow with N).
+// argument; a second argument "read" measures only the reading), the cases of one size
+// alternating, and printed as min/median/max of the wall time with the median CPU time beside it.
+// Every reader makes the text of every value (a float in the field's text in all of them) and
+// sums the lengths, so the checksums must agree. Aims: reading within 1.3 times the bare QSqlQuery
+// loop; forward-only memory flat (as the bare loop's); a cached row within 2 times its raw size;
+// adding and importing linear in N (the time ratio to the baseline does not grow with N).
+//
+// "db_bench --make FILE ROWS" writes the database alone and "db_bench --case NAME ROWS FILE" runs
+// one case, for a profiler (valgrind --tool=callgrind counts instructions where a loaded machine
+// makes times unreliable).
 
 #include "components/vxcsv.h"
 #include "platform/base/formatsettings.h"
@@ -37,6 +44,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 #include "spread.h"
 
@@ -128,6 +137,33 @@ qint64 readBare(const QString& file, int rows, qint64* rawBytes)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-bare"));
     *rawBytes = raw;
+    return total;
+}
+
+// The same reading on SQLite's own interface: each value's text as the QSqlQuery loop makes it.
+qint64 readSqlite(const QString& file, int rows)
+{
+    qint64 total = 0;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, selectSql(rows).toUtf8().constData(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < 6; ++i) {
+            QString text;
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER: text = QString::number(sqlite3_column_int64(statement, i)); break;
+            case SQLITE_FLOAT: text = FloatToStr(sqlite3_column_double(statement, i)); break;
+            case SQLITE_NULL: break;
+            default:
+                text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                         sqlite3_column_bytes(statement, i));
+            }
+            total += text.size();
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
     return total;
 }
 
@@ -230,6 +266,8 @@ int runCase(const QStringList& args)
     qint64 raw = 0, sum = 0;
     if (name == QLatin1String("read-bare"))
         sum = readBare(file, rows, &raw);
+    else if (name == QLatin1String("read-sqlite"))
+        sum = readSqlite(file, rows);
     else if (name == QLatin1String("read-cached"))
         sum = readDataSet(file, rows, false);
     else if (name == QLatin1String("read-forward"))
@@ -319,6 +357,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--case"))
         return runCase(args);
+    // "db_bench --make FILE ROWS" writes the database the reading cases use, so one case can be
+    // run on its own under a profiler ("db_bench --case read-cached ROWS FILE").
+    if (args.value(1) == QLatin1String("--make")) {
+        makeDatabase(args.value(2), args.value(3).toInt());
+        return 0;
+    }
     const int runs = std::max(1, args.value(1, QStringLiteral("5")).toInt());
     // "db_bench RUNS read" measures only the reading.
     const bool onlyReading = args.value(2) == QLatin1String("read");
@@ -332,31 +376,36 @@ int main(int argc, char** argv)
                 "ratios of the medians; peak = median peak resident size\n\n", runs);
     std::printf("Reading N rows x 6 columns from SQLite (FieldByName(...).AsString per value)\n");
     for (int rows : kSizes) {
-        const QList<Runs> r = measure({QStringLiteral("read-bare"), QStringLiteral("read-forward"),
-                                       QStringLiteral("read-cached")}, rows, db, runs);
+        const QList<Runs> r = measure({QStringLiteral("read-bare"), QStringLiteral("read-sqlite"),
+                                       QStringLiteral("read-forward"), QStringLiteral("read-cached")},
+                                      rows, db, runs);
         const Runs& bare = r.at(0);
-        const Runs& forward = r.at(1);
-        const Runs& cached = r.at(2);
+        const Runs& sqlite = r.at(1);
+        const Runs& forward = r.at(2);
+        const Runs& cached = r.at(3);
         const double rowBytes = (cached.peakKb - bare.peakKb) * 1024.0 / rows;
         const double rawRow = double(bare.raw) / rows;
         std::printf("%9d rows\n", rows);
         std::printf("  bare QSqlQuery  ");
         printTime(bare);
         std::printf(" %6ld MB  checksum %lld\n", bare.peakKb / 1024, static_cast<long long>(bare.sum));
-        std::printf("  forward-only    ");
-        printTime(forward);
-        std::printf(" %6ld MB  checksum %lld  time x%.2f (min x%.2f, cpu x%.2f)  memory x%.2f\n",
-                    forward.peakKb / 1024, static_cast<long long>(forward.sum), forward.ms.median / bare.ms.median,
-                    forward.ms.min / bare.ms.min, forward.cpuMs.median / bare.cpuMs.median,
-                    double(forward.peakKb) / bare.peakKb);
-        std::printf("  cached          ");
-        printTime(cached);
-        std::printf(" %6ld MB  checksum %lld  time x%.2f (min x%.2f, cpu x%.2f)  memory x%.2f\n",
-                    cached.peakKb / 1024, static_cast<long long>(cached.sum), cached.ms.median / bare.ms.median,
-                    cached.ms.min / bare.ms.min, cached.cpuMs.median / bare.cpuMs.median,
-                    double(cached.peakKb) / bare.peakKb);
+        std::printf("  bare SQLite API ");
+        printTime(sqlite);
+        std::printf(" %6ld MB  checksum %lld  time x%.2f of bare QSqlQuery\n", sqlite.peakKb / 1024,
+                    static_cast<long long>(sqlite.sum), sqlite.ms.median / bare.ms.median);
+        const auto printReader = [&](const char* title, const Runs& reader) {
+            std::printf("  %-16s", title);
+            printTime(reader);
+            std::printf(" %6ld MB  checksum %lld  time x%.2f (min x%.2f, cpu x%.2f)  memory x%.2f  "
+                        "(x%.2f of bare SQLite API)\n",
+                        reader.peakKb / 1024, static_cast<long long>(reader.sum), reader.ms.median / bare.ms.median,
+                        reader.ms.min / bare.ms.min, reader.cpuMs.median / bare.cpuMs.median,
+                        double(reader.peakKb) / bare.peakKb, reader.ms.median / sqlite.ms.median);
+        };
+        printReader("forward-only", forward);
+        printReader("cached", cached);
         std::printf("  cached bytes/row beyond bare %.0f (raw %.0f) x%.2f\n", rowBytes, rawRow, rowBytes / rawRow);
-        if (bare.sum != forward.sum || bare.sum != cached.sum)
+        if (bare.sum != forward.sum || bare.sum != cached.sum || bare.sum != sqlite.sum)
             std::printf("  CHECKSUMS DIFFER: the dataset's texts are not the bare loop's\n");
     }
 

@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 #include "recordingtimermanager.h"
 
+#include "components/boxinformacao.h"
+#include "components/inputboxes.h"
 #include "data/fmaqbparams.h"
 #include "data/fmaqbuilder.h"
 #include "data/fmmain.h"
@@ -32,6 +34,7 @@
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/userservices.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/grids.h"
 #include "platform/inspector/componentinspector.h"
 #include "platform/querybuilder/acquerybuilder.h"
@@ -100,6 +103,12 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TfmAQBuilder(nullptr));
     windows.emplace_back(new TBoxEntrada(nullptr));
     windows.emplace_back(new TBoxParametros(nullptr));
+    windows.emplace_back(new TBoxAceitaNumero(nullptr));
+    windows.emplace_back(new TBoxAceitaNomeDescricao(nullptr));
+    windows.emplace_back(new TBoxAceitaDocumento(nullptr));
+    windows.emplace_back(new TBoxAceitaData(nullptr));
+    windows.emplace_back(new TBoxAceitaCodigo(nullptr));
+    windows.emplace_back(new TBoxAceitaNumeroLote(nullptr));
     QStringList timerCalls;
     SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
@@ -289,6 +298,20 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
              return values.Caption();
          },
          QStringLiteral("Parameters (Settings)"), QStringLiteral("Parâmetros (Configuração)")},
+        {"input box and its refusal",
+         []() -> QString {
+             QString told;
+             const TMsgInformacaoProc saved = MsgInformacaoProc;
+             MsgInformacaoProc = [&](const QString& caption, const QString& message, bool) {
+                 told = caption + QLatin1Char('|') + message;
+             };
+             TBoxAceitaNumero box(nullptr);
+             box.ENumero->SetText(QStringLiteral("doze"));
+             box.BOkClick(&box);
+             MsgInformacaoProc = saved;
+             return box.Caption() + QLatin1Char('|') + told;
+         },
+         QStringLiteral("Number|ERROR|Invalid number!"), QStringLiteral("Número|ERRO|Número inválido!")},
         {"about box caption",
          [] {
              TBoxEntrada box(nullptr);

@@ -1,5 +1,7 @@
 #include "platform/db/recordstore.h"
 
+#include "platform/db/variantslot.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDate>
@@ -241,31 +243,6 @@ int blockCount(const char* block)
     return block ? int(get<quint32>(p)) : 0;
 }
 
-// Text into `slot`, reusing the string it holds when nobody else shares it: a dataset reads
-// record after record into the same values, so most text costs no allocation.
-template <class Fill> void unpackText(QVariant& slot, qsizetype n, Fill fill)
-{
-    if (slot.metaType().id() != QMetaType::QString) {
-        QString text(n, Qt::Uninitialized);
-        fill(reinterpret_cast<char16_t*>(text.data()));
-        slot = QVariant(std::move(text));
-        return;
-    }
-    auto* text = static_cast<QString*>(slot.data());
-    text->resize(n);
-    fill(reinterpret_cast<char16_t*>(text->data()));
-}
-
-// A value into `slot`, written in place when it holds the same type (data() also clears a typed
-// null's mark, which setValue() would keep).
-template <class T> void assignValue(QVariant& slot, const T& value)
-{
-    if (slot.metaType() == QMetaType::fromType<T>())
-        *static_cast<T*>(slot.data()) = value;
-    else
-        slot = QVariant::fromValue(value);
-}
-
 // unpackValue into an existing value, reusing its storage where it can.
 void unpackInto(const char*& p, QVariant& slot)
 {
@@ -276,7 +253,7 @@ void unpackInto(const char*& p, QVariant& slot)
         const quint32 n = get<quint32>(p);
         const char* latin1 = p;
         p += n;
-        unpackText(slot, qsizetype(n), [latin1, n](char16_t* out) {
+        setSlotText(slot, qsizetype(n), [latin1, n](char16_t* out) {
             for (quint32 i = 0; i < n; ++i)
                 out[i] = char16_t(uchar(latin1[i]));
         });
@@ -287,22 +264,22 @@ void unpackInto(const char*& p, QVariant& slot)
         const quint32 n = get<quint32>(p);
         const char* utf16 = p;
         p += qsizetype(n) * qsizetype(sizeof(char16_t));
-        unpackText(slot, qsizetype(n), [utf16, n](char16_t* out) { std::memcpy(out, utf16, size_t(n) * sizeof(char16_t)); });
+        setSlotText(slot, qsizetype(n), [utf16, n](char16_t* out) { std::memcpy(out, utf16, size_t(n) * sizeof(char16_t)); });
         return;
     }
     case kInt32: {
         ++p;
-        assignValue(slot, int(get<qint32>(p)));
+        setSlotValue(slot, int(get<qint32>(p)));
         return;
     }
     case kDouble: {
         ++p;
-        assignValue(slot, get<double>(p));
+        setSlotValue(slot, get<double>(p));
         return;
     }
     case kDate: {
         ++p;
-        assignValue(slot, QDate::fromJulianDay(get<qint32>(p)));
+        setSlotValue(slot, QDate::fromJulianDay(get<qint32>(p)));
         return;
     }
     default:
@@ -463,52 +440,151 @@ void TRecordStore::commit(size_t size)
     m_used += size;
 }
 
-const char* TRecordStore::pack(const QList<QVariant>& values)
+void TRecordStore::beginBlock()
 {
-    // Most records are written straight into the chunk, in room reserved for their largest form.
+    m_blockSize = kBlockHeader;
+    m_blockCount = 0;
+}
+
+char* TRecordStore::room(size_t size)
+{
+    if (m_blockSize + size > m_left) {
+        // The block so far moves to a new chunk; the old chunk's tail stays unused.
+        const size_t chunk = std::max(kChunkSize, 2 * (m_blockSize + size));
+        auto fresh = std::make_unique<char[]>(chunk);
+        if (m_free)
+            std::memcpy(fresh.get(), m_free, m_blockSize);
+        m_chunks.push_back(std::move(fresh));
+        m_free = m_chunks.back().get();
+        m_left = chunk;
+    }
+    return m_free + m_blockSize;
+}
+
+const char* TRecordStore::finishBlock()
+{
+    room(0); // the header's room, for a block of no values
+    char* block = m_free;
+    const quint32 header[2] = {quint32(m_blockSize), m_blockCount};
+    std::memcpy(block, header, sizeof header);
+    commit(m_blockSize);
+    m_blockSize = 0;
+    m_blockCount = 0;
+    return block;
+}
+
+void TRecordStore::addValue(const QVariant& v)
+{
     // Whether a value is null costs a call into Qt; it is asked once.
-    thread_local QVarLengthArray<bool, 32> nulls;
-    nulls.resize(values.size());
-    size_t bound = kBlockHeader;
-    bool direct = true;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        nulls[i] = values.at(i).isNull();
-        const size_t b = packedBound(values.at(i), nulls.at(i));
-        direct = direct && b > 0;
-        bound += b;
-    }
-    if (direct) {
-        char* block = reserve(bound);
-        size_t size = kBlockHeader;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            const size_t written = packDirect(block + size, values.at(i), nulls.at(i));
-            if (written == 0) {
-                direct = false;
-                break;
-            }
-            size += written;
-        }
-        if (direct) {
-            const quint32 header[2] = {quint32(size), quint32(values.size())};
-            std::memcpy(block, header, sizeof header);
-            commit(size);
-            return block;
+    const bool isNull = v.isNull();
+    if (const size_t bound = packedBound(v, isNull); bound > 0) {
+        if (const size_t written = packDirect(room(bound), v, isNull); written > 0) {
+            m_blockSize += written;
+            ++m_blockCount;
+            return;
         }
     }
-    // A record with a value only QDataStream can write is packed in a scratch buffer first.
+    // A value only QDataStream can write is packed in a scratch buffer first.
     thread_local QByteArray scratch;
     scratch.clear();
-    put<quint32>(scratch, 0);
-    put<quint32>(scratch, quint32(values.size()));
+    packValue(scratch, v);
+    std::memcpy(room(size_t(scratch.size())), scratch.constData(), size_t(scratch.size()));
+    m_blockSize += size_t(scratch.size());
+    ++m_blockCount;
+}
+
+namespace {
+// Writes a tag and a fixed-size value at `p`; returns the bytes written.
+template <class T> size_t putTagged(char* p, Tag tag, T value)
+{
+    *p = char(tag);
+    std::memcpy(p + 1, &value, sizeof value);
+    return 1 + sizeof value;
+}
+} // namespace
+
+void TRecordStore::addTypedNull(int typeId)
+{
+    m_blockSize += putTagged(room(1 + sizeof(quint32)), kTypedNull, quint32(typeId));
+    ++m_blockCount;
+}
+
+void TRecordStore::addInt64(qint64 value)
+{
+    m_blockSize += putTagged(room(1 + sizeof value), kInt64, value);
+    ++m_blockCount;
+}
+
+void TRecordStore::addDouble(double value)
+{
+    m_blockSize += putTagged(room(1 + sizeof value), kDouble, value);
+    ++m_blockCount;
+}
+
+void TRecordStore::addDate(qint64 julianDay)
+{
+    if (!fitsInt32(julianDay)) {
+        addValue(QVariant(QDate::fromJulianDay(julianDay)));
+        return;
+    }
+    m_blockSize += putTagged(room(1 + sizeof(qint32)), kDate, qint32(julianDay));
+    ++m_blockCount;
+}
+
+void TRecordStore::addLatin1(const char* text, qsizetype length)
+{
+    char* p = room(1 + sizeof(quint32) + size_t(length));
+    const size_t head = putTagged(p, kLatin1, quint32(length));
+    std::memcpy(p + head, text, size_t(length));
+    m_blockSize += head + size_t(length);
+    ++m_blockCount;
+}
+
+void TRecordStore::addUtf16(const char16_t* text, qsizetype length)
+{
+    // As packDirect writes text: in Latin-1 when every character fits.
+    const auto n = size_t(length);
+    char* p = room(1 + sizeof(quint32) + n * sizeof(char16_t));
+    char* dst = p + 1 + sizeof(quint32);
+    char16_t high = 0;
+    for (size_t i = 0; i < n; ++i) {
+        high |= text[i];
+        dst[i] = char(text[i]);
+    }
+    const bool latin1 = high <= 0xFF;
+    const size_t head = putTagged(p, latin1 ? kLatin1 : kUtf16, quint32(n));
+    if (!latin1)
+        std::memcpy(dst, text, n * sizeof(char16_t));
+    m_blockSize += head + (latin1 ? n : n * sizeof(char16_t));
+    ++m_blockCount;
+}
+
+void TRecordStore::addBytes(const char* bytes, qsizetype length)
+{
+    char* p = room(1 + sizeof(quint32) + size_t(length));
+    const size_t head = putTagged(p, kBytes, quint32(length));
+    std::memcpy(p + head, bytes, size_t(length));
+    m_blockSize += head + size_t(length);
+    ++m_blockCount;
+}
+
+void TRecordStore::beginRecord()
+{
+    beginBlock();
+}
+
+void TRecordStore::endRecord()
+{
+    m_rows.push_back(Row{finishBlock(), nullptr, Db::usUnmodified});
+    touch();
+}
+
+const char* TRecordStore::pack(const QList<QVariant>& values)
+{
+    beginBlock();
     for (const QVariant& v : values)
-        packValue(scratch, v);
-    const size_t size = size_t(scratch.size());
-    const quint32 stored = quint32(size);
-    std::memcpy(scratch.data(), &stored, sizeof stored);
-    char* block = reserve(size);
-    std::memcpy(block, scratch.constData(), size);
-    commit(size);
-    return block;
+        addValue(v);
+    return finishBlock();
 }
 
 void TRecordStore::release(const char* block)

@@ -48,6 +48,21 @@ public:
 
     // Adds a record read from the source.
     void append(const QList<QVariant>& values);
+    // Adds a record value by value, for a reader that takes the values straight from its source
+    // without making a QVariant of each: beginRecord(), one add per column in column order, then
+    // endRecord(). The record reads back exactly as append() of the same values would give it.
+    void beginRecord();
+    void addValue(const QVariant& value);
+    void addTypedNull(int typeId);
+    void addInt64(qint64 value);
+    void addDouble(double value);
+    // A date by its Julian day.
+    void addDate(qint64 julianDay);
+    // Text of `length` characters, one byte each (Latin-1) or in UTF-16.
+    void addLatin1(const char* text, qsizetype length);
+    void addUtf16(const char16_t* text, qsizetype length);
+    void addBytes(const char* bytes, qsizetype length);
+    void endRecord();
     // Replaces the values without touching the pending state (a key the server generated).
     void setValues(int index, const QList<QVariant>& values);
     // Stores new values for a record; with `pending` the change is kept as a cached update.
@@ -74,6 +89,12 @@ private:
     };
     // Packs values into the current chunk.
     const char* pack(const QList<QVariant>& values);
+    // The block being written (beginBlock, then one value after another): `size` more bytes of
+    // room at its end, moving what was written to a new chunk when the current one lacks them;
+    // finishBlock writes its header and takes its bytes from the chunk.
+    void beginBlock();
+    char* room(size_t size);
+    const char* finishBlock();
     // Room for `size` bytes at the end of the current chunk (a new chunk when it lacks it), and
     // taking the bytes of it that were written.
     char* reserve(size_t size);
@@ -89,6 +110,9 @@ private:
     size_t m_left = 0;
     size_t m_used = 0;
     size_t m_released = 0;
+    // The block being written: its bytes so far (header included) and its values.
+    size_t m_blockSize = 0;
+    quint32 m_blockCount = 0;
     quint64 m_generation = 0;
 };
 

@@ -28,6 +28,11 @@ public:
         if (column < m_convertTo.size() && m_convertTo.at(column) != Db::ftUnknown)
             value = convertText(value, m_convertTo.at(column));
     }
+    // The kind a column's values are converted to, ftUnknown for none.
+    Db::TFieldType conversion(int column) const
+    {
+        return column < m_convertTo.size() ? m_convertTo.at(column) : Db::ftUnknown;
+    }
     // Types the columns that had no declaration from the values read.
     void typeUndeclared(TFieldDefs* defs, const TRecordStore& store) const;
     // Columns whose text length nobody declared.

@@ -68,7 +68,7 @@ TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
 
 TZAbstractRODataset::~TZAbstractRODataset()
 {
-    m_reader.reset();
+    dropReader();
     if (m_connection && !m_readerConnection.isEmpty())
         m_connection->closeReaderConnection(m_readerConnection);
     if (m_connection)
@@ -252,21 +252,97 @@ void TZAbstractRODataset::readDefs(const QSqlRecord& record)
     m_fieldDefs->EndUpdate();
 }
 
+void TZAbstractRODataset::readFirstRow(QList<QVariant>& values, bool sqlite)
+{
+    const int columns = int(m_fieldDefs->Count());
+    values.resize(columns);
+    for (int i = 0; i < columns; ++i)
+        values[i] = m_reader->value(i);
+    // The rows after the first are read from SQLite itself when its statement is at this row.
+    if (sqlite)
+        m_direct.attach(*m_reader, values);
+    if (m_convertSqlite) {
+        for (int i = 0; i < columns; ++i)
+            m_sqliteColumns.convertValue(i, values[i]);
+    }
+}
+
 void TZAbstractRODataset::readRow(QList<QVariant>& values)
 {
     const int columns = int(m_fieldDefs->Count());
     values.resize(columns);
+    const bool direct = m_direct.attached();
     for (int i = 0; i < columns; ++i) {
-        values[i] = m_reader->value(i);
+        if (direct)
+            m_direct.read(i, values[i]);
+        else
+            values[i] = m_reader->value(i);
         if (m_convertSqlite)
             m_sqliteColumns.convertValue(i, values[i]);
     }
 }
 
+namespace {
+qsizetype textLength(const QVariant& v)
+{
+    return v.metaType().id() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : -1;
+}
+} // namespace
+
+void TZAbstractRODataset::storeRows(int columns, const QList<bool>& measure, QList<qsizetype>& longest)
+{
+    // Each value goes from the driver, or from SQLite itself, straight into the store.
+    QVariant value;
+    while (nextRow()) {
+        m_store.beginRecord();
+        for (int i = 0; i < columns; ++i) {
+            qsizetype length = -1;
+            const Db::TFieldType convertTo = m_convertSqlite ? m_sqliteColumns.conversion(i) : Db::ftUnknown;
+            qint64 day = 0;
+            if (!m_direct.attached()) {
+                value = m_reader->value(i);
+                if (convertTo != Db::ftUnknown)
+                    m_sqliteColumns.convertValue(i, value);
+                length = textLength(value);
+                m_store.addValue(value);
+            } else if (convertTo == Db::ftUnknown) {
+                length = m_direct.write(i, m_store);
+            } else if (convertTo == Db::ftDate && m_direct.isoDay(i, &day)) {
+                m_store.addDate(day);
+            } else {
+                m_direct.read(i, value);
+                m_sqliteColumns.convertValue(i, value);
+                length = textLength(value);
+                m_store.addValue(value);
+            }
+            if (measure.at(i))
+                longest[i] = std::max(longest.at(i), length);
+        }
+        m_store.endRecord();
+    }
+}
+
+bool TZAbstractRODataset::nextRow()
+{
+    return m_direct.attached() ? m_direct.next() : m_reader->next();
+}
+
+QSqlError TZAbstractRODataset::readerError() const
+{
+    return m_direct.attached() ? m_direct.error() : m_reader->lastError();
+}
+
+void TZAbstractRODataset::dropReader()
+{
+    // The statement SQLite is read from is the query's: the reading ends first.
+    m_direct.detach();
+    m_reader.reset();
+}
+
 void TZAbstractRODataset::readFailed()
 {
-    const QSqlError error = m_reader->lastError();
-    m_reader.reset();
+    const QSqlError error = readerError();
+    dropReader();
     TZConnection* connection = requireConnection();
     const QString reader = std::exchange(m_readerConnection, QString());
     try {
@@ -292,12 +368,13 @@ void TZAbstractRODataset::openCursor()
     } else {
         m_reader = std::make_unique<QSqlQuery>(connection->execute(statement.text, values, true, Name()));
     }
+    m_direct.detach();
     m_hasReadAhead = false;
     m_readerLost = false;
     try {
         readResult(connection);
     } catch (...) {
-        m_reader.reset();
+        dropReader();
         m_hasReadAhead = false;
         throw;
     }
@@ -306,7 +383,7 @@ void TZAbstractRODataset::openCursor()
 void TZAbstractRODataset::readResult(TZConnection* connection)
 {
     if (!m_reader->isSelect()) {
-        m_reader.reset();
+        dropReader();
         databaseError(QStringLiteral("The statement returns no records"));
     }
     const QSqlRecord record = m_reader->record();
@@ -322,7 +399,7 @@ void TZAbstractRODataset::readResult(TZConnection* connection)
     if (readingForward()) {
         // Only the first row is read now; text lengths nobody declared keep the default size.
         if (m_reader->next()) {
-            readRow(m_readAhead);
+            readFirstRow(m_readAhead, sqlite);
             m_hasReadAhead = true;
         } else if (m_reader->lastError().isValid()) {
             readFailed();
@@ -339,19 +416,19 @@ void TZAbstractRODataset::readResult(TZConnection* connection)
     for (int column : std::as_const(m_unsizedColumns))
         measure[column] = true;
     QList<qsizetype> longest(columns, 0);
-    QList<QVariant> values;
-    while (m_reader->next()) {
-        readRow(values);
+    if (m_reader->next()) {
+        QList<QVariant> first;
+        readFirstRow(first, sqlite);
         for (int i = 0; i < columns; ++i) {
-            const QVariant& v = values.at(i);
-            if (measure.at(i) && v.metaType().id() == QMetaType::QString)
-                longest[i] = std::max(longest.at(i), static_cast<const QString*>(v.constData())->size());
+            if (measure.at(i))
+                longest[i] = std::max(longest.at(i), textLength(first.at(i)));
         }
-        m_store.append(values);
+        m_store.append(first);
+        storeRows(columns, measure, longest);
     }
-    if (m_reader->lastError().isValid())
+    if (readerError().isValid())
         readFailed();
-    m_reader.reset();
+    dropReader();
     m_rowsAffected = m_store.size();
     if (sqlite)
         m_sqliteColumns.typeUndeclared(m_fieldDefs, m_store);
@@ -380,14 +457,14 @@ bool TZAbstractRODataset::fetchRow(QList<QVariant>& values)
         m_connection->raiseLost(Name());
     if (!m_reader)
         return false;
-    if (m_reader->next()) {
+    if (nextRow()) {
         readRow(values);
         return true;
     }
-    if (m_reader->lastError().isValid())
+    if (readerError().isValid())
         readFailed();
     // The server's cursor is released as soon as the last row is read.
-    m_reader.reset();
+    dropReader();
     return false;
 }
 
@@ -396,14 +473,14 @@ void TZAbstractRODataset::releaseReader()
     m_readerConnection.clear(); // the connection closes it
     if (!m_reader)
         return;
-    m_reader.reset();
+    dropReader();
     m_readerLost = true;
 }
 
 void TZAbstractRODataset::closeCursor()
 {
     m_readerLost = false;
-    m_reader.reset();
+    dropReader();
     // A reader connection stays while a forward-only dataset reads again (First, a detail's
     // master moving) and goes when it closes.
     if (State() == Db::dsInactive && !m_readerConnection.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqlitecolumns.h"
+#include "platform/db/sqlitereader.h"
 
 #include <QPointer>
 
@@ -121,7 +122,12 @@ private:
 
     void readDefs(const class QSqlRecord& record);
     void readResult(TZConnection* connection);
+    void readFirstRow(QList<QVariant>& values, bool sqlite);
     void readRow(QList<QVariant>& values);
+    void storeRows(int columns, const QList<bool>& measure, QList<qsizetype>& longest);
+    bool nextRow();
+    QSqlError readerError() const;
+    void dropReader();
     [[noreturn]] void readFailed();
     void setLink(MasterLink& link, TDataSource* source);
     void masterMoved(bool byParams);
@@ -142,6 +148,8 @@ private:
     QString m_readerConnection;
     TSqliteColumns m_sqliteColumns;
     bool m_convertSqlite = false;
+    // Reads a SQLite statement's rows after the first straight from SQLite.
+    TSqliteReader m_direct;
     QString m_masterFields;
     QString m_linkedFields;
     QString m_indexFieldNames;

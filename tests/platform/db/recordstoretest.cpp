@@ -73,6 +73,51 @@ TEST(RecordStore, ReadingIntoAnotherRecordsValuesGivesExactlyThisRecord)
     EXPECT_EQ(held, QStringLiteral("Ação longa"));
 }
 
+TEST(RecordStore, RecordsWrittenValueByValueReadBackAsAppendedOnes)
+{
+    // Long text moves a record half written to a chunk of its own; the records around it stay.
+    const QString longText(300 * 1024, QChar(0x20AC));
+    TRecordStore store;
+    for (int r = 0; r < 3000; ++r) {
+        store.beginRecord();
+        store.addInt64(qint64(r) << 33);
+        store.addDouble(r + 0.5);
+        store.addDate(QDate(2024, 1, 1).toJulianDay() + r);
+        store.addLatin1("Caxias do Sul", 13);
+        const QString text = r % 1000 == 999 ? longText : QStringLiteral("Ação %1").arg(r);
+        store.addUtf16(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+        store.addTypedNull(QMetaType::QString);
+        store.addBytes("\x00\x01", r % 3);
+        store.addValue(r % 2 ? QVariant(QTime(1, 2, 3)) : QVariant(QStringLiteral("€")));
+        store.addDate(std::numeric_limits<qint64>::max() / 4); // beyond what four bytes hold
+        store.endRecord();
+    }
+    ASSERT_EQ(store.size(), 3000);
+    for (int r : {0, 1, 998, 999, 1000, 2999}) {
+        SCOPED_TRACE(r);
+        const QList<QVariant> expected = {
+            qlonglong(qint64(r) << 33), r + 0.5, QDate(2024, 1, 1).addDays(r), QStringLiteral("Caxias do Sul"),
+            r % 1000 == 999 ? longText : QStringLiteral("Ação %1").arg(r), QVariant(QMetaType::fromType<QString>()),
+            QByteArray("\x00\x01", r % 3), r % 2 ? QVariant(QTime(1, 2, 3)) : QVariant(QStringLiteral("€")),
+            QDate::fromJulianDay(std::numeric_limits<qint64>::max() / 4)};
+        TRecordStore appended;
+        appended.append(expected);
+        const QList<QVariant> back = store.values(r);
+        ASSERT_EQ(back.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(back.at(i).metaType(), expected.at(i).metaType());
+            EXPECT_EQ(back.at(i).isNull(), expected.at(i).isNull());
+            EXPECT_EQ(back.at(i), expected.at(i));
+            EXPECT_EQ(back.at(i), appended.value(0, i));
+        }
+    }
+    // An empty record.
+    store.beginRecord();
+    store.endRecord();
+    EXPECT_TRUE(store.values(3000).isEmpty());
+}
+
 TEST(RecordStore, ChangesKeepEveryRecordRightWhileLeftBlocksAreReclaimed)
 {
     TRecordStore store;
