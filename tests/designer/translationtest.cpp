@@ -42,6 +42,8 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSysInfo>
@@ -340,6 +342,38 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
         EXPECT_EQ(c.text(), c.portuguese) << c.what;
     userServices().questionBox = savedQuestion;
     userServices().informationBox = savedInformation;
+}
+
+// Every text for code in the shipped English file is one the code asks for: a line whose name
+// nothing reads (a typing mistake, or a message that is gone) would leave English users with the
+// Portuguese text without a word.
+TEST(ShippedLanguageFiles, EveryTextForCodeIsOneTheCodeAsksFor)
+{
+    QString sources;
+    for (QDirIterator it(QStringLiteral(TESSARY_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        sources += QString::fromUtf8(file.readAll());
+    }
+    QFile english(QStringLiteral(TESSARY_SOURCE_DIR "/resources/languages/english.lng"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QStringList unread;
+    int texts = 0;
+    for (const QString& raw : QString::fromUtf8(english.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1Char('#')) || eq < 0)
+            continue;
+        ++texts;
+        const QString name = line.mid(1, eq - 1);
+        if (!sources.contains(QLatin1Char('"') + name + QLatin1Char('"'))
+            && !sources.contains(QStringLiteral("\"#") + name + QLatin1Char('"')))
+            unread << name;
+    }
+    EXPECT_GT(texts, 100);
+    EXPECT_EQ(unread, QStringList());
 }
 
 } // namespace
