@@ -19,7 +19,7 @@ namespace {
 constexpr int kRounds = 7;
 
 // The best of a few rounds, in milliseconds.
-template <typename F> double best(F&& body)
+template <typename F> [[gnu::noinline]] double best(F&& body)
 {
     double fastest = 1e300;
     for (int i = 0; i < kRounds; ++i) {
@@ -49,7 +49,10 @@ void report(const char* what, double script, double native)
     std::printf("%-36s script %8.2f ms   C++ %7.2f ms   ratio %5.1f\n", what, script, native, script / native);
 }
 
-double runScript(Script::Interpreter& in, const QString& source)
+// Each loop, script or C++, is measured in a function of its own (an instance of `best` that is
+// never inlined), so an instruction profiler (valgrind --tool=callgrind) reports the two sides of
+// every loop apart.
+template <int Loop> [[gnu::noinline]] double runScript(Script::Interpreter& in, const QString& source)
 {
     if (!in.compile(source)) {
         std::fprintf(stderr, "%s\n", qPrintable(in.diagnostics().first().text()));
@@ -78,7 +81,7 @@ int main(int argc, char** argv)
     Script::Interpreter in(&bridge);
     bridge.loadDefaultLibraries(in);
 
-    const double sumScript = runScript(in, QStringLiteral(
+    const double sumScript = runScript<0>(in, QStringLiteral(
         "var i, s: Integer;\n"
         "begin s := 0; for i := 1 to 10000000 do s := s + i; end."));
     const double sumNative = best([] {
@@ -90,7 +93,7 @@ int main(int argc, char** argv)
     });
     report("10,000,000 integer additions", sumScript, sumNative);
 
-    const double callScript = runScript(in, QStringLiteral(
+    const double callScript = runScript<1>(in, QStringLiteral(
         "function Add(a, b: Integer): Integer;\n"
         "begin Result := a + b; end;\n"
         "var i, s: Integer;\n"
@@ -104,7 +107,7 @@ int main(int argc, char** argv)
     });
     report("1,000,000 calls of a small function", callScript, callNative);
 
-    const double textScript = runScript(in, QStringLiteral(
+    const double textScript = runScript<2>(in, QStringLiteral(
         "var i: Integer; s: string;\n"
         "begin s := ''; for i := 1 to 1000000 do s := s + IntToStr(i mod 10); end."));
     const double textNative = best([] {
@@ -116,7 +119,7 @@ int main(int argc, char** argv)
     });
     report("string of 1,000,000 pieces", textScript, textNative);
 
-    const double propScript = runScript(in, QStringLiteral(
+    const double propScript = runScript<3>(in, QStringLiteral(
         "var i, n: Integer;\n"
         "begin n := 0; for i := 1 to 1000000 do n := n + Length(Button1.Caption); end."));
     const double propNative = best([button] {

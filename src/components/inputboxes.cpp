@@ -69,6 +69,7 @@ TBoxAceitaNumero::TBoxAceitaNumero(TComponent* AOwner)
 {
     ENumero = makeEdit<TMaskEdit>(this, "ENumero", 10, true);
     setEditControl(ENumero, QStringLiteral("Informe\r\no Número"));
+    translate();
 }
 
 bool TBoxAceitaNumero::isValid() const
@@ -97,6 +98,7 @@ TBoxAceitaNomeDescricao::TBoxAceitaNomeDescricao(TComponent* AOwner)
     Bevel1->SetHeight(Bevel1->Height() + kHintHeight);
     BOk->SetTop(BOk->Top() + kHintHeight);
     BCancela->SetTop(BCancela->Top() + kHintHeight);
+    translate();
 }
 
 TBoxAceitaDocumento::TBoxAceitaDocumento(TComponent* AOwner)
@@ -105,6 +107,7 @@ TBoxAceitaDocumento::TBoxAceitaDocumento(TComponent* AOwner)
 {
     EDocumento = makeEdit<TMaskEdit>(this, "EDocumento", 0, false);
     setEditControl(EDocumento, QStringLiteral("Informe\r\no Documento"));
+    translate();
 }
 
 TBoxAceitaData::TBoxAceitaData(TComponent* AOwner)
@@ -116,6 +119,7 @@ TBoxAceitaData::TBoxAceitaData(TComponent* AOwner)
     // Naming an edit gives it its name as text; the date box starts empty and keeps what it has.
     EData->SetText(QString());
     setEditControl(EData, QString());
+    translate();
 }
 
 bool TBoxAceitaData::isValid() const
@@ -135,6 +139,7 @@ TBoxAceitaCodigo::TBoxAceitaCodigo(TComponent* AOwner)
 {
     ECodigo = makeEdit<TMaskEdit>(this, "ECodigo", 16, true);
     setEditControl(ECodigo, QStringLiteral("Informe\r\no Código"));
+    translate();
 }
 
 TBoxAceitaNumeroLote::TBoxAceitaNumeroLote(TComponent* AOwner)
@@ -144,6 +149,7 @@ TBoxAceitaNumeroLote::TBoxAceitaNumeroLote(TComponent* AOwner)
     SetBorderStyle(bsSingle);
     ENumeroLote = makeEdit<TEdit>(this, "ENumeroLote", 0, true);
     setEditControl(ENumeroLote, QStringLiteral("Informe o Número\r\ndo Lote"));
+    translate();
 }
 
 quint16 AceitaNumero(qint32& Numero)

@@ -5,6 +5,8 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
 #include "platform/controls/shape.h"
+#include "platform/translations/languagecontroller.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QKeyEvent>
 
@@ -59,6 +61,12 @@ void TInputBoxForm::setEditControl(TCustomEdit* edit, const QString& hint)
     edit->SetHint(hint);
     edit->SetShowHint(true);
     edit->SetTabOrder(0);
+}
+
+void TInputBoxForm::translate()
+{
+    auto* translation = new TLanguageController(this, Name());
+    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 void TInputBoxForm::focusEdit()
@@ -122,7 +130,8 @@ void TValidatingInputBox::BOkClick(QObject*)
         PodeFechar = true;
         return;
     }
-    MsgInformacaoProc(QStringLiteral("ERRO"), m_invalidMessage, true);
+    MsgInformacaoProc(LangManager().text(Name(), QStringLiteral("#TituloErro"), QStringLiteral("ERRO")),
+                      LangManager().text(Name(), QStringLiteral("#MsgInvalido"), m_invalidMessage), true);
     focusEdit();
 }
 

@@ -32,6 +32,9 @@ protected:
     void setEditControl(TCustomEdit* edit, const QString& hint);
     // Gives the edit the focus and selects its whole text.
     void focusEdit();
+    // Translates the box from the language files, its name being its section; called last in a
+    // box's constructor, when its controls exist.
+    void translate();
     bool widgetEvent(QEvent* event) override;
 
 private:

@@ -326,7 +326,9 @@ void TNewTaskWizard::btnNextClick(QObject*)
                 const QString name = edtTaskName->Text();
                 if (m_store.contains(name)) {
                     if (userServices().messageDialog(
-                            QStringLiteral("Uma tarefa com o nome %1 já existe. Você quer substitui-la?").arg(name),
+                            languageText("NewTaskWizard", "MsgTarefaExiste",
+                                         "Uma tarefa com o nome %1 já existe. Você quer substitui-la?")
+                                .arg(name),
                             kMessageConfirmation, kButtonsYesNo)
                         != kAnswerYes)
                         return;
@@ -368,7 +370,7 @@ void TNewTaskWizard::btnAdvancedClick(QObject*)
     if (!m_task)
         return;
     runGuarded([this] {
-        if (EditaAgenda(*m_task, QStringLiteral("%1 Propriedades").arg(m_task->name)))
+        if (EditaAgenda(*m_task, languageText("NewTaskWizard", "TituloPropriedades", "%1 Propriedades").arg(m_task->name)))
             showPage(Finished);
     });
 }

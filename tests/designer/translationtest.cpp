@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 #include "recordingtimermanager.h"
 
+#include "components/boxinformacao.h"
+#include "components/inputboxes.h"
 #include "data/fmaqbparams.h"
 #include "data/fmaqbuilder.h"
 #include "data/fmmain.h"
@@ -32,6 +34,7 @@
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/userservices.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/grids.h"
 #include "platform/inspector/componentinspector.h"
 #include "platform/querybuilder/acquerybuilder.h"
@@ -39,6 +42,8 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSysInfo>
@@ -100,6 +105,12 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TfmAQBuilder(nullptr));
     windows.emplace_back(new TBoxEntrada(nullptr));
     windows.emplace_back(new TBoxParametros(nullptr));
+    windows.emplace_back(new TBoxAceitaNumero(nullptr));
+    windows.emplace_back(new TBoxAceitaNomeDescricao(nullptr));
+    windows.emplace_back(new TBoxAceitaDocumento(nullptr));
+    windows.emplace_back(new TBoxAceitaData(nullptr));
+    windows.emplace_back(new TBoxAceitaCodigo(nullptr));
+    windows.emplace_back(new TBoxAceitaNumeroLote(nullptr));
     QStringList timerCalls;
     SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
@@ -289,6 +300,20 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
              return values.Caption();
          },
          QStringLiteral("Parameters (Settings)"), QStringLiteral("Parâmetros (Configuração)")},
+        {"input box and its refusal",
+         []() -> QString {
+             QString told;
+             const TMsgInformacaoProc saved = MsgInformacaoProc;
+             MsgInformacaoProc = [&](const QString& caption, const QString& message, bool) {
+                 told = caption + QLatin1Char('|') + message;
+             };
+             TBoxAceitaNumero box(nullptr);
+             box.ENumero->SetText(QStringLiteral("doze"));
+             box.BOkClick(&box);
+             MsgInformacaoProc = saved;
+             return box.Caption() + QLatin1Char('|') + told;
+         },
+         QStringLiteral("Number|ERROR|Invalid number!"), QStringLiteral("Número|ERRO|Número inválido!")},
         {"about box caption",
          [] {
              TBoxEntrada box(nullptr);
@@ -317,6 +342,38 @@ TEST_F(TranslationTest, TextsSetInCodeFollowTheChosenLanguage)
         EXPECT_EQ(c.text(), c.portuguese) << c.what;
     userServices().questionBox = savedQuestion;
     userServices().informationBox = savedInformation;
+}
+
+// Every text for code in the shipped English file is one the code asks for: a line whose name
+// nothing reads (a typing mistake, or a message that is gone) would leave English users with the
+// Portuguese text without a word.
+TEST(ShippedLanguageFiles, EveryTextForCodeIsOneTheCodeAsksFor)
+{
+    QString sources;
+    for (QDirIterator it(QStringLiteral(TESSARY_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        sources += QString::fromUtf8(file.readAll());
+    }
+    QFile english(QStringLiteral(TESSARY_SOURCE_DIR "/resources/languages/english.lng"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QStringList unread;
+    int texts = 0;
+    for (const QString& raw : QString::fromUtf8(english.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1Char('#')) || eq < 0)
+            continue;
+        ++texts;
+        const QString name = line.mid(1, eq - 1);
+        if (!sources.contains(QLatin1Char('"') + name + QLatin1Char('"'))
+            && !sources.contains(QStringLiteral("\"#") + name + QLatin1Char('"')))
+            unread << name;
+    }
+    EXPECT_GT(texts, 100);
+    EXPECT_EQ(unread, QStringList());
 }
 
 } // namespace

@@ -464,8 +464,20 @@ Value ScriptCallExpr::callScalar(Frame& f)
     alignas(Value) unsigned char storage[FrameSlots::kInline * sizeof(Value)];
     Value* const slots = reinterpret_cast<Value*>(storage);
     Value* next = slots;
-    for (const IntOperand& arg : intArgs)
-        new (next++) Value(arg.get(f));
+    if (intCall) {
+        for (const IntOperand& arg : intArgs)
+            new (next++) Value(arg.get(f));
+    } else {
+        // Each argument converted to its parameter's type, which is a number, a boolean or a date.
+        for (int i = 0; i < r.paramCount; ++i) {
+            Expr* e = args.exprs[size_t(i)].get();
+            const SType t = r.paramTypes[size_t(i)];
+            if (t == SType::Int && e->type == SType::Int)
+                new (next++) Value(e->evalInt(f));
+            else
+                new (next++) Value(coerce(e->eval(f), t));
+        }
+    }
     for (const Value& start : r.startValues)
         new (next++) Value(start);
     Frame* outer = nullptr;
@@ -483,13 +495,13 @@ Value ScriptCallExpr::callScalar(Frame& f)
 
 qint64 ScriptCallExpr::evalInt(Frame& f)
 {
-    const Value v = intCall && routine->scalarFrame ? callScalar(f) : direct ? callDirect(f) : eval(f);
+    const Value v = direct && routine->scalarFrame ? callScalar(f) : direct ? callDirect(f) : eval(f);
     return v.isInteger() ? v.rawInt() : v.toInteger();
 }
 
 Value ScriptCallExpr::eval(Frame& f)
 {
-    if (intCall && routine->scalarFrame)
+    if (direct && routine->scalarFrame)
         return callScalar(f);
     if (direct)
         return callDirect(f);

@@ -340,7 +340,8 @@ struct ScriptCallExpr : Expr {
     // into the callee's frame (the common call, kept cheap).
     bool direct = false;
     // Direct, and every parameter an Integer given an integer expression: the arguments are
-    // read as integers in place (a typed variable or a constant needs no node at all).
+    // read as integers in place (a typed variable or a constant needs no node at all). A direct
+    // call of a routine with a frame of numbers (`scalarFrame`) makes that frame in place.
     bool intCall = false;
     std::vector<IntOperand> intArgs;
     CallArgs args;

@@ -230,6 +230,47 @@ TEST(ScriptInterpreter, RunTimeErrorCarriesCallStack)
                                                      QStringLiteral("Outer (called at line 3)")}));
 }
 
+// An error raised deep in calls whose frames hold only numbers unwinds them all: the call stack of
+// a later error lists only what is active then.
+TEST(ScriptInterpreter, CaughtErrorsLeaveTheCallStackAsItWas)
+{
+    CaptureHost host;
+    Interpreter in(&host);
+    loadCoreLibraries(in);
+    ASSERT_TRUE(in.compile(QStringLiteral(
+        "function Deep(n: Integer): Integer;\n"
+        "begin if n = 0 then raise Exception.Create('bottom'); Result := Deep(n - 1) + 1; end;\n"
+        "procedure Fail; begin raise Exception.Create('later'); end;\n"
+        "try Deep(3) except WriteLn(ExceptionMessage) end;\n"
+        "Fail;")));
+    EXPECT_FALSE(in.run());
+    EXPECT_EQ(host.output, QStringLiteral("bottom\n"));
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_EQ(host.errors[0].callStack, QStringList{QStringLiteral("Fail (called at line 5)")});
+}
+
+// A value keeps a text or heap part it is assigned from a part of itself (an element of its own
+// array), and a moved-from value is left unassigned.
+TEST(ScriptValue, AssignmentsFromPartsOfThemselves)
+{
+    Value v = Value::array(QList<Value>{Value(QStringLiteral("first")), Value(qint64(2))});
+    v = v.arrayData()->items[0];
+    EXPECT_EQ(v.toString(), QStringLiteral("first"));
+
+    Value rows = Value::array(QList<Value>{Value::array(QList<Value>{Value(qint64(7))})});
+    rows = rows.arrayData()->items[0];
+    ASSERT_NE(rows.arrayData(), nullptr);
+    EXPECT_EQ(rows.arrayData()->items[0].rawInt(), 7);
+
+    Value text(QStringLiteral("text"));
+    Value moved = std::move(text);
+    EXPECT_TRUE(text.isUnassigned());
+    EXPECT_EQ(moved.rawString(), QStringLiteral("text"));
+    moved.setInteger(5);
+    EXPECT_EQ(moved.rawInt(), 5);
+    EXPECT_TRUE(moved.rawString().isEmpty());
+}
+
 TEST(ScriptInterpreter, UnknownUnitIsACompileError)
 {
     EXPECT_EQ(diagnosticsOf(QStringLiteral("uses SysUtils, NoSuchUnit;\nbegin end.")).value(0),
