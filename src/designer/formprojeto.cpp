@@ -87,12 +87,7 @@ QString UsuarioRede()
 {
     // The classic call leaves room for 127 characters of the name.
     constexpr int kMaxUserName = 127;
-    return TFormProjeto::userNameProc()().left(kMaxUserName).toUpper();
-}
-
-std::function<QString()>& TFormProjeto::userNameProc()
-{
-    return userServices().userName;
+    return userServices().userName().left(kMaxUserName).toUpper();
 }
 
 TFormProjeto::UsersFile& TFormProjeto::usersFile()
@@ -483,11 +478,12 @@ void TFormProjeto::FormShow(QObject*)
     const QStringList args = commandArguments();
     // A report is opened through the browser; the one-report start (more than six arguments)
     // offers none, as closing its report ends the program.
-    MAbrirForma->SetVisible(browserOpenProc() && args.size() <= 6);
+    ReportBrowserPort* browser = designerHub()->reportBrowser();
+    MAbrirForma->SetVisible(browser && args.size() <= 6);
     if (args.size() == 7)
         RelatrioSimples2Click(this);
-    else if (args.size() == 8 && browserCloseProc())
-        browserCloseProc()();
+    else if (args.size() == 8 && browser)
+        browser->closeBrowser();
 }
 
 void TFormProjeto::FormActivate(QObject*)
@@ -563,21 +559,6 @@ void TFormProjeto::SenhaAdministrador1Click(QObject*)
         PasswordDlg->Show();
 }
 
-std::function<void()>& TFormProjeto::browserCloseProc()
-{
-    return userServices().browserClose;
-}
-
-std::function<QString()>& TFormProjeto::browserFolderProc()
-{
-    return userServices().browserFolder;
-}
-
-std::function<void(const QString&)>& TFormProjeto::browserOpenProc()
-{
-    static std::function<void(const QString&)> open;
-    return open;
-}
 
 QString PastaTrabalho()
 {

@@ -577,7 +577,7 @@ TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
     ASSERT_TRUE(FormForma);
     file.seek(0);
     LeRelatorio(*FormForma, file);
-    designerHub()->refreshPropertyEditor();
+    designerHub()->reportChanged(ReportChange::Read);
 
     auto* query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("Query1")));
     ASSERT_NE(query, nullptr);
