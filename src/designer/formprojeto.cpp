@@ -6,8 +6,6 @@
 #include "data/frmsenhap.h"
 #include "data/parametros.h"
 #include "designer/boxentrada.h"
-#include "designer/designcommands.h"
-#include "designer/palette.h"
 #include "designer/formforma.h"
 #include "designer/predrawnglyphs.h"
 #include "designer/product.h"
@@ -283,15 +281,13 @@ void TFormProjeto::buildDesign()
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
-    // The design surface keeps edit mode off until a report is opened for design.
     // The design surface keeps edit mode off until a report is opened for design; the design
     // commands give it its settings and handlers, the palette its components.
     RTDesigner = new TRTDesigner(this);
     RTDesigner->SetName(QStringLiteral("RTDesigner"));
     DesignerHub* hub = designerHub();
     hub->setSurface(RTDesigner);
-    Palette = new ComponentPalette(*this);
-    Design = new DesignCommands(*this, *Palette);
+    buildDesignRoom();
     hub->setReportHost(this, this);
     hub->setSession(this, m_session);
 
@@ -567,9 +563,4 @@ QString PastaTrabalho()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
-{
-    return Design->RenomeiaIcone(oldName, newName);
 }

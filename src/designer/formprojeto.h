@@ -253,6 +253,9 @@ private:
     // Commands that need an open report stop here, after telling the user, when none is.
     void requireOpenReport();
     void buildDesign();
+    // Makes the palette and the design commands on the surface (designcommands.cpp: the design
+    // room builds itself, so this window's file needs none of its headers).
+    void buildDesignRoom();
     void buildMenus();
     void openUsersFiles();
     void newReport(bool fromDefaultModel);
