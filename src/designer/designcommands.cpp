@@ -691,8 +691,21 @@ void DesignCommands::Dialogo1Click(QObject*)
             return items;
         };
         const QStringList before = fields();
-        DesignerEditors::current().searchFieldSettings(s);
+        DesignerEditors::current().searchFieldSettings(s, text);
         if (fields() != before)
             markModified();
     });
+}
+
+// --- The main window's design room ------------------------------------------------------------
+
+void TFormProjeto::buildDesignRoom()
+{
+    Palette = new ComponentPalette(*this);
+    Design = new DesignCommands(*this, *Palette);
+}
+
+bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
+{
+    return Design->RenomeiaIcone(oldName, newName);
 }

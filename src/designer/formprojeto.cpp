@@ -6,8 +6,6 @@
 #include "data/frmsenhap.h"
 #include "data/parametros.h"
 #include "designer/boxentrada.h"
-#include "designer/designcommands.h"
-#include "designer/palette.h"
 #include "designer/formforma.h"
 #include "designer/predrawnglyphs.h"
 #include "designer/product.h"
@@ -87,12 +85,7 @@ QString UsuarioRede()
 {
     // The classic call leaves room for 127 characters of the name.
     constexpr int kMaxUserName = 127;
-    return TFormProjeto::userNameProc()().left(kMaxUserName).toUpper();
-}
-
-std::function<QString()>& TFormProjeto::userNameProc()
-{
-    return userServices().userName;
+    return userServices().userName().left(kMaxUserName).toUpper();
 }
 
 TFormProjeto::UsersFile& TFormProjeto::usersFile()
@@ -288,15 +281,13 @@ void TFormProjeto::buildDesign()
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
-    // The design surface keeps edit mode off until a report is opened for design.
     // The design surface keeps edit mode off until a report is opened for design; the design
     // commands give it its settings and handlers, the palette its components.
     RTDesigner = new TRTDesigner(this);
     RTDesigner->SetName(QStringLiteral("RTDesigner"));
     DesignerHub* hub = designerHub();
     hub->setSurface(RTDesigner);
-    Palette = new ComponentPalette(*this);
-    Design = new DesignCommands(*this, *Palette);
+    buildDesignRoom();
     hub->setReportHost(this, this);
     hub->setSession(this, m_session);
 
@@ -483,11 +474,12 @@ void TFormProjeto::FormShow(QObject*)
     const QStringList args = commandArguments();
     // A report is opened through the browser; the one-report start (more than six arguments)
     // offers none, as closing its report ends the program.
-    MAbrirForma->SetVisible(browserOpenProc() && args.size() <= 6);
+    ReportBrowserPort* browser = designerHub()->reportBrowser();
+    MAbrirForma->SetVisible(browser && args.size() <= 6);
     if (args.size() == 7)
         RelatrioSimples2Click(this);
-    else if (args.size() == 8 && browserCloseProc())
-        browserCloseProc()();
+    else if (args.size() == 8 && browser)
+        browser->closeBrowser();
 }
 
 void TFormProjeto::FormActivate(QObject*)
@@ -563,21 +555,6 @@ void TFormProjeto::SenhaAdministrador1Click(QObject*)
         PasswordDlg->Show();
 }
 
-std::function<void()>& TFormProjeto::browserCloseProc()
-{
-    return userServices().browserClose;
-}
-
-std::function<QString()>& TFormProjeto::browserFolderProc()
-{
-    return userServices().browserFolder;
-}
-
-std::function<void(const QString&)>& TFormProjeto::browserOpenProc()
-{
-    static std::function<void(const QString&)> open;
-    return open;
-}
 
 QString PastaTrabalho()
 {
@@ -586,9 +563,4 @@ QString PastaTrabalho()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
-{
-    return Design->RenomeiaIcone(oldName, newName);
 }

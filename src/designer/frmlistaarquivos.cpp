@@ -141,28 +141,23 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
 
-    // The main window closes the browser after an eight-argument start, and a first save
-    // proposes the browser's folder.
-    TFormProjeto::browserCloseProc() = [] {
-        if (FrmListaArquivos)
-            FrmListaArquivos->Close();
-    };
-    TFormProjeto::browserFolderProc() = [] {
-        return FrmListaArquivos ? FrmListaArquivos->FileListBox1->Directory() : QString();
-    };
-    TFormProjeto::browserOpenProc() = [](const QString& path) {
-        if (FrmListaArquivos)
-            FrmListaArquivos->openForEditing(path);
-    };
+    // The main window closes the browser after an eight-argument start, opens reports through
+    // it, and a first save proposes its folder.
+    designerHub()->setReportBrowser(this, this);
     auto* translation = new TLanguageController(this, QStringLiteral("FrmListaRel"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
-TFrmListaArquivos::~TFrmListaArquivos()
+TFrmListaArquivos::~TFrmListaArquivos() = default;
+
+void TFrmListaArquivos::closeBrowser()
 {
-    TFormProjeto::browserCloseProc() = [] {};
-    TFormProjeto::browserFolderProc() = [] { return QString(); };
-    TFormProjeto::browserOpenProc() = nullptr;
+    Close();
+}
+
+QString TFrmListaArquivos::browserFolder() const
+{
+    return FileListBox1->Directory();
 }
 
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()

@@ -169,7 +169,7 @@ bool TFormProjeto::FormaAbre2(const QString& path)
     DefineArquivo(path);
     FormForma->SetName(QStringLiteral("NovoRelatorio"));
     FormForma->Modificado = false;
-    designerHub()->refreshPropertyEditor();
+    designerHub()->reportChanged(ReportChange::Read);
     return true;
 }
 
@@ -249,7 +249,10 @@ void TFormProjeto::BFormaSalvaClick(QObject*)
             FormaSalvaBanco();
             return;
         }
-        const auto browserFolder = [] { return browserFolderProc() ? browserFolderProc()() : QString(); };
+        const auto browserFolder = [] {
+            ReportBrowserPort* browser = designerHub()->reportBrowser();
+            return browser ? browser->browserFolder() : QString();
+        };
         if (ArquivoRelatorio().isEmpty()) {
             DSalva->SetInitialDir(browserFolder());
             FormaSalva(true);
@@ -287,7 +290,8 @@ bool TFormProjeto::saveReportOnClose(TFormForma& form)
 void TFormProjeto::MAbrirFormaClick(QObject*)
 {
     runGuarded([this] {
-        if (!browserOpenProc())
+        ReportBrowserPort* browser = designerHub()->reportBrowser();
+        if (!browser)
             return;
         if (FormForma) {
             MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
@@ -296,10 +300,10 @@ void TFormProjeto::MAbrirFormaClick(QObject*)
         TOpenDialog dialog;
         dialog.SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx"));
         dialog.SetDefaultExt(QStringLiteral("qvx"));
-        const QString folder = browserFolderProc() ? browserFolderProc()() : QString();
+        const QString folder = browser->browserFolder();
         dialog.SetInitialDir(folder.isEmpty() && FormDados ? FormDados->PastaRelatorios : folder);
         if (dialog.Execute() && !dialog.FileName().isEmpty())
-            browserOpenProc()(dialog.FileName());
+            browser->openForEditing(dialog.FileName());
     });
 }
 

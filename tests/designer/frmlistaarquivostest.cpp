@@ -200,7 +200,7 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
     writeFile(QStringLiteral("Mensais/Junho.qvx"), "x");
     FrmListaArquivos->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Junho.qvx")});
-    EXPECT_EQ(QDir::cleanPath(TFormProjeto::browserFolderProc()()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(QDir::cleanPath(designerHub()->reportBrowser()->browserFolder()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 
     // With nothing chosen, the commands that need a file do nothing.
     FrmListaArquivos->EditarRelatrio1Click(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 #include "shippedlanguages.h"
@@ -30,7 +31,6 @@ protected:
         // side by side and must not share the one beside the program.
         TFrmModelosRelatorios::setModelsFolder(modelsDir.filePath(QStringLiteral("Modelos")));
         savedUsersFile = TFormProjeto::usersFile();
-        savedUserName = TFormProjeto::userNameProc();
         savedInformacao = MsgInformacaoProc;
         savedShowMessage = ShowMessageProc;
         TFormProjeto::usersFile() = {
@@ -43,7 +43,7 @@ protected:
             [this](const QString& user) { users << user; },
         };
 
-        TFormProjeto::userNameProc() = [] { return QStringLiteral("maria"); };
+        mainWindowServices->userName = [] { return QStringLiteral("maria"); };
         MsgInformacaoProc = [this](const QString& caption, const QString& message, bool beep) {
             boxes << caption + QLatin1Char('|') + message + (beep ? QStringLiteral("|beep") : QString());
         };
@@ -55,7 +55,6 @@ protected:
         delete FormForma.data();
         delete FormProjeto.data();
         TFormProjeto::usersFile() = savedUsersFile;
-        TFormProjeto::userNameProc() = savedUserName;
         MsgInformacaoProc = savedInformacao;
         ShowMessageProc = savedShowMessage;
         TFrmModelosRelatorios::setModelsFolder(QString());
@@ -90,7 +89,8 @@ protected:
     QStringList boxes;
     QStringList messages;
     TFormProjeto::UsersFile savedUsersFile;
-    std::function<QString()> savedUserName;
+    // The user name the window asks for; put back after each test.
+    TScopedUserServices mainWindowServices;
     TMsgInformacaoProc savedInformacao;
     std::function<void(const QString&)> savedShowMessage;
 };

@@ -444,10 +444,9 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     QStringList boxes;
     TScopedUserServices services;
     services->showMessage = [&](const QString& m) { boxes << m; };
-    editors.searchFieldSettings = [](TComponent* dialog) {
+    editors.searchFieldSettings = [](TComponent* dialog, const QString& sql) {
         // The form as the user fills it: one row per column, the second renamed and typed.
-        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), FormProjeto->SearchQueryTexto,
-                          FormDados->VConnection());
+        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), sql, FormDados->VConnection());
         form.FormShow();
         EXPECT_EQ(form.ClientDataSet1->RecordCount(), 3);
         form.ClientDataSet1->First();
@@ -484,7 +483,7 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     EXPECT_TRUE(fields->Item(2)->search());
 
     // Only the word WHERE goes: a name that contains it stays whole.
-    editors.searchFieldSettings = [](TComponent*) {};
+    editors.searchFieldSettings = [](TComponent*, const QString&) {};
     search->SearchQuery()->SetText(QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES Where %WHERE%"));
     design->Dialogo1Click(nullptr);
     EXPECT_EQ(FormProjeto->SearchQueryTexto.trimmed(), QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
@@ -577,7 +576,7 @@ TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
     ASSERT_TRUE(FormForma);
     file.seek(0);
     LeRelatorio(*FormForma, file);
-    designerHub()->refreshPropertyEditor();
+    designerHub()->reportChanged(ReportChange::Read);
 
     auto* query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("Query1")));
     ASSERT_NE(query, nullptr);
