@@ -178,3 +178,23 @@ def test_a_refused_name_gives_the_focus_back_to_the_property_editor(s):
     s.check_equal(report.objects.get("Botao", {}).get("class"), "TButton", "the class of Botao")
     s.check_equal(report.bounds("Botao")[:2], (936, 240), "Botao is the second button")
     s.check(report.has("Button1"), "Button1 is still there: %r" % report.order)
+
+
+def test_a_released_or_hidden_palette_button_places_nothing(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    # A second click on the pressed button releases it (a two-pixel step: no double click).
+    button = app.palette_button("Padrão", 4)
+    desk.click(*button)
+    desk.click(button[0] + 2, button[1] + 1)
+    desk.click(*app.form_point(1000, 400))
+    # A button pressed on one tab counts for nothing once another tab is shown.
+    desk.click(*app.palette_button("Padrão", 1))
+    app.palette_button("Adicional", 0)              # shows the tab only
+    desk.click(*app.form_point(1000, 480))
+    # The palette is back on its Cursor buttons: a plain click places nothing either.
+    desk.click(*app.palette_button("Padrão", 0))
+    desk.click(*app.form_point(1000, 560))
+    report = saved(app, "nothing")
+    placed = [n for n in report.order if report.objects[n]["class"] in ("TButton", "TLabel")]
+    s.check_equal(placed, [], "controls placed by released or hidden palette buttons")
