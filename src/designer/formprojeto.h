@@ -4,6 +4,7 @@
 #include "designer/reportsession.h"
 #include "designer/runsteps.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 #include "platform/db/datasource.h"
 
 #include <QPointer>
@@ -288,7 +289,8 @@ private:
 };
 
 // The main window.
-extern QPointer<TFormProjeto> FormProjeto;
+inline TFormProjeto* FormProjeto() { return windowSlot<TFormProjeto>(); }
+inline void setFormProjeto(TFormProjeto* window) { windowSlot<TFormProjeto>() = window; }
 
 // The first report component of a form in component order, or null.
 TComponent* PrimeiroRelatorio(TComponent* form);
