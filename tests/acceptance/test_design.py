@@ -198,3 +198,30 @@ def test_a_released_or_hidden_palette_button_places_nothing(s):
     report = saved(app, "nothing")
     placed = [n for n in report.order if report.objects[n]["class"] in ("TButton", "TLabel")]
     s.check_equal(placed, [], "controls placed by released or hidden palette buttons")
+
+
+# The property editor's "Campos" tab and its third entry (the demo query's fields, sorted:
+# CIDADE, CODIGO, NOME, UF), from the editor's client area's top left.
+FIELDS_TAB = (235, 13)
+THIRD_FIELD = (40, 63)
+
+
+def test_a_field_chosen_in_campos_places_a_bound_text(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    x, y, _, _ = app.property_editor()
+    app.activate(app.PROPERTY_EDITOR)
+    desk.click(x + FIELDS_TAB[0], y + FIELDS_TAB[1])
+    desk.click(x + THIRD_FIELD[0], y + THIRD_FIELD[1])
+    # The palette is armed: a click on the detail band places the bound text there.
+    app.activate()
+    desk.click(*app.form_point(463, 127))
+    # The next placement is a plain one again.
+    place_at(app, "Fortes Report", 22, 700, 122)
+    report = saved(app, "campos")
+    texts = [n for n in report.names_of_class("TRLDBText") if report.objects[n]["parent"] == "RLBand2"]
+    s.check_equal(texts[-2:], ["RLDBtext5", "RLDBtext6"], "the texts placed on the detail band")
+    s.check_equal([report.prop("RLDBtext5", p) for p in ("Left", "DataSource", "DataField")],
+                  [308, "DataSource1", "'NOME'"], "the text bound to the chosen field")
+    s.check_equal([report.prop("RLDBtext6", p) for p in ("DataSource", "DataField")], [None, None],
+                  "the following placement, unbound")
