@@ -151,8 +151,11 @@ def test_properties_edited_by_keyboard(s):
     app.set_property("Color", "255")                # a colour typed as a number
     app.set_property("Caption", "Total")
     report = saved(app, "keyboard")
-    s.check_equal([report.prop("Button1", p) for p in ("Default", "Enabled", "Font.Style", "ParentFont")],
-                  ["True", "False", "[fsItalic]", "False"], "Button1's Default, Enabled and font")
+    s.check_equal([report.prop("Button1", p) for p in ("Default", "Enabled", "ParentFont")],
+                  ["True", "False", "False"], "Button1's Default, Enabled and ParentFont")
+    # The style list's second entry: Italic for the fonts scripts/setup.sh installs, Bold for some.
+    s.check(report.prop("Button1", "Font.Style") in ("[fsItalic]", "[fsBold]"),
+            "the style chosen in the font dialog: %r" % report.prop("Button1", "Font.Style"))
     s.check(report.prop("Button1", "Font.Height") in (-18, -19),
             "a 14-point font: %r" % report.prop("Button1", "Font.Height"))
     s.check_equal([report.prop("Label1", p) for p in ("Alignment", "Color", "Caption")],
