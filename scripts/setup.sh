@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libzip-dev libjpeg-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libssl-dev
   libpoppler-qt6-dev poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   sqlite3 postgresql firebird3.0-server firebird3.0-utils
   xvfb xauth fonts-dejavu-core libxcb1-dev
   openbox xdotool x11-utils scrot python3
