@@ -45,7 +45,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-QPointer<TFormProjeto> FormProjeto;
 
 QString programFolder()
 {
@@ -92,15 +91,15 @@ TFormProjeto::UsersFile& TFormProjeto::usersFile()
 {
     static UsersFile file{
         [](const QString& usersPath, const QString& passwordPath) {
-            for (auto [dataset, path] : {std::pair{FormProjeto->Usuarios, usersPath},
-                                         std::pair{FormProjeto->ClientDataSet1, passwordPath}}) {
+            for (auto [dataset, path] : {std::pair{FormProjeto()->Usuarios, usersPath},
+                                         std::pair{FormProjeto()->ClientDataSet1, passwordPath}}) {
                 dataset->Close();
                 dataset->SetFileName(path);
                 dataset->Open();
             }
         },
         [] {
-            TClientDataSet* users = FormProjeto->Usuarios;
+            TClientDataSet* users = FormProjeto()->Usuarios;
             users->Close();
             users->Open();
             QStringList names;
@@ -109,7 +108,7 @@ TFormProjeto::UsersFile& TFormProjeto::usersFile()
             return names;
         },
         [](const QString& user) {
-            TClientDataSet* users = FormProjeto->Usuarios;
+            TClientDataSet* users = FormProjeto()->Usuarios;
             users->Append();
             users->FieldByName(QStringLiteral("Usuario"))->SetAsString(user);
             users->Post();
@@ -426,7 +425,7 @@ void TFormProjeto::openUsersFiles()
     const UsersFile& file = usersFile();
     if (!file.open)
         throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
-    const QString folder = dataFolder(FormDados ? FormDados->CaminhoDados : QString());
+    const QString folder = dataFolder(FormDados() ? FormDados()->CaminhoDados : QString());
     file.open(folder + QStringLiteral("tessary.cds"), folder + QStringLiteral("parametros.cds"));
 }
 
@@ -467,8 +466,8 @@ void TFormProjeto::FormShow(QObject*)
         // The users files were reported missing when the window was created; showing the window
         // goes on without them, so that its texts are still set.
     }
-    if (FormDados)
-        FormDados->RLPDFFilter1()->DocumentInfo()->SetAuthor(UsuarioAtual);
+    if (FormDados())
+        FormDados()->RLPDFFilter1()->DocumentInfo()->SetAuthor(UsuarioAtual);
     UsuarioAtual = UsuarioRede();
     setInterfaceTexts(interfaceLanguage());
     const QStringList args = commandArguments();
@@ -489,7 +488,7 @@ void TFormProjeto::FormActivate(QObject*)
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
-    if (FormForma && !running())
+    if (FormForma() && !running())
         designerHub()->setEditMode(true);
 }
 
@@ -515,7 +514,7 @@ void TFormProjeto::Desfazer1Click(QObject*)
 
 void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
 {
-    if (FormForma) {
+    if (FormForma()) {
         MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
         CanClose = false;
         return;
@@ -551,8 +550,8 @@ void TFormProjeto::Usurios1Click(QObject*)
 
 void TFormProjeto::SenhaAdministrador1Click(QObject*)
 {
-    if (PasswordDlg)
-        PasswordDlg->Show();
+    if (PasswordDlg())
+        PasswordDlg()->Show();
 }
 
 

@@ -4,6 +4,7 @@
 #include "designer/reportsession.h"
 #include "designer/runsteps.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 #include "platform/db/datasource.h"
 
 #include <QPointer>
@@ -253,8 +254,7 @@ private:
     // Commands that need an open report stop here, after telling the user, when none is.
     void requireOpenReport();
     void buildDesign();
-    // Makes the palette and the design commands on the surface (designcommands.cpp: the design
-    // room builds itself, so this window's file needs none of its headers).
+    // Makes the palette and the design commands on the surface (designroom.cpp).
     void buildDesignRoom();
     void buildMenus();
     void openUsersFiles();
@@ -288,7 +288,8 @@ private:
 };
 
 // The main window.
-extern QPointer<TFormProjeto> FormProjeto;
+inline TFormProjeto* FormProjeto() { return windowSlot<TFormProjeto>(); }
+inline void setFormProjeto(TFormProjeto* window) { windowSlot<TFormProjeto>() = window; }
 
 // The first report component of a form in component order, or null.
 TComponent* PrimeiroRelatorio(TComponent* form);

@@ -27,7 +27,6 @@
 
 #include <QSqlQuery>
 
-QPointer<TForm1> Form1;
 
 namespace {
 const QString kNome = QStringLiteral("NOME");
@@ -184,8 +183,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     DAbre->SetFilter(QStringLiteral("Tessary Report (*.Qvx)|*.Qvx"));
     DAbre->SetDefaultExt(QStringLiteral("QVX"));
 
-    if (FormDados)
-        setConnection(FormDados->VConnection());
+    if (FormDados())
+        setConnection(FormDados()->VConnection());
 
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
@@ -238,8 +237,8 @@ void TForm1::ComboBox1Select(QObject*)
 void TForm1::Q_RotinasBeforeInsert(QObject*)
 {
     // New rows only while the palette shows its data-access page.
-    if (!FormProjeto || !FormProjeto->TelaComponentes
-        || FormProjeto->TelaComponentes->ActivePage() != FormProjeto->TelaComponentesDadosAcesso)
+    if (!FormProjeto() || !FormProjeto()->TelaComponentes
+        || FormProjeto()->TelaComponentes->ActivePage() != FormProjeto()->TelaComponentesDadosAcesso)
         Abort();
 }
 
@@ -287,8 +286,8 @@ void TForm1::Q_RotinasAfterDelete(QObject*)
 
 void TForm1::DBGrid1DblClick(QObject*)
 {
-    if (FormProjeto)
-        FormProjeto->AbreDoBanco();
+    if (FormProjeto())
+        FormProjeto()->AbreDoBanco();
 }
 
 void TForm1::DBGrid1EditButtonClick(QObject*)

@@ -56,17 +56,17 @@ protected:
         savedException = ShowExceptionProc;
         ShowExceptionProc = [this](const QString& m) { errors << m; };
         savedEditors = DesignerEditors::current();
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1046);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
-        FormCampos = new TFormCampos(Application());
-        BoxCamposAdiciona = new TBoxCamposAdiciona(Application());
-        BoxCampoNovo = new TBoxCampoNovo(Application());
+        FormProjeto()->AbreModelo();
+        ASSERT_TRUE(FormForma());
+        setFormCampos(new TFormCampos(Application()));
+        setBoxCamposAdiciona(new TBoxCamposAdiciona(Application()));
+        setBoxCampoNovo(new TBoxCampoNovo(Application()));
         installFieldsEditor();
 
-        connection = new TZConnection(FormForma);
+        connection = new TZConnection(FormForma());
         connection->SetName(QStringLiteral("Conexao"));
         connection->SetProtocol(QStringLiteral("sqlite-3"));
         connection->SetDatabase(dir.filePath(QStringLiteral("clientes.db")));
@@ -77,30 +77,30 @@ protected:
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE CIDADES (ID INTEGER, NOME_CIDADE VARCHAR(30))"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'Ana', 10, 'longa'), (2, 'Rui', 20, NULL)"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CIDADES VALUES (10, 'Recife'), (20, 'Natal')"));
-        clientes = new TZQuery(FormForma);
+        clientes = new TZQuery(FormForma());
         clientes->SetName(QStringLiteral("Clientes"));
         clientes->SetConnection(connection);
         clientes->SQL()->SetText(QStringLiteral("SELECT CODIGO, NOME, CIDADE FROM CLIENTES ORDER BY CODIGO"));
-        cidades = new TZTable(FormForma);
+        cidades = new TZTable(FormForma());
         cidades->SetName(QStringLiteral("Cidades"));
         cidades->SetConnection(connection);
         cidades->SetTableName(QStringLiteral("CIDADES"));
-        source = new TDataSource(FormForma);
+        source = new TDataSource(FormForma());
         source->SetName(QStringLiteral("DsClientes"));
         source->SetDataSet(clientes);
     }
 
     void TearDown() override
     {
-        delete FormCampos.data();
-        delete BoxCamposAdiciona.data();
-        delete BoxCampoNovo.data();
-        delete FormPropriedades.data();
+        delete FormCampos();
+        delete BoxCamposAdiciona();
+        delete BoxCampoNovo();
+        delete FormPropriedades();
         DesignerEditors::current() = savedEditors;
         ShowExceptionProc = savedException;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     // "Editar Campos" on `dataSet` as the user reaches it: chosen, then the main window's command.
@@ -109,7 +109,7 @@ protected:
         designerHub()->componentList()->AtualizaComponentes();
         designerHub()->componentList()->AdicionaComponente(dataSet->Name(), QString::fromLatin1(dataSet->metaObject()->className()));
         designerHub()->componentList()->SelecionaComponente(dataSet->Name(), true);
-        FormProjeto->Design->MEditarCamposClick(nullptr);
+        FormProjeto()->Design->MEditarCamposClick(nullptr);
     }
 
     // The chooser answers OK with these lines selected; records what it offered.
@@ -130,7 +130,7 @@ protected:
     }
     QStringList listed() const
     {
-        return FormCampos->LCampos->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return FormCampos()->LCampos->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QStringList fieldNames(TDataSet* dataSet) const
     {
@@ -148,8 +148,8 @@ protected:
     }
     void selectLines(const QStringList& lines)
     {
-        for (int i = 0; i < FormCampos->LCampos->Count(); ++i)
-            FormCampos->LCampos->SetSelected(i, lines.contains(FormCampos->LCampos->Items()->Strings(i)));
+        for (int i = 0; i < FormCampos()->LCampos->Count(); ++i)
+            FormCampos()->LCampos->SetSelected(i, lines.contains(FormCampos()->LCampos->Items()->Strings(i)));
     }
 
     QTemporaryDir dir;
@@ -168,28 +168,28 @@ protected:
 TEST_F(FieldsEditorTest, CommandShowsTheDatasetAndListsOnlyItsOwnFields)
 {
     // A field of another dataset with the same FieldName is not listed.
-    auto* other = new TStringField(FormForma);
+    auto* other = new TStringField(FormForma());
     other->SetName(QStringLiteral("CidadesNOME"));
     other->SetFieldName(QStringLiteral("NOME"));
     other->SetDataSet(cidades);
-    auto* own = new TIntegerField(FormForma);
+    auto* own = new TIntegerField(FormForma());
     own->SetName(QStringLiteral("ClientesCODIGO"));
     own->SetFieldName(QStringLiteral("CODIGO"));
     own->SetDataSet(clientes);
 
     editFields(clientes);
-    EXPECT_TRUE(FormCampos->Visible());
-    EXPECT_EQ(FormCampos->Caption(), QStringLiteral("Clientes"));
-    EXPECT_EQ(FormCampos->DataSetCampos, clientes);
+    EXPECT_TRUE(FormCampos()->Visible());
+    EXPECT_EQ(FormCampos()->Caption(), QStringLiteral("Clientes"));
+    EXPECT_EQ(FormCampos()->DataSetCampos, clientes);
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
     // Shown again on another dataset, the list is rebuilt.
     editFields(cidades);
     EXPECT_EQ(listed(), QStringList({"NOME"}));
     // The dataset going (its report closed) empties and hides the window.
     delete clientes;
-    EXPECT_TRUE(FormCampos->Visible());
+    EXPECT_TRUE(FormCampos()->Visible());
     delete cidades;
-    EXPECT_FALSE(FormCampos->Visible());
+    EXPECT_FALSE(FormCampos()->Visible());
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -203,13 +203,13 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         clientes->SetActive(open);
         editFields(clientes);
         chooseInChooser({"NOME", "CODIGO"});
-        click(FormCampos->MAdicionarCampos);
+        click(FormCampos()->MAdicionarCampos);
         EXPECT_EQ(offered, QStringList({"CODIGO", "NOME", "CIDADE"}));
         EXPECT_EQ(clientes->Active(), open);
         // Made in the chooser's order, owned by the report form, named dataset + column.
         EXPECT_EQ(listed(), QStringList({"CODIGO", "NOME"}));
-        auto* codigo = qobject_cast<TIntegerField*>(FormForma->FindComponent(QStringLiteral("ClientesCODIGO")));
-        auto* nome = qobject_cast<TStringField*>(FormForma->FindComponent(QStringLiteral("ClientesNOME")));
+        auto* codigo = qobject_cast<TIntegerField*>(FormForma()->FindComponent(QStringLiteral("ClientesCODIGO")));
+        auto* nome = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesNOME")));
         ASSERT_TRUE(codigo && nome);
         EXPECT_EQ(codigo->DataSet(), clientes);
         EXPECT_EQ(nome->Size(), 40);
@@ -221,7 +221,7 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         EXPECT_EQ(clientes->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ana"));
         // What is listed is not offered again, whatever its letter case.
         chooseInChooser({});
-        click(FormCampos->MAdicionarCampos);
+        click(FormCampos()->MAdicionarCampos);
         EXPECT_EQ(offered, QStringList({"CIDADE"}));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
@@ -230,36 +230,36 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
 TEST_F(FieldsEditorTest, AddingAllFieldsThenNothingIsLeftToOffer)
 {
     editFields(clientes);
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     EXPECT_EQ(listed(), QStringList({"CODIGO", "NOME", "CIDADE"}));
     EXPECT_FALSE(clientes->Active());
-    const int count = FormForma->ComponentCount();
-    click(FormCampos->MAdicionarTodososCampos);
+    const int count = FormForma()->ComponentCount();
+    click(FormCampos()->MAdicionarTodososCampos);
     chooseInChooser({});
-    click(FormCampos->MAdicionarCampos);
+    click(FormCampos()->MAdicionarCampos);
     EXPECT_TRUE(offered.isEmpty());
-    EXPECT_EQ(FormForma->ComponentCount(), count);
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_EQ(FormForma()->ComponentCount(), count);
+    EXPECT_TRUE(FormForma()->Modificado);
 }
 
 TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
 {
     clientes->Open();
     editFields(clientes);
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     // A component whose name merely begins with a removed field's name stays listed.
-    auto* label = new TLabel(FormForma);
+    auto* label = new TLabel(FormForma());
     label->SetName(QStringLiteral("ClientesNOMELabel"));
     designerHub()->componentList()->AdicionaComponente(label->Name(), QStringLiteral("TLabel"));
 
     // The field chosen in the property editor goes: the editor shows its dataset instead.
     designerHub()->componentList()->SelecionaComponente(QStringLiteral("ClientesNOME"), true);
     selectLines({"CODIGO", "NOME"});
-    click(FormCampos->MRemover);
+    click(FormCampos()->MRemover);
     EXPECT_EQ(designerHub()->componentList()->chosenComponentName(), QStringLiteral("Clientes"));
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesNOME")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesNOME")), nullptr);
     const QStringList entries = componentEntries();
     EXPECT_FALSE(entries.contains(QStringLiteral("ClientesNOME: TStringField")));
     EXPECT_TRUE(entries.contains(QStringLiteral("ClientesCIDADE: TIntegerField")));
@@ -268,12 +268,12 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     EXPECT_EQ(fieldNames(clientes), QStringList({"CIDADE"}));
     // Nothing selected: nothing happens.
     selectLines({});
-    click(FormCampos->MRemover);
+    click(FormCampos()->MRemover);
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
 
     // A field made again goes last; the values still come from its own column.
     chooseInChooser({"CODIGO"});
-    click(FormCampos->MAdicionarCampos);
+    click(FormCampos()->MAdicionarCampos);
     EXPECT_EQ(listed(), QStringList({"CIDADE", "CODIGO"}));
     ASSERT_EQ(fieldNames(clientes), QStringList({"CIDADE", "CODIGO"}));
     clientes->First();
@@ -285,22 +285,22 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
 {
     // A name already taken on the report form: the error is shown, the fields before it stay,
     // the clashing one is not left behind and the open dataset is open again.
-    auto* taken = new TLabel(FormForma);
+    auto* taken = new TLabel(FormForma());
     taken->SetName(QStringLiteral("ClientesNOME"));
     clientes->Open();
     editFields(clientes);
-    const int count = FormForma->ComponentCount();
-    click(FormCampos->MAdicionarTodososCampos);
+    const int count = FormForma()->ComponentCount();
+    click(FormCampos()->MAdicionarTodososCampos);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("ClientesNOME"))) << errors.first().toStdString();
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
-    EXPECT_EQ(FormForma->ComponentCount(), count + 1);
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesNOME")), taken);
+    EXPECT_EQ(FormForma()->ComponentCount(), count + 1);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesNOME")), taken);
     EXPECT_TRUE(clientes->Active());
 
     // A dataset that cannot be opened: its error is shown and no chooser opens.
     errors.clear();
-    auto* broken = new TZQuery(FormForma);
+    auto* broken = new TZQuery(FormForma());
     broken->SetName(QStringLiteral("Quebrada"));
     broken->SetConnection(connection);
     broken->SQL()->SetText(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"));
@@ -310,8 +310,8 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
         chooserShown = true;
         return int(ModalResults::mrOk);
     });
-    click(FormCampos->MAdicionarCampos);
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     EXPECT_FALSE(chooserShown);
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"), Qt::CaseInsensitive))
@@ -374,8 +374,8 @@ protected:
     {
         FieldsEditorTest::SetUp();
         editFields(clientes);
-        FormCampos->MAdicionarTodososCamposClick(nullptr);
-        box = BoxCampoNovo.data();
+        FormCampos()->MAdicionarTodososCamposClick(nullptr);
+        box = BoxCampoNovo();
         box->FormShow(box);
         messages.clear();
     }
@@ -447,7 +447,7 @@ TEST_F(NewFieldTest, EachMissingEntryIsRefusedOnceWithItsMessage)
         // The refusal keeps the dialog open once: Cancel or a second try closes it normally.
         EXPECT_TRUE(box->CloseQuery());
     }
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("X")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("X")), nullptr);
 }
 
 TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
@@ -456,7 +456,7 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     // The lookup group filled before the kind was switched is ignored.
     box->ECamposUsadosProcura->SetText(QStringLiteral("CIDADE"));
     EXPECT_TRUE(pressOk());
-    auto* apelido = qobject_cast<TStringField*>(FormForma->FindComponent(QStringLiteral("ClientesAPELIDO")));
+    auto* apelido = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesAPELIDO")));
     ASSERT_NE(apelido, nullptr);
     EXPECT_EQ(apelido->Size(), 20);
     EXPECT_EQ(apelido->FieldKind(), Db::fkData);
@@ -467,7 +467,7 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     fillData(QStringLiteral("DOBRO"), 5, QStringLiteral("0"));
     kind(box->RCalculado);
     EXPECT_TRUE(pressOk());
-    auto* dobro = qobject_cast<TFloatField*>(FormForma->FindComponent(QStringLiteral("ClientesDOBRO")));
+    auto* dobro = qobject_cast<TFloatField*>(FormForma()->FindComponent(QStringLiteral("ClientesDOBRO")));
     ASSERT_NE(dobro, nullptr);
     EXPECT_EQ(dobro->FieldKind(), Db::fkCalculated);
     EXPECT_TRUE(componentEntries().contains(QStringLiteral("ClientesDOBRO: TFloatField")));
@@ -479,17 +479,17 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     EXPECT_FALSE(pressOk());
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages.mid(1), QStringList({"ERRO: Na Criação do Campo!", "ERRO: Na Cração do Campo!"}));
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesRUIM")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesRUIM")), nullptr);
     EXPECT_FALSE(listed().contains(QStringLiteral("RUIM")));
 }
 
 TEST_F(NewFieldTest, ExistingFieldNameMakesNothingAndIsListedOnceUnderItsOwnName)
 {
-    const int count = FormForma->ComponentCount();
+    const int count = FormForma()->ComponentCount();
     fillData(QStringLiteral("NOME"), 3, QStringLiteral("10"));
     box->ENomeComponente->SetText(QStringLiteral("OutroNome"));
     EXPECT_TRUE(pressOk());
-    EXPECT_EQ(FormForma->ComponentCount(), count);
+    EXPECT_EQ(FormForma()->ComponentCount(), count);
     EXPECT_EQ(listed().count(QStringLiteral("NOME")), 1);
     EXPECT_FALSE(componentEntries().join(QLatin1Char('|')).contains(QStringLiteral("OutroNome")));
 }
@@ -498,7 +498,7 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 {
     // The lookup table needs persistent fields to offer its keys.
     editFields(cidades);
-    FormCampos->MAdicionarTodososCamposClick(nullptr);
+    FormCampos()->MAdicionarTodososCamposClick(nullptr);
     editFields(clientes);
     box->FormShow(box);
     fillData(QStringLiteral("NOMECIDADE"), 3, QStringLiteral("30"));
@@ -514,18 +514,18 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 
     // A report prints the lookup field through its data source, before and after a save and a
     // re-open of the report file.
-    auto* report = new TRLReport(FormForma);
+    auto* report = new TRLReport(FormForma());
     report->SetName(QStringLiteral("RelCampos"));
-    report->SetParent(FormForma);
+    report->SetParent(FormForma());
     report->SetShowProgress(false);
     report->SetDataSource(source);
-    auto* band = new TRLBand(FormForma);
+    auto* band = new TRLBand(FormForma());
     band->SetName(QStringLiteral("BandaCampos"));
     band->SetBandType(RL::btDetail);
     band->SetBounds(0, 10000, 100, 20);
     band->SetParent(report);
     band->SetHeight(20);
-    auto* text = new TRLDBText(FormForma);
+    auto* text = new TRLDBText(FormForma());
     text->SetName(QStringLiteral("TextoCampos"));
     text->SetParent(band);
     text->SetDataSource(source);
@@ -547,20 +547,20 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    GravaRelatorio(*FormForma, file, ReportWriter::SaveToFile);
+    GravaRelatorio(*FormForma(), file, ReportWriter::SaveToFile);
     file.close();
-    LeRelatorioOuRestaura(*FormForma, file.data());
-    auto* read = qobject_cast<TStringField*>(FormForma->FindComponent(QStringLiteral("ClientesNOMECIDADE")));
+    LeRelatorioOuRestaura(*FormForma(), file.data());
+    auto* read = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesNOMECIDADE")));
     ASSERT_NE(read, nullptr);
-    auto* readClientes = qobject_cast<TDataSet*>(FormForma->FindComponent(QStringLiteral("Clientes")));
+    auto* readClientes = qobject_cast<TDataSet*>(FormForma()->FindComponent(QStringLiteral("Clientes")));
     EXPECT_EQ(read->DataSet(), readClientes);
     EXPECT_EQ(read->FieldKind(), Db::fkLookup);
-    EXPECT_EQ(read->LookupDataSet(), FormForma->FindComponent(QStringLiteral("Cidades")));
+    EXPECT_EQ(read->LookupDataSet(), FormForma()->FindComponent(QStringLiteral("Cidades")));
     EXPECT_EQ(read->LookupResultField(), QStringLiteral("NOME_CIDADE"));
     EXPECT_EQ(fieldNames(readClientes), QStringList({"CODIGO", "NOME", "CIDADE", "NOMECIDADE"}));
-    auto* readReport = qobject_cast<TRLReport*>(FormForma->FindComponent(QStringLiteral("RelCampos")));
+    auto* readReport = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RelCampos")));
     ASSERT_NE(readReport, nullptr);
-    qobject_cast<TDataSet*>(FormForma->FindComponent(QStringLiteral("Cidades")))->Open();
+    qobject_cast<TDataSet*>(FormForma()->FindComponent(QStringLiteral("Cidades")))->Open();
     EXPECT_EQ(printed(*readReport), QStringList({"Recife", "Natal"}));
 }
 
@@ -569,51 +569,51 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
 {
     connection->ExecuteDirect(QStringLiteral("CREATE TABLE NOTAS (ID INTEGER, TEXTO BLOB)"));
-    auto* notas = new TZQuery(FormForma);
+    auto* notas = new TZQuery(FormForma());
     notas->SetName(QStringLiteral("Notas"));
     notas->SetConnection(connection);
     notas->SQL()->SetText(QStringLiteral("SELECT ID, TEXTO FROM NOTAS"));
     cidades->Open();
-    FormPropriedades = new TFormPropriedades(Application());
-    FormPropriedades->DoCreate();
-    FormPropriedades->FormShow(FormPropriedades);
-    FormPropriedades->PageControl1->SetActivePage(FormPropriedades->TabSheet3);
+    setFormPropriedades(new TFormPropriedades(Application()));
+    FormPropriedades()->DoCreate();
+    FormPropriedades()->FormShow(FormPropriedades());
+    FormPropriedades()->PageControl1->SetActivePage(FormPropriedades()->TabSheet3);
 
     const QStringList entries =
-        FormPropriedades->LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        FormPropriedades()->LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(entries, QStringList({"*Notas.TEXTO", "Cidades.ID", "Cidades.NOME_CIDADE", "Clientes.CIDADE",
                                     "Clientes.CODIGO", "Clientes.NOME", "Notas.ID"}));
     // Each dataset is left as it was; the last one listed is the chosen component.
     EXPECT_FALSE(clientes->Active());
     EXPECT_TRUE(cidades->Active());
-    EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), notas);
+    EXPECT_EQ(FormPropriedades()->ComponenteSelecionado(), notas);
 
-    auto* report = new TRLReport(FormForma);
+    auto* report = new TRLReport(FormForma());
     report->SetName(QStringLiteral("RelCampos"));
-    report->SetParent(FormForma);
+    report->SetParent(FormForma());
     const auto click = [](const QString& entry) {
-        TListBox* list = FormPropriedades->LCamposDisponiveis;
+        TListBox* list = FormPropriedades()->LCamposDisponiveis;
         list->SetItemIndex(list->Items()->IndexOf(entry));
-        runGuarded([] { FormPropriedades->LCamposDisponiveisClick(nullptr); });
+        runGuarded([] { FormPropriedades()->LCamposDisponiveisClick(nullptr); });
     };
     click(QStringLiteral("Clientes.NOME"));
-    EXPECT_EQ(FormProjeto->CampoPendente, QStringLiteral("NOME"));
-    EXPECT_EQ(FormProjeto->FontePendente, source);
+    EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("NOME"));
+    EXPECT_EQ(FormProjeto()->FontePendente, source);
     EXPECT_EQ(report->DataSource(), source);
-    EXPECT_TRUE(FormProjeto->Palette->button(QStringLiteral("BFortesReportTRLDBText"))->Down());
+    EXPECT_TRUE(FormProjeto()->Palette->button(QStringLiteral("BFortesReportTRLDBText"))->Down());
 
     // A column whose dataset has no data source: the message names it, nothing is armed.
-    FormProjeto->CampoPendente.clear();
+    FormProjeto()->CampoPendente.clear();
     click(QStringLiteral("*Notas.TEXTO"));
-    EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades->MsgConsultaTabela + QStringLiteral("Notas")
-                                + FormPropriedades->MsgSemDataSource + QStringLiteral("|beep"));
-    EXPECT_TRUE(FormProjeto->CampoPendente.isEmpty());
-    auto* notasSource = new TDataSource(FormForma);
+    EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades()->MsgConsultaTabela + QStringLiteral("Notas")
+                                + FormPropriedades()->MsgSemDataSource + QStringLiteral("|beep"));
+    EXPECT_TRUE(FormProjeto()->CampoPendente.isEmpty());
+    auto* notasSource = new TDataSource(FormForma());
     notasSource->SetName(QStringLiteral("DsNotas"));
     notasSource->SetDataSet(notas);
     click(QStringLiteral("*Notas.TEXTO"));
-    EXPECT_EQ(FormProjeto->CampoPendente, QStringLiteral("TEXTO"));
-    EXPECT_TRUE(FormProjeto->Palette->button(QStringLiteral("BFortesReportTRLDBMEMO"))->Down());
+    EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("TEXTO"));
+    EXPECT_TRUE(FormProjeto()->Palette->button(QStringLiteral("BFortesReportTRLDBMEMO"))->Down());
     // A report that has a data source keeps it.
     EXPECT_EQ(report->DataSource(), source);
 }

@@ -46,8 +46,8 @@ protected:
         savedException = ShowExceptionProc;
         ShowMessageProc = [this](const QString& m) { messages << m; };
         ShowExceptionProc = [this](const QString& m) { messages << m; };
-        FormForma = TFormForma::Create(nullptr);
-        form = FormForma.data();
+        setFormForma(TFormForma::Create(nullptr));
+        form = FormForma();
         label1 = place<TLabel>("Label1");
         label10 = place<TLabel>("Label10");
         dataSet = new TClientDataSet(form);
@@ -72,7 +72,7 @@ protected:
     void TearDown() override
     {
         delete editor;
-        delete FormForma.data();
+        delete FormForma();
         ShowMessageProc = savedMessage;
         ShowExceptionProc = savedException;
     }
@@ -267,7 +267,7 @@ TEST_F(FormPropriedadesTest, FieldNameRowsOpenTheFieldPicker)
     EXPECT_TRUE(inspector->EditExternally(QStringLiteral("DataField")));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
     EXPECT_EQ(dbText->DataField(), QStringLiteral("CODIGO"));
-    EXPECT_TRUE(FrmCampo.isNull());
+    EXPECT_TRUE((FrmCampo() == nullptr));
 
     // Closed without a choice: the field name stays.
     answerModal<TFrmCampo>([](TFrmCampo& picker) { picker.FormShow(&picker); });

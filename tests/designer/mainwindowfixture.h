@@ -52,8 +52,8 @@ protected:
 
     void TearDown() override
     {
-        delete FormForma.data();
-        delete FormProjeto.data();
+        delete FormForma();
+        delete FormProjeto();
         TFormProjeto::usersFile() = savedUsersFile;
         MsgInformacaoProc = savedInformacao;
         ShowMessageProc = savedShowMessage;
@@ -62,22 +62,22 @@ protected:
 
     TFormProjeto* createMainWindow()
     {
-        FormProjeto = new TFormProjeto(Application());
-        Application()->SetMainForm(FormProjeto);
-        runGuarded([] { FormProjeto->DoCreate(); });
-        return FormProjeto;
+        setFormProjeto(new TFormProjeto(Application()));
+        Application()->SetMainForm(FormProjeto());
+        runGuarded([] { FormProjeto()->DoCreate(); });
+        return FormProjeto();
     }
 
     // The data module and the main window in English, with the default model open for design and
     // shown. The test frees the report form and the data module when it ends.
     void openReportForDesign()
     {
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1033);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
-        FormForma->Show();
+        FormProjeto()->AbreModelo();
+        ASSERT_TRUE(FormForma());
+        FormForma()->Show();
     }
 
     // Texts set in code in English come from the shipped English file.
