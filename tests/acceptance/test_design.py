@@ -1,14 +1,13 @@
 """The design surface, the palette and the property editor under real input: the designer's keys
-and its right-button menu, placement by a press that drags, the Editar menu, the label's text box,
-and property edits made by keyboard (drop-downs, Tab to the next row, the font dialog), each read
-back from the saved report."""
+and its right-button menu, placement by a press that drags and by a field of the "Campos" tab,
+the Editar menu, the label's text box, property edits made by keyboard (drop-downs, Tab to the
+next row, the font dialog) and the focus after a refused name, each read back from the saved
+report."""
 
 import os
 
 from tessary import MAIN_WINDOW
 
-# A spot of the report form's own area that nothing covers (right of the report page).
-EMPTY = (1016, 620)
 FONT_DIALOG = r"^Select Font$"
 TEXT_BOX = r"^Texto$"
 
