@@ -25,6 +25,7 @@ struct Column {
     QString title;
 };
 
+// What a grid export writes besides the rows: titles, merging, masks, the columns and records chosen.
 struct Options {
     // The column names first (where the format has rows of text).
     bool titleRow = true;
