@@ -14,6 +14,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/radiogroup.h"
 #include "platform/controls/shortcut.h"
 #include "platform/controls/scrollbar.h"
@@ -528,3 +529,45 @@ TEST_F(StandardControlsTest, LabelAutoSizesToItsCaption)
 } // namespace
 
 #include "standardcontrolstest.moc"
+
+TEST_F(StandardControlsTest, EscInAnEditPressesTheFormsShownCancelButton)
+{
+    struct Case {
+        const char* what;
+        bool cancelShown;   // the Cancel button inside the panel is visible
+        bool otherCancel;   // a second, hidden button marked Cancel comes first
+        int expected;
+    };
+    const Case cases[] = {
+        {"the Cancel button in a panel answers", true, false, ModalResults::mrCancel},
+        {"a hidden Cancel button is passed over", true, true, ModalResults::mrCancel},
+        {"no shown Cancel button: Esc leaves the form open", false, false, ModalResults::mrOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form;
+        auto* edit = new TEdit(&form);
+        edit->SetParent(&form);
+        if (c.otherCancel) {
+            auto* hidden = new TButton(&form);
+            hidden->SetParent(&form);
+            hidden->SetCancel(true);
+            hidden->SetModalResult(ModalResults::mrAbort);
+            hidden->SetVisible(false);
+        }
+        auto* bottom = new TPanel(&form);
+        bottom->SetParent(&form);
+        auto* cancel = new TButton(&form);
+        cancel->SetParent(bottom);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(ModalResults::mrCancel);
+        cancel->SetVisible(c.cancelShown);
+        QTimer::singleShot(0, &form, [&] {
+            QTest::keyClick(edit->widget(), Qt::Key_Escape);
+            // When Esc closed nothing, the form closes with OK.
+            if (form.ModalResult() == ModalResults::mrNone)
+                form.SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_EQ(form.ShowModal(), c.expected);
+    }
+}
