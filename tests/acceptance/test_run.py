@@ -119,3 +119,127 @@ def test_parameters_by_keyboard_then_cancel_with_esc(s):
     s.check(app.proc.poll() is None, "the program runs on after the cancelled run")
     app.close_report()
     s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
+
+
+
+# The preview's tool bar (client coordinates of each button's centre) at the suite's fonts, with
+# the page count " de 10 " of the clients report beside the page box.
+PREVIEW_BUTTONS = {
+    "primeira": (123, 17), "anterior": (190, 17), "proxima": (343, 17), "ultima": (404, 17),
+    "reduzir": (471, 17), "ampliar": (534, 17), "100": (592, 17), "largura": (650, 17),
+    "inteira": (731, 17), "fechar": (1040, 17),
+}
+# The page view: right of the strip of miniatures, below the tool bar.
+PAGE_VIEW_LEFT, PAGE_VIEW_TOP = 150, 60
+
+
+def preview_click(s, preview, name):
+    x, y, _, _ = s.desktop.geometry(preview)
+    bx, by = PREVIEW_BUTTONS[name]
+    s.desktop.click(x + bx, y + by)
+
+
+class PageView:
+    """What the preview's page view shows, as a fingerprint of its pixels; `after` waits until
+    an action has changed the view to a steady picture (the window paints after the key)."""
+
+    def __init__(self, s, preview):
+        self.s, self.preview = s, preview
+        self.now = self._look()
+
+    def _look(self):
+        x, y, w, h = self.s.desktop.geometry(self.preview)
+        look = self.s.desktop.pixels("page-view")
+        return hash(tuple(look(xx, yy) for yy in range(y + PAGE_VIEW_TOP, y + h - 20, 5)
+                          for xx in range(x + PAGE_VIEW_LEFT, x + w - 20, 5)))
+
+    def after(self, action, expected=None, what="the page view to change"):
+        """Runs the action and returns the view it leads to: the expected one, or any other than
+        the one before when expected is None."""
+        before, last = self.now, [None]
+        action()
+        def changed():
+            look = self._look()
+            if expected is not None:
+                return look if look == expected else None
+            # A new picture counts once two looks in a row agree: the view may be mid-paint.
+            steady = look != before and look == last[0]
+            last[0] = look
+            return look if steady else None
+        self.now = self.s.desktop.wait_for(changed, what, timeout=10)
+        return self.now
+
+
+def test_preview_pages_zoom_and_exports_then_run_again(s):
+    app, desktop = s.app, s.desktop
+    model_report(s, "clientes.qvx")
+    app.start(app.demo_arguments() + ["clientes.qvx"])
+    app.activate()
+    app.click_toolbar("executa")
+    preview = wait_preview(s)
+    activate_id(s, preview)
+    desktop.screenshot("preview")
+    view = PageView(s, preview)
+    key = lambda name: (lambda: desktop.key(name))
+    button = lambda name: (lambda: preview_click(s, preview, name))
+
+    # Pages by keys: the pictures of pages 1, 2, 10 and 9 are the references for the buttons.
+    page1 = view.now
+    page2 = view.after(key("Next"), what="PgDn to show page 2")
+    s.check_equal(view.after(key("Prior"), page1, "PgUp to show page 1 again"), page1, "page 1")
+    page10 = view.after(key("End"), what="End to show the last page")
+    page9 = view.after(key("Prior"), what="PgUp to show page 9")
+    view.after(key("Home"), page1, "Home to show page 1")
+    # ... and by the tool bar's buttons.
+    view.after(button("proxima"), page2, "Próxima to show page 2")
+    view.after(button("ultima"), page10, "Última to show page 10")
+    view.after(button("anterior"), page9, "Anterior to show page 9")
+    view.after(button("primeira"), page1, "Primeira to show page 1")
+    desktop.screenshot("pages")
+
+    # Zoom by keys and buttons: "+" and "-" of the main keyboard step from 100% and back.
+    activate_id(s, preview)
+    at100 = view.after(key("ctrl+plus"), what="Ctrl++ to zoom in to 100%")
+    at125 = view.after(key("plus"), what="+ to zoom in to 125%")
+    view.after(key("minus"), at100, "- to zoom out to 100%")
+    view.after(button("ampliar"), at125, "Ampliar to zoom in to 125%")
+    view.after(button("reduzir"), at100, "Reduzir to zoom out to 100%")
+    view.after(button("largura"), what="Largura to fit the width")
+    view.after(button("100"), at100, "100% to show the page at 100%")
+    view.after(button("inteira"), page1, "Página inteira to show the whole page again")
+    desktop.screenshot("zoom")
+
+    # Every export the preview offers, read back.
+    names = {ext: os.path.join(s.workdir, "clientes." + ext) for ext in ("pdf", "htm", "rtf", "xlsx", "rpf")}
+    for path in names.values():
+        save_from_preview(s, preview, path)
+    text = pdf_text(s, names["pdf"])
+    rows = [line for line in text.splitlines() if line.split() and line.split()[0].isdigit()]
+    s.check_equal(len(rows), 400, "client rows in the PDF")
+    s.check(rows[0].split()[1:4] == ["Adriana", "Brandão", "Araújo"], "the first client: %r" % rows[0])
+    s.check_equal(text.count("\f"), 10, "pages in the PDF")
+    def read(ext, mode="r"):
+        with open(names[ext], mode, **({} if "b" in mode else {"encoding": "utf-8"})) as f:
+            return f.read()
+    html = read("htm")
+    s.check_equal(html.count('class="page"'), 10, "pages in the HTML")
+    s.check("Adriana Brandão Araújo" in html and "Rafael Souza Guimarães" in html, "the HTML lists the clients")
+    rtf = read("rtf")
+    s.check("Adriana Brand" in rtf and "Rafael Souza Guimar" in rtf, "the RTF lists the clients")
+    import zipfile
+    with zipfile.ZipFile(names["xlsx"]) as book:
+        sheet = book.read("xl/worksheets/sheet1.xml").decode("utf-8")
+    s.check("Adriana Brandão Araújo" in sheet and "Rafael Souza Guimarães" in sheet, "the sheet lists the clients")
+    s.check(read("rpf", "rb").startswith(b"TSRPF"), "the prepared report's signature")
+
+    # "Fechar" ends the run; the report is open for design, and runs again.
+    preview_click(s, preview, "fechar")
+    desktop.wait_for(lambda: preview not in [w for w, _ in desktop.windows()], "the preview to close")
+    app.activate()
+    app.click_toolbar("executa")
+    again = wait_preview(s)
+    activate_id(s, again)
+    s.check_equal(PageView(s, again).now, page1, "the second run's first page")
+    close_preview(s, again)
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
