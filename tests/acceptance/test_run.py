@@ -243,3 +243,109 @@ def test_preview_pages_zoom_and_exports_then_run_again(s):
     close_preview(s, again)
     app.close_report()
     s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
+
+
+def test_browser_runs_a_stored_report_by_menu_and_double_click(s):
+    from test_readme_start import _login, _readme_settings
+    app, desktop = s.app, s.desktop
+    _readme_settings(app)
+    # The browser lists the reports folder: here it holds the clients report alone.
+    for name in os.listdir(app.reports_dir):
+        os.remove(os.path.join(app.reports_dir, name))
+    model_report(s, "clientes.qvx")
+    os.remove(os.path.join(app.reports_dir, "clientes.qvx.txt"))
+    _login(s)
+    ox, oy = app.main_origin()
+    item = (ox + 240, oy + 145)                 # the list's first (only) file
+    # "E&xecutar Relatório" from the file's menu, then the double click: each run previews it.
+    runs = [
+        ("menu", lambda: (desktop.click(*item), desktop.click(*item, button=3), desktop.key("x"))),
+        ("double click", lambda: desktop.click(*item, repeat=2)),
+    ]
+    for what, run in runs:
+        app.activate()
+        run()
+        preview = wait_preview(s)
+        activate_id(s, preview)
+        desktop.screenshot("preview-" + what.replace(" ", "-"))
+        pdf = os.path.join(s.workdir, what.replace(" ", "-") + ".pdf")
+        save_from_preview(s, preview, pdf)
+        s.check(pdf_text(s, pdf).count("\f") == 10, "the run by %s previews the ten pages" % what)
+        close_preview(s, preview)
+        # The run-only report goes away with its run: the browser is back, nothing is left open.
+        desktop.wait_for(lambda: app.main_title().startswith("Tessary - ["),
+                         "the main window's caption after the run by %s" % what)
+        s.check(not desktop.windows(r"clientes\.qvx"), "no window of the report is left")
+    app.menu("a", "s")                          # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+
+
+def popup_on(s, point, downs):
+    """Opens the right-button menu at point and chooses its item number `downs` (1 the first)."""
+    desktop = s.desktop
+    before = desktop.visible_ids()
+    desktop.click(*point, button=3)
+    desktop.wait_for(lambda: desktop.visible_ids() - before, "the right-button menu")
+    desktop.key(*(["Down"] * downs), "Return")
+
+
+def test_fields_and_sql_of_a_query_from_its_icon_then_run(s):
+    app, desktop = s.app, s.desktop
+    app.start()
+    icon = app.form_point(22, 22)               # the model's ZQuery1
+    desktop.click(*app.form_point(1016, 620))
+    desktop.click(*icon)
+    popup_on(s, icon, 1)                        # "Editar Campos"
+    fields = app.wait_window(r"^ZQuery1$")
+    fx, fy, fw, fh = desktop.geometry(fields)
+    in_list = (fx + fw // 2, fy + fh // 2)
+    # "Adicionar Campos...": NOME and UF chosen in the chooser.
+    known = set(w for w, _ in desktop.windows())
+    popup_on(s, in_list, 1)
+    chooser = new_window(s, known, "the available-fields chooser")
+    cx, cy, _, _ = desktop.geometry(chooser)
+    desktop.click(cx + 30, cy + 24)             # NOME, the second line
+    desktop.click(cx + 30, cy + 52, modifiers=("ctrl",))   # UF, the fourth
+    desktop.screenshot("chooser")
+    desktop.key("alt+o")
+    desktop.wait_for(lambda: chooser not in [w for w, _ in desktop.windows()], "the chooser to close")
+    # "Adicionar Todos os Campos" adds the other two.
+    activate_id(s, fields)
+    popup_on(s, in_list, 3)
+    desktop.screenshot("fields")
+    # The tool window lies over the run button: it is closed (it lives on, hidden).
+    activate_id(s, fields)
+    desktop.key("alt+F4")
+    desktop.wait_window_gone(r"^ZQuery1$")
+
+    # "Editar SQL": the query now asks for the clients of one state.
+    app.activate()
+    desktop.click(*icon)
+    known = set(w for w, _ in desktop.windows())
+    popup_on(s, icon, 2)
+    editor = new_window(s, known, "the SQL editor")
+    desktop.key("ctrl+a")
+    desktop.type("select CODIGO, NOME, CIDADE, UF from CLIENTES where UF = 'RJ' order by NOME")
+    desktop.screenshot("sql")
+    desktop.key("alt+o")
+    desktop.wait_for(lambda: editor not in [w for w, _ in desktop.windows()], "the SQL editor to close")
+
+    path = os.path.join(app.reports_dir, "campos.qvx")
+    app.save_as(path)
+    report = app.read_report(path)
+    s.check_equal([(n, report.objects[n]["class"]) for n in report.order if n.startswith("ZQuery1") and n != "ZQuery1"],
+                  [("ZQuery1NOME", "TStringField"), ("ZQuery1UF", "TStringField"),
+                   ("ZQuery1CODIGO", "TIntegerField"), ("ZQuery1CIDADE", "TStringField")],
+                  "the query's persistent fields, in the order they were added")
+    s.check("where UF = ''RJ''" in report.text, "the SQL as typed is saved")
+
+    app.activate()
+    app.click_toolbar("executa")
+    preview = wait_preview(s)
+    pdf = os.path.join(s.workdir, "rj.pdf")
+    save_from_preview(s, preview, pdf)
+    rows = [line for line in pdf_text(s, pdf).splitlines() if line.split() and line.split()[0].isdigit()]
+    s.check(rows and all(line.split()[-1] == "RJ" for line in rows), "the run lists the clients of RJ: %r" % rows[:5])
+    close_preview(s, preview)
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
