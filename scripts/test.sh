@@ -39,11 +39,8 @@ failed=()
 step "tests"
 export QT_QPA_PLATFORM=offscreen
 ctest_status=0
-# A failed test runs again, up to three times in all: a few real-input cases still lose a race with
-# the window manager now and then (a press taken for the window's activating click); a real fault
-# fails every time, and the output shows each try.
 ctest --test-dir build --output-on-failure --no-tests=error --timeout "$test_timeout" -j "$jobs" \
-  --repeat until-pass:3 2>&1 | tee build/ctest.log \
+  2>&1 | tee build/ctest.log \
   || ctest_status=$?
 [ "$ctest_status" -eq 0 ] || failed+=("ctest")
 summary=$(grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1 || true)

@@ -259,9 +259,9 @@ void TBoxCampoNovo::FormShow(QObject*)
     TDataSet* dataSet = DataSetCampos.data();
     fill(ECamposUsadosProcura, dataFieldNames(dataSet));
     QStringList tables;
-    if (FormForma) {
-        for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-            TComponent* c = FormForma->Components(i);
+    if (FormForma()) {
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+            TComponent* c = FormForma()->Components(i);
             if ((qobject_cast<TZTable*>(c) || qobject_cast<TZQuery*>(c)) && !(dataSet && c->Name() == dataSet->Name()))
                 tables << c->Name();
         }
@@ -302,7 +302,7 @@ void TBoxCampoNovo::ETabelaConsultaExit(QObject*)
     const QString chosen = chosenLine(ETabelaConsulta);
     if (chosen.isEmpty())
         return;
-    TDataSet* lookup = ProcuraTabelaConsulta(FormForma.data(), chosen);
+    TDataSet* lookup = ProcuraTabelaConsulta(FormForma(), chosen);
     if (!lookup)
         return;
     const QStringList names = dataFieldNames(lookup);
@@ -350,7 +350,7 @@ bool TBoxCampoNovo::AdicionaCampoNovo()
     // The size travels as an unsigned 16-bit number, as the field's size always did.
     const auto size = quint16(qint64(std::trunc(std::isfinite(sizeValue) ? sizeValue : 0.0)));
     const QString table = chosenLine(ETabelaConsulta);
-    TDataSet* lookupDataSet = table.isEmpty() ? nullptr : ProcuraTabelaConsulta(FormForma.data(), table);
+    TDataSet* lookupDataSet = table.isEmpty() ? nullptr : ProcuraTabelaConsulta(FormForma(), table);
     const QString fieldName = ENomeCampo->Text();
     TField* existing = dataSet ? dataSet->FindField(fieldName) : nullptr;
     TField* field = CriaCampoNovo(dataSet ? dataSet->Owner() : nullptr, dataSet, fieldName, ENomeComponente->Text(),

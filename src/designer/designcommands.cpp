@@ -68,7 +68,7 @@ bool isQuery(const QObject* o)
 
 void requireOpenReport(const TFormProjeto& window)
 {
-    if (FormForma)
+    if (FormForma())
         return;
     MsgInformacao(QStringLiteral("!!!"), window.MsgNenhumFormulario, true);
     Abort();
@@ -167,18 +167,18 @@ QString DesignCommands::selectedName() const
 
 TComponent* DesignCommands::ComponenteSelecionado() const
 {
-    if (!FormForma)
+    if (!FormForma())
         return nullptr;
     const QString name = designerHub()->componentList()->chosenComponentName();
-    TComponent* c = name.isEmpty() ? nullptr : FormForma->FindComponent(name);
-    return c ? c : FormForma.data();
+    TComponent* c = name.isEmpty() ? nullptr : FormForma()->FindComponent(name);
+    return c ? c : FormForma();
 }
 
 TComponent* DesignCommands::componentOfIcon(const TControl* control)
 {
-    if (!control || control->Tag() != kIconTag || !FormForma)
+    if (!control || control->Tag() != kIconTag || !FormForma())
         return nullptr;
-    return FormForma->FindComponent(control->Hint());
+    return FormForma()->FindComponent(control->Hint());
 }
 
 void DesignCommands::chooseForControl(TControl* control)
@@ -196,7 +196,7 @@ void DesignCommands::chooseForControl(TControl* control)
 
 void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control, int x, int y, bool leftButton)
 {
-    if (!control || !FormForma)
+    if (!control || !FormForma())
         return;
     PropertyEditorPort* list = designerHub()->componentList();
     if (control->Name().isEmpty()) {
@@ -327,7 +327,7 @@ void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupM
 
 void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
 {
-    if (!FormForma || !control)
+    if (!FormForma() || !control)
         return;
     struct CursorBack {
         TFormProjeto& w;
@@ -342,8 +342,8 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     DesignerEditors& editors = DesignerEditors::current();
     // The field picker once per report with data, in component order; `apply` takes each choice.
     const auto pickPerReport = [&](const QString& caption, bool withFunction, const auto& apply) {
-        for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-            auto* report = qobject_cast<TRLReport*>(FormForma->Components(i));
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+            auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i));
             if (!report || !report->DataSource())
                 continue;
             QString field, function;
@@ -358,7 +358,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     if (classIs(selected, "TRLDBResult")) {
         pickPerReport(text("TextoCampoFuncao", "Informe o Campo para Função"), true,
                       [&](TRLReport* report, const QString& field, const QString& function) {
-                          auto* result = qobject_cast<TRLDBResult*>(FormForma->FindComponent(selected->Name()));
+                          auto* result = qobject_cast<TRLDBResult*>(FormForma()->FindComponent(selected->Name()));
                           if (!result)
                               return;
                           result->SetDataSource(report->DataSource());
@@ -372,7 +372,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     if (classIs(selected, "TRLGroup")) {
         pickPerReport(text("TextoCampoQuebra", "Informe o Campo para efetuar a Quebra"), false,
                       [&](TRLReport*, const QString& field, const QString&) {
-                          if (auto* group = qobject_cast<TRLGroup*>(FormForma->FindComponent(selected->Name()))) {
+                          if (auto* group = qobject_cast<TRLGroup*>(FormForma()->FindComponent(selected->Name()))) {
                               const QString fields = group->DataFields();
                               group->SetDataFields(fields.isEmpty() ? field : fields + QLatin1Char(';') + field);
                           }
@@ -446,15 +446,15 @@ void DesignCommands::RemoveComponentes()
     // The delete's copy takes icons out of the selection; they go with their components anyway.
     for (const QPointer<TControl>& icon : icons)
         delete icon.data();
-    list->SelecionaComponente(FormForma->Name(), true);
+    list->SelecionaComponente(FormForma()->Name(), true);
 }
 
 bool DesignCommands::RenomeiaIcone(const QString& oldName, const QString& newName)
 {
-    if (!FormForma)
+    if (!FormForma())
         return false;
-    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-        auto* icon = qobject_cast<TSpeedButton*>(FormForma->Components(i));
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+        auto* icon = qobject_cast<TSpeedButton*>(FormForma()->Components(i));
         if (icon && icon->Tag() == kIconTag && icon->Hint() == oldName) {
             icon->SetHint(newName);
             return true;
@@ -494,11 +494,11 @@ void DesignCommands::Desfazer1Click(QObject*)
         requireOpenReport(m_window);
         TComponent* selected = ComponenteSelecionado();
         bool restore = true;
-        for (int i = 0; i < FormForma->ComponentCount(); ++i)
-            if (auto* report = qobject_cast<TRLReport*>(FormForma->Components(i)))
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
+            if (auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i)))
                 restore = report == selected;
-        for (int i = 0; i < FormForma->ComponentCount(); ++i)
-            if (FormForma->Components(i) == selected && is<TRLBand>(selected))
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
+            if (FormForma()->Components(i) == selected && is<TRLBand>(selected))
                 restore = true;
         if (!restore) {
             MsgInformacao(QStringLiteral("!!!"), m_window.MsgSelecioneRelatorio, true);
@@ -529,9 +529,9 @@ void DesignCommands::AlinharDraw1Click(QObject*)
             if (draw->Parent())
                 draw->Parent()->Repaint();
         }
-        if (FormForma)
-            for (int i = 0; i < FormForma->ComponentCount(); ++i)
-                if (auto* report = qobject_cast<TRLReport*>(FormForma->Components(i)))
+        if (FormForma())
+            for (int i = 0; i < FormForma()->ComponentCount(); ++i)
+                if (auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i)))
                     report->Repaint();
         m_window.RTDesigner->UpdateGrabHandles();
     });
@@ -563,7 +563,7 @@ void DesignCommands::MNovaPaginaClick(QObject*)
         auto* pages = qobject_cast<TPageControl*>(ComponenteSelecionado());
         if (!pages)
             return;
-        auto* sheet = new TTabSheet(FormForma);
+        auto* sheet = new TTabSheet(FormForma());
         sheet->SetName(NomeUnico(QStringLiteral("TabSheet")));
         sheet->SetPageControl(pages);
         pages->SetActivePage(sheet);
@@ -609,13 +609,13 @@ void DesignCommands::MWizardSql1Click(QObject*)
         markModified();
         if (!is<TatPascalScripter>(ComponenteSelecionado()))
             return;
-        const QList<TatPascalFormScripter*> scripts = formScripts(FormForma.data());
+        const QList<TatPascalFormScripter*> scripts = formScripts(FormForma());
         if (scripts.isEmpty()) {
             ShowMessage(m_window.MsgFormularioSemScript);
             return;
         }
         // The window writes its text back into every form script when it closes.
-        DesignerEditors::current().scriptSource(FormForma.data(), scripts.last()->SourceCode()->toStringList(),
+        DesignerEditors::current().scriptSource(FormForma(), scripts.last()->SourceCode()->toStringList(),
                                                 QString(), true);
     });
 }
@@ -691,8 +691,21 @@ void DesignCommands::Dialogo1Click(QObject*)
             return items;
         };
         const QStringList before = fields();
-        DesignerEditors::current().searchFieldSettings(s);
+        DesignerEditors::current().searchFieldSettings(s, text);
         if (fields() != before)
             markModified();
     });
+}
+
+// --- The main window's design room ------------------------------------------------------------
+
+void TFormProjeto::buildDesignRoom()
+{
+    Palette = new ComponentPalette(*this);
+    Design = new DesignCommands(*this, *Palette);
+}
+
+bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
+{
+    return Design->RenomeiaIcone(oldName, newName);
 }

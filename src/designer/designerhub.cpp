@@ -61,6 +61,12 @@ void DesignerHub::setReportHost(QObject* window, ReportHost* host)
     m_host = host;
 }
 
+void DesignerHub::setReportBrowser(QObject* window, ReportBrowserPort* browser)
+{
+    m_browserWindow = window;
+    m_browser = browser;
+}
+
 void DesignerHub::setSession(QObject* window, ReportSession* session)
 {
     m_sessionObject = window;
@@ -114,9 +120,10 @@ void DesignerHub::selectInPropertyEditor(const QString& componentName)
 
 void DesignerHub::reportChanged(ReportChange change)
 {
-    if (change == ReportChange::Components)
+    if (change != ReportChange::Properties)
         refreshPropertyEditor();
-    Q_EMIT reportModified();
+    if (change != ReportChange::Read)
+        Q_EMIT reportModified();
 }
 
 void DesignerHub::refreshPropertyEditor()

@@ -33,6 +33,8 @@ enum class DesignerCommand {
 enum class ReportChange {
     Properties, // a property, a field, a picture or the parameter definitions
     Components, // components came or went: the component list is rebuilt as well
+    Read,       // the report was read (opened, read again): the component list is rebuilt, and the
+                // report is as its file holds it, so it does not count as modified
 };
 
 // What the designer asks of the property editor window (it implements this when it is built).
@@ -88,6 +90,19 @@ private:
     QPointer<TComponent> m_root;
 };
 
+// What the main window asks of the report-file browser (it implements this when it is built).
+class ReportBrowserPort
+{
+public:
+    virtual ~ReportBrowserPort() = default;
+    // Closes the browser (a start with eight arguments).
+    virtual void closeBrowser() = 0;
+    // The folder selected in the browser, proposed by a first save.
+    virtual QString browserFolder() const = 0;
+    // Opens a report file for design as the browser's own command does.
+    virtual void openForEditing(const QString& path) = 0;
+};
+
 // What a report form needs of the window that holds it while it closes: the main window
 // implements it. A report form knows only this and the hub, never the main window's class.
 class ReportHost
@@ -133,6 +148,9 @@ public:
     ComponentList& ownComponentList() { return m_list; }
     void setReportHost(QObject* window, ReportHost* host);
     ReportHost* reportHost() const { return m_hostWindow ? m_host : nullptr; }
+    // The report-file browser; null while none exists (reports kept in the database).
+    void setReportBrowser(QObject* window, ReportBrowserPort* browser);
+    ReportBrowserPort* reportBrowser() const { return m_browserWindow ? m_browser : nullptr; }
     // The session of the open report (its form, file, flags and run state), owned by the main
     // window (`window`); null while none is attached.
     void setSession(QObject* window, ReportSession* session);
@@ -150,7 +168,6 @@ public:
 
     // --- Property editor -----------------------------------------------------------------------
     void selectInPropertyEditor(const QString& componentName);
-    void refreshPropertyEditor();
     void showPropertyEditor();
     void closePropertyEditor();
 
@@ -173,11 +190,16 @@ Q_SIGNALS:
     void reportModified();
 
 private:
+    // Rebuilds the component list (reportChanged is the way in).
+    void refreshPropertyEditor();
+
     QPointer<TRTDesigner> m_surface;
     QPointer<QObject> m_editorWindow;
     PropertyEditorPort* m_editor = nullptr;
     QPointer<QObject> m_hostWindow;
     ReportHost* m_host = nullptr;
+    QPointer<QObject> m_browserWindow;
+    ReportBrowserPort* m_browser = nullptr;
     QPointer<QObject> m_sessionObject;
     ReportSession* m_session = nullptr;
     std::array<QAction*, 8> m_actions{};

@@ -41,8 +41,9 @@ struct DesignerEditors {
     // `reportForm` (none when that form is gone by then).
     std::function<void(TComponent* reportForm, const QStringList& lines, const QString& find, bool modal)>
         scriptSource;
-    // The search-field settings of a database search dialog.
-    std::function<void(TComponent* searchDialog)> searchFieldSettings;
+    // The search-field settings of a database search dialog whose query (without its WHERE) is
+    // `sql`.
+    std::function<void(TComponent* searchDialog, const QString& sql)> searchFieldSettings;
     // The parameter list window on a list box of parameter definitions.
     std::function<void(TComponent* listBox)> parameterEditor;
 

@@ -301,7 +301,7 @@ void TFormCampos::FormShow(QObject*)
     dsObjetoCampos->SetDataSet(DataSetCampos);
     SetCaption(DataSetCampos ? DataSetCampos->Name() : QString());
     LCampos->Items()->Clear();
-    TComponent* form = FormForma.data();
+    TComponent* form = FormForma();
     if (!form || !DataSetCampos)
         return;
     for (int i = 0; i < form->ComponentCount(); ++i) {
@@ -326,7 +326,7 @@ void TFormCampos::LCamposClick(QObject*)
 void TFormCampos::CriaCampo(int index)
 {
     QString classText;
-    TField* field = criaCampoDeDefinicao(DataSetCampos, index, FormForma.data(), &classText);
+    TField* field = criaCampoDeDefinicao(DataSetCampos, index, FormForma(), &classText);
     if (!field)
         return;
     LCampos->Items()->Add(field->FieldName());

@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
-QPointer<TFormForma> FormForma;
 
 namespace {
 // Virtual-key codes the key handler looks for.
@@ -28,7 +27,7 @@ TFormForma::TFormForma(TComponent* AOwner) : TForm(AOwner)
 {
     // Only the open report takes the changes the designer makes.
     connect(designerHub(), &DesignerHub::reportModified, this, [this] {
-        if (FormForma == this)
+        if (FormForma() == this)
             Modificado = true;
     });
 }
@@ -251,7 +250,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
             host->runOnlyReportClosed();
         }
         Action = caFree;
-        FormForma = nullptr;
+        setFormForma(nullptr);
     } else if (Modo == ReportPurpose::Design) {
         SetWindowState(wsMaximized);
         if (host)
@@ -263,7 +262,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
             hub->closePropertyEditor();
             hub->endDesign();
             Action = caFree;
-            FormForma = nullptr;
+            setFormForma(nullptr);
         }
         if (host)
             host->designReportClosed();

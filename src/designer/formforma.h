@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QRect>
@@ -101,4 +102,5 @@ private:
 };
 
 // The report form that is open, or null when none is.
-extern QPointer<TFormForma> FormForma;
+inline TFormForma* FormForma() { return windowSlot<TFormForma>(); }
+inline void setFormForma(TFormForma* form) { windowSlot<TFormForma>() = form; }

@@ -2,7 +2,7 @@
 
 #include "components/xursearchdialogzeos.h"
 #include "data/formdados.h"
-#include "designer/formprojeto.h"
+#include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
@@ -146,11 +146,10 @@ void TFormIdioma1::BitBtn1Click()
     SetModalResult(ModalResults::mrCancel);
 }
 
-void ShowSearchFieldSettings(TComponent* searchDialog)
+void ShowSearchFieldSettings(TComponent* searchDialog, const QString& sql)
 {
     auto* target = qobject_cast<TXurSearchDialogZeos*>(searchDialog);
-    const QString sql = FormProjeto ? FormProjeto->SearchQueryTexto : QString();
-    TFormIdioma1 form(FormProjeto.data(), target, sql, FormDados ? FormDados->VConnection() : nullptr);
+    TFormIdioma1 form(Application()->MainForm(), target, sql, FormDados ? FormDados->VConnection() : nullptr);
     // A query that cannot open raises here, before the form appears.
     form.FormShow();
     form.ShowModal();

@@ -45,6 +45,6 @@ private:
     QString m_sql;
 };
 
-// Shows the settings for the dialog the designer's command chose (its text already in the
-// main window's SearchQueryTexto), on the shared connection.
-void ShowSearchFieldSettings(TComponent* searchDialog);
+// Shows the settings for the dialog the designer's command chose, whose query is `sql`, on the
+// shared connection.
+void ShowSearchFieldSettings(TComponent* searchDialog, const QString& sql);

@@ -6,8 +6,6 @@
 #include "data/frmsenhap.h"
 #include "data/parametros.h"
 #include "designer/boxentrada.h"
-#include "designer/designcommands.h"
-#include "designer/palette.h"
 #include "designer/formforma.h"
 #include "designer/predrawnglyphs.h"
 #include "designer/product.h"
@@ -47,7 +45,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-QPointer<TFormProjeto> FormProjeto;
 
 QString programFolder()
 {
@@ -87,27 +84,22 @@ QString UsuarioRede()
 {
     // The classic call leaves room for 127 characters of the name.
     constexpr int kMaxUserName = 127;
-    return TFormProjeto::userNameProc()().left(kMaxUserName).toUpper();
-}
-
-std::function<QString()>& TFormProjeto::userNameProc()
-{
-    return userServices().userName;
+    return userServices().userName().left(kMaxUserName).toUpper();
 }
 
 TFormProjeto::UsersFile& TFormProjeto::usersFile()
 {
     static UsersFile file{
         [](const QString& usersPath, const QString& passwordPath) {
-            for (auto [dataset, path] : {std::pair{FormProjeto->Usuarios, usersPath},
-                                         std::pair{FormProjeto->ClientDataSet1, passwordPath}}) {
+            for (auto [dataset, path] : {std::pair{FormProjeto()->Usuarios, usersPath},
+                                         std::pair{FormProjeto()->ClientDataSet1, passwordPath}}) {
                 dataset->Close();
                 dataset->SetFileName(path);
                 dataset->Open();
             }
         },
         [] {
-            TClientDataSet* users = FormProjeto->Usuarios;
+            TClientDataSet* users = FormProjeto()->Usuarios;
             users->Close();
             users->Open();
             QStringList names;
@@ -116,7 +108,7 @@ TFormProjeto::UsersFile& TFormProjeto::usersFile()
             return names;
         },
         [](const QString& user) {
-            TClientDataSet* users = FormProjeto->Usuarios;
+            TClientDataSet* users = FormProjeto()->Usuarios;
             users->Append();
             users->FieldByName(QStringLiteral("Usuario"))->SetAsString(user);
             users->Post();
@@ -288,15 +280,13 @@ void TFormProjeto::buildDesign()
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
     SetOnDeactivate(TMethod{this, QStringLiteral("FormDeactivate")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
-    // The design surface keeps edit mode off until a report is opened for design.
     // The design surface keeps edit mode off until a report is opened for design; the design
     // commands give it its settings and handlers, the palette its components.
     RTDesigner = new TRTDesigner(this);
     RTDesigner->SetName(QStringLiteral("RTDesigner"));
     DesignerHub* hub = designerHub();
     hub->setSurface(RTDesigner);
-    Palette = new ComponentPalette(*this);
-    Design = new DesignCommands(*this, *Palette);
+    buildDesignRoom();
     hub->setReportHost(this, this);
     hub->setSession(this, m_session);
 
@@ -483,11 +473,12 @@ void TFormProjeto::FormShow(QObject*)
     const QStringList args = commandArguments();
     // A report is opened through the browser; the one-report start (more than six arguments)
     // offers none, as closing its report ends the program.
-    MAbrirForma->SetVisible(browserOpenProc() && args.size() <= 6);
+    ReportBrowserPort* browser = designerHub()->reportBrowser();
+    MAbrirForma->SetVisible(browser && args.size() <= 6);
     if (args.size() == 7)
         RelatrioSimples2Click(this);
-    else if (args.size() == 8 && browserCloseProc())
-        browserCloseProc()();
+    else if (args.size() == 8 && browser)
+        browser->closeBrowser();
 }
 
 void TFormProjeto::FormActivate(QObject*)
@@ -497,7 +488,7 @@ void TFormProjeto::FormActivate(QObject*)
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
-    if (FormForma && !running())
+    if (FormForma() && !running())
         designerHub()->setEditMode(true);
 }
 
@@ -523,7 +514,7 @@ void TFormProjeto::Desfazer1Click(QObject*)
 
 void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
 {
-    if (FormForma) {
+    if (FormForma()) {
         MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
         CanClose = false;
         return;
@@ -563,21 +554,6 @@ void TFormProjeto::SenhaAdministrador1Click(QObject*)
         PasswordDlg->Show();
 }
 
-std::function<void()>& TFormProjeto::browserCloseProc()
-{
-    return userServices().browserClose;
-}
-
-std::function<QString()>& TFormProjeto::browserFolderProc()
-{
-    return userServices().browserFolder;
-}
-
-std::function<void(const QString&)>& TFormProjeto::browserOpenProc()
-{
-    static std::function<void(const QString&)> open;
-    return open;
-}
 
 QString PastaTrabalho()
 {
@@ -586,9 +562,4 @@ QString PastaTrabalho()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
-{
-    return Design->RenomeiaIcone(oldName, newName);
 }

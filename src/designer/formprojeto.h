@@ -4,6 +4,7 @@
 #include "designer/reportsession.h"
 #include "designer/runsteps.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 #include "platform/db/datasource.h"
 
 #include <QPointer>
@@ -232,16 +233,6 @@ public:
     void designReportClosed() override;
     void commandLineReportClosed() override;
 
-    // Closes the report-file browser at an eight-argument start (userServices().browserClose); does
-    // nothing while no browser exists.
-    static std::function<void()>& browserCloseProc();
-    // The folder selected in the report-file browser, proposed by a first save
-    // (userServices().browserFolder); empty when no browser exists.
-    static std::function<QString()>& browserFolderProc();
-    // Opens a report file for design through the report-file browser; empty while no browser
-    // exists (reports kept in the database).
-    static std::function<void(const QString& path)>& browserOpenProc();
-
     // The folder of the users and password files: the data folder when one is set, else the
     // program's folder. Ends in '/'.
     static QString dataFolder(const QString& caminhoDados);
@@ -258,13 +249,14 @@ public:
         std::function<void(const QString& user)> append;
     };
     static UsersFile& usersFile();
-    // The network user name of the logged-on user (userServices().userName); replaceable for tests.
-    static std::function<QString()>& userNameProc();
 
 private:
     // Commands that need an open report stop here, after telling the user, when none is.
     void requireOpenReport();
     void buildDesign();
+    // Makes the palette and the design commands on the surface (designcommands.cpp: the design
+    // room builds itself, so this window's file needs none of its headers).
+    void buildDesignRoom();
     void buildMenus();
     void openUsersFiles();
     void newReport(bool fromDefaultModel);
@@ -297,7 +289,8 @@ private:
 };
 
 // The main window.
-extern QPointer<TFormProjeto> FormProjeto;
+inline TFormProjeto* FormProjeto() { return windowSlot<TFormProjeto>(); }
+inline void setFormProjeto(TFormProjeto* window) { windowSlot<TFormProjeto>() = window; }
 
 // The first report component of a form in component order, or null.
 TComponent* PrimeiroRelatorio(TComponent* form);

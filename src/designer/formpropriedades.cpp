@@ -252,9 +252,9 @@ void TFormPropriedades::hookInspectors()
         if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))
             return;
         const QString newName = p.DisplayValue();
-        if (FormForma) {
-            for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-                auto* icon = qobject_cast<TSpeedButton*>(FormForma->Components(i));
+        if (FormForma()) {
+            for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+                auto* icon = qobject_cast<TSpeedButton*>(FormForma()->Components(i));
                 if (icon && icon->Hint().toUpper() == ValorSelecionado.toUpper())
                     icon->SetHint(newName);
             }
@@ -323,10 +323,10 @@ void TFormPropriedades::AtualizaComponentes()
     TStrings* items = EComponentes->Items();
     items->BeginUpdate();
     items->Clear();
-    if (FormForma) {
-        items->Add(FormForma->Name() + QStringLiteral(": ") + QString::fromLatin1(FormForma->metaObject()->className()));
-        for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-            TComponent* c = FormForma->Components(i);
+    if (FormForma()) {
+        items->Add(FormForma()->Name() + QStringLiteral(": ") + QString::fromLatin1(FormForma()->metaObject()->className()));
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+            TComponent* c = FormForma()->Components(i);
             if (c->Tag() == kIconTag || c->Name() == kScriptDebugger)
                 continue;
             if (IndiceComponente(c->Name()) < 0)
@@ -409,15 +409,15 @@ TComponent* TFormPropriedades::ComponenteSelecionado() const
 {
     const int index = EComponentes->ItemIndex();
     if (index < 0)
-        return FormForma.data();
-    if (!FormForma)
+        return FormForma();
+    if (!FormForma())
         return nullptr;
     const QString name = entryName(EComponentes->Items()->Strings(index));
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     TComponent* found = nullptr;
     if (dot < 0) {
-        found = FormForma->FindComponent(name);
-    } else if (TComponent* outer = FormForma->FindComponent(name.left(dot))) {
+        found = FormForma()->FindComponent(name);
+    } else if (TComponent* outer = FormForma()->FindComponent(name.left(dot))) {
         const QString rest = name.mid(dot + 1);
         found = outer;
         for (int i = 0; i < outer->ComponentCount(); ++i) {
@@ -428,7 +428,7 @@ TComponent* TFormPropriedades::ComponenteSelecionado() const
             }
         }
     }
-    return found ? found : FormForma.data();
+    return found ? found : FormForma();
 }
 
 bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
@@ -458,7 +458,7 @@ void TFormPropriedades::EComponentesChange(QObject*)
     TComponent* chosen = ComponenteSelecionado();
     if (auto* group = qobject_cast<TRLGroup*>(chosen); group && group->CanFocus())
         group->SetFocus();
-    ComponentInspector1->SetRoot(FormForma.data());
+    ComponentInspector1->SetRoot(FormForma());
     ComponentInspector1->SetInstance(chosen);
     ComponentInspector1->Refresh();
     // The design surface shows the same control chosen.
@@ -476,15 +476,15 @@ QObject* TFormPropriedades::componentShownFor(TControl* control)
     // An icon button stands for the non-visual component its hint names: that component is
     // shown, never the icon itself.
     if (control && control->Tag() == kIconTag)
-        return FormForma ? FormForma->FindComponent(control->Hint()) : nullptr;
+        return FormForma() ? FormForma()->FindComponent(control->Hint()) : nullptr;
     return control;
 }
 
 void TFormPropriedades::MostraControle(QObject* control)
 {
-    ComponentInspector1->SetRoot(FormForma.data());
+    ComponentInspector1->SetRoot(FormForma());
     ComponentInspector1->SetInstance(control);
-    ComponentInspector2->SetRoot(FormForma.data());
+    ComponentInspector2->SetRoot(FormForma());
     ComponentInspector2->SetInstance(control);
     ComponentInspector1->Refresh();
     refillEvents();
@@ -504,7 +504,7 @@ void TFormPropriedades::refillEvents()
 void TFormPropriedades::ListBox1DblClick(QObject*)
 {
     // Without an open report there is no script to write into.
-    if (!FormForma)
+    if (!FormForma())
         return;
     designerHub()->reportChanged();
     const int index = ListBox1->ItemIndex();
@@ -516,7 +516,7 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     auto* chosen = qobject_cast<TComponent*>(ComponentInspector2->Instance());
     if (!chosen)
         chosen = ComponenteSelecionado();
-    const QList<TatPascalFormScripter*> scripts = formScripts(FormForma.data());
+    const QList<TatPascalFormScripter*> scripts = formScripts(FormForma());
     if (scripts.isEmpty()) {
         ShowMessage(MsgSemScript);
         return;
@@ -524,7 +524,7 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     const EventStub stub = writeEventStub(scripts.last()->SourceCode()->toStringList(),
                                           scriptObjectName(chosen ? chosen->Name() : QString()), event,
                                           QDateTime::currentDateTime());
-    DesignerEditors::current().scriptSource(FormForma.data(), stub.lines, stub.heading, false);
+    DesignerEditors::current().scriptSource(FormForma(), stub.lines, stub.heading, false);
 }
 
 void TFormPropriedades::showEditor()
@@ -552,7 +552,7 @@ bool TStringPropertyEditor::Edit()
     if (!component)
         return false;
     TDataSet* dataSet = nullptr;
-    TComponent* form = FormForma ? static_cast<TComponent*>(FormForma.data()) : component->Owner();
+    TComponent* form = FormForma() ? static_cast<TComponent*>(FormForma()) : component->Owner();
     for (int i = 0; form && i < form->ComponentCount(); ++i) {
         TComponent* c = form->Components(i);
         if (c->Name() != component->Name())
@@ -621,10 +621,10 @@ void TFormPropriedades::TabSheet3Show(QObject*)
     WaitCursor wait;
     TStrings* entries = LCamposDisponiveis->Items();
     entries->Clear();
-    if (!FormForma)
+    if (!FormForma())
         return;
-    for (int c = 0; c < FormForma->ComponentCount(); ++c) {
-        auto* dataSet = qobject_cast<TDataSet*>(FormForma->Components(c));
+    for (int c = 0; c < FormForma()->ComponentCount(); ++c) {
+        auto* dataSet = qobject_cast<TDataSet*>(FormForma()->Components(c));
         if (!isListedDataSet(dataSet))
             continue;
         SelecionaComponente(dataSet->Name(), false);
@@ -670,7 +670,7 @@ void TFormPropriedades::TabSheet3Show(QObject*)
 void TFormPropriedades::CriaCampoDisponivel(int index)
 {
     QString classText;
-    TField* field = criaCampoDeDefinicao(DataSetAtual, index, FormForma.data(), &classText);
+    TField* field = criaCampoDeDefinicao(DataSetAtual, index, FormForma(), &classText);
     if (!field)
         return;
     LCamposDisponiveis->Items()->Add(field->FieldName());
@@ -680,10 +680,10 @@ void TFormPropriedades::CriaCampoDisponivel(int index)
 void TFormPropriedades::LCamposDisponiveisClick(QObject*)
 {
     const int current = LCamposDisponiveis->ItemIndex();
-    if (current < 0 || !FormForma)
+    if (current < 0 || !FormForma())
         return;
-    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-        auto* source = qobject_cast<TDataSource*>(FormForma->Components(i));
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+        auto* source = qobject_cast<TDataSource*>(FormForma()->Components(i));
         if (source && !source->DataSet()) {
             MsgInformacao(QStringLiteral("!!!"), MsgConsultaTabela + QStringLiteral("  ") + MsgSemDataSource, true);
             Abort();
@@ -696,8 +696,8 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
     const QString dataSetName = dot < 0 ? text : text.left(dot);
     const QString column = dot < 0 ? QString() : text.mid(dot + 1).left(99);
     TDataSource* found = nullptr;
-    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-        auto* source = qobject_cast<TDataSource*>(FormForma->Components(i));
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+        auto* source = qobject_cast<TDataSource*>(FormForma()->Components(i));
         if (source && source->DataSet() && source->DataSet()->Name() == dataSetName)
             found = source;
     }
@@ -705,16 +705,16 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
         MsgInformacao(QStringLiteral("!!!"), MsgConsultaTabela + dataSetName + MsgSemDataSource, true);
         Abort();
     }
-    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-        if (auto* report = qobject_cast<TRLReport*>(FormForma->Components(i)); report && !report->DataSource())
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+        if (auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i)); report && !report->DataSource())
             report->SetDataSource(found);
     }
-    if (!FormProjeto)
+    if (!FormProjeto())
         return;
-    FormProjeto->FontePendente = found;
-    FormProjeto->CampoPendente = column;
-    if (FormProjeto->Palette)
-        FormProjeto->Palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO")
+    FormProjeto()->FontePendente = found;
+    FormProjeto()->CampoPendente = column;
+    if (FormProjeto()->Palette)
+        FormProjeto()->Palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO")
                                           : QStringLiteral("BFortesReportTRLDBText"));
 }
 

@@ -141,28 +141,23 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
 
-    // The main window closes the browser after an eight-argument start, and a first save
-    // proposes the browser's folder.
-    TFormProjeto::browserCloseProc() = [] {
-        if (FrmListaArquivos)
-            FrmListaArquivos->Close();
-    };
-    TFormProjeto::browserFolderProc() = [] {
-        return FrmListaArquivos ? FrmListaArquivos->FileListBox1->Directory() : QString();
-    };
-    TFormProjeto::browserOpenProc() = [](const QString& path) {
-        if (FrmListaArquivos)
-            FrmListaArquivos->openForEditing(path);
-    };
+    // The main window closes the browser after an eight-argument start, opens reports through
+    // it, and a first save proposes its folder.
+    designerHub()->setReportBrowser(this, this);
     auto* translation = new TLanguageController(this, QStringLiteral("FrmListaRel"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
-TFrmListaArquivos::~TFrmListaArquivos()
+TFrmListaArquivos::~TFrmListaArquivos() = default;
+
+void TFrmListaArquivos::closeBrowser()
 {
-    TFormProjeto::browserCloseProc() = [] {};
-    TFormProjeto::browserFolderProc() = [] { return QString(); };
-    TFormProjeto::browserOpenProc() = nullptr;
+    Close();
+}
+
+QString TFrmListaArquivos::browserFolder() const
+{
+    return FileListBox1->Directory();
 }
 
 TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
@@ -224,7 +219,7 @@ QString TFrmListaArquivos::rootFolder() const
     QString folder = FormDados ? FormDados->PastaRelatorios : QString();
     if (folder.trimmed().isEmpty())
         folder = programFolder();
-    TClientDataSet* users = FormProjeto ? FormProjeto->Usuarios : nullptr;
+    TClientDataSet* users = FormProjeto() ? FormProjeto()->Usuarios : nullptr;
     if (users && users->Active()) {
         if (TField* field = users->FindField(QStringLiteral("caminhopadrao")); field && !field->AsString().trimmed().isEmpty())
             folder = field->AsString().trimmed();
@@ -255,9 +250,9 @@ void TFrmListaArquivos::FileListBox1KeyDown(QObject*, quint16& Key, TShiftState)
 {
     if (Key != kF5)
         return;
-    if (FormProjeto && FormProjeto->Usuarios && FormProjeto->Usuarios->Active()) {
-        FormProjeto->Usuarios->Close();
-        FormProjeto->Usuarios->Open();
+    if (FormProjeto() && FormProjeto()->Usuarios && FormProjeto()->Usuarios->Active()) {
+        FormProjeto()->Usuarios->Close();
+        FormProjeto()->Usuarios->Open();
     }
     applyRoot(rootFolder());
     FileListBox1->Update();
@@ -302,9 +297,9 @@ void TFrmListaArquivos::AlterarDiretorio1Click(QObject*)
 
 bool TFrmListaArquivos::reportOpen() const
 {
-    if (!FormForma)
+    if (!FormForma())
         return false;
-    MsgInformacao(QStringLiteral("!!!"), FormProjeto ? FormProjeto->MsgFecheFormulario : QString(), true);
+    MsgInformacao(QStringLiteral("!!!"), FormProjeto() ? FormProjeto()->MsgFecheFormulario : QString(), true);
     return true;
 }
 
@@ -316,39 +311,39 @@ void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
 void TFrmListaArquivos::openForEditing(const QString& path)
 {
     ReportSession* session = designerHub()->session();
-    if (path.isEmpty() || !FormProjeto || !session)
+    if (path.isEmpty() || !FormProjeto() || !session)
         return;
     session->setPrintsNextRun(false);
     if (reportOpen())
         return;
-    const QString previousCaption = FormProjeto->Caption();
-    FormProjeto->SetCaption(path);
+    const QString previousCaption = FormProjeto()->Caption();
+    FormProjeto()->SetCaption(path);
     createReportForm();
-    FormForma->SetFormStyle(fsMDIChild);
-    FormForma->SetWindowState(wsMaximized);
-    designerHub()->beginDesign(FormForma);
+    FormForma()->SetFormStyle(fsMDIChild);
+    FormForma()->SetWindowState(wsMaximized);
+    designerHub()->beginDesign(FormForma());
     session->setName(path);
-    FormForma->Modo = ReportPurpose::Design;
+    FormForma()->Modo = ReportPurpose::Design;
     session->setFile(path);
-    if (!FormProjeto->FormaAbre2(path)) {
+    if (!FormProjeto()->FormaAbre2(path)) {
         // A report that could not be read must not stay open as an empty design under its
         // file's name: saving it would overwrite the file with nothing.
         designerHub()->endDesign();
-        delete FormForma.data();
+        delete FormForma();
         session->setName(QString());
         session->setFile(QString());
-        FormProjeto->SetCaption(previousCaption);
+        FormProjeto()->SetCaption(previousCaption);
         return;
     }
     designerHub()->showPropertyEditor();
     // The property editor shows the report form, not the component the reading listed last.
-    designerHub()->selectInPropertyEditor(FormForma->Name());
+    designerHub()->selectInPropertyEditor(FormForma()->Name());
     session->setOpenForDesign(true);
-    FormForma->SetWindowState(wsMaximized);
-    FormForma->Show();
-    FormForma->BringToFront();
-    FormForma->SetFocus();
-    FormForma->SetCaption(path);
+    FormForma()->SetWindowState(wsMaximized);
+    FormForma()->Show();
+    FormForma()->BringToFront();
+    FormForma()->SetFocus();
+    FormForma()->SetCaption(path);
 }
 
 void TFrmListaArquivos::btnOpenReportClick(QObject*)
@@ -370,29 +365,29 @@ void TFrmListaArquivos::btnNewReportClick(QObject*)
 
 void TFrmListaArquivos::createReportForm()
 {
-    FormForma = TFormForma::Create(Application());
+    setFormForma(TFormForma::Create(Application()));
     // Closing a maximized report form restores its sibling windows; the browser comes back
     // maximized, as it was.
-    connect(FormForma.data(), &QObject::destroyed, this, [this] { SetWindowState(wsMaximized); });
+    connect(FormForma(), &QObject::destroyed, this, [this] { SetWindowState(wsMaximized); });
 }
 
 bool TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
 {
     createReportForm();
-    FormForma->Modo = ReportPurpose::RunOnly;
+    FormForma()->Modo = ReportPurpose::RunOnly;
     try {
         QString error;
         const std::optional<QByteArray> bytes = readWholeFile(path, &error);
         if (!bytes)
             throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-        LeRelatorioOuRestaura(*FormForma, *bytes);
+        LeRelatorioOuRestaura(*FormForma(), *bytes);
         // After the read: the report's stream carries a window state of its own.
         if (minimized)
-            FormForma->SetWindowState(wsMinimized);
+            FormForma()->SetWindowState(wsMinimized);
     } catch (...) {
         // The run and the scheduling assume a loaded report: a half-read one goes, and the
         // user learns why.
-        delete FormForma.data();
+        delete FormForma();
         HandleException(std::current_exception());
         return false;
     }
@@ -406,12 +401,12 @@ void TFrmListaArquivos::ExecutarRelatrio1Click(QObject*)
 
 void TFrmListaArquivos::runSelected()
 {
-    if (reportOpen() || !FormProjeto)
+    if (reportOpen() || !FormProjeto())
         return;
     const QString path = selectedFile();
     if (path.isEmpty())
         return;
-    FormProjeto->SetCaption(QStringLiteral("Tessary"));
+    FormProjeto()->SetCaption(QStringLiteral("Tessary"));
     if (!loadForRun(path, false))
         return;
     designerHub()->request(DesignerCommand::Run);
@@ -448,7 +443,7 @@ void TFrmListaArquivos::Arquivados1Click(QObject*)
 
 void TFrmListaArquivos::schedule()
 {
-    if (reportOpen() || !FormProjeto)
+    if (reportOpen() || !FormProjeto())
         return;
     const QString path = selectedFile();
     if (path.isEmpty())
@@ -459,22 +454,22 @@ void TFrmListaArquivos::schedule()
     struct Stop {
         ~Stop()
         {
-            if (!FormForma || !FormProjeto)
+            if (!FormForma() || !FormProjeto())
                 return;
             // Its close ends a scheduling, not the report of a command-line start: the program
             // goes on.
-            FormForma->SituacaoExecucao = RunSituation::Running;
+            FormForma()->SituacaoExecucao = RunSituation::Running;
             designerHub()->request(DesignerCommand::StopRun);
         }
     } stop;
 
     QStringList values;
-    if (TComponent* parametros = FormForma->FindComponent(QStringLiteral("_Parametros"))) {
+    if (TComponent* parametros = FormForma()->FindComponent(QStringLiteral("_Parametros"))) {
         ParameterWorkFolder folder;
         if (!folder.isValid())
             throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
         auto* list = qobject_cast<TListBox*>(parametros);
-        TClientDataSet* definitions = FormProjeto->DsParam;
+        TClientDataSet* definitions = FormProjeto()->DsParam;
         QStringList names;
         if (list) {
             // A list without lines is a report without parameters, as in a run.
@@ -489,10 +484,10 @@ void TFrmListaArquivos::schedule()
                 names << nome->AsString();
             definitions->Close();
         }
-        FormForma->SetWindowState(wsMinimized);
-        if (!AceitaParametros(folder.path(), FormForma->Caption(), names))
+        FormForma()->SetWindowState(wsMinimized);
+        if (!AceitaParametros(folder.path(), FormForma()->Caption(), names))
             return;
-        TClientDataSet* dados = FormProjeto->dados;
+        TClientDataSet* dados = FormProjeto()->dados;
         dados->Close();
         if (!names.isEmpty())
             dados->LoadFromFile(folder.values());

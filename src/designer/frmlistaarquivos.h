@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/designerhub.h"
 #include "platform/controls/form.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ class TSpeedButton;
 // preview or print, scheduled for the report agent, or its generated reports are listed. It loads
 // and runs nothing itself: it makes the report form and hands it to the main window's open, run
 // and stop steps. Created at start-up when reports live in files.
-class TFrmListaArquivos : public TForm
+class TFrmListaArquivos : public TForm, public ReportBrowserPort
 {
     Q_OBJECT
 
@@ -55,7 +56,10 @@ public:
     Q_INVOKABLE void AlterarDiretorio1Click(QObject* Sender);
     Q_INVOKABLE void EditarRelatrio1Click(QObject* Sender);
     // Opens the report file `path` for design (what "Editar Relatório" does with the chosen file).
-    void openForEditing(const QString& path);
+    void openForEditing(const QString& path) override;
+    void closeBrowser() override;
+    // The folder the file list shows.
+    QString browserFolder() const override;
     Q_INVOKABLE void btnOpenReportClick(QObject* Sender);
     Q_INVOKABLE void btnNewReportClick(QObject* Sender);
     Q_INVOKABLE void ExecutarRelatrio1Click(QObject* Sender);

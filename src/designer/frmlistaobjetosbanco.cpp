@@ -238,8 +238,8 @@ void TForm1::ComboBox1Select(QObject*)
 void TForm1::Q_RotinasBeforeInsert(QObject*)
 {
     // New rows only while the palette shows its data-access page.
-    if (!FormProjeto || !FormProjeto->TelaComponentes
-        || FormProjeto->TelaComponentes->ActivePage() != FormProjeto->TelaComponentesDadosAcesso)
+    if (!FormProjeto() || !FormProjeto()->TelaComponentes
+        || FormProjeto()->TelaComponentes->ActivePage() != FormProjeto()->TelaComponentesDadosAcesso)
         Abort();
 }
 
@@ -287,8 +287,8 @@ void TForm1::Q_RotinasAfterDelete(QObject*)
 
 void TForm1::DBGrid1DblClick(QObject*)
 {
-    if (FormProjeto)
-        FormProjeto->AbreDoBanco();
+    if (FormProjeto())
+        FormProjeto()->AbreDoBanco();
 }
 
 void TForm1::DBGrid1EditButtonClick(QObject*)

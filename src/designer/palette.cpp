@@ -84,7 +84,7 @@ QImage cursorGlyph()
 QPoint inForm(TControl* control, int x, int y)
 {
     QPoint p(x, y);
-    for (TControl* c = control; c && c != FormForma.data() && c->Parent(); c = c->Parent())
+    for (TControl* c = control; c && c != FormForma() && c->Parent(); c = c->Parent())
         p += QPoint(c->Left(), c->Top());
     return p;
 }
@@ -202,14 +202,14 @@ void ComponentPalette::press(const QString& buttonName)
 
 TComponent* ComponentPalette::CriaComponente(int x, int y, TControl* parent)
 {
-    if (onlyCursorsDown() || !FormForma)
+    if (onlyCursorsDown() || !FormForma())
         return nullptr;
     TComponent* created = nullptr;
     const int activeTab = m_window.TelaComponentes->ActivePageIndex();
     for (const Button& b : m_buttons) {
         if (b.tab != activeTab || !b.button || !b.button->Down())
             continue;
-        created = create(b, x, y, parent ? parent : FormForma.data());
+        created = create(b, x, y, parent ? parent : FormForma());
         break;
     }
     resetToCursor();
@@ -220,7 +220,7 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
 {
     // A control that holds no controls (a label, an edit, an icon) cannot be the parent: the
     // component goes into that control's parent at the same spot.
-    while (clicked != FormForma.data() && (!clicked->isWindowed() || !clicked->acceptsControls()) && clicked->Parent()) {
+    while (clicked != FormForma() && (!clicked->isWindowed() || !clicked->acceptsControls()) && clicked->Parent()) {
         x += clicked->Left();
         y += clicked->Top();
         clicked = clicked->Parent();
@@ -228,7 +228,7 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     auto* parent = static_cast<TWinControl*>(clicked);
     const int left = snap(x);
     const int top = snap(y);
-    TFormForma* form = FormForma;
+    TFormForma* form = FormForma();
     const PaletteEntry& e = chosen.entry;
     std::unique_ptr<TComponent> component(CreateComponent(QString::fromLatin1(e.className), form));
     const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
@@ -298,9 +298,9 @@ void ComponentPalette::applyExtras(TComponent* component, TComponent* form)
 
 TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TBitmap* glyph, int left, int top)
 {
-    auto* icon = new TSpeedButton(FormForma);
-    icon->SetName(NomeUnico(QStringLiteral("IIconeInvisibel"), FormForma));
-    icon->SetParent(FormForma);
+    auto* icon = new TSpeedButton(FormForma());
+    icon->SetName(NomeUnico(QStringLiteral("IIconeInvisibel"), FormForma()));
+    icon->SetParent(FormForma());
     icon->SetTag(kIconTag);
     icon->SetBounds(left, top, 28, 28);
     if (glyph)
@@ -313,14 +313,14 @@ TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TB
 
 void ComponentPalette::addMissingIcons()
 {
-    if (!FormForma)
+    if (!FormForma())
         return;
     constexpr int kIconColumnLeft = 8;
     constexpr int kIconStep = 32; // a 28-pixel icon and a gap
     QList<QRect> taken;
     QStringList represented;
-    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-        if (auto* icon = qobject_cast<TControl*>(FormForma->Components(i)); icon && icon->Tag() == kIconTag) {
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+        if (auto* icon = qobject_cast<TControl*>(FormForma()->Components(i)); icon && icon->Tag() == kIconTag) {
             taken << icon->BoundsRect();
             represented << icon->Hint().toUpper();
         }
@@ -328,8 +328,8 @@ void ComponentPalette::addMissingIcons()
     int top = kIconColumnLeft;
     const QList<QPointer<TComponent>> components = [] {
         QList<QPointer<TComponent>> list;
-        for (int i = 0; i < FormForma->ComponentCount(); ++i)
-            list << FormForma->Components(i);
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
+            list << FormForma()->Components(i);
         return list;
     }();
     for (const QPointer<TComponent>& component : components) {
@@ -353,10 +353,10 @@ void ComponentPalette::addMissingIcons()
 
 void raiseIcons()
 {
-    if (!FormForma)
+    if (!FormForma())
         return;
-    for (int i = 0; i < FormForma->ComponentCount(); ++i)
-        if (auto* icon = qobject_cast<TControl*>(FormForma->Components(i)); icon && icon->Tag() == kIconTag && icon->widget())
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i)
+        if (auto* icon = qobject_cast<TControl*>(FormForma()->Components(i)); icon && icon->Tag() == kIconTag && icon->widget())
             icon->widget()->raise();
 }
 
@@ -374,15 +374,15 @@ QString NomeUnico(const QString& base, const TComponent* owner)
 
 QString NomeUnico(const QString& base)
 {
-    return NomeUnico(base, FormForma);
+    return NomeUnico(base, FormForma());
 }
 
 void MostraIcones(bool value)
 {
-    if (!FormForma)
+    if (!FormForma())
         return;
-    for (int i = FormForma->ComponentCount() - 1; i >= 0; --i) {
-        TComponent* c = FormForma->Components(i);
+    for (int i = FormForma()->ComponentCount() - 1; i >= 0; --i) {
+        TComponent* c = FormForma()->Components(i);
         if (c->Tag() != kIconTag)
             continue;
         if (auto* control = qobject_cast<TControl*>(c)) {

@@ -354,22 +354,22 @@ void TPropertyGrid::ListaValores(TStrings* strings, const QString& classText, TC
         return;
     }
     if (classText == QLatin1String("TDataField")) {
-        if (!FormForma || !component)
+        if (!FormForma() || !component)
             return;
         const QString dataSetName = LePropriedade(component, QStringLiteral("DataSet"));
         if (!dataSetName.isEmpty()) {
-            addFieldNames(FormForma->FindComponent(dataSetName), strings);
+            addFieldNames(FormForma()->FindComponent(dataSetName), strings);
         } else {
-            auto* source = qobject_cast<TDataSource*>(FormForma->FindComponent(LePropriedade(component, QStringLiteral("DataSource"))));
+            auto* source = qobject_cast<TDataSource*>(FormForma()->FindComponent(LePropriedade(component, QStringLiteral("DataSource"))));
             addFieldNames(source ? source->DataSet() : nullptr, strings);
         }
         return;
     }
-    if (!FormForma)
+    if (!FormForma())
         return;
     const QString wanted = classes.toUpper();
-    for (int i = 0; i < FormForma->ComponentCount(); ++i) {
-        TComponent* c = FormForma->Components(i);
+    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
+        TComponent* c = FormForma()->Components(i);
         if (wanted.contains(QString::fromLatin1(c->metaObject()->className()).toUpper()))
             strings->Add(c->Name());
     }
@@ -429,8 +429,8 @@ void TPropertyGrid::commit(const QString& value, bool rename)
         return;
     m_host->RemoveComponente(oldName, false);
     m_host->AdicionaComponente(newName, QString::fromLatin1(holder->metaObject()->className()));
-    if (FormProjeto)
-        FormProjeto->RenomeiaIcone(oldName, newName);
+    if (FormProjeto())
+        FormProjeto()->RenomeiaIcone(oldName, newName);
     m_host->SelecionaComponente(newName, true);
 }
 
@@ -528,7 +528,7 @@ bool TPropertyGrid::editFont(TFont* font, QObject* holder)
         return false;
     font->Assign(DFont->Font());
     designerHub()->reportChanged();
-    if (holder != FormForma.data())
+    if (holder != FormForma())
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
     return true;

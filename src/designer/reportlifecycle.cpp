@@ -66,7 +66,7 @@ bool TFormProjeto::repositoryMode() const
 
 void TFormProjeto::requireOpenReport()
 {
-    if (FormForma)
+    if (FormForma())
         return;
     MsgInformacao(QStringLiteral("!!!"), MsgNenhumFormulario, true);
     Abort();
@@ -81,30 +81,30 @@ void TFormProjeto::AbreModelo()
         return;
     DefineArquivo(QString());
     m_session->setName(kNewReportName);
-    const bool created = !FormForma;
+    const bool created = !FormForma();
     if (created) {
-        FormForma = TFormForma::Create(Application());
-        FormForma->SetWindowState(wsMaximized);
+        setFormForma(TFormForma::Create(Application()));
+        FormForma()->SetWindowState(wsMaximized);
     }
     if (!m_session->model().isEmpty()) {
         const QString model = m_session->model();
         m_session->setModel(QString());
         try {
-            LeRelatorioOuRestaura(*FormForma, readReportFile(model));
+            LeRelatorioOuRestaura(*FormForma(), readReportFile(model));
         } catch (...) {
             // A model that cannot be read leaves no half-read report open.
             if (created)
-                delete FormForma.data();
+                delete FormForma();
             throw;
         }
     }
-    designerHub()->beginDesign(FormForma);
-    FormForma->Modo = ReportPurpose::Design;
+    designerHub()->beginDesign(FormForma());
+    FormForma()->Modo = ReportPurpose::Design;
     m_session->setModel(QString());
     designerHub()->showPropertyEditor();
     // The property editor shows the report form itself, not whichever component the model's
     // reading listed last (which it would show with an empty grid).
-    designerHub()->selectInPropertyEditor(FormForma->Name());
+    designerHub()->selectInPropertyEditor(FormForma()->Name());
 }
 
 void TFormProjeto::RelatrioSimples2Click(QObject*)
@@ -131,7 +131,7 @@ void TFormProjeto::RelatrioAgrupado1Click(QObject*)
 void TFormProjeto::newReport(bool fromDefaultModel)
 {
     removeWorkFile(kParameterFile);
-    if (FormForma) {
+    if (FormForma()) {
         MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
         return;
     }
@@ -144,7 +144,7 @@ void TFormProjeto::newReport(bool fromDefaultModel)
     }
     AbreModelo();
     removeWorkFile(kParameterFile);
-    FormForma->Modo = ReportPurpose::Design;
+    FormForma()->Modo = ReportPurpose::Design;
     m_session->setOpenForDesign(true);
     m_session->setModel(QString());
 }
@@ -160,16 +160,16 @@ bool TFormProjeto::FormaAbre2(const QString& path)
     // The controls of the report that is replaced leave the selection before they go.
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma, readReportFile(path));
+        LeRelatorioOuRestaura(*FormForma(), readReportFile(path));
     } catch (const std::exception& e) {
         // The report form holds what it held before, with its own file name.
         ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));
         return false;
     }
     DefineArquivo(path);
-    FormForma->SetName(QStringLiteral("NovoRelatorio"));
-    FormForma->Modificado = false;
-    designerHub()->refreshPropertyEditor();
+    FormForma()->SetName(QStringLiteral("NovoRelatorio"));
+    FormForma()->Modificado = false;
+    designerHub()->reportChanged(ReportChange::Read);
     return true;
 }
 
@@ -177,7 +177,7 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
 {
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma, stream.readAll());
+        LeRelatorioOuRestaura(*FormForma(), stream.readAll());
     } catch (const std::exception& e) {
         ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+") + errorText(e));
     }
@@ -190,9 +190,9 @@ void TFormProjeto::AbreDoBanco()
         if (!repo.currentSource)
             throw EInvalidOperation(QStringLiteral("The report repository is not available"));
         // A report already open is not replaced: the new-report command asks to close it first.
-        const bool reportOpen = FormForma;
+        const bool reportOpen = FormForma();
         RelatrioSimples2Click(this);
-        if (reportOpen || !FormForma)
+        if (reportOpen || !FormForma())
             return;
         QBuffer source;
         source.setData(repo.currentSource());
@@ -213,11 +213,11 @@ bool TFormProjeto::FormaSalva(bool askName)
             Abort();
         const QString chosen = DSalva->withDefaultExt(DSalva->FileName());
         DSalva->SetFileName(chosen);
-        FormForma->SetFormStyle(fsNormal);
+        FormForma()->SetFormStyle(fsNormal);
         DefineArquivo(chosen);
         DSalva->SetInitialDir(QFileInfo(chosen).absolutePath());
     }
-    GravaRelatorioArquivo(*FormForma, ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    GravaRelatorioArquivo(*FormForma(), ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
     return true;
 }
 
@@ -227,18 +227,18 @@ void TFormProjeto::FormaSalvaBanco()
     if (!repo.storeSource)
         throw EInvalidOperation(QStringLiteral("The report repository is not available"));
     // Straight into the row: no stream file that could overwrite the file of a "Save As".
-    const bool modified = FormForma->Modificado;
+    const bool modified = FormForma()->Modificado;
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
-    GravaRelatorio(*FormForma, stream, ReportWriter::SaveToRepository);
+    GravaRelatorio(*FormForma(), stream, ReportWriter::SaveToRepository);
     try {
         repo.storeSource(stream.data());
     } catch (...) {
         // The row refused the report, so it is still unsaved.
-        FormForma->Modificado = modified;
+        FormForma()->Modificado = modified;
         throw;
     }
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
 }
 
 void TFormProjeto::BFormaSalvaClick(QObject*)
@@ -249,7 +249,10 @@ void TFormProjeto::BFormaSalvaClick(QObject*)
             FormaSalvaBanco();
             return;
         }
-        const auto browserFolder = [] { return browserFolderProc() ? browserFolderProc()() : QString(); };
+        const auto browserFolder = [] {
+            ReportBrowserPort* browser = designerHub()->reportBrowser();
+            return browser ? browser->browserFolder() : QString();
+        };
         if (ArquivoRelatorio().isEmpty()) {
             DSalva->SetInitialDir(browserFolder());
             FormaSalva(true);
@@ -287,19 +290,20 @@ bool TFormProjeto::saveReportOnClose(TFormForma& form)
 void TFormProjeto::MAbrirFormaClick(QObject*)
 {
     runGuarded([this] {
-        if (!browserOpenProc())
+        ReportBrowserPort* browser = designerHub()->reportBrowser();
+        if (!browser)
             return;
-        if (FormForma) {
+        if (FormForma()) {
             MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
             Abort();
         }
         TOpenDialog dialog;
         dialog.SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx"));
         dialog.SetDefaultExt(QStringLiteral("qvx"));
-        const QString folder = browserFolderProc() ? browserFolderProc()() : QString();
+        const QString folder = browser->browserFolder();
         dialog.SetInitialDir(folder.isEmpty() && FormDados ? FormDados->PastaRelatorios : folder);
         if (dialog.Execute() && !dialog.FileName().isEmpty())
-            browserOpenProc()(dialog.FileName());
+            browser->openForEditing(dialog.FileName());
     });
 }
 
@@ -310,8 +314,8 @@ void TFormProjeto::BFormaAbreClick(QObject*)
     runGuarded([this] {
         requireOpenReport();
         removeWorkFile(QStringLiteral("tessary.rpf"));
-        QPointer<TFormForma> report = FormForma.data();
-        FormForma->Close();
+        QPointer<TFormForma> report = FormForma();
+        FormForma()->Close();
         // A save on close that was cancelled or failed keeps the report open: the command stops
         // there, with the caption as it was and the connection and program left running.
         if (report && report->closeSaveRefused())

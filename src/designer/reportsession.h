@@ -22,7 +22,7 @@ public:
     explicit ReportSession(QObject* parent = nullptr) : QObject(parent), m_run(new RunController(this)) {}
 
     // The report form, or null while no report is open.
-    TFormForma* form() const { return FormForma; }
+    TFormForma* form() const { return FormForma(); }
 
     // The report's file; empty for a new report that was never saved.
     const QString& file() const { return m_file; }

@@ -104,7 +104,7 @@ QList<Window> windows()
     // window; a window that is not built yet has no line here.
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] {
-             createForm(FormProjeto);
+             createForm(windowSlot<TFormProjeto>());
              installChartEditor();
          }},
         {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
@@ -134,7 +134,7 @@ QList<Window> windows()
              createForm(PasswordDlg);
              // A password that does not match is told in the main window's text.
              TPasswordDlg::MsgSenhaNaoConfereProc = [] {
-                 return FormProjeto ? FormProjeto->MsgSenhaNaoConfere : QString();
+                 return FormProjeto() ? FormProjeto()->MsgSenhaNaoConfere : QString();
              };
          }},
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
@@ -206,7 +206,7 @@ QStringList startWindows(const QList<Window>& order, const QString& settingsFile
 void installChartEditor()
 {
     DesignerEditors::current().chartEditor = [](TComponent* component) {
-        QWidget* owner = FormProjeto ? FormProjeto->widget() : nullptr;
+        QWidget* owner = FormProjeto() ? FormProjeto()->widget() : nullptr;
         return EditChart(qobject_cast<TCustomChart*>(component), owner);
     };
 }

@@ -130,11 +130,11 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     EXPECT_TRUE(FormUsuarios && PasswordDlg);
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.first().contains(QLatin1String("Missing data provider"))) << errors.first().toStdString();
-    ASSERT_TRUE(FormProjeto);
-    EXPECT_EQ(Application()->MainForm(), FormProjeto.data());
-    EXPECT_EQ(FormProjeto->FormStyle(), TCustomForm::fsMDIForm);
-    EXPECT_EQ(FormProjeto->WindowState(), TCustomForm::wsMaximized);
-    EXPECT_EQ(FormProjeto->Caption(), Product::designCaption());
+    ASSERT_TRUE(FormProjeto());
+    EXPECT_EQ(Application()->MainForm(), FormProjeto());
+    EXPECT_EQ(FormProjeto()->FormStyle(), TCustomForm::fsMDIForm);
+    EXPECT_EQ(FormProjeto()->WindowState(), TCustomForm::wsMaximized);
+    EXPECT_EQ(FormProjeto()->Caption(), Product::designCaption());
     EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary Report Tool - ") + Product::webAddress())
         << "the older SQL wizard's step sets the lasting title";
     EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
@@ -156,7 +156,7 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     EXPECT_EQ(names.indexOf(QStringLiteral("frmExport")), names.indexOf(QStringLiteral("BoxAdicionaParametros")) + 1);
     delete fmMain.data();
     delete frmExport.data();
-    delete FormProjeto.data();
+    delete FormProjeto();
 }
 
 TEST(Startup, TheMainWindowIsOnScreenBeforeTheOthersAndItsShowHandlerRunsAfterThem)

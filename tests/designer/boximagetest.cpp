@@ -41,10 +41,10 @@ protected:
     {
         RegisterClasses({&TRLImage::staticMetaObject, &TRLReport::staticMetaObject, &TRLBand::staticMetaObject,
                          &TSpeedButton::staticMetaObject});
-        FormForma = TFormForma::Create(nullptr);
+        setFormForma(TFormForma::Create(nullptr));
         image = place<TRLImage>("RLImage1");
         // A new report form holds its report already.
-        report = qobject_cast<TRLReport*>(FormForma->FindComponent(QStringLiteral("RLReport1")));
+        report = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RLReport1")));
         ASSERT_NE(report, nullptr);
         button = place<TSpeedButton>("SpeedButton1");
         QImage picture(24, 16, QImage::Format_RGB32);
@@ -64,14 +64,14 @@ protected:
 
     void TearDown() override
     {
-        delete FormForma.data();
+        delete FormForma();
     }
 
     template <class T> T* place(const char* name)
     {
-        auto* c = new T(FormForma.data());
+        auto* c = new T(FormForma());
         c->SetName(QString::fromLatin1(name));
-        c->SetParent(FormForma.data());
+        c->SetParent(FormForma());
         return c;
     }
 
@@ -103,11 +103,11 @@ TEST_F(BoxImageTest, AJpegKeepsItsBytesThroughTheEditorTheReportFileAndASave)
     ASSERT_TRUE(edit(image, [&](TBoxImage& box) { open(box, jpeg); }, ModalResults::mrOk));
     EXPECT_EQ(image->Picture()->graphicClass(), QStringLiteral("TJPEGImage"));
     EXPECT_EQ(image->Picture()->encoded(), fileBytes(jpeg));
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado);
 
     QBuffer file;
     file.open(QIODevice::ReadWrite);
-    GravaRelatorio(*FormForma, file, ReportWriter::SaveToFile);
+    GravaRelatorio(*FormForma(), file, ReportWriter::SaveToFile);
     file.seek(0);
     TFormForma* again = TFormForma::Create(nullptr);
     LeRelatorio(*again, file);
@@ -129,11 +129,11 @@ TEST_F(BoxImageTest, CancelAndAFileThatIsNoPictureChangeNothing)
 {
     edit(image, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk);
     const QByteArray before = image->Picture()->encoded();
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
 
     EXPECT_FALSE(edit(image, [&](TBoxImage& box) { box.BLimpaClick(box.BLimpa); }, ModalResults::mrCancel));
     EXPECT_EQ(image->Picture()->encoded(), before);
-    EXPECT_FALSE(FormForma->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado);
 
     QFile text(dir.filePath(QStringLiteral("nota.bmp")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -172,7 +172,7 @@ TEST_F(BoxImageTest, AReportsBackgroundAndAButtonsGlyphAreEditedToo)
     // A component without a picture: the editor does not open.
     bool shown = false;
     answerModal<TBoxImage>([&](TBoxImage&) { shown = true; return int(ModalResults::mrOk); });
-    EXPECT_FALSE(EditaFigura(FormForma.data()));
+    EXPECT_FALSE(EditaFigura(FormForma()));
     EXPECT_FALSE(shown);
 }
 

@@ -35,22 +35,22 @@ protected:
         FormPropriedades = new TFormPropriedades(Application());
         FormPropriedades->DoCreate();
         openReportForDesign();
-        ASSERT_TRUE(FormForma);
+        ASSERT_TRUE(FormForma());
         Startup::installChartEditor();
-        FormProjeto->Palette->press(QStringLiteral("BAdicionalTChart"));
-        FormProjeto->Design->RTDesignerMouseDown(FormProjeto->RTDesigner, FormForma.data(), 40, 60, true);
-        chart = qobject_cast<TChart*>(FormForma->FindComponent(QStringLiteral("Chart1")));
+        FormProjeto()->Palette->press(QStringLiteral("BAdicionalTChart"));
+        FormProjeto()->Design->RTDesignerMouseDown(FormProjeto()->RTDesigner, FormForma(), 40, 60, true);
+        chart = qobject_cast<TChart*>(FormForma()->FindComponent(QStringLiteral("Chart1")));
         ASSERT_NE(chart, nullptr);
         chart->AddSeries(Charts::skBar, QStringLiteral("Vendas"))->Values()->setStringList({"1", "2"});
         chart->AddSeries(Charts::skLine, QStringLiteral("Meta"))->Values()->setStringList({"3", "3"});
         designerHub()->componentList()->SelecionaComponente(QStringLiteral("Chart1"), true);
-        FormForma->Modificado = false;
+        FormForma()->Modificado = false;
     }
 
     void TearDown() override
     {
         DesignerEditors::current() = savedEditors;
-        delete FormForma.data();
+        delete FormForma();
         delete FormPropriedades.data();
         MainWindowFixture::TearDown();
         delete FormDados.data();
@@ -65,10 +65,10 @@ protected:
             ASSERT_NE(editor, nullptr);
             shown = true;
             // The editor belongs to the main window.
-            EXPECT_EQ(editor->parentWidget(), FormProjeto->widget());
+            EXPECT_EQ(editor->parentWidget(), FormProjeto()->widget());
             drive(*editor);
         });
-        FormProjeto->Design->MEditarGraficoClick(nullptr);
+        FormProjeto()->Design->MEditarGraficoClick(nullptr);
         EXPECT_TRUE(shown);
     }
 
@@ -76,7 +76,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        GravaRelatorio(*FormForma, buffer, ReportWriter::SaveToFile);
+        GravaRelatorio(*FormForma(), buffer, ReportWriter::SaveToFile);
         return buffer.data();
     }
 
@@ -96,17 +96,17 @@ TEST_F(ChartEditCommandTest, EditedSeriesMarkTheReportModifiedAndSurviveTheRepor
         editor.findChild<QPushButton*>(QStringLiteral("deleteSeries"))->click();
         editor.accept();
     });
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado);
 
     const QByteArray report = saved();
-    delete FormForma.data();
-    FormProjeto->AbreModelo();
-    ASSERT_TRUE(FormForma);
+    delete FormForma();
+    FormProjeto()->AbreModelo();
+    ASSERT_TRUE(FormForma());
     QBuffer in;
     in.setData(report);
     in.open(QIODevice::ReadOnly);
-    LeRelatorio(*FormForma, in);
-    auto* read = qobject_cast<TChart*>(FormForma->FindComponent(QStringLiteral("Chart1")));
+    LeRelatorio(*FormForma(), in);
+    auto* read = qobject_cast<TChart*>(FormForma()->FindComponent(QStringLiteral("Chart1")));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->SeriesCount(), 2);
     EXPECT_EQ(read->Series(0)->Title(), QStringLiteral("Receita"));
@@ -118,13 +118,13 @@ TEST_F(ChartEditCommandTest, EditedSeriesMarkTheReportModifiedAndSurviveTheRepor
 TEST_F(ChartEditCommandTest, ACancelledEditorLeavesTheReportAsItWas)
 {
     const QByteArray before = saved();
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
     editChart([](TChartEditor& editor) {
         editor.findChild<QPushButton*>(QStringLiteral("deleteSeries"))->click();
         editor.findChild<QComboBox*>(QStringLiteral("seriesKind"))->setCurrentIndex(int(Charts::skPie));
         editor.reject();
     });
-    EXPECT_FALSE(FormForma->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado);
     EXPECT_EQ(chart->SeriesCount(), 2);
     EXPECT_EQ(saved(), before);
 }
@@ -136,11 +136,11 @@ TEST_F(ChartEditCommandTest, OnlyAChartOpensTheEditor)
         ++opened;
         return false;
     };
-    designerHub()->componentList()->SelecionaComponente(FormForma->Name(), true);
-    FormProjeto->Design->MEditarGraficoClick(nullptr);
+    designerHub()->componentList()->SelecionaComponente(FormForma()->Name(), true);
+    FormProjeto()->Design->MEditarGraficoClick(nullptr);
     EXPECT_EQ(opened, 0);
     designerHub()->componentList()->SelecionaComponente(QStringLiteral("Chart1"), true);
-    FormProjeto->Design->MEditarGraficoClick(nullptr);
+    FormProjeto()->Design->MEditarGraficoClick(nullptr);
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(FormForma->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado);
 }

@@ -91,7 +91,7 @@ TEST_F(DesignerHubTest, ReportFormReachesThePropertyEditorOnlyThroughTheHub)
     auto* editor = new RecordingEditor;
     designerHub()->setPropertyEditor(editor, editor);
     QPointer<TFormForma> form = TFormForma::Create(nullptr);
-    FormForma = form;
+    setFormForma(form);
     form->Modo = ReportPurpose::Design;
 
     form->FormResize(form);
@@ -109,7 +109,7 @@ TEST_F(DesignerHubTest, ReportFormReachesThePropertyEditorOnlyThroughTheHub)
     EXPECT_EQ(editor->calls.value(0), QStringLiteral("close")) << editor->calls.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(surface->BaseControl(), nullptr);
     EXPECT_TRUE(form.isNull());
-    EXPECT_TRUE(FormForma.isNull());
+    EXPECT_TRUE((FormForma() == nullptr));
 
     // A freed editor window is no longer called.
     delete editor;

@@ -30,21 +30,21 @@ protected:
         FormPropriedades = new TFormPropriedades(Application());
         FormPropriedades->DoCreate();
         openReportForDesign();
-        ASSERT_TRUE(FormForma);
-        FormProjeto->Palette->press(QStringLiteral("BDadosAcessoTQuery"));
-        FormProjeto->Design->RTDesignerMouseDown(FormProjeto->RTDesigner, FormForma.data(), 45, 62, true);
-        query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("Query1")));
+        ASSERT_TRUE(FormForma());
+        FormProjeto()->Palette->press(QStringLiteral("BDadosAcessoTQuery"));
+        FormProjeto()->Design->RTDesignerMouseDown(FormProjeto()->RTDesigner, FormForma(), 45, 62, true);
+        query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("Query1")));
         ASSERT_NE(query, nullptr);
         query->SQL()->SetText(QStringLiteral("select * from clientes\n"));
         designerHub()->componentList()->SelecionaComponente(QStringLiteral("Query1"), true);
-        FormForma->Modificado = false;
+        FormForma()->Modificado = false;
         savedEditors = DesignerEditors::current();
     }
 
     void TearDown() override
     {
         DesignerEditors::current() = savedEditors;
-        delete FormForma.data();
+        delete FormForma();
         delete FormPropriedades.data();
         MainWindowFixture::TearDown();
         delete FormDados.data();
@@ -66,11 +66,11 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
         box.MStrings->setText(QStringLiteral("select nome\nfrom clientes\n"));
         return int(ModalResults::mrOk);
     });
-    FormProjeto->Design->EditarSql1Click(nullptr);
+    FormProjeto()->Design->EditarSql1Click(nullptr);
     EXPECT_EQ(shown, QStringLiteral("select * from clientes\n"));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select nome\nfrom clientes\n"));
-    EXPECT_TRUE(FormForma->Modificado);
-    EXPECT_EQ(FormProjeto->TextoStrings, QStringLiteral("select * from clientes\n"));
+    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_EQ(FormProjeto()->TextoStrings, QStringLiteral("select * from clientes\n"));
     // The grid's current row is the query's SQL row, and its button edits string lists.
     TPropertyGrid* grid = FormPropriedades->Grade;
     EXPECT_EQ(grid->pathOfRow(grid->GPropriedades->Row()), QStringLiteral("SQL"));
@@ -83,9 +83,9 @@ TEST_F(EditarSqlTest, CancellingLeavesTheQueryAndTheReportAsTheyWere)
         box.MStrings->setText(QStringLiteral("delete from clientes\n"));
         return int(ModalResults::mrCancel);
     });
-    FormProjeto->Design->EditarSql1Click(nullptr);
+    FormProjeto()->Design->EditarSql1Click(nullptr);
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select * from clientes\n"));
-    EXPECT_FALSE(FormForma->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado);
 }
 
 TEST_F(EditarSqlTest, TheDesignersSeamsOpenTheStringsAndPictureEditors)
@@ -105,6 +105,6 @@ TEST_F(EditarSqlTest, TheDesignersSeamsOpenTheStringsAndPictureEditors)
         pictureShown = true;
         return int(ModalResults::mrCancel);
     });
-    DesignerEditors::current().pictureEditor(FormForma->FindComponent(QStringLiteral("RLReport1")));
+    DesignerEditors::current().pictureEditor(FormForma()->FindComponent(QStringLiteral("RLReport1")));
     EXPECT_TRUE(pictureShown);
 }

@@ -59,14 +59,14 @@ protected:
         FormDados = new TFormDados(nullptr);
         findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1046);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
+        FormProjeto()->AbreModelo();
+        ASSERT_TRUE(FormForma());
         FormCampos = new TFormCampos(Application());
         BoxCamposAdiciona = new TBoxCamposAdiciona(Application());
         BoxCampoNovo = new TBoxCampoNovo(Application());
         installFieldsEditor();
 
-        connection = new TZConnection(FormForma);
+        connection = new TZConnection(FormForma());
         connection->SetName(QStringLiteral("Conexao"));
         connection->SetProtocol(QStringLiteral("sqlite-3"));
         connection->SetDatabase(dir.filePath(QStringLiteral("clientes.db")));
@@ -77,15 +77,15 @@ protected:
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE CIDADES (ID INTEGER, NOME_CIDADE VARCHAR(30))"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'Ana', 10, 'longa'), (2, 'Rui', 20, NULL)"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CIDADES VALUES (10, 'Recife'), (20, 'Natal')"));
-        clientes = new TZQuery(FormForma);
+        clientes = new TZQuery(FormForma());
         clientes->SetName(QStringLiteral("Clientes"));
         clientes->SetConnection(connection);
         clientes->SQL()->SetText(QStringLiteral("SELECT CODIGO, NOME, CIDADE FROM CLIENTES ORDER BY CODIGO"));
-        cidades = new TZTable(FormForma);
+        cidades = new TZTable(FormForma());
         cidades->SetName(QStringLiteral("Cidades"));
         cidades->SetConnection(connection);
         cidades->SetTableName(QStringLiteral("CIDADES"));
-        source = new TDataSource(FormForma);
+        source = new TDataSource(FormForma());
         source->SetName(QStringLiteral("DsClientes"));
         source->SetDataSet(clientes);
     }
@@ -98,7 +98,7 @@ protected:
         delete FormPropriedades.data();
         DesignerEditors::current() = savedEditors;
         ShowExceptionProc = savedException;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
@@ -109,7 +109,7 @@ protected:
         designerHub()->componentList()->AtualizaComponentes();
         designerHub()->componentList()->AdicionaComponente(dataSet->Name(), QString::fromLatin1(dataSet->metaObject()->className()));
         designerHub()->componentList()->SelecionaComponente(dataSet->Name(), true);
-        FormProjeto->Design->MEditarCamposClick(nullptr);
+        FormProjeto()->Design->MEditarCamposClick(nullptr);
     }
 
     // The chooser answers OK with these lines selected; records what it offered.
@@ -168,11 +168,11 @@ protected:
 TEST_F(FieldsEditorTest, CommandShowsTheDatasetAndListsOnlyItsOwnFields)
 {
     // A field of another dataset with the same FieldName is not listed.
-    auto* other = new TStringField(FormForma);
+    auto* other = new TStringField(FormForma());
     other->SetName(QStringLiteral("CidadesNOME"));
     other->SetFieldName(QStringLiteral("NOME"));
     other->SetDataSet(cidades);
-    auto* own = new TIntegerField(FormForma);
+    auto* own = new TIntegerField(FormForma());
     own->SetName(QStringLiteral("ClientesCODIGO"));
     own->SetFieldName(QStringLiteral("CODIGO"));
     own->SetDataSet(clientes);
@@ -208,8 +208,8 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         EXPECT_EQ(clientes->Active(), open);
         // Made in the chooser's order, owned by the report form, named dataset + column.
         EXPECT_EQ(listed(), QStringList({"CODIGO", "NOME"}));
-        auto* codigo = qobject_cast<TIntegerField*>(FormForma->FindComponent(QStringLiteral("ClientesCODIGO")));
-        auto* nome = qobject_cast<TStringField*>(FormForma->FindComponent(QStringLiteral("ClientesNOME")));
+        auto* codigo = qobject_cast<TIntegerField*>(FormForma()->FindComponent(QStringLiteral("ClientesCODIGO")));
+        auto* nome = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesNOME")));
         ASSERT_TRUE(codigo && nome);
         EXPECT_EQ(codigo->DataSet(), clientes);
         EXPECT_EQ(nome->Size(), 40);
@@ -233,13 +233,13 @@ TEST_F(FieldsEditorTest, AddingAllFieldsThenNothingIsLeftToOffer)
     click(FormCampos->MAdicionarTodososCampos);
     EXPECT_EQ(listed(), QStringList({"CODIGO", "NOME", "CIDADE"}));
     EXPECT_FALSE(clientes->Active());
-    const int count = FormForma->ComponentCount();
+    const int count = FormForma()->ComponentCount();
     click(FormCampos->MAdicionarTodososCampos);
     chooseInChooser({});
     click(FormCampos->MAdicionarCampos);
     EXPECT_TRUE(offered.isEmpty());
-    EXPECT_EQ(FormForma->ComponentCount(), count);
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_EQ(FormForma()->ComponentCount(), count);
+    EXPECT_TRUE(FormForma()->Modificado);
 }
 
 TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
@@ -248,7 +248,7 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     editFields(clientes);
     click(FormCampos->MAdicionarTodososCampos);
     // A component whose name merely begins with a removed field's name stays listed.
-    auto* label = new TLabel(FormForma);
+    auto* label = new TLabel(FormForma());
     label->SetName(QStringLiteral("ClientesNOMELabel"));
     designerHub()->componentList()->AdicionaComponente(label->Name(), QStringLiteral("TLabel"));
 
@@ -258,8 +258,8 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     click(FormCampos->MRemover);
     EXPECT_EQ(designerHub()->componentList()->chosenComponentName(), QStringLiteral("Clientes"));
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesNOME")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesNOME")), nullptr);
     const QStringList entries = componentEntries();
     EXPECT_FALSE(entries.contains(QStringLiteral("ClientesNOME: TStringField")));
     EXPECT_TRUE(entries.contains(QStringLiteral("ClientesCIDADE: TIntegerField")));
@@ -285,22 +285,22 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
 {
     // A name already taken on the report form: the error is shown, the fields before it stay,
     // the clashing one is not left behind and the open dataset is open again.
-    auto* taken = new TLabel(FormForma);
+    auto* taken = new TLabel(FormForma());
     taken->SetName(QStringLiteral("ClientesNOME"));
     clientes->Open();
     editFields(clientes);
-    const int count = FormForma->ComponentCount();
+    const int count = FormForma()->ComponentCount();
     click(FormCampos->MAdicionarTodososCampos);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("ClientesNOME"))) << errors.first().toStdString();
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
-    EXPECT_EQ(FormForma->ComponentCount(), count + 1);
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesNOME")), taken);
+    EXPECT_EQ(FormForma()->ComponentCount(), count + 1);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesNOME")), taken);
     EXPECT_TRUE(clientes->Active());
 
     // A dataset that cannot be opened: its error is shown and no chooser opens.
     errors.clear();
-    auto* broken = new TZQuery(FormForma);
+    auto* broken = new TZQuery(FormForma());
     broken->SetName(QStringLiteral("Quebrada"));
     broken->SetConnection(connection);
     broken->SQL()->SetText(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"));
@@ -447,7 +447,7 @@ TEST_F(NewFieldTest, EachMissingEntryIsRefusedOnceWithItsMessage)
         // The refusal keeps the dialog open once: Cancel or a second try closes it normally.
         EXPECT_TRUE(box->CloseQuery());
     }
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("X")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("X")), nullptr);
 }
 
 TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
@@ -456,7 +456,7 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     // The lookup group filled before the kind was switched is ignored.
     box->ECamposUsadosProcura->SetText(QStringLiteral("CIDADE"));
     EXPECT_TRUE(pressOk());
-    auto* apelido = qobject_cast<TStringField*>(FormForma->FindComponent(QStringLiteral("ClientesAPELIDO")));
+    auto* apelido = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesAPELIDO")));
     ASSERT_NE(apelido, nullptr);
     EXPECT_EQ(apelido->Size(), 20);
     EXPECT_EQ(apelido->FieldKind(), Db::fkData);
@@ -467,7 +467,7 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     fillData(QStringLiteral("DOBRO"), 5, QStringLiteral("0"));
     kind(box->RCalculado);
     EXPECT_TRUE(pressOk());
-    auto* dobro = qobject_cast<TFloatField*>(FormForma->FindComponent(QStringLiteral("ClientesDOBRO")));
+    auto* dobro = qobject_cast<TFloatField*>(FormForma()->FindComponent(QStringLiteral("ClientesDOBRO")));
     ASSERT_NE(dobro, nullptr);
     EXPECT_EQ(dobro->FieldKind(), Db::fkCalculated);
     EXPECT_TRUE(componentEntries().contains(QStringLiteral("ClientesDOBRO: TFloatField")));
@@ -479,17 +479,17 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     EXPECT_FALSE(pressOk());
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages.mid(1), QStringList({"ERRO: Na Criação do Campo!", "ERRO: Na Cração do Campo!"}));
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ClientesRUIM")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesRUIM")), nullptr);
     EXPECT_FALSE(listed().contains(QStringLiteral("RUIM")));
 }
 
 TEST_F(NewFieldTest, ExistingFieldNameMakesNothingAndIsListedOnceUnderItsOwnName)
 {
-    const int count = FormForma->ComponentCount();
+    const int count = FormForma()->ComponentCount();
     fillData(QStringLiteral("NOME"), 3, QStringLiteral("10"));
     box->ENomeComponente->SetText(QStringLiteral("OutroNome"));
     EXPECT_TRUE(pressOk());
-    EXPECT_EQ(FormForma->ComponentCount(), count);
+    EXPECT_EQ(FormForma()->ComponentCount(), count);
     EXPECT_EQ(listed().count(QStringLiteral("NOME")), 1);
     EXPECT_FALSE(componentEntries().join(QLatin1Char('|')).contains(QStringLiteral("OutroNome")));
 }
@@ -514,18 +514,18 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 
     // A report prints the lookup field through its data source, before and after a save and a
     // re-open of the report file.
-    auto* report = new TRLReport(FormForma);
+    auto* report = new TRLReport(FormForma());
     report->SetName(QStringLiteral("RelCampos"));
-    report->SetParent(FormForma);
+    report->SetParent(FormForma());
     report->SetShowProgress(false);
     report->SetDataSource(source);
-    auto* band = new TRLBand(FormForma);
+    auto* band = new TRLBand(FormForma());
     band->SetName(QStringLiteral("BandaCampos"));
     band->SetBandType(RL::btDetail);
     band->SetBounds(0, 10000, 100, 20);
     band->SetParent(report);
     band->SetHeight(20);
-    auto* text = new TRLDBText(FormForma);
+    auto* text = new TRLDBText(FormForma());
     text->SetName(QStringLiteral("TextoCampos"));
     text->SetParent(band);
     text->SetDataSource(source);
@@ -547,20 +547,20 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    GravaRelatorio(*FormForma, file, ReportWriter::SaveToFile);
+    GravaRelatorio(*FormForma(), file, ReportWriter::SaveToFile);
     file.close();
-    LeRelatorioOuRestaura(*FormForma, file.data());
-    auto* read = qobject_cast<TStringField*>(FormForma->FindComponent(QStringLiteral("ClientesNOMECIDADE")));
+    LeRelatorioOuRestaura(*FormForma(), file.data());
+    auto* read = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesNOMECIDADE")));
     ASSERT_NE(read, nullptr);
-    auto* readClientes = qobject_cast<TDataSet*>(FormForma->FindComponent(QStringLiteral("Clientes")));
+    auto* readClientes = qobject_cast<TDataSet*>(FormForma()->FindComponent(QStringLiteral("Clientes")));
     EXPECT_EQ(read->DataSet(), readClientes);
     EXPECT_EQ(read->FieldKind(), Db::fkLookup);
-    EXPECT_EQ(read->LookupDataSet(), FormForma->FindComponent(QStringLiteral("Cidades")));
+    EXPECT_EQ(read->LookupDataSet(), FormForma()->FindComponent(QStringLiteral("Cidades")));
     EXPECT_EQ(read->LookupResultField(), QStringLiteral("NOME_CIDADE"));
     EXPECT_EQ(fieldNames(readClientes), QStringList({"CODIGO", "NOME", "CIDADE", "NOMECIDADE"}));
-    auto* readReport = qobject_cast<TRLReport*>(FormForma->FindComponent(QStringLiteral("RelCampos")));
+    auto* readReport = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RelCampos")));
     ASSERT_NE(readReport, nullptr);
-    qobject_cast<TDataSet*>(FormForma->FindComponent(QStringLiteral("Cidades")))->Open();
+    qobject_cast<TDataSet*>(FormForma()->FindComponent(QStringLiteral("Cidades")))->Open();
     EXPECT_EQ(printed(*readReport), QStringList({"Recife", "Natal"}));
 }
 
@@ -569,7 +569,7 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
 {
     connection->ExecuteDirect(QStringLiteral("CREATE TABLE NOTAS (ID INTEGER, TEXTO BLOB)"));
-    auto* notas = new TZQuery(FormForma);
+    auto* notas = new TZQuery(FormForma());
     notas->SetName(QStringLiteral("Notas"));
     notas->SetConnection(connection);
     notas->SQL()->SetText(QStringLiteral("SELECT ID, TEXTO FROM NOTAS"));
@@ -588,32 +588,32 @@ TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
     EXPECT_TRUE(cidades->Active());
     EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), notas);
 
-    auto* report = new TRLReport(FormForma);
+    auto* report = new TRLReport(FormForma());
     report->SetName(QStringLiteral("RelCampos"));
-    report->SetParent(FormForma);
+    report->SetParent(FormForma());
     const auto click = [](const QString& entry) {
         TListBox* list = FormPropriedades->LCamposDisponiveis;
         list->SetItemIndex(list->Items()->IndexOf(entry));
         runGuarded([] { FormPropriedades->LCamposDisponiveisClick(nullptr); });
     };
     click(QStringLiteral("Clientes.NOME"));
-    EXPECT_EQ(FormProjeto->CampoPendente, QStringLiteral("NOME"));
-    EXPECT_EQ(FormProjeto->FontePendente, source);
+    EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("NOME"));
+    EXPECT_EQ(FormProjeto()->FontePendente, source);
     EXPECT_EQ(report->DataSource(), source);
-    EXPECT_TRUE(FormProjeto->Palette->button(QStringLiteral("BFortesReportTRLDBText"))->Down());
+    EXPECT_TRUE(FormProjeto()->Palette->button(QStringLiteral("BFortesReportTRLDBText"))->Down());
 
     // A column whose dataset has no data source: the message names it, nothing is armed.
-    FormProjeto->CampoPendente.clear();
+    FormProjeto()->CampoPendente.clear();
     click(QStringLiteral("*Notas.TEXTO"));
     EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades->MsgConsultaTabela + QStringLiteral("Notas")
                                 + FormPropriedades->MsgSemDataSource + QStringLiteral("|beep"));
-    EXPECT_TRUE(FormProjeto->CampoPendente.isEmpty());
-    auto* notasSource = new TDataSource(FormForma);
+    EXPECT_TRUE(FormProjeto()->CampoPendente.isEmpty());
+    auto* notasSource = new TDataSource(FormForma());
     notasSource->SetName(QStringLiteral("DsNotas"));
     notasSource->SetDataSet(notas);
     click(QStringLiteral("*Notas.TEXTO"));
-    EXPECT_EQ(FormProjeto->CampoPendente, QStringLiteral("TEXTO"));
-    EXPECT_TRUE(FormProjeto->Palette->button(QStringLiteral("BFortesReportTRLDBMEMO"))->Down());
+    EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("TEXTO"));
+    EXPECT_TRUE(FormProjeto()->Palette->button(QStringLiteral("BFortesReportTRLDBMEMO"))->Down());
     // A report that has a data source keeps it.
     EXPECT_EQ(report->DataSource(), source);
 }

@@ -57,7 +57,7 @@ TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
         EXPECT_EQ(users, c.usersAfter) << c.what;
         EXPECT_EQ(w->MNovaForma->Enabled(), c.newReportMenu) << c.what;
         EXPECT_TRUE(w->BFormaNova->Enabled()) << c.what << ": the button stays enabled";
-        delete FormProjeto.data();
+        delete FormProjeto();
     }
 }
 
@@ -103,12 +103,12 @@ TEST_F(FormProjetoTest, CloseIsRefusedWhileAReportIsOpen)
 {
     TFormProjeto* w = createMainWindow();
     w->setInterfaceTexts(kLanguageEnglish);
-    FormForma = TFormForma::Create(Application());
+    setFormForma(TFormForma::Create(Application()));
     EXPECT_FALSE(w->CloseQuery());
     w->MSair->Click();
     EXPECT_FALSE(Application()->Terminated());
     EXPECT_EQ(boxes, (QStringList{QStringLiteral("!!!|Close Report|beep"), QStringLiteral("!!!|Close Report|beep")}));
-    delete FormForma.data();
+    delete FormForma();
     boxes.clear();
     EXPECT_TRUE(w->CloseQuery());
     EXPECT_TRUE(boxes.isEmpty());
@@ -118,17 +118,17 @@ TEST_F(FormProjetoTest, NewReportIsTheBareDesignWithoutTheDefaultModel)
 {
     TFormProjeto* w = createMainWindow();
     w->RelatrioSimples2Click(w);
-    ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->Name(), QStringLiteral("FormForma"));
-    EXPECT_EQ(FormForma->Modo, ReportPurpose::Design);
+    ASSERT_TRUE(FormForma());
+    EXPECT_EQ(FormForma()->Name(), QStringLiteral("FormForma"));
+    EXPECT_EQ(FormForma()->Modo, ReportPurpose::Design);
     EXPECT_TRUE(w->RelatorioAberto());
     EXPECT_EQ(w->NomeRelatorio(), QStringLiteral("NovoRelatorio.qvx"));
-    EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLBand2")), nullptr);
-    EXPECT_FALSE(FormForma->Modificado);
+    EXPECT_NE(FormForma()->FindComponent(QStringLiteral("RLBand2")), nullptr);
+    EXPECT_FALSE(FormForma()->Modificado);
     // A second new report is refused while one is open.
-    TFormForma* first = FormForma;
+    TFormForma* first = FormForma();
     w->RelatrioSimples2Click(w);
-    EXPECT_EQ(FormForma.data(), first);
+    EXPECT_EQ(FormForma(), first);
     EXPECT_EQ(boxes.size(), 1);
 }
 
@@ -138,10 +138,10 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     w->RelatrioSimples2Click(w);
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("bom.qvx"));
-    GravaRelatorioArquivo(*FormForma, good, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    GravaRelatorioArquivo(*FormForma(), good, QStringLiteral(".bak"), ReportWriter::SaveToFile);
     EXPECT_TRUE(w->FormaAbre2(good));
     EXPECT_EQ(w->ArquivoRelatorio(), good);
-    EXPECT_EQ(FormForma->Name(), QStringLiteral("NovoRelatorio"));
+    EXPECT_EQ(FormForma()->Name(), QStringLiteral("NovoRelatorio"));
 
     const QString broken = dir.filePath(QStringLiteral("quebrado.qvx"));
     QFile f(broken);
@@ -168,7 +168,7 @@ TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
 {
     TFormProjeto* w = createMainWindow();
     w->RelatrioSimples2Click(w);
-    QPointer<TFormForma> form = FormForma;
+    QPointer<TFormForma> form = FormForma();
     form->Show();
     int questions = 0;
     const auto saved = MsgPerguntaProc;
@@ -195,7 +195,7 @@ TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
     Application()->ProcessMessages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(questions, 2);
-    EXPECT_TRUE(FormForma.isNull());
+    EXPECT_TRUE((FormForma() == nullptr));
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(w->Caption(), QStringLiteral("Tessary - [") + Product::webAddress() + QLatin1Char(']'));
     MsgPerguntaProc = saved;
@@ -213,7 +213,7 @@ TEST_F(FormProjetoTest, ReportFormKeysAndEditMenusReachTheHubsCommands)
     }
     const auto press = [](quint16 key, TShiftState shift) {
         quint16 k = key;
-        FormForma->KeyDown(k, shift);
+        FormForma()->KeyDown(k, shift);
     };
     w->RTDesigner->SetEditMode(false);
     press(0x2E, {});
@@ -244,25 +244,25 @@ TEST_F(FormProjetoTest, TheSurfaceEditsTheReportAndMarksItModified)
 {
     TFormProjeto* w = createMainWindow();
     w->RelatrioSimples2Click(w);
-    ASSERT_TRUE(FormForma);
+    ASSERT_TRUE(FormForma());
     EXPECT_EQ(w->RTDesigner->GridX(), 4);
     EXPECT_EQ(w->RTDesigner->KeySupportOptions()->Del, RTD::ksoNotActive);
-    auto* band = qobject_cast<TControl*>(FormForma->FindComponent(QStringLiteral("RLBand2")));
+    auto* band = qobject_cast<TControl*>(FormForma()->FindComponent(QStringLiteral("RLBand2")));
     ASSERT_TRUE(band);
     w->RTDesigner->AddToSelection(band);
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
     w->RTDesigner->AlignToGrid();
-    EXPECT_TRUE(FormForma->Modificado) << "a move";
+    EXPECT_TRUE(FormForma()->Modificado) << "a move";
 
     // Copy and paste through the main window's commands: the copy is RLBand4, the report modified.
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
     w->MCopiarComponentesClick(w);
-    auto* report = FormForma->FindComponent(QStringLiteral("RLReport1"));
+    auto* report = FormForma()->FindComponent(QStringLiteral("RLReport1"));
     w->RTDesigner->ClearSelection();
     w->RTDesigner->AddToSelection(qobject_cast<TControl*>(report));
     w->MColarComponentesClick(w);
-    EXPECT_TRUE(FormForma->FindComponent(QStringLiteral("RLBand4")));
-    EXPECT_TRUE(FormForma->Modificado) << "a paste";
+    EXPECT_TRUE(FormForma()->FindComponent(QStringLiteral("RLBand4")));
+    EXPECT_TRUE(FormForma()->Modificado) << "a paste";
 }
 
 TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)
@@ -274,7 +274,7 @@ TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)
     w->FormDeactivate(w);
     EXPECT_FALSE(w->RTDesigner->EditMode()) << "no report open";
     w->RelatrioSimples2Click(w);
-    EXPECT_EQ(w->RTDesigner->BaseControl(), FormForma.data()) << "a new report is designed on the surface";
+    EXPECT_EQ(w->RTDesigner->BaseControl(), FormForma()) << "a new report is designed on the surface";
     w->FormActivate(w);
     w->FormDeactivate(w);
     EXPECT_TRUE(w->RTDesigner->EditMode());
@@ -296,7 +296,7 @@ TEST_F(FormProjetoTest, ReportFormSaveQuestionFollowsTheLanguage)
     setInterfaceLanguage(kLanguagePortugueseBrazil);
     form->FormShow(form.get());
     EXPECT_EQ(form->MsgSalvarAlteracoes, QStringLiteral("Salvar Forma foi Alterada!\r\nDeseja Salva-la Agora?"));
-    EXPECT_EQ(form->TituloAnterior, FormProjeto->Caption());
+    EXPECT_EQ(form->TituloAnterior, FormProjeto()->Caption());
 }
 
 TEST_F(FormProjetoTest, ABrokenDefaultModelIsReportedNotThrown)

@@ -46,8 +46,8 @@ protected:
         savedException = ShowExceptionProc;
         ShowMessageProc = [this](const QString& m) { messages << m; };
         ShowExceptionProc = [this](const QString& m) { messages << m; };
-        FormForma = TFormForma::Create(nullptr);
-        form = FormForma.data();
+        setFormForma(TFormForma::Create(nullptr));
+        form = FormForma();
         label1 = place<TLabel>("Label1");
         label10 = place<TLabel>("Label10");
         dataSet = new TClientDataSet(form);
@@ -72,7 +72,7 @@ protected:
     void TearDown() override
     {
         delete editor;
-        delete FormForma.data();
+        delete FormForma();
         ShowMessageProc = savedMessage;
         ShowExceptionProc = savedException;
     }

@@ -80,7 +80,7 @@ protected:
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
-            if (auto* report = qobject_cast<TRLReport*>(FormProjeto->RelatorioExecucao()); report && report->Pages()) {
+            if (auto* report = qobject_cast<TRLReport*>(FormProjeto()->RelatorioExecucao()); report && report->Pages()) {
                 for (int i = 0; i < report->Pages()->pageCount(); ++i)
                     printed << pageTexts(*report->Pages(), i);
             }
@@ -88,7 +88,7 @@ protected:
         savedSchedule = TFrmListaArquivos::scheduleProc();
         TFrmListaArquivos::scheduleProc() = [this](const QStringList& arguments, const QString& taskName) {
             scheduled.append({arguments, taskName});
-            EXPECT_TRUE(FormForma) << "the report form stays until the scheduler window closes";
+            EXPECT_TRUE(FormForma()) << "the report form stays until the scheduler window closes";
         };
         savedClock = TFrmListaArquivos::clockProc();
         TFrmListaArquivos::clockProc() = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
@@ -103,7 +103,7 @@ protected:
         previewRunner() = savedPreview;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
         TFrmListaArquivos::clockProc() = savedClock;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados.data();
         setProgramSettingsFile(QString());
@@ -200,14 +200,14 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
     writeFile(QStringLiteral("Mensais/Junho.qvx"), "x");
     FrmListaArquivos->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Junho.qvx")});
-    EXPECT_EQ(QDir::cleanPath(TFormProjeto::browserFolderProc()()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(QDir::cleanPath(designerHub()->reportBrowser()->browserFolder()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 
     // With nothing chosen, the commands that need a file do nothing.
     FrmListaArquivos->EditarRelatrio1Click(nullptr);
     FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
     FrmListaArquivos->Arquivados1Click(nullptr);
     FrmListaArquivos->Gerados1Click(nullptr);
-    EXPECT_FALSE(FormForma);
+    EXPECT_FALSE(FormForma());
     EXPECT_TRUE(errors.isEmpty() && boxes.isEmpty() && messages.isEmpty());
 }
 
@@ -259,24 +259,24 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
     const QString path = FrmListaArquivos->selectedFile();
     FrmListaArquivos->btnOpenReportClick(nullptr);
 
-    ASSERT_TRUE(FormForma);
-    EXPECT_TRUE(FormForma->FindComponent(QStringLiteral("_Parametros")));
-    EXPECT_EQ(FormForma->Modo, ReportPurpose::Design);
-    EXPECT_EQ(FormForma->Caption(), path);
-    EXPECT_EQ(FormProjeto->Caption(), path);
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), path);
-    EXPECT_EQ(FormProjeto->NomeRelatorio(), path);
-    EXPECT_TRUE(FormProjeto->RelatorioAberto());
-    EXPECT_FALSE(FormProjeto->Imprime());
+    ASSERT_TRUE(FormForma());
+    EXPECT_TRUE(FormForma()->FindComponent(QStringLiteral("_Parametros")));
+    EXPECT_EQ(FormForma()->Modo, ReportPurpose::Design);
+    EXPECT_EQ(FormForma()->Caption(), path);
+    EXPECT_EQ(FormProjeto()->Caption(), path);
+    EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), path);
+    EXPECT_EQ(FormProjeto()->NomeRelatorio(), path);
+    EXPECT_TRUE(FormProjeto()->RelatorioAberto());
+    EXPECT_FALSE(FormProjeto()->Imprime());
 
     // Only one report form at a time: every command that would make one says so first.
-    TFormForma* open = FormForma;
+    TFormForma* open = FormForma();
     choose(QStringLiteral("Lista.qvx"));
     FrmListaArquivos->EditarRelatrio1Click(nullptr);
     FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
     FrmListaArquivos->btnPrintPreviewClick(nullptr);
     FrmListaArquivos->Arquivados1Click(nullptr);
-    EXPECT_EQ(FormForma, open);
+    EXPECT_EQ(FormForma(), open);
     EXPECT_EQ(boxes, QStringList(4, QStringLiteral("!!!|Atenção Feche o Formulário Primeiro!|beep")));
     EXPECT_EQ(valueDialogs, 0);
 }
@@ -284,13 +284,13 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
 TEST_F(Browser, AReportThatCannotBeReadLeavesNoReportOpen)
 {
     createBrowser();
-    const QString caption = FormProjeto->Caption();
+    const QString caption = FormProjeto()->Caption();
     choose(QStringLiteral("Quebrado.qvx"));
     FrmListaArquivos->EditarRelatrio1Click(nullptr);
-    EXPECT_FALSE(FormForma) << "an empty design under the file's name would overwrite it when saved";
+    EXPECT_FALSE(FormForma()) << "an empty design under the file's name would overwrite it when saved";
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), QString());
-    EXPECT_EQ(FormProjeto->Caption(), caption);
+    EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), QString());
+    EXPECT_EQ(FormProjeto()->Caption(), caption);
 
     // Running a damaged file, or one gone since it was listed, names the file in the error box.
     FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
@@ -300,9 +300,9 @@ TEST_F(Browser, AReportThatCannotBeReadLeavesNoReportOpen)
     FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
     ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.at(1).contains(gone)) << errors.at(1).toStdString();
-    EXPECT_FALSE(FormForma);
+    EXPECT_FALSE(FormForma());
     EXPECT_EQ(previews, 0);
-    EXPECT_TRUE(FormProjeto->BFormaExecuta->Enabled());
+    EXPECT_TRUE(FormProjeto()->BFormaExecuta->Enabled());
 }
 
 TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
@@ -319,9 +319,9 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
         << printed.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("Bia")));
     settle();
-    EXPECT_FALSE(FormForma) << "a run-only report form goes when its run ends";
-    EXPECT_TRUE(FormProjeto->BFormaExecuta->Enabled());
-    EXPECT_FALSE(FormProjeto->BFormaPara->Enabled());
+    EXPECT_FALSE(FormForma()) << "a run-only report form goes when its run ends";
+    EXPECT_TRUE(FormProjeto()->BFormaExecuta->Enabled());
+    EXPECT_FALSE(FormProjeto()->BFormaPara->Enabled());
 
     // "Imprimir" prints instead, once, and the next run previews again.
     QStringList printedReports;
@@ -332,7 +332,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     TRLReport::PrintProc() = savedPrint;
     EXPECT_EQ(printedReports, QStringList{QStringLiteral("RLReport1")});
     EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(FormProjeto->Imprime());
+    EXPECT_FALSE(FormProjeto()->Imprime());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -372,9 +372,9 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
 
     // Every scheduling stops and frees its minimized report form again.
     settle();
-    EXPECT_FALSE(FormForma);
-    EXPECT_TRUE(FormProjeto->BFormaExecuta->Enabled());
-    EXPECT_TRUE(FormProjeto->TelaComponentes->Enabled());
+    EXPECT_FALSE(FormForma());
+    EXPECT_TRUE(FormProjeto()->BFormaExecuta->Enabled());
+    EXPECT_TRUE(FormProjeto()->TelaComponentes->Enabled());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -28,7 +28,7 @@ TEST_F(FormProjetoTest, HelpOpensTheManualBesideTheProgramOrTheProductPage)
     // Without the manual: the product's page, and the command ends silently.
     QStringList errors;
     services->showException = [&](const QString& message) { errors << message; };
-    runGuarded([] { FormProjeto->Usurios1->Click(); });
+    runGuarded([] { FormProjeto()->Usurios1->Click(); });
     EXPECT_TRUE(errors.isEmpty());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).toString(), QStringLiteral("https://www.tessary.org/param"));
@@ -45,7 +45,7 @@ TEST_F(FormProjetoTest, HelpOpensTheManualBesideTheProgramOrTheProductPage)
         opened.clear();
         boxes.clear();
         desktopOpens = c.desktopOpens;
-        FormProjeto->Usurios1->Click();
+        FormProjeto()->Usurios1->Click();
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(opened.at(0), QUrl::fromLocalFile(manual));
         EXPECT_EQ(boxes, c.boxes);

@@ -10,6 +10,7 @@
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 #include "shippedlanguages.h"
@@ -30,7 +31,6 @@ protected:
         // side by side and must not share the one beside the program.
         TFrmModelosRelatorios::setModelsFolder(modelsDir.filePath(QStringLiteral("Modelos")));
         savedUsersFile = TFormProjeto::usersFile();
-        savedUserName = TFormProjeto::userNameProc();
         savedInformacao = MsgInformacaoProc;
         savedShowMessage = ShowMessageProc;
         TFormProjeto::usersFile() = {
@@ -43,7 +43,7 @@ protected:
             [this](const QString& user) { users << user; },
         };
 
-        TFormProjeto::userNameProc() = [] { return QStringLiteral("maria"); };
+        mainWindowServices->userName = [] { return QStringLiteral("maria"); };
         MsgInformacaoProc = [this](const QString& caption, const QString& message, bool beep) {
             boxes << caption + QLatin1Char('|') + message + (beep ? QStringLiteral("|beep") : QString());
         };
@@ -52,10 +52,9 @@ protected:
 
     void TearDown() override
     {
-        delete FormForma.data();
-        delete FormProjeto.data();
+        delete FormForma();
+        delete FormProjeto();
         TFormProjeto::usersFile() = savedUsersFile;
-        TFormProjeto::userNameProc() = savedUserName;
         MsgInformacaoProc = savedInformacao;
         ShowMessageProc = savedShowMessage;
         TFrmModelosRelatorios::setModelsFolder(QString());
@@ -63,10 +62,10 @@ protected:
 
     TFormProjeto* createMainWindow()
     {
-        FormProjeto = new TFormProjeto(Application());
-        Application()->SetMainForm(FormProjeto);
-        runGuarded([] { FormProjeto->DoCreate(); });
-        return FormProjeto;
+        setFormProjeto(new TFormProjeto(Application()));
+        Application()->SetMainForm(FormProjeto());
+        runGuarded([] { FormProjeto()->DoCreate(); });
+        return FormProjeto();
     }
 
     // The data module and the main window in English, with the default model open for design and
@@ -76,9 +75,9 @@ protected:
         FormDados = new TFormDados(nullptr);
         findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1033);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
-        FormForma->Show();
+        FormProjeto()->AbreModelo();
+        ASSERT_TRUE(FormForma());
+        FormForma()->Show();
     }
 
     // Texts set in code in English come from the shipped English file.
@@ -90,7 +89,8 @@ protected:
     QStringList boxes;
     QStringList messages;
     TFormProjeto::UsersFile savedUsersFile;
-    std::function<QString()> savedUserName;
+    // The user name the window asks for; put back after each test.
+    TScopedUserServices mainWindowServices;
     TMsgInformacaoProc savedInformacao;
     std::function<void(const QString&)> savedShowMessage;
 };

@@ -50,9 +50,9 @@ protected:
     {
         MainWindowFixture::SetUp();
         openReportForDesign();
-        ASSERT_TRUE(FormForma);
-        palette = FormProjeto->Palette;
-        design = FormProjeto->Design;
+        ASSERT_TRUE(FormForma());
+        palette = FormProjeto()->Palette;
+        design = FormProjeto()->Design;
         savedEditors = DesignerEditors::current();
         TRTDesigner::PopupMenuProc = [this](TPopupMenu* menu, const QPoint&) { popped = menu; };
     }
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         DesignerEditors::current() = savedEditors;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
@@ -69,11 +69,11 @@ protected:
     TComponent* place(const char* button, int x, int y, TControl* on = nullptr)
     {
         palette->press(QString::fromLatin1(button));
-        const int before = FormForma->ComponentCount();
-        design->RTDesignerMouseDown(surface(), on ? on : FormForma.data(), x, y, true);
-        for (int i = before; i < FormForma->ComponentCount(); ++i)
-            if (FormForma->Components(i)->Tag() != kIconTag)
-                return FormForma->Components(i);
+        const int before = FormForma()->ComponentCount();
+        design->RTDesignerMouseDown(surface(), on ? on : FormForma(), x, y, true);
+        for (int i = before; i < FormForma()->ComponentCount(); ++i)
+            if (FormForma()->Components(i)->Tag() != kIconTag)
+                return FormForma()->Components(i);
         return nullptr;
     }
     // A click with no palette button down: the surface selects, the editor follows.
@@ -83,12 +83,12 @@ protected:
         surface()->AddToSelection(control);
         design->RTDesignerMouseDown(surface(), control, 1, 1, true);
     }
-    TRTDesigner* surface() const { return FormProjeto->RTDesigner; }
+    TRTDesigner* surface() const { return FormProjeto()->RTDesigner; }
     QString chosen() const { return design->ComponenteSelecionado()->Name(); }
     TControl* iconFor(const QString& name) const
     {
-        for (int i = 0; i < FormForma->ComponentCount(); ++i)
-            if (auto* c = qobject_cast<TControl*>(FormForma->Components(i)); c && c->Tag() == kIconTag && c->Hint() == name)
+        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
+            if (auto* c = qobject_cast<TControl*>(FormForma()->Components(i)); c && c->Tag() == kIconTag && c->Hint() == name)
                 return c;
         return nullptr;
     }
@@ -123,13 +123,13 @@ TEST_F(PaletteTest, NomeUnicoTakesTheFirstFreeNumberUpToAThousand)
     for (int n = 4; n <= 10; ++n)
         place("BPadraoTLabel", 10, 100 + n * 20);
     surface()->ClearSelection();
-    surface()->AddToSelection(qobject_cast<TControl*>(FormForma->FindComponent(QStringLiteral("Label1"))));
-    FormProjeto->MRemoverComponentesClick(nullptr);
+    surface()->AddToSelection(qobject_cast<TControl*>(FormForma()->FindComponent(QStringLiteral("Label1"))));
+    FormProjeto()->MRemoverComponentesClick(nullptr);
     EXPECT_FALSE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Label1: TLabel")));
     EXPECT_TRUE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Label10: TLabel")));
 
     for (int n = 1; n <= 1000; ++n) {
-        auto* c = new TComponent(FormForma);
+        auto* c = new TComponent(FormForma());
         c->SetName(QStringLiteral("Chart%1").arg(n));
     }
     EXPECT_EQ(NomeUnico(QStringLiteral("Chart")), QString());
@@ -151,12 +151,12 @@ TEST_F(PaletteTest, PlacementSnapsToTheGridAndReturnsThePaletteToCursor)
     }
     // With only Cursor buttons down a click creates nothing; a button down on a page that is not
     // the active one creates nothing and puts the palette back on Cursor.
-    const int count = FormForma->ComponentCount();
-    design->RTDesignerMouseDown(surface(), FormForma, 40, 40, true);
+    const int count = FormForma()->ComponentCount();
+    design->RTDesignerMouseDown(surface(), FormForma(), 40, 40, true);
     palette->press(QStringLiteral("BPadraoTButton"));
-    FormProjeto->TelaComponentes->SetActivePage(FormProjeto->TelaComponentesDialogos);
-    design->RTDesignerMouseDown(surface(), FormForma, 40, 40, true);
-    EXPECT_EQ(FormForma->ComponentCount(), count);
+    FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesDialogos);
+    design->RTDesignerMouseDown(surface(), FormForma(), 40, 40, true);
+    EXPECT_EQ(FormForma()->ComponentCount(), count);
     EXPECT_TRUE(palette->onlyCursorsDown());
 }
 
@@ -183,9 +183,9 @@ TEST_F(PaletteTest, APageControlGetsItsFirstPage)
     EXPECT_EQ(pages->ActivePage()->Name(), QStringLiteral("TabSheet1"));
     EXPECT_EQ(chosen(), QStringLiteral("TabSheet1"));
     choose(pages);
-    FormProjeto->Design->MNovaPaginaClick(nullptr);
+    FormProjeto()->Design->MNovaPaginaClick(nullptr);
     EXPECT_EQ(pages->ActivePage()->Name(), QStringLiteral("TabSheet2"));
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado);
 }
 
 TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
@@ -194,15 +194,15 @@ TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->Name(), QStringLiteral("Query1"));
     EXPECT_EQ(query->Connection(), FormDados->VConnection());
-    EXPECT_EQ(query->Owner(), FormForma.data());
+    EXPECT_EQ(query->Owner(), FormForma());
     TControl* icon = iconFor(QStringLiteral("Query1"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->Name(), QStringLiteral("IIconeInvisibel1"));
     EXPECT_EQ(icon->BoundsRect(), QRect(40, 56, 28, 28));
-    EXPECT_EQ(icon->Parent(), FormForma.data());
+    EXPECT_EQ(icon->Parent(), FormForma());
     EXPECT_FALSE(static_cast<TSpeedButton*>(icon)->Glyph()->image().isNull());
     EXPECT_TRUE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Query1: TZQuery")));
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado);
 
     // Clicking the icon chooses the query; the icon cannot be resized; renaming follows the icon.
     choose(icon);
@@ -210,9 +210,9 @@ TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
     bool apply = true;
     design->RTDesignerApplySize(surface(), icon, apply);
     EXPECT_FALSE(apply);
-    EXPECT_TRUE(FormProjeto->RenomeiaIcone(QStringLiteral("Query1"), QStringLiteral("Vendas")));
+    EXPECT_TRUE(FormProjeto()->RenomeiaIcone(QStringLiteral("Query1"), QStringLiteral("Vendas")));
     EXPECT_EQ(icon->Hint(), QStringLiteral("Vendas"));
-    EXPECT_FALSE(FormProjeto->RenomeiaIcone(QStringLiteral("Query1"), QStringLiteral("X")));
+    EXPECT_FALSE(FormProjeto()->RenomeiaIcone(QStringLiteral("Query1"), QStringLiteral("X")));
 
     MostraIcones(false);
     EXPECT_FALSE(icon->Visible());
@@ -225,17 +225,17 @@ TEST_F(PaletteTest, ThePendingFieldBindsOnePlacementOnly)
     auto* source = qobject_cast<TDataSource*>(place("BDadosAcessoTDataSource", 300, 10));
     ASSERT_NE(source, nullptr);
     auto* band = qobject_cast<TWinControl*>(place("BFortesReportTRLPanel", 20, 20));
-    FormProjeto->CampoPendente = QStringLiteral("NOME");
-    FormProjeto->FontePendente = source;
+    FormProjeto()->CampoPendente = QStringLiteral("NOME");
+    FormProjeto()->FontePendente = source;
     palette->press(QStringLiteral("BFortesReportTRLDBText"));
-    EXPECT_EQ(FormProjeto->TelaComponentes->ActivePage(), FormProjeto->TelaComponentesFortesReport);
+    EXPECT_EQ(FormProjeto()->TelaComponentes->ActivePage(), FormProjeto()->TelaComponentesFortesReport);
     design->RTDesignerMouseDown(surface(), band, 8, 8, true);
-    auto* bound = qobject_cast<TRLDBText*>(FormForma->FindComponent(QStringLiteral("RLDBtext1")));
+    auto* bound = qobject_cast<TRLDBText*>(FormForma()->FindComponent(QStringLiteral("RLDBtext1")));
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(bound->DataSource(), source);
     EXPECT_EQ(bound->DataField(), QStringLiteral("NOME"));
-    EXPECT_TRUE(FormProjeto->CampoPendente.isEmpty());
-    EXPECT_FALSE(FormProjeto->FontePendente);
+    EXPECT_TRUE(FormProjeto()->CampoPendente.isEmpty());
+    EXPECT_FALSE(FormProjeto()->FontePendente);
 
     auto* unbound = qobject_cast<TRLDBText*>(place("BFortesReportTRLDBText", 8, 40, band));
     ASSERT_NE(unbound, nullptr);
@@ -249,10 +249,10 @@ TEST_F(PaletteTest, ASecondParameterListIsFreedAndTheFirstStays)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Name(), QStringLiteral("_Parametros"));
     EXPECT_EQ(first->Color(), TColor(Colors::clYellow));
-    const int count = FormForma->ComponentCount();
+    const int count = FormForma()->ComponentCount();
     palette->press(QStringLiteral("BDadosAcessoTParametros"));
-    EXPECT_THROW(design->RTDesignerMouseDown(surface(), FormForma, 50, 50, true), EComponentError);
-    EXPECT_EQ(FormForma->ComponentCount(), count) << "no unnamed list box is left on the form";
+    EXPECT_THROW(design->RTDesignerMouseDown(surface(), FormForma(), 50, 50, true), EComponentError);
+    EXPECT_EQ(FormForma()->ComponentCount(), count) << "no unnamed list box is left on the form";
     EXPECT_FALSE(palette->onlyCursorsDown()) << "the palette stays as it was";
 }
 
@@ -270,7 +270,7 @@ TEST_F(PaletteTest, PopupListsTheChosenComponentsCommandsInOrder)
                            "Paste", "Remove"}));
     // Nothing selected on the surface: the report form's own commands only.
     surface()->ClearSelection();
-    designerHub()->componentList()->SelecionaComponente(FormForma->Name(), true);
+    designerHub()->componentList()->SelecionaComponente(FormForma()->Name(), true);
     EXPECT_EQ(menuCaptions(), (QStringList{"Properties", "-", "Copy", "Paste", "Remove"}));
 }
 
@@ -298,24 +298,24 @@ TEST_F(PaletteTest, DeletedControlsComeBackIntoTheChosenBandOnce)
     auto* other = qobject_cast<TControl*>(place("BFortesReportTRLLabel", 20, 30, band));
     const QString labelName = label->Name();
     choose(label);
-    FormProjeto->MRemoverComponentesClick(nullptr);
-    EXPECT_EQ(FormForma->FindComponent(labelName), nullptr);
+    FormProjeto()->MRemoverComponentesClick(nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(labelName), nullptr);
 
     // A label chosen is neither report nor band: the restore refuses.
     choose(other);
     boxes.clear();
-    FormProjeto->Desfazer1Click(nullptr);
-    EXPECT_EQ(boxes, QStringList{"!!!|" + FormProjeto->MsgSelecioneRelatorio + "|beep"});
-    EXPECT_EQ(FormForma->FindComponent(labelName), nullptr);
+    FormProjeto()->Desfazer1Click(nullptr);
+    EXPECT_EQ(boxes, QStringList{"!!!|" + FormProjeto()->MsgSelecioneRelatorio + "|beep"});
+    EXPECT_EQ(FormForma()->FindComponent(labelName), nullptr);
 
     choose(band);
-    FormProjeto->Desfazer1Click(nullptr);
-    auto* back = qobject_cast<TControl*>(FormForma->FindComponent(labelName));
+    FormProjeto()->Desfazer1Click(nullptr);
+    auto* back = qobject_cast<TControl*>(FormForma()->FindComponent(labelName));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Parent(), band);
-    const int count = FormForma->ComponentCount();
-    FormProjeto->Desfazer1Click(nullptr);
-    EXPECT_EQ(FormForma->ComponentCount(), count) << "a second restore pastes nothing";
+    const int count = FormForma()->ComponentCount();
+    FormProjeto()->Desfazer1Click(nullptr);
+    EXPECT_EQ(FormForma()->ComponentCount(), count) << "a second restore pastes nothing";
 }
 
 TEST_F(PaletteTest, RemovingControlsAndIconsTogetherLeavesNoOrphan)
@@ -326,12 +326,12 @@ TEST_F(PaletteTest, RemovingControlsAndIconsTogetherLeavesNoOrphan)
     QPointer<TControl> icon = iconFor(QStringLiteral("Query1"));
     choose(label);
     surface()->AddToSelection(icon);
-    FormProjeto->MRemoverComponentesClick(nullptr);
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("Query1")), nullptr);
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("Label1")), nullptr);
+    FormProjeto()->MRemoverComponentesClick(nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("Query1")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("Label1")), nullptr);
     EXPECT_TRUE(icon.isNull());
     EXPECT_FALSE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Query1: TZQuery")));
-    EXPECT_EQ(chosen(), FormForma->Name());
+    EXPECT_EQ(chosen(), FormForma()->Name());
 
     // Deleting while a non-visual component is chosen copies nothing.
     place("BDadosAcessoTQuery", 300, 10);
@@ -339,9 +339,9 @@ TEST_F(PaletteTest, RemovingControlsAndIconsTogetherLeavesNoOrphan)
     choose(iconFor(QStringLiteral("Query1")));
     surface()->ClearSelection();
     surface()->AddToSelection(iconFor(QStringLiteral("Query1")));
-    FormProjeto->MRemoverComponentesClick(nullptr);
+    FormProjeto()->MRemoverComponentesClick(nullptr);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("Query1")), nullptr);
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("Query1")), nullptr);
 }
 
 TEST_F(PaletteTest, DoubleClickFlowsApplyWhatTheEditorsAnswer)
@@ -444,10 +444,9 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     QStringList boxes;
     TScopedUserServices services;
     services->showMessage = [&](const QString& m) { boxes << m; };
-    editors.searchFieldSettings = [](TComponent* dialog) {
+    editors.searchFieldSettings = [](TComponent* dialog, const QString& sql) {
         // The form as the user fills it: one row per column, the second renamed and typed.
-        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), FormProjeto->SearchQueryTexto,
-                          FormDados->VConnection());
+        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), sql, FormDados->VConnection());
         form.FormShow();
         EXPECT_EQ(form.ClientDataSet1->RecordCount(), 3);
         form.ClientDataSet1->First();
@@ -468,10 +467,10 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
 
     // The marker and the keyword go, whatever their case, so the query lists every row's columns.
     search->SearchQuery()->SetText(QStringLiteral("select CODIGO, NOME, UF from CLIENTES where %where%"));
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
     design->Dialogo1Click(nullptr);
-    EXPECT_EQ(FormProjeto->SearchQueryTexto.trimmed(), QStringLiteral("select CODIGO, NOME, UF from CLIENTES"));
-    EXPECT_TRUE(FormForma->Modificado) << "new field settings are a change to save";
+    EXPECT_EQ(FormProjeto()->SearchQueryTexto.trimmed(), QStringLiteral("select CODIGO, NOME, UF from CLIENTES"));
+    EXPECT_TRUE(FormForma()->Modificado) << "new field settings are a change to save";
     TXurSearchDialogFieldList* fields = search->SearchDialogFieldList();
     ASSERT_EQ(fields->Count(), 3);
     EXPECT_EQ(fields->Item(0)->fieldName(), QStringLiteral("CODIGO"));
@@ -484,25 +483,25 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     EXPECT_TRUE(fields->Item(2)->search());
 
     // Only the word WHERE goes: a name that contains it stays whole.
-    editors.searchFieldSettings = [](TComponent*) {};
+    editors.searchFieldSettings = [](TComponent*, const QString&) {};
     search->SearchQuery()->SetText(QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES Where %WHERE%"));
     design->Dialogo1Click(nullptr);
-    EXPECT_EQ(FormProjeto->SearchQueryTexto.trimmed(), QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
+    EXPECT_EQ(FormProjeto()->SearchQueryTexto.trimmed(), QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
 }
 
 TEST_F(PaletteTest, EveryPageShowsThePicturesOfItsButtons)
 {
-    FormProjeto->Show();
+    FormProjeto()->Show();
     for (int tab = 0; tab < ComponentPalette::kTabCount; ++tab) {
-        FormProjeto->TelaComponentes->SetActivePageIndex(tab);
+        FormProjeto()->TelaComponentes->SetActivePageIndex(tab);
         for (const PaletteEntry& e : ComponentPalette::entries(tab)) {
             // Found as any code finds a control, not through the palette.
-            auto* b = qobject_cast<TSpeedButton*>(FormProjeto->FindComponent(QString::fromLatin1(e.button)));
+            auto* b = qobject_cast<TSpeedButton*>(FormProjeto()->FindComponent(QString::fromLatin1(e.button)));
             ASSERT_NE(b, nullptr) << e.button;
             EXPECT_FALSE(b->Glyph()->image().isNull()) << e.button << " on page " << tab;
         }
     }
-    FormProjeto->Hide();
+    FormProjeto()->Hide();
 }
 
 // The pictures compiled in are the ones the drawing code draws today, pixel for pixel, and the
@@ -538,7 +537,7 @@ TEST_F(PaletteTest, TheToolbarsPicturesDrawnAtBuildTimeAreTheStandardIconsNow)
         EXPECT_TRUE(predrawnStandardGlyph(which) == now);
     }
     EXPECT_TRUE(predrawnStandardGlyph(QStyle::SP_TrashIcon).isNull());
-    const QImage save = FormProjeto->BFormaSalva->Glyph()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage save = FormProjeto()->BFormaSalva->Glyph()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_TRUE(save == predrawnStandardGlyph(QStyle::SP_DialogSaveButton));
     QIcon::setThemeName(theme);
 }
@@ -571,15 +570,15 @@ TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
     place("BRulmekTBotaoVxCSV", 10, 120);
     QBuffer file;
     file.open(QIODevice::ReadWrite);
-    GravaRelatorio(*FormForma, file, ReportWriter::SaveToFile);
-    delete FormForma.data();
-    FormProjeto->AbreModelo();
-    ASSERT_TRUE(FormForma);
+    GravaRelatorio(*FormForma(), file, ReportWriter::SaveToFile);
+    delete FormForma();
+    FormProjeto()->AbreModelo();
+    ASSERT_TRUE(FormForma());
     file.seek(0);
-    LeRelatorio(*FormForma, file);
-    designerHub()->refreshPropertyEditor();
+    LeRelatorio(*FormForma(), file);
+    designerHub()->reportChanged(ReportChange::Read);
 
-    auto* query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("Query1")));
+    auto* query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("Query1")));
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->Connection(), FormDados->VConnection());
     for (const char* name : {"Query1", "VxCSV1"}) {

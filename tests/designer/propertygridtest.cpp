@@ -42,8 +42,8 @@ protected:
     void SetUp() override
     {
         RegisterClasses({&TLabel::staticMetaObject, &TZQuery::staticMetaObject});
-        FormForma = TFormForma::Create(nullptr);
-        form = FormForma.data();
+        setFormForma(TFormForma::Create(nullptr));
+        form = FormForma();
         label1 = place<TLabel>("Label1");
         label1->SetCaption(QStringLiteral("Total"));
         label2 = place<TLabel>("Label2");
@@ -61,7 +61,7 @@ protected:
     {
         delete editor;
         delete FormMensagens.data();
-        delete FormForma.data();
+        delete FormForma();
     }
 
     template <class T> T* place(const char* name)

@@ -34,16 +34,16 @@ protected:
         FormDados->VConnection()->Connect();
         FormDados->VConnection()->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(40))"));
         createMainWindow()->setInterfaceTexts(1033);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
+        FormProjeto()->AbreModelo();
+        ASSERT_TRUE(FormForma());
         savedEditors = DesignerEditors::current();
         installQueryBuilder();
-        query = new TZQuery(FormForma);
+        query = new TZQuery(FormForma());
         query->SetName(QStringLiteral("Consulta"));
         query->SQL()->SetText(QStringLiteral("select CLIENTES.ID from CLIENTES"));
         designerHub()->componentList()->AtualizaComponentes();
         designerHub()->componentList()->SelecionaComponente(query->Name(), true);
-        ASSERT_EQ(FormProjeto->Design->ComponenteSelecionado(), query);
+        ASSERT_EQ(FormProjeto()->Design->ComponenteSelecionado(), query);
         services->questionBox = [this](const QString&, const QString&, bool) -> quint16 { return answer; };
         services->errorBox = [this](const QString& c, const QString& m, bool) { errors << c + ": " + m; };
         services->showException = [this](const QString& m) { errors << m; };
@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         DesignerEditors::current() = savedEditors;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
@@ -84,16 +84,16 @@ protected:
 TEST_F(QueryBuilderSeamTest, TheBuiltSqlGoesBackIntoTheQueryWhenKept)
 {
     userAddsTheName();
-    FormProjeto->Design->WizardSql2Click(nullptr);
+    FormProjeto()->Design->WizardSql2Click(nullptr);
     EXPECT_EQ(shownText, QStringLiteral("select CLIENTES.ID\nfrom CLIENTES"));
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID,\n  CLIENTES.NOME\nfrom CLIENTES"));
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(fmAQBuilder.isNull()); // the window was freed
 
     // Refused: the query keeps its text.
     answer = 7;
     query->SQL()->SetText(QStringLiteral("select CLIENTES.ID from CLIENTES"));
-    FormProjeto->Design->WizardSql2Click(nullptr);
+    FormProjeto()->Design->WizardSql2Click(nullptr);
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID from CLIENTES"));
 }

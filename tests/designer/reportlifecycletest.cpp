@@ -79,7 +79,7 @@ protected:
     void TearDown() override
     {
         TCommonDialog::setRunner({});
-        delete FormForma.data();
+        delete FormForma();
         delete FrmModelosRelatorios.data();
         MainWindowFixture::TearDown();
         delete FormDados.data();
@@ -92,22 +92,22 @@ protected:
 
 TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnection)
 {
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->Name(), QStringLiteral("NovoRelatorio"));
-    EXPECT_EQ(FormProjeto->NomeRelatorio(), QStringLiteral("NovoRelatorio.qvx"));
-    EXPECT_TRUE(FormProjeto->ArquivoRelatorio().isEmpty());
-    EXPECT_TRUE(FormProjeto->ArquivoModelo().isEmpty());
-    EXPECT_TRUE(FormProjeto->RelatorioAberto());
-    EXPECT_FALSE(FormForma->Modificado);
-    auto* query = qobject_cast<TZQuery*>(FormForma->FindComponent(QStringLiteral("ZQuery1")));
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    EXPECT_EQ(FormForma()->Name(), QStringLiteral("NovoRelatorio"));
+    EXPECT_EQ(FormProjeto()->NomeRelatorio(), QStringLiteral("NovoRelatorio.qvx"));
+    EXPECT_TRUE(FormProjeto()->ArquivoRelatorio().isEmpty());
+    EXPECT_TRUE(FormProjeto()->ArquivoModelo().isEmpty());
+    EXPECT_TRUE(FormProjeto()->RelatorioAberto());
+    EXPECT_FALSE(FormForma()->Modificado);
+    auto* query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("ZQuery1")));
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->Connection(), FormDados->VConnection());
-    auto* report = qobject_cast<TRLReport*>(FormForma->FindComponent(QStringLiteral("RLReport1")));
+    auto* report = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RLReport1")));
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->DataSource(), FormForma->FindComponent(QStringLiteral("DataSource1")));
+    EXPECT_EQ(report->DataSource(), FormForma()->FindComponent(QStringLiteral("DataSource1")));
     for (const char* band : {"RLBand1", "RLBand2", "RLBand3"})
-        EXPECT_NE(FormForma->FindComponent(QString::fromLatin1(band)), nullptr) << band;
+        EXPECT_NE(FormForma()->FindComponent(QString::fromLatin1(band)), nullptr) << band;
 }
 
 // A report started while the main window is already up (from the menu or the browser, not by the
@@ -116,23 +116,23 @@ TEST_F(ReportLifeCycle, ANewReportInTheShownMainWindowIsMaximizedAndInspected)
 {
     FormPropriedades = new TFormPropriedades(Application());
     FormPropriedades->DoCreate();
-    FormProjeto->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormProjeto->widget()));
+    FormProjeto()->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormProjeto()->widget()));
     QCoreApplication::processEvents();
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
     QCoreApplication::processEvents();
-    QWidget* frame = FormForma->widget()->parentWidget();
+    QWidget* frame = FormForma()->widget()->parentWidget();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isMaximized());
     // The form's client fills its maximized frame rather than staying at the model's 1032 x 676.
-    const QSize client = FormForma->widget()->size();
+    const QSize client = FormForma()->widget()->size();
     EXPECT_NE(client, QSize(1032, 676));
     EXPECT_LE(std::abs(client.width() - frame->contentsRect().width()), 16) << client.width();
     EXPECT_LE(std::abs(client.height() - frame->contentsRect().height()), 40) << client.height();
-    EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), FormForma.data());
-    EXPECT_EQ(FormPropriedades->ComponentInspector1->Instance(), FormForma.data());
-    delete FormForma.data();
+    EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), FormForma());
+    EXPECT_EQ(FormPropriedades->ComponentInspector1->Instance(), FormForma());
+    delete FormForma();
     delete FormPropriedades.data();
 }
 
@@ -178,11 +178,11 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
 {
     // Closed without a double click: the bare report.
     QTimer::singleShot(0, [] { FrmModelosRelatorios->Close(); });
-    FormProjeto->RelatrioAgrupado1Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->Name(), QStringLiteral("FormForma"));
-    EXPECT_EQ(FormForma->FindComponent(QStringLiteral("ZQuery1")), nullptr);
-    delete FormForma.data();
+    FormProjeto()->RelatrioAgrupado1Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    EXPECT_EQ(FormForma()->Name(), QStringLiteral("FormForma"));
+    EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ZQuery1")), nullptr);
+    delete FormForma();
 
     // Only models are listed; a double click on one starts the report from it.
     writeFile(TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/leia-me.txt"), "not a model");
@@ -199,44 +199,44 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
         if (FrmModelosRelatorios->Visible())
             FrmModelosRelatorios->Close();
     });
-    FormProjeto->RelatrioAgrupado1Click(FormProjeto);
+    FormProjeto()->RelatrioAgrupado1Click(FormProjeto());
     EXPECT_EQ(listed, shippedModels());
-    ASSERT_TRUE(FormForma);
-    EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLGroup1")), nullptr);
-    EXPECT_TRUE(FormProjeto->RelatorioAberto());
-    EXPECT_TRUE(FormProjeto->ArquivoModelo().isEmpty());
+    ASSERT_TRUE(FormForma());
+    EXPECT_NE(FormForma()->FindComponent(QStringLiteral("RLGroup1")), nullptr);
+    EXPECT_TRUE(FormProjeto()->RelatorioAberto());
+    EXPECT_TRUE(FormProjeto()->ArquivoModelo().isEmpty());
 }
 
 TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
 {
-    FormProjeto->Show();
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
+    FormProjeto()->Show();
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
 
     // First save: the dialog proposes "NewReport"; a name typed without extension is a report,
     // written twice so its backup is the same report.
     saveAnswer = dir.filePath(QStringLiteral("vendas"));
-    FormProjeto->BFormaSalva->Click();
+    FormProjeto()->BFormaSalva->Click();
     const QString report = dir.filePath(QStringLiteral("vendas.qvx"));
     EXPECT_EQ(dialogs, QStringList{programFolder() + QStringLiteral("|NewReport")});
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), report);
+    EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), report);
     const QByteArray saved = fileBytes(report);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("vendas.bak"))), saved);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("vendas.lqe"))));
 
     // Reopened and saved again without a question: the same bytes.
-    ASSERT_TRUE(FormProjeto->FormaAbre2(report));
-    EXPECT_EQ(FormForma->Name(), QStringLiteral("NovoRelatorio"));
-    FormForma->Modificado = true;
-    FormProjeto->MSalvarForma->Click();
+    ASSERT_TRUE(FormProjeto()->FormaAbre2(report));
+    EXPECT_EQ(FormForma()->Name(), QStringLiteral("NovoRelatorio"));
+    FormForma()->Modificado = true;
+    FormProjeto()->MSalvarForma->Click();
     EXPECT_EQ(dialogs.size(), 1);
     EXPECT_EQ(fileBytes(report), saved);
-    EXPECT_FALSE(FormForma->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado);
 
     // "Save As" onto a model: no backup; the report now lives there.
     saveAnswer = dir.filePath(QStringLiteral("modelo.rqz"));
-    FormProjeto->MSalvarFormaComo->Click();
+    FormProjeto()->MSalvarFormaComo->Click();
     EXPECT_EQ(dialogs.last(), programFolder() + QStringLiteral("|NewReport"))
         << "the first save gave the dialog the browser's folder back, and there is no browser";
     EXPECT_EQ(fileBytes(saveAnswer), saved);
@@ -244,19 +244,19 @@ TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
 
     // A cancelled dialog writes nothing and says nothing.
     saveAnswer.clear();
-    FormProjeto->MSalvarFormaComo->Click();
-    EXPECT_EQ(FormProjeto->ArquivoRelatorio(), dir.filePath(QStringLiteral("modelo.rqz")));
+    FormProjeto()->MSalvarFormaComo->Click();
+    EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), dir.filePath(QStringLiteral("modelo.rqz")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(ReportLifeCycle, DamagedFileIsReportedAndTheOpenReportIsKept)
 {
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
     saveAnswer = dir.filePath(QStringLiteral("bom.qvx"));
-    FormProjeto->BFormaSalva->Click();
+    FormProjeto()->BFormaSalva->Click();
     const QString good = saveAnswer;
-    const int componentCount = FormForma->ComponentCount();
+    const int componentCount = FormForma()->ComponentCount();
 
     QByteArray damaged = fileBytes(good);
     damaged.truncate(damaged.size() / 2);
@@ -273,13 +273,13 @@ TEST_F(ReportLifeCycle, DamagedFileIsReportedAndTheOpenReportIsKept)
         messages.clear();
         const QString path = dir.filePath(QStringLiteral("ruim.qvx"));
         writeFile(path, c.bytes);
-        EXPECT_FALSE(FormProjeto->FormaAbre2(path)) << c.what;
+        EXPECT_FALSE(FormProjeto()->FormaAbre2(path)) << c.what;
         ASSERT_EQ(messages.size(), 1) << c.what;
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line 1405 "))) << c.what;
-        ASSERT_TRUE(FormForma) << c.what;
-        EXPECT_EQ(FormForma->ComponentCount(), componentCount) << c.what << ": the open report is whole";
-        EXPECT_NE(FormForma->FindComponent(QStringLiteral("ZQuery1")), nullptr) << c.what;
-        EXPECT_EQ(FormProjeto->ArquivoRelatorio(), good) << c.what << ": a save still goes to the report's own file";
+        ASSERT_TRUE(FormForma()) << c.what;
+        EXPECT_EQ(FormForma()->ComponentCount(), componentCount) << c.what << ": the open report is whole";
+        EXPECT_NE(FormForma()->FindComponent(QStringLiteral("ZQuery1")), nullptr) << c.what;
+        EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), good) << c.what << ": a save still goes to the report's own file";
     }
 
     // The same through a stream (the repository's field).
@@ -287,21 +287,21 @@ TEST_F(ReportLifeCycle, DamagedFileIsReportedAndTheOpenReportIsKept)
     QBuffer stream;
     stream.setData(damaged);
     stream.open(QIODevice::ReadOnly);
-    FormProjeto->AbreDeStream(stream);
+    FormProjeto()->AbreDeStream(stream);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Arquivo em Branco ou com prolemas..:+")));
-    EXPECT_EQ(FormForma->ComponentCount(), componentCount);
+    EXPECT_EQ(FormForma()->ComponentCount(), componentCount);
 
     // A default model that cannot be read leaves no report open.
-    delete FormForma.data();
+    delete FormForma();
     writeFile(TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/Relatorio Com query.rqz"), damaged);
     QStringList errors;
     const auto saved = ShowExceptionProc;
     ShowExceptionProc = [&](const QString& m) { errors << m; };
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
     ShowExceptionProc = saved;
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_TRUE(FormForma.isNull());
+    EXPECT_TRUE((FormForma() == nullptr));
 }
 
 TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
@@ -309,8 +309,8 @@ TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
     const QString none = QStringLiteral("!!!|Attention not Open Form|beep");
     const QString closeFirst = QStringLiteral("!!!|Close Report|beep");
     // No report: the save, save-as and close commands are refused.
-    for (TComponent* command : std::initializer_list<TComponent*>{FormProjeto->BFormaSalva, FormProjeto->MSalvarForma,
-                                                                  FormProjeto->MSalvarFormaComo, FormProjeto->BFormaAbre}) {
+    for (TComponent* command : std::initializer_list<TComponent*>{FormProjeto()->BFormaSalva, FormProjeto()->MSalvarForma,
+                                                                  FormProjeto()->MSalvarFormaComo, FormProjeto()->BFormaAbre}) {
         boxes.clear();
         if (auto* item = qobject_cast<TMenuItem*>(command))
             item->Click();
@@ -322,23 +322,23 @@ TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
 
     // Designing: a second new report is refused; the close command frees the report.
     boxes.clear();
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    QPointer<TFormForma> form = FormForma;
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    QPointer<TFormForma> form = FormForma();
     QTimer::singleShot(0, [] { FrmModelosRelatorios->Close(); });
-    FormProjeto->RelatrioAgrupado1->Click();
+    FormProjeto()->RelatrioAgrupado1->Click();
     EXPECT_EQ(boxes, QStringList{closeFirst});
-    EXPECT_EQ(FormForma.data(), form.data());
-    EXPECT_EQ(FormProjeto->RTDesigner->BaseControl(), form.data());
-    EXPECT_TRUE(FormProjeto->RTDesigner->EditMode());
+    EXPECT_EQ(FormForma(), form.data());
+    EXPECT_EQ(FormProjeto()->RTDesigner->BaseControl(), form.data());
+    EXPECT_TRUE(FormProjeto()->RTDesigner->EditMode());
 
     form->Show();
-    FormProjeto->BFormaAbre->Click();
+    FormProjeto()->BFormaAbre->Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
-    EXPECT_TRUE(FormForma.isNull());
-    EXPECT_EQ(FormProjeto->Caption(), Product::closedReportCaption());
-    EXPECT_EQ(FormProjeto->RTDesigner->BaseControl(), nullptr);
-    EXPECT_FALSE(FormProjeto->RTDesigner->EditMode());
+    EXPECT_TRUE((FormForma() == nullptr));
+    EXPECT_EQ(FormProjeto()->Caption(), Product::closedReportCaption());
+    EXPECT_EQ(FormProjeto()->RTDesigner->BaseControl(), nullptr);
+    EXPECT_FALSE(FormProjeto()->RTDesigner->EditMode());
     EXPECT_FALSE(Application()->Terminated()) << "only a start with more than six arguments ends";
 }
 

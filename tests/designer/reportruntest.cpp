@@ -107,8 +107,8 @@ protected:
         // Report forms an earlier test closed go before a new one takes their name.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         createMainWindow()->setInterfaceTexts(1033);
-        FormProjeto->RelatrioSimples2Click(FormProjeto);
-        ASSERT_TRUE(FormForma);
+        FormProjeto()->RelatrioSimples2Click(FormProjeto());
+        ASSERT_TRUE(FormForma());
         buildReport(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF AND CODIGO >= :MINIMO ORDER BY CODIGO").arg(table));
     }
 
@@ -118,7 +118,7 @@ protected:
             dropTable();
         if (savedPreview)
             previewRunner() = savedPreview;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
@@ -136,28 +136,28 @@ protected:
     // the detail band.
     void buildReport(const QString& sql)
     {
-        query = new TZQuery(FormForma);
+        query = new TZQuery(FormForma());
         query->SetName(QStringLiteral("ZQuery1"));
         query->SetConnection(FormDados->VConnection());
         query->SQL()->SetText(sql);
-        auto* source = new TDataSource(FormForma);
+        auto* source = new TDataSource(FormForma());
         source->SetName(QStringLiteral("DataSource1"));
         source->SetDataSet(query);
-        report = qobject_cast<TRLReport*>(FormForma->FindComponent(QStringLiteral("RLReport1")));
+        report = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RLReport1")));
         ASSERT_NE(report, nullptr);
         report->SetDataSource(source);
-        auto* text = new TRLDBText(FormForma);
+        auto* text = new TRLDBText(FormForma());
         text->SetName(QStringLiteral("RLDBText1"));
-        text->SetParent(qobject_cast<TWinControl*>(FormForma->FindComponent(QStringLiteral("RLBand2"))));
+        text->SetParent(qobject_cast<TWinControl*>(FormForma()->FindComponent(QStringLiteral("RLBand2"))));
         text->SetDataSource(source);
         text->SetDataField(QStringLiteral("NOME"));
     }
 
     void addParameters(const QList<Definition>& definitions)
     {
-        auto* list = new TListBox(FormForma);
+        auto* list = new TListBox(FormForma());
         list->SetName(QStringLiteral("_Parametros"));
-        list->SetParent(FormForma);
+        list->SetParent(FormForma());
         for (const QString& line : definitionLines(definitions, home.path()))
             list->Items()->Add(line);
     }
@@ -183,15 +183,15 @@ protected:
     // Design state: run enabled, stop disabled, palette enabled.
     void expectDesignControls() const
     {
-        EXPECT_TRUE(FormProjeto->BFormaExecuta->Enabled());
-        EXPECT_FALSE(FormProjeto->BFormaPara->Enabled());
-        EXPECT_TRUE(FormProjeto->TelaComponentes->Enabled());
-        EXPECT_FALSE(FormProjeto->running());
+        EXPECT_TRUE(FormProjeto()->BFormaExecuta->Enabled());
+        EXPECT_FALSE(FormProjeto()->BFormaPara->Enabled());
+        EXPECT_TRUE(FormProjeto()->TelaComponentes->Enabled());
+        EXPECT_FALSE(FormProjeto()->running());
     }
 
     void expectNoWorkFilesLeft() const
     {
-        EXPECT_EQ(FormProjeto->runFolder(), nullptr);
+        EXPECT_EQ(FormProjeto()->runFolder(), nullptr);
         for (const QString& folder : dialogFolders)
             EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
     }
@@ -217,29 +217,29 @@ TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign
 {
     addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("MINIMO"), QStringLiteral("3")}};
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(dialogFolders.size(), 1);
-    EXPECT_EQ(dialogCaptions.value(0), FormForma->Caption());
+    EXPECT_EQ(dialogCaptions.value(0), FormForma()->Caption());
     EXPECT_EQ(previews, 1);
     const QStringList names = printedNames();
     EXPECT_TRUE(names.contains(QStringLiteral("Caio")) && names.contains(QStringLiteral("Duda")))
         << names.join(QLatin1Char('|')).toStdString();
     for (const char* other : {"Ana", "Bia", "Enzo"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(other))) << other;
-    EXPECT_TRUE(QFileInfo::exists(FormProjeto->preparedReportFile()));
+    EXPECT_TRUE(QFileInfo::exists(FormProjeto()->preparedReportFile()));
     EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
 
     // The stop ended the run: the report is open for design again, its query as it was.
-    ASSERT_TRUE(FormForma);
+    ASSERT_TRUE(FormForma());
     expectDesignControls();
     expectNoWorkFilesLeft();
     EXPECT_EQ(query->DataSource(), nullptr);
     EXPECT_FALSE(query->Active());
     EXPECT_TRUE(report->Visible());
-    EXPECT_TRUE(ListaParametros(FormForma)->widget()->isVisibleTo(FormForma->widget()));
-    EXPECT_FALSE(FormProjeto->Imprime());
+    EXPECT_TRUE(ListaParametros(FormForma())->widget()->isVisibleTo(FormForma()->widget()));
+    EXPECT_FALSE(FormProjeto()->Imprime());
     EXPECT_TRUE(questions.isEmpty()) << "the end of a run asks nothing";
 }
 
@@ -248,7 +248,7 @@ TEST_P(ReportRun, AHostileValueSelectsNothingAndChangesNothing)
     addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP'; DROP TABLE %1; --").arg(table)},
                                      {QStringLiteral("MINIMO"), QStringLiteral("0")}};
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(previews, 1);
@@ -260,17 +260,17 @@ TEST_P(ReportRun, AHostileValueSelectsNothingAndChangesNothing)
 TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
 {
     addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
-    FormForma->Modificado = true;
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormForma()->Modificado = true;
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_EQ(dialogFolders.size(), 1);
     EXPECT_EQ(previews, 0);
-    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile()));
-    ASSERT_TRUE(FormForma);
-    EXPECT_FALSE(FormForma->ParametrosCancelados);
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto()->preparedReportFile()));
+    ASSERT_TRUE(FormForma());
+    EXPECT_FALSE(FormForma()->ParametrosCancelados);
     EXPECT_TRUE(questions.isEmpty()) << "a cancelled run is no close of the report";
     EXPECT_EQ(fileDialogs, 0);
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado);
     expectDesignControls();
     expectNoWorkFilesLeft();
 }
@@ -278,7 +278,7 @@ TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
 TEST_P(ReportRun, AReportWithoutParametersRunsOnEveryRow)
 {
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 ORDER BY CODIGO").arg(table));
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogFolders.isEmpty());
@@ -293,9 +293,9 @@ TEST_P(ReportRun, AReportWithoutParametersRunsOnEveryRow)
 TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
 {
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 ORDER BY CODIGO").arg(table));
-    delete FormForma->FindComponent(QStringLiteral("RLDBText1"));
-    delete FormForma->FindComponent(QStringLiteral("RLBand2"));
-    auto* script = new TatPascalFormScripter(FormForma);
+    delete FormForma()->FindComponent(QStringLiteral("RLDBText1"));
+    delete FormForma()->FindComponent(QStringLiteral("RLBand2"));
+    auto* script = new TatPascalFormScripter(FormForma());
     script->SetName(QStringLiteral("Scripter1"));
     script->SourceCode()->SetText(QStringLiteral(
         "var Band, Text;\n"
@@ -311,7 +311,7 @@ TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
         "  Text.DataField := 'NOME';\n"
         "  WriteLn(RLReport1.ControlCount > 0, ' ', Band.Controls[0].DataField);\n"
         "end."));
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(previews, 1);
@@ -320,8 +320,8 @@ TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
         EXPECT_TRUE(printed.contains(QString::fromLatin1(name))) << name << " in " << printed.join(u'|').toStdString();
     expectDesignControls();
     // The band was the run's: the design has none of it, and the report keeps the title the run gave it.
-    EXPECT_FALSE(FormForma->FindComponent(QStringLiteral("BandaDoScript")));
-    EXPECT_TRUE(FormForma->findChildren<TRLDBText*>().isEmpty());
+    EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("BandaDoScript")));
+    EXPECT_TRUE(FormForma()->findChildren<TRLDBText*>().isEmpty());
     EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
 }
 
@@ -342,42 +342,42 @@ TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
          [](ReportRun& t) { t.masterQuery()->SQL()->SetText(QStringLiteral("SELECT NOME FROM NAO_EXISTE WHERE UF = :UF")); }},
         {"parameter definitions that are no data packet",
          [](ReportRun&) {
-             TListBox* list = ListaParametros(FormForma);
+             TListBox* list = ListaParametros(FormForma());
              list->Items()->Clear();
              list->Items()->Add(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"));
          }},
         {"a script error",
          [](ReportRun&) {
-             auto* script = new TatPascalFormScripter(FormForma);
+             auto* script = new TatPascalFormScripter(FormForma());
              script->SetName(QStringLiteral("Scripter1"));
              script->SourceCode()->SetText(QStringLiteral("begin\n  NaoExiste(1);\nend."));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!FormForma) {
+        if (!FormForma()) {
             errors.clear();
-            FormProjeto->RelatrioSimples2Click(FormProjeto);
-            ASSERT_TRUE(FormForma) << errors.join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('\n')).toStdString();
+            FormProjeto()->RelatrioSimples2Click(FormProjeto());
+            ASSERT_TRUE(FormForma()) << errors.join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('\n')).toStdString();
             buildReport(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
         }
         addParameters({{"UF", "STRING"}});
         answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}};
         errors.clear();
         c.arrange(*this);
-        FormProjeto->BFormaExecutaClick(FormProjeto);
+        FormProjeto()->BFormaExecutaClick(FormProjeto());
 
         EXPECT_FALSE(errors.isEmpty());
         EXPECT_EQ(previews, 0);
-        EXPECT_TRUE(FormProjeto->running());
-        EXPECT_FALSE(FormProjeto->BFormaExecuta->Enabled());
+        EXPECT_TRUE(FormProjeto()->running());
+        EXPECT_FALSE(FormProjeto()->BFormaExecuta->Enabled());
         expectNoWorkFilesLeft();
 
-        FormProjeto->BFormaParaClick(FormProjeto);
-        ASSERT_TRUE(FormForma) << "the stop keeps the report open for design";
+        FormProjeto()->BFormaParaClick(FormProjeto());
+        ASSERT_TRUE(FormForma()) << "the stop keeps the report open for design";
         expectDesignControls();
-        FormProjeto->BFormaAbreClick(FormProjeto);
-        EXPECT_FALSE(FormForma);
+        FormProjeto()->BFormaAbreClick(FormProjeto());
+        EXPECT_FALSE(FormForma());
         // The closed form goes once the event loop runs.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -388,36 +388,36 @@ TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
     // A form without report component runs as a working form until the stop.
     delete report;
     report = nullptr;
-    auto* script = new TatPascalFormScripter(FormForma);
+    auto* script = new TatPascalFormScripter(FormForma());
     script->SetName(QStringLiteral("Scripter1"));
     script->SourceCode()->SetText(QStringLiteral("begin\nend."));
 
-    FormProjeto->BFormaExecutaClick(FormProjeto);
-    EXPECT_TRUE(FormProjeto->running());
-    EXPECT_FALSE(FormProjeto->TelaComponentes->Enabled());
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
+    EXPECT_TRUE(FormProjeto()->running());
+    EXPECT_FALSE(FormProjeto()->TelaComponentes->Enabled());
     EXPECT_TRUE(query->Active());
     // "Executar" again while running changes nothing.
-    FormProjeto->MExecutar->Click();
+    FormProjeto()->MExecutar->Click();
     EXPECT_EQ(script->executeCount(), 1);
-    EXPECT_TRUE(FormProjeto->BFormaPara->Enabled());
+    EXPECT_TRUE(FormProjeto()->BFormaPara->Enabled());
 
-    FormProjeto->MParar->Click();
+    FormProjeto()->MParar->Click();
     expectDesignControls();
     EXPECT_FALSE(query->Active());
-    ASSERT_TRUE(FormForma);
+    ASSERT_TRUE(FormForma());
     // Closing the report while it runs ends the run: the design state comes back.
-    FormProjeto->BFormaExecutaClick(FormProjeto);
-    ASSERT_TRUE(FormProjeto->running());
-    FormProjeto->BFormaAbreClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
+    ASSERT_TRUE(FormProjeto()->running());
+    FormProjeto()->BFormaAbreClick(FormProjeto());
     expectDesignControls();
     EXPECT_FALSE(query->Active());
     EXPECT_EQ(script->eventBindingCount(), 0);
-    ASSERT_TRUE(FormForma) << "a design closed during its run stays open, as at the end of a run";
+    ASSERT_TRUE(FormForma()) << "a design closed during its run stays open, as at the end of a run";
 
     // "Parar" while nothing runs leaves the controls in design state (and closes the report).
-    FormProjeto->MParar->Click();
+    FormProjeto()->MParar->Click();
     expectDesignControls();
-    EXPECT_FALSE(FormForma);
+    EXPECT_FALSE(FormForma());
 }
 
 // What a run's script creates belongs to that run: the stop, and a close during the run, take it
@@ -427,10 +427,10 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
 {
     delete report;
     report = nullptr;
-    auto* existing = new TLabel(FormForma);
+    auto* existing = new TLabel(FormForma());
     existing->SetName(QStringLiteral("Existente"));
-    existing->SetParent(FormForma);
-    auto* script = new TatPascalFormScripter(FormForma);
+    existing->SetParent(FormForma());
+    auto* script = new TatPascalFormScripter(FormForma());
     script->SetName(QStringLiteral("Scripter1"));
     script->SourceCode()->SetText(QStringLiteral(
         "var P, L;\n"
@@ -444,25 +444,25 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
         "  Existente.Parent := P;\n"
         "  Existente.Caption := 'Mudado';\n"
         "end."));
-    const int before = FormForma->ComponentCount();
+    const int before = FormForma()->ComponentCount();
 
     const std::vector<std::pair<const char*, std::function<void()>>> endings = {
-        {"the stop", [] { FormProjeto->MParar->Click(); }},
-        {"a close during the run", [] { FormProjeto->BFormaAbreClick(FormProjeto); }},
+        {"the stop", [] { FormProjeto()->MParar->Click(); }},
+        {"a close during the run", [] { FormProjeto()->BFormaAbreClick(FormProjeto()); }},
     };
     for (const auto& [ending, end] : endings) {
         SCOPED_TRACE(ending);
-        FormProjeto->BFormaExecutaClick(FormProjeto);
-        ASSERT_TRUE(FormProjeto->running());
-        ASSERT_TRUE(FormForma->FindComponent(QStringLiteral("RotuloDoScript"))) << "the script ran";
+        FormProjeto()->BFormaExecutaClick(FormProjeto());
+        ASSERT_TRUE(FormProjeto()->running());
+        ASSERT_TRUE(FormForma()->FindComponent(QStringLiteral("RotuloDoScript"))) << "the script ran";
         end();
-        ASSERT_TRUE(FormForma);
+        ASSERT_TRUE(FormForma());
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(FormForma->FindComponent(QStringLiteral("PainelDoScript")));
-        EXPECT_FALSE(FormForma->FindComponent(QStringLiteral("RotuloDoScript")));
-        EXPECT_EQ(FormForma->ComponentCount(), before);
-        ASSERT_EQ(FormForma->FindComponent(QStringLiteral("Existente")), existing);
-        EXPECT_EQ(existing->Parent(), FormForma.data());
+        EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("PainelDoScript")));
+        EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("RotuloDoScript")));
+        EXPECT_EQ(FormForma()->ComponentCount(), before);
+        ASSERT_EQ(FormForma()->FindComponent(QStringLiteral("Existente")), existing);
+        EXPECT_EQ(existing->Parent(), FormForma());
         EXPECT_EQ(existing->Caption(), QStringLiteral("Mudado"));
         existing->SetCaption(QStringLiteral("Existente"));
     }
@@ -470,23 +470,23 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
 
 TEST_P(ReportRunOnSQLite, AReportNotPreparedInAdvanceShowsItsFormModallyThoughAnMdiChild)
 {
-    FormProjeto->Show();
-    FormForma->Show();
-    ASSERT_EQ(FormForma->FormStyle(), TCustomForm::fsMDIChild);
+    FormProjeto()->Show();
+    FormForma()->Show();
+    ASSERT_EQ(FormForma()->FormStyle(), TCustomForm::fsMDIChild);
     report->SetForcePrepare(false);
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
     bool shownModally = false;
     QTimer::singleShot(0, [&] {
-        shownModally = FormForma && FormForma->Visible() && FormForma->FormStyle() == TCustomForm::fsNormal;
-        FormForma->SetModalResult(ModalResults::mrOk);
+        shownModally = FormForma() && FormForma()->Visible() && FormForma()->FormStyle() == TCustomForm::fsNormal;
+        FormForma()->SetModalResult(ModalResults::mrOk);
     });
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shownModally);
     EXPECT_EQ(previews, 0);
-    ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->FormStyle(), TCustomForm::fsMDIChild);
+    ASSERT_TRUE(FormForma());
+    EXPECT_EQ(FormForma()->FormStyle(), TCustomForm::fsMDIChild);
     expectDesignControls();
 }
 
@@ -498,21 +498,21 @@ TEST_P(ReportRunOnSQLite, AModifiedReportAsksOnlyWhenClosedAfterTheRunAndKeepsIt
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("versao anterior");
     }
-    FormProjeto->DefineArquivo(file);
+    FormProjeto()->DefineArquivo(file);
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
-    FormForma->Modificado = true;
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormForma()->Modificado = true;
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
     EXPECT_TRUE(questions.isEmpty());
-    ASSERT_TRUE(FormForma);
+    ASSERT_TRUE(FormForma());
 
-    FormProjeto->BFormaAbreClick(FormProjeto);
+    FormProjeto()->BFormaAbreClick(FormProjeto());
     EXPECT_EQ(questions.size(), 1);
-    EXPECT_FALSE(FormForma);
+    EXPECT_FALSE(FormForma());
     QFile backup(home.filePath(QStringLiteral("vendas.BAK")));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), QByteArray("versao anterior"));
     EXPECT_GT(QFileInfo(file).size(), 100) << "the report itself was written";
-    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "closing removes the prepared report";
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto()->preparedReportFile())) << "closing removes the prepared report";
 }
 
 TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAndAreAskedByTheRun)
@@ -530,24 +530,24 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
         TCloseAction action = TCustomForm::caHide;
         window.FormClose(&window, action);
     });
-    auto* list = new TListBox(FormForma);
+    auto* list = new TListBox(FormForma());
     list->SetName(QStringLiteral("_Parametros"));
-    list->SetParent(FormForma);
+    list->SetParent(FormForma());
     // Lines that are no definitions are refused before the window opens, and stay as they were.
     list->Items()->Add(QStringLiteral("<DATAPACKET"));
     EXPECT_ANY_THROW(DesignerEditors::current().parameterEditor(list));
     EXPECT_EQ(list->Items()->Text().trimmed(), QStringLiteral("<DATAPACKET"));
     EXPECT_FALSE(FormParametros && FormParametros->Visible());
     list->Items()->Clear();
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
 
     EXPECT_GT(list->Items()->Count(), 0);
-    EXPECT_TRUE(FormForma->Modificado) << "changed definitions are offered for saving";
+    EXPECT_TRUE(FormForma()->Modificado) << "changed definitions are offered for saving";
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF ORDER BY CODIGO").arg(table));
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("RJ")}};
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(printedNames().filter(QRegularExpression(QStringLiteral("^[A-Z][a-z]+$"))), QStringList{QStringLiteral("Bia")});
 }
@@ -555,37 +555,37 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
 TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReportIsPrinted)
 {
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
-    auto* second = new TZQuery(FormForma);
+    auto* second = new TZQuery(FormForma());
     second->SetName(QStringLiteral("ZQuery2"));
     second->SetConnection(FormDados->VConnection());
     second->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
-    auto* secondSource = new TDataSource(FormForma);
+    auto* secondSource = new TDataSource(FormForma());
     secondSource->SetName(QStringLiteral("DataSource2"));
     secondSource->SetDataSet(second);
-    auto* secondReport = new TRLReport(FormForma);
+    auto* secondReport = new TRLReport(FormForma());
     secondReport->SetName(QStringLiteral("RLReport2"));
-    secondReport->SetParent(FormForma);
+    secondReport->SetParent(FormForma());
     secondReport->SetDataSource(secondSource);
     addParameters({{"UF", "STRING"}});
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("MG")}};
-    FormProjeto->session().setPrintsNextRun(true);
+    FormProjeto()->session().setPrintsNextRun(true);
 
     QStringList printed;
     const auto savedPrint = TRLReport::PrintProc();
     TRLReport::PrintProc() = [&](TRLReport& r) {
         printed << r.Name();
-        EXPECT_EQ(second->DataSource(), FormProjeto->DsDados) << "the last bound report's query takes the values";
+        EXPECT_EQ(second->DataSource(), FormProjeto()->DsDados) << "the last bound report's query takes the values";
         EXPECT_EQ(query->DataSource(), nullptr);
-        EXPECT_EQ(FormProjeto->dados->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MG"));
+        EXPECT_EQ(FormProjeto()->dados->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MG"));
     };
-    FormProjeto->BFormaExecutaClick(FormProjeto);
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
     TRLReport::PrintProc() = savedPrint;
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(printed, QStringList{QStringLiteral("RLReport1")}) << "printed once, the first report";
     EXPECT_EQ(previews, 0);
-    EXPECT_FALSE(QFileInfo::exists(FormProjeto->preparedReportFile())) << "printing writes no prepared report";
-    EXPECT_FALSE(FormProjeto->Imprime());
+    EXPECT_FALSE(QFileInfo::exists(FormProjeto()->preparedReportFile())) << "printing writes no prepared report";
+    EXPECT_FALSE(FormProjeto()->Imprime());
     EXPECT_EQ(second->DataSource(), nullptr);
     expectDesignControls();
 }
@@ -602,16 +602,16 @@ TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
     ASSERT_GE(models.size(), 4);
     for (const QString& model : models) {
         SCOPED_TRACE(model.toStdString());
-        delete FormForma.data();
+        delete FormForma();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FormProjeto->session().setModel(QStringLiteral(TESSARY_MODELS_DIR "/") + model);
-        FormProjeto->AbreModelo();
-        ASSERT_TRUE(FormForma);
-        FormProjeto->session().setOpenForDesign(true);
-        report = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma));
+        FormProjeto()->session().setModel(QStringLiteral(TESSARY_MODELS_DIR "/") + model);
+        FormProjeto()->AbreModelo();
+        ASSERT_TRUE(FormForma());
+        FormProjeto()->session().setOpenForDesign(true);
+        report = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma()));
         errors.clear();
         const int before = previews;
-        FormProjeto->BFormaExecutaClick(FormProjeto);
+        FormProjeto()->BFormaExecutaClick(FormProjeto());
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(previews, before + 1);
         ASSERT_NE(report, nullptr);
@@ -627,12 +627,12 @@ INSTANTIATE_TEST_SUITE_P(Databases, ReportRunOnSQLite, ::testing::Values(Backend
 namespace {
 TEST_P(ReportRunOnSQLite, ClosingTheListWindowWithItsButtonClosesOnlyIt)
 {
-    FormProjeto->Show();
+    FormProjeto()->Show();
     const DesignerEditors savedEditors = DesignerEditors::current();
     installParameterEditor();
-    auto* list = new TListBox(FormForma);
+    auto* list = new TListBox(FormForma());
     list->SetName(QStringLiteral("_Parametros"));
-    list->SetParent(FormForma);
+    list->SetParent(FormForma());
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(FormParametros && FormParametros->Visible());
@@ -642,7 +642,7 @@ TEST_P(ReportRunOnSQLite, ClosingTheListWindowWithItsButtonClosesOnlyIt)
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
     EXPECT_TRUE(clicked);
-    EXPECT_TRUE(FormForma);
+    EXPECT_TRUE(FormForma());
     EXPECT_FALSE(FormParametros->Visible());
     delete FormParametros.data();
 }

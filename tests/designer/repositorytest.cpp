@@ -99,7 +99,7 @@ protected:
     {
         EXPECT_EQ(errors, QStringList());
         TCommonDialog::setRunner({});
-        delete FormForma.data();
+        delete FormForma();
         delete Form1.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setProgramSettingsFile(QString());
@@ -192,24 +192,24 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
     chooseModule(QStringLiteral("Vendas"));
     EXPECT_TRUE(Form1->Q_Rotinas->IsEmpty());
     // New rows only while the palette shows its data-access page.
-    FormProjeto->TelaComponentes->SetActivePage(FormProjeto->TelaComponentesPadrao);
+    FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesPadrao);
     EXPECT_THROW(Form1->Q_Rotinas->Append(), EAbort);
-    FormProjeto->TelaComponentes->SetActivePage(FormProjeto->TelaComponentesDadosAcesso);
+    FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesDadosAcesso);
     addRow(QStringLiteral("Vendas do mes"));
     EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("A|Primeira|001"), QStringLiteral("Vendas|Vendas do mes|")}))
         << "the new row takes the module and is written at once";
 
     // A new report saved into the chosen row.
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
-    FormForma->SetCaption(QStringLiteral("Primeira versao"));
-    FormForma->Modificado = true;
-    FormProjeto->BFormaSalvaClick(FormProjeto);
-    EXPECT_FALSE(FormForma->Modificado);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    FormForma()->SetCaption(QStringLiteral("Primeira versao"));
+    FormForma()->Modificado = true;
+    FormProjeto()->BFormaSalvaClick(FormProjeto());
+    EXPECT_FALSE(FormForma()->Modificado);
     const QByteArray first = storedSource(QStringLiteral("Vendas do mes"));
     EXPECT_TRUE(first.contains("Primeira versao"));
-    FormProjeto->BFormaAbreClick(FormProjeto);
-    ASSERT_FALSE(FormForma);
+    FormProjeto()->BFormaAbreClick(FormProjeto());
+    ASSERT_FALSE(FormForma());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed form goes
 
     // Listed again in a fresh query, opened by a double click, changed and saved back.
@@ -217,11 +217,11 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
     chooseModule(QStringLiteral("Vendas"));
     ASSERT_EQ(Form1->Q_Rotinas->RecordCount(), 1);
     Form1->DBGrid1DblClick(Form1->DBGrid1);
-    ASSERT_TRUE(FormForma);
-    EXPECT_EQ(FormForma->Caption(), QStringLiteral("Primeira versao"));
-    FormForma->SetCaption(QStringLiteral("Segunda versao"));
-    FormForma->Modificado = true;
-    FormProjeto->BFormaSalvaClick(FormProjeto);
+    ASSERT_TRUE(FormForma());
+    EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Primeira versao"));
+    FormForma()->SetCaption(QStringLiteral("Segunda versao"));
+    FormForma()->Modificado = true;
+    FormProjeto()->BFormaSalvaClick(FormProjeto());
     EXPECT_TRUE(storedSource(QStringLiteral("Vendas do mes")).contains("Segunda versao"));
     EXPECT_EQ(Form1->Q_Rotinas->FieldByName(QStringLiteral("SOURCE"))->AsBytes(),
               storedSource(QStringLiteral("Vendas do mes")));
@@ -302,11 +302,11 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
         << boxes.at(0).toStdString();
 
     // The repository save refuses too, and the report stays modified.
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
-    FormForma->Modificado = true;
-    FormProjeto->BFormaSalvaClick(FormProjeto);
-    EXPECT_TRUE(FormForma->Modificado) << boxes.join(QLatin1Char('\n')).toStdString();
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    FormForma()->Modificado = true;
+    FormProjeto()->BFormaSalvaClick(FormProjeto());
+    EXPECT_TRUE(FormForma()->Modificado) << boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows->State(), Db::dsBrowse);
 
     // A change that would make a third row with a pair that exists is refused as well.
@@ -324,18 +324,18 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
 {
     createTables();
     showWindow();
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
-    FormForma->SetCaption(QStringLiteral("Trabalho aberto"));
-    FormForma->Modificado = true;
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    FormForma()->SetCaption(QStringLiteral("Trabalho aberto"));
+    FormForma()->Modificado = true;
     exec(QStringLiteral("UPDATE C_ROTINAS SET SOURCE = ? WHERE NOME = 'A'"),
          {fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"))});
     chooseModule(QStringLiteral("A"));
     boxes.clear();
     Form1->DBGrid1DblClick(Form1->DBGrid1);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|") + FormProjeto->MsgFecheFormulario + QStringLiteral("|beep")});
-    EXPECT_EQ(FormForma->Caption(), QStringLiteral("Trabalho aberto"));
-    EXPECT_TRUE(FormForma->Modificado);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|") + FormProjeto()->MsgFecheFormulario + QStringLiteral("|beep")});
+    EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Trabalho aberto"));
+    EXPECT_TRUE(FormForma()->Modificado);
 }
 
 TEST_P(Repository, ARowWithoutAReportOpensANewReportAndSaysTheStreamIsBlank)
@@ -343,28 +343,28 @@ TEST_P(Repository, ARowWithoutAReportOpensANewReportAndSaysTheStreamIsBlank)
     createTables();
     showWindow();
     Form1->DBGrid1DblClick(Form1->DBGrid1);
-    ASSERT_TRUE(FormForma);
+    ASSERT_TRUE(FormForma());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).startsWith(QLatin1String("Arquivo em Branco ou com prolemas..:+")))
         << messages.at(0).toStdString();
-    EXPECT_NE(FormForma->FindComponent(QStringLiteral("RLReport1")), nullptr) << "the new report stays as it was";
+    EXPECT_NE(FormForma()->FindComponent(QStringLiteral("RLReport1")), nullptr) << "the new report stays as it was";
 }
 
 TEST_P(Repository, TheRepositorySaveLeavesTheFileOfSaveAsAlone)
 {
     createTables();
     showWindow();
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
     fileAnswer = dir.filePath(QStringLiteral("copia.qvx"));
-    FormProjeto->MSalvarFormaComoClick(FormProjeto);
+    FormProjeto()->MSalvarFormaComoClick(FormProjeto());
     const QByteArray saved = fileBytes(fileAnswer);
     ASSERT_FALSE(saved.isEmpty());
 
-    FormForma->SetCaption(QStringLiteral("Depois"));
-    FormForma->Modificado = true;
-    FormProjeto->BFormaSalvaClick(FormProjeto);
-    EXPECT_FALSE(FormForma->Modificado);
+    FormForma()->SetCaption(QStringLiteral("Depois"));
+    FormForma()->Modificado = true;
+    FormProjeto()->BFormaSalvaClick(FormProjeto());
+    EXPECT_FALSE(FormForma()->Modificado);
     EXPECT_TRUE(storedSource(QStringLiteral("Primeira")).contains("Depois"));
     EXPECT_EQ(fileBytes(fileAnswer), saved);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("~TEMP.BSI")}, QDir::Files), QStringList());
@@ -375,26 +375,26 @@ TEST_P(Repository, ClosingAModifiedReportSavesItToTheRowAndKeepsTheForm)
 {
     createTables();
     showWindow();
-    FormProjeto->RelatrioSimples2Click(FormProjeto);
-    ASSERT_TRUE(FormForma);
-    FormForma->SetCaption(QStringLiteral("Ao fechar"));
-    FormForma->Modificado = true;
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    FormForma()->SetCaption(QStringLiteral("Ao fechar"));
+    FormForma()->Modificado = true;
     TScopedUserServices answers;
     QStringList questions;
     answers->questionBox = [&questions](const QString& caption, const QString&, bool) -> quint16 {
         questions << caption;
         return 6;
     };
-    FormForma->Close();
+    FormForma()->Close();
     EXPECT_EQ(questions, QStringList{QStringLiteral("?")});
     EXPECT_TRUE(storedSource(QStringLiteral("Primeira")).contains("Ao fechar"));
-    ASSERT_TRUE(FormForma) << "the repository save ends the close there";
-    EXPECT_FALSE(FormForma->Modificado);
+    ASSERT_TRUE(FormForma()) << "the repository save ends the close there";
+    EXPECT_FALSE(FormForma()->Modificado);
 
     // Closed again, now saved, it goes without a question.
-    FormForma->Close();
+    FormForma()->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(FormForma);
+    EXPECT_FALSE(FormForma());
     EXPECT_EQ(questions.size(), 1);
 }
 

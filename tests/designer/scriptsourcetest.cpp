@@ -112,7 +112,7 @@ protected:
         savedMessage = ShowMessageProc;
         ShowMessageProc = [this](const QString& m) { messages << m; };
         form = TFormForma::Create(nullptr);
-        FormForma = form;
+        setFormForma(form);
         label = new TLabel(form);
         label->SetName(QStringLiteral("Label1"));
         label->SetParent(form);
@@ -122,7 +122,7 @@ protected:
 
     void TearDown() override
     {
-        delete FormForma.data();
+        delete FormForma();
         delete form.data();
         DesignerEditors::current() = savedEditors;
         ShowMessageProc = savedMessage;
@@ -153,7 +153,7 @@ TEST_F(ScriptSourceTest, ClosingWritesIntoEveryScriptOfTheFormItWasOpenedFor)
     // Another report is open by the time the window closes: its script is left alone.
     auto* other = TFormForma::Create(nullptr);
     TatPascalFormScripter* otherScript = addScript(other, QStringLiteral("Scripter1"), {QStringLiteral("// outro")});
-    FormForma = other;
+    setFormForma(other);
     window.Show();
     window.Close();
     const QStringList expected{QStringLiteral("// segundo"), QStringLiteral("ShowMessage('oi');")};
@@ -344,7 +344,7 @@ protected:
     void TearDown() override
     {
         DesignerEditors::current() = savedEditors;
-        delete FormForma.data();
+        delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados.data();
     }
@@ -369,22 +369,22 @@ TEST_F(ScriptCommandTest, OpensTheLastScriptModallyOnlyForAScriptComponent)
     DesignerEditors::current().scriptSource = [&](TComponent* f, const QStringList& l, const QString&, bool m) {
         opened.append({f, l, m});
     };
-    FormForma->Modificado = false;
+    FormForma()->Modificado = false;
     // Not a script component chosen: the report is marked modified, nothing opens.
-    FormProjeto->Design->MWizardSql1Click(nullptr);
-    EXPECT_TRUE(FormForma->Modificado);
+    FormProjeto()->Design->MWizardSql1Click(nullptr);
+    EXPECT_TRUE(FormForma()->Modificado);
     EXPECT_TRUE(opened.isEmpty());
 
-    auto* first = new TatPascalFormScripter(FormForma);
+    auto* first = new TatPascalFormScripter(FormForma());
     first->SetName(QStringLiteral("Scripter1"));
     first->SourceCode()->setStringList({QStringLiteral("// primeiro")});
-    auto* second = new TatPascalFormScripter(FormForma);
+    auto* second = new TatPascalFormScripter(FormForma());
     second->SetName(QStringLiteral("Scripter2"));
     second->SourceCode()->setStringList({QStringLiteral("// segundo")});
     choose(QStringLiteral("Scripter1"));
-    FormProjeto->Design->MWizardSql1Click(nullptr);
+    FormProjeto()->Design->MWizardSql1Click(nullptr);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].form, FormForma.data());
+    EXPECT_EQ(opened[0].form, FormForma());
     EXPECT_EQ(opened[0].lines, QStringList{QStringLiteral("// segundo")});
     EXPECT_TRUE(opened[0].modal);
 }

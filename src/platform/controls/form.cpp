@@ -5,6 +5,7 @@
 #include "platform/controls/buttons.h"
 #include "platform/controls/showexception.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -268,6 +269,22 @@ int TCustomForm::runModalLoop()
     if (Visible() || m_modalLoop)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     QPointer<TCustomForm> self(this);
+    // A window manager can hand the focus back to the window below while the modal one is still
+    // going away, when the toolkit still counts that window as blocked: it then has no active
+    // window at all, and keys and accelerators reach nothing although the window has the focus.
+    // The window that was active before the modal show is made the active one again then.
+    struct ActiveWindowBack {
+        QPointer<QWidget> previous = QApplication::activeWindow();
+        ~ActiveWindowBack()
+        {
+            if (previous && previous->isVisible() && !QApplication::activeWindow()) {
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                QApplication::setActiveWindow(previous);
+                QT_WARNING_POP
+            }
+        }
+    } activeWindowBack;
     m_modalResult = ModalResults::mrNone;
     widget()->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;

@@ -103,8 +103,6 @@ TUserServices plainServices()
         userServices().informationBox(QStringLiteral("!!!"),
                                       QStringLiteral("O envio por e-mail não está disponível nesta versão."), false);
     };
-    s.browserClose = [] {};
-    s.browserFolder = [] { return QString(); };
     s.amountInWords = [](double) { return QString(); };
     return s;
 }

@@ -67,10 +67,6 @@ struct TUserServices {
     std::function<bool(TCommonDialog& dialog)> commonDialog;
     // The name of the user running the program.
     std::function<QString()> userName;
-    // The report-file browser of a start with eight arguments: closing it, and the folder selected
-    // in it (empty when there is none).
-    std::function<void()> browserClose;
-    std::function<QString()> browserFolder;
     // An amount in words, with its currency.
     std::function<QString(double value)> amountInWords;
 };

@@ -36,6 +36,19 @@ bool isValidDate(int year, int month, int day)
     return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+// Whether the database keeps its text in UTF-8. Text read as UTF-8 from a UTF-16 database would
+// be converted twice, and SQLite's conversions replace lone surrogates that Qt's UTF-16 reading keeps.
+bool keepsUtf8(sqlite3* db)
+{
+    sqlite3_stmt* pragma = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &pragma, nullptr) != SQLITE_OK)
+        return false;
+    const bool utf8 = sqlite3_step(pragma) == SQLITE_ROW
+        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)), "UTF-8") == 0;
+    sqlite3_finalize(pragma);
+    return utf8;
+}
+
 } // namespace
 
 bool TSqliteReader::attach(const QSqlQuery& query, const QList<QVariant>& first)
@@ -48,7 +61,8 @@ bool TSqliteReader::attach(const QSqlQuery& query, const QList<QVariant>& first)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return false;
     sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    if (!statement || !sqlite3_stmt_busy(statement) || sqlite3_data_count(statement) != first.size())
+    if (!statement || !sqlite3_stmt_busy(statement) || sqlite3_data_count(statement) != first.size()
+        || !keepsUtf8(sqlite3_db_handle(statement)))
         return false;
     m_statement = statement;
     QVariant mine;

@@ -17,7 +17,8 @@ struct sqlite3_stmt;
 // integers as qlonglong, reals as double, text as QString (SQLite's own UTF-16 conversion for any
 // text that is not plain Latin-1 in UTF-8), blobs as QByteArray and NULL as a null QString.
 //
-// It relies on the driver reading the statement one row at a time, as Qt's does: attach()
+// Databases that keep their text in UTF-16 are left to Qt. It relies on the driver reading the
+// statement one row at a time, as Qt's does: attach()
 // compares the first row Qt delivered with the statement's current row and leaves the reading to
 // Qt when they differ. The statement stays the query's: the query must outlive the reading, and
 // detach() comes before the query goes.

@@ -10,8 +10,10 @@
 #include "platform/db/sqlitecolumns.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/stringfield.h"
+#include "platform/db/variantslot.h"
 #include "platform/db/zconnection.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 
 #include <QSqlError>
@@ -273,11 +275,17 @@ void TZAbstractRODataset::readRow(QList<QVariant>& values)
     values.resize(columns);
     const bool direct = m_direct.attached();
     for (int i = 0; i < columns; ++i) {
-        if (direct)
-            m_direct.read(i, values[i]);
-        else
+        const Db::TFieldType convertTo = m_convertSqlite ? m_sqliteColumns.conversion(i) : Db::ftUnknown;
+        qint64 day = 0;
+        if (!direct) {
             values[i] = m_reader->value(i);
-        if (m_convertSqlite)
+        } else if (convertTo == Db::ftDate && m_direct.isoDay(i, &day)) {
+            setSlotValue(values[i], QDate::fromJulianDay(day));
+            continue;
+        } else {
+            m_direct.read(i, values[i]);
+        }
+        if (convertTo != Db::ftUnknown)
             m_sqliteColumns.convertValue(i, values[i]);
     }
 }

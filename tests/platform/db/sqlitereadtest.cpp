@@ -1,6 +1,8 @@
 // Reading SQLite results: every row, not only the first, holds exactly the values Qt's driver
 // gives for it (kinds, text of every sort, nulls, blobs), date columns hold the same dates, and a
 // statement that fails after its first row fails the read with SQLite's message.
+#include "dbtestsupport.h"
+
 #include "platform/base/stringlist.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
@@ -27,6 +29,12 @@ protected:
         m_connection.SetDatabase(m_dir.filePath(QStringLiteral("read.db")));
         m_connection.Properties()->Add(QStringLiteral("CreateNewDatabase=1"));
         m_connection.Connect();
+    }
+
+    // Makes the new database keep its text in `encoding` ("UTF-8", "UTF-16le"), before any table.
+    void useEncoding(const QString& encoding)
+    {
+        m_connection.ExecuteDirect(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding));
     }
 
     // Runs `sql` through a plain Qt query of its own: the values as Qt's driver gives them.
@@ -88,8 +96,13 @@ protected:
     TZConnection m_connection;
 };
 
-TEST_F(SqliteReadTest, EveryRowHoldsTheValuesQtsDriverGives)
+class SqliteEncodingTest : public SqliteReadTest, public ::testing::WithParamInterface<QString>
 {
+};
+
+TEST_P(SqliteEncodingTest, EveryRowHoldsTheValuesQtsDriverGives)
+{
+    useEncoding(GetParam());
     // One value a row in a column of no declared type; each sort of value also follows another
     // sort, so a value left over from the row before would show.
     const QStringList literals = {
@@ -103,7 +116,9 @@ TEST_F(SqliteReadTest, EveryRowHoldsTheValuesQtsDriverGives)
         QStringLiteral("CAST(x'C328' AS TEXT)"), QStringLiteral("CAST(x'C0AF' AS TEXT)"),
         QStringLiteral("CAST(x'80' AS TEXT)"), QStringLiteral("CAST(x'41C3' AS TEXT)"),
         QStringLiteral("CAST(x'EFBFBF' AS TEXT)"), QStringLiteral("CAST(x'EDA080' AS TEXT)"),
-        QStringLiteral("CAST(x'610062' AS TEXT)"), QStringLiteral("CAST(x'C2A0C3BF' AS TEXT)"), QStringLiteral("7"),
+        QStringLiteral("CAST(x'610062' AS TEXT)"), QStringLiteral("CAST(x'C2A0C3BF' AS TEXT)"),
+        // In a UTF-16 database: a lone surrogate, which Qt reads as it is.
+        QStringLiteral("CAST(x'00D8' AS TEXT)"), QStringLiteral("7"),
     };
     m_connection.ExecuteDirect(QStringLiteral("CREATE TABLE V (ID INTEGER, X, N VARCHAR(20), R DOUBLE PRECISION)"));
     for (int i = 0; i < literals.size(); ++i) {
@@ -121,6 +136,11 @@ TEST_F(SqliteReadTest, EveryRowHoldsTheValuesQtsDriverGives)
         expectSameRows(datasetRows(sql, forwardOnly), expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Encodings, SqliteEncodingTest, ::testing::Values(QStringLiteral("UTF-8"), QStringLiteral("UTF-16le")),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return info.param == QLatin1String("UTF-8") ? std::string("utf8") : std::string("utf16");
+                         });
 
 TEST_F(SqliteReadTest, DateColumnsHoldTheDatesTheirTextNames)
 {

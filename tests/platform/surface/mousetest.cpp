@@ -2,6 +2,9 @@
 
 #include "platform/controls/menus.h"
 
+#include <QThread>
+#include <QtTest/qtestspontaneevent.h>
+
 namespace {
 
 // Records the form's own clicks and keys, to see what the designer lets through.
@@ -67,6 +70,50 @@ TEST_F(MouseTest, ARefusedControlWorksNormallyAndTheSelectionIsCleared)
     EXPECT_EQ(designer->SelectedCount(), 0);
     EXPECT_EQ(receiver.log, QStringList{QStringLiteral("click")});
     EXPECT_FALSE(designer->acceptedClick());
+}
+
+// A mouse event as the window system delivers it: spontaneous, stamped with its own clock.
+void fromWindowSystem(QWidget* receiver, QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons,
+                      quint64 time)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, receiver->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, Qt::NoModifier);
+    event.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(receiver, &event);
+}
+
+// On X the window manager activates a clicked window before the press arrives: that press only
+// activates. A window that comes back active on its own (a menu or a dialog closed) and is clicked
+// at once takes the click as a click: the press was made after the activation.
+TEST_F(MouseTest, OnlyThePressThatActivatedTheWindowOnlyActivatesIt)
+{
+    const QPoint point = at(button1, QPoint(5, 6));
+    QWidget* target = widgetAt(point);
+    QWindow* window = form->widget()->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // The window system's clock, far from the program's; one event teaches the server the gap.
+    quint64 serverTime = 50000000;
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&] { return serverTime + quint64(clock.elapsed()); };
+
+    fromWindowSystem(target, QEvent::MouseMove, point, Qt::NoButton, now());
+    const quint64 pressed = now();                     // the press the window manager acted on
+    Q_EMIT qGuiApp->focusWindowChanged(window);
+    fromWindowSystem(target, QEvent::MouseButtonPress, point, Qt::LeftButton, pressed);
+    fromWindowSystem(target, QEvent::MouseButtonRelease, point, Qt::NoButton, pressed + 1);
+    EXPECT_TRUE(selectedNames().isEmpty()) << "the activating press only activates";
+
+    // Elsewhere on the button, so that the two clicks make no double click.
+    const QPoint other = at(button1, QPoint(50, 15));
+    fromWindowSystem(target, QEvent::MouseMove, other, Qt::NoButton, now());
+    Q_EMIT qGuiApp->focusWindowChanged(window);         // back from a closed menu
+    QThread::msleep(100);                              // a click made a moment after that
+    const quint64 later = now();
+    fromWindowSystem(target, QEvent::MouseButtonPress, other, Qt::LeftButton, later);
+    fromWindowSystem(target, QEvent::MouseButtonRelease, other, Qt::NoButton, later + 1);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Button1")});
 }
 
 TEST_F(MouseTest, AnEventHandedOnToParentWidgetsReachesTheDesignerOnce)
