@@ -68,7 +68,7 @@ void writeReport(const QString& path)
     std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
     auto* query = new TZQuery(form.get());
     query->SetName(QStringLiteral("ZQuery1"));
-    query->SetConnection(FormDados->VConnection());
+    query->SetConnection(FormDados()->VConnection());
     query->SQL()->SetText(QStringLiteral("SELECT NOME, CIDADE FROM CLIENTES ORDER BY ID"));
     auto* source = new TDataSource(form.get());
     source->SetName(QStringLiteral("DataSource1"));
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         return 2;
     }
     registerAllClasses();
-    FormDados = new TFormDados(nullptr);
+    setFormDados(new TFormDados(nullptr));
     findDataModuleReferences();
 
     QTemporaryDir dir;
@@ -166,6 +166,6 @@ int main(int argc, char** argv)
         else
             std::printf("peak memory, 500,000 rows vs 100,000 rows: %.2fx (aim <= 1.2)\n", double(m.peakKb) / double(firstPeak));
     }
-    delete FormDados.data();
+    delete FormDados();
     return 0;
 }

@@ -175,7 +175,7 @@ void GuardaFiltros(TComponent* Container)
     if (!Container)
         return;
     for (TPropriedadesArquivo& entry : PropriedadesArquivos)
-        entry = {QString(), QString(), FormDados ? FormDados->VConnection() : nullptr};
+        entry = {QString(), QString(), FormDados() ? FormDados()->VConnection() : nullptr};
     overflowEntries.clear();
     int n = 0;
     for (TComponent* c : walked(Container)) {
@@ -185,7 +185,7 @@ void GuardaFiltros(TComponent* Container)
         if (dataSet->Filter().isEmpty() && databaseOfAny(dataSet).isEmpty())
             continue;
         TPropriedadesArquivo entry{dataSet->Name(), dataSet->Filter(),
-                                   FormDados ? FormDados->VConnection() : nullptr};
+                                   FormDados() ? FormDados()->VConnection() : nullptr};
         if (n < filterTableSize)
             PropriedadesArquivos[n] = entry;
         else

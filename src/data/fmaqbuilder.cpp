@@ -31,7 +31,6 @@
 
 #include <memory>
 
-QPointer<TfmAQBuilder> fmAQBuilder;
 
 namespace {
 // The window's translation section, also for the texts its code sets.
@@ -336,7 +335,7 @@ TZConnection* TfmAQBuilder::connection() const
 {
     if (m_connection)
         return m_connection;
-    return FormDados ? FormDados->VConnection() : nullptr;
+    return FormDados() ? FormDados()->VConnection() : nullptr;
 }
 
 QString TfmAQBuilder::exportFile(GridExport::Format format) const
@@ -600,10 +599,10 @@ void TfmAQBuilder::SpeedButton2Click(QObject*)
 
 void TfmAQBuilder::SpeedButton3Click(QObject*)
 {
-    if (!frmExport)
+    if (!frmExport())
         return;
-    frmExport->DBGrid->SetDataSource(DataSource);
-    frmExport->ShowModal();
+    frmExport()->DBGrid->SetDataSource(DataSource);
+    frmExport()->ShowModal();
 }
 
 void TfmAQBuilder::ExecutaConsulta(bool run)

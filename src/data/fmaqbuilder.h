@@ -2,6 +2,7 @@
 
 #include "data/gridexport.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -129,4 +130,5 @@ private:
 };
 
 // The instance the SQL command uses while it is shown (its show reads SqlTexto through it).
-extern QPointer<TfmAQBuilder> fmAQBuilder;
+inline TfmAQBuilder* fmAQBuilder() { return windowSlot<TfmAQBuilder>(); }
+inline void setfmAQBuilder(TfmAQBuilder* window) { windowSlot<TfmAQBuilder>() = window; }

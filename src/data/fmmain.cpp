@@ -31,7 +31,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-QPointer<TfmMain> fmMain;
 
 namespace {
 // The window's translation section, also for the texts its code sets.
@@ -238,7 +237,7 @@ TZConnection* TfmMain::connection() const
 {
     if (m_connection)
         return m_connection;
-    return FormDados ? FormDados->VConnection() : nullptr;
+    return FormDados() ? FormDados()->VConnection() : nullptr;
 }
 
 void TfmMain::setConnection(TZConnection* connection)

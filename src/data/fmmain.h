@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -99,4 +100,5 @@ private:
 // ADO and SQL Server upper-cased, with a name holding a blank or a point in brackets.
 QStringList olderWizardTableNames(const QString& protocol, QStringList names);
 
-extern QPointer<TfmMain> fmMain;
+inline TfmMain* fmMain() { return windowSlot<TfmMain>(); }
+inline void setfmMain(TfmMain* window) { windowSlot<TfmMain>() = window; }

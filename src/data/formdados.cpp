@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 
-QPointer<TFormDados> FormDados;
 std::function<void()>& TFormDados::ShowLoginProc = userServices().login;
 std::function<void(TRLGraphicStorage&)>& TFormDados::SendByMailProc = userServices().sendByMail;
 
@@ -187,7 +186,7 @@ void TFormDados::DataModuleCreate(const QStringList& arguments, const QString& e
 
 QString dataFolderFile(const QString& name)
 {
-    if (FormDados)
-        return FormDados->dataFile(name);
+    if (FormDados())
+        return FormDados()->dataFile(name);
     return executableFolder() + name;
 }

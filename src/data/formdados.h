@@ -3,6 +3,7 @@
 #include "data/connectionarguments.h"
 #include "data/datasettings.h"
 #include "platform/base/component.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -93,7 +94,8 @@ private:
 };
 
 // The data module of the running program, created at start-up before any window.
-extern QPointer<TFormDados> FormDados;
+inline TFormDados* FormDados() { return windowSlot<TFormDados>(); }
+inline void setFormDados(TFormDados* window) { windowSlot<TFormDados>() = window; }
 
 // The file `name` of the data folder: the data module's data folder when one is set, otherwise the
 // executable's folder.

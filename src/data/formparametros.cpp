@@ -18,8 +18,6 @@
 
 #include <QGuiApplication>
 
-QPointer<TFormParametros> FormParametros;
-QPointer<TBoxAdicionaParametros> BoxAdicionaParametros;
 
 namespace {
 template <class T> T* named(TComponent* owner, TWinControl* parent, const char* name)
@@ -106,14 +104,14 @@ void TFormParametros::FormClose(QObject*, TCloseAction&)
 
 void TFormParametros::SpeedButton1Click(QObject*)
 {
-    if (!BoxAdicionaParametros)
-        BoxAdicionaParametros = new TBoxAdicionaParametros(Owner());
-    BoxAdicionaParametros->bindTo(dsObjetoCampos);
+    if (!BoxAdicionaParametros())
+        setBoxAdicionaParametros(new TBoxAdicionaParametros(Owner()));
+    BoxAdicionaParametros()->bindTo(dsObjetoCampos);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    BoxAdicionaParametros->ShowModal();
+    BoxAdicionaParametros()->ShowModal();
 }
 
 void TFormParametros::SpeedButton2Click(QObject*)

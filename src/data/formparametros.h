@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -79,5 +80,7 @@ public:
 
 };
 
-extern QPointer<TFormParametros> FormParametros;
-extern QPointer<TBoxAdicionaParametros> BoxAdicionaParametros;
+inline TFormParametros* FormParametros() { return windowSlot<TFormParametros>(); }
+inline void setFormParametros(TFormParametros* window) { windowSlot<TFormParametros>() = window; }
+inline TBoxAdicionaParametros* BoxAdicionaParametros() { return windowSlot<TBoxAdicionaParametros>(); }
+inline void setBoxAdicionaParametros(TBoxAdicionaParametros* window) { windowSlot<TBoxAdicionaParametros>() = window; }

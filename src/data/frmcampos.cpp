@@ -12,7 +12,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-QPointer<TFrmCampo> FrmCampo;
 
 TFrmCampo::TFrmCampo(TComponent* AOwner) : TForm(AOwner)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -37,5 +38,6 @@ public:
 };
 
 // The instance a caller is using, cleared when it is freed.
-extern QPointer<TFrmCampo> FrmCampo;
+inline TFrmCampo* FrmCampo() { return windowSlot<TFrmCampo>(); }
+inline void setFrmCampo(TFrmCampo* window) { windowSlot<TFrmCampo>() = window; }
 

@@ -34,7 +34,6 @@
 
 #include <optional>
 
-QPointer<TfrmExport> frmExport;
 
 namespace {
 struct FormatItem {

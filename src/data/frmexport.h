@@ -2,6 +2,7 @@
 
 #include "platform/base/color.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QList>
 #include <QPointer>
@@ -94,4 +95,5 @@ private:
     Options m_options;
 };
 
-extern QPointer<TfrmExport> frmExport;
+inline TfrmExport* frmExport() { return windowSlot<TfrmExport>(); }
+inline void setfrmExport(TfrmExport* window) { windowSlot<TfrmExport>() = window; }

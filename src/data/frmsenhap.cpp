@@ -14,15 +14,14 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-QPointer<TPasswordDlg> PasswordDlg;
 
 std::function<QString()> TPasswordDlg::MsgSenhaNaoConfereProc = [] {
     return languageText("FrmReplaceSenhaAdm", "MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
 };
 
 std::function<void()> TPasswordDlg::ShowUsersProc = [] {
-    if (FormUsuarios)
-        FormUsuarios->Show();
+    if (FormUsuarios())
+        FormUsuarios()->Show();
 };
 
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -53,5 +54,6 @@ private:
     QString m_enterCaption; // the label's text for entering the password (translated)
 };
 
-extern QPointer<TPasswordDlg> PasswordDlg;
+inline TPasswordDlg* PasswordDlg() { return windowSlot<TPasswordDlg>(); }
+inline void setPasswordDlg(TPasswordDlg* window) { windowSlot<TPasswordDlg>() = window; }
 

@@ -149,8 +149,8 @@ TZConnection* TfrmLogin::connection() const
 {
     if (m_connection)
         return m_connection;
-    if (FormDados)
-        return FormDados->VConnection();
+    if (FormDados())
+        return FormDados()->VConnection();
     throw EInvalidOperation(QStringLiteral("The login form has no connection to test"));
 }
 
@@ -301,7 +301,7 @@ void installLoginForm()
     TFormDados::ShowLoginProc = [] {
         TfrmLogin form(nullptr);
         form.ShowModal();
-        if (form.cancelled() && FormDados)
-            FormDados->loginCancelled = true;
+        if (form.cancelled() && FormDados())
+            FormDados()->loginCancelled = true;
     };
 }

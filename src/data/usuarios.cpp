@@ -26,7 +26,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-QPointer<TFormUsuarios> FormUsuarios;
 
 namespace {
 TLabel* caption(TComponent* owner, TWinControl* parent, const char* name, const QString& text, int left, int top)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -86,4 +87,5 @@ private:
     void createAuthentication();
 };
 
-extern QPointer<TFormUsuarios> FormUsuarios;
+inline TFormUsuarios* FormUsuarios() { return windowSlot<TFormUsuarios>(); }
+inline void setFormUsuarios(TFormUsuarios* window) { windowSlot<TFormUsuarios>() = window; }

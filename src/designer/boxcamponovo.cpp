@@ -27,7 +27,6 @@
 #include <exception>
 #include <memory>
 
-QPointer<TBoxCampoNovo> BoxCampoNovo;
 namespace {
 QString messageOf(const std::exception_ptr& error)
 {

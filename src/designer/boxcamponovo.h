@@ -2,6 +2,7 @@
 
 #include "platform/controls/form.h"
 #include "platform/db/dbtypes.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -78,4 +79,5 @@ public:
     Q_INVOKABLE void ETabelaConsultaExit(QObject* Sender);
 };
 
-extern QPointer<TBoxCampoNovo> BoxCampoNovo;
+inline TBoxCampoNovo* BoxCampoNovo() { return windowSlot<TBoxCampoNovo>(); }
+inline void setBoxCampoNovo(TBoxCampoNovo* window) { windowSlot<TBoxCampoNovo>() = window; }

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QPointer<TBoxEntrada> BoxEntrada;
 
 namespace {
 constexpr int kSplashWidth = 343;
@@ -161,8 +160,8 @@ QString VersaoPrograma()
 
 void MostraSobre()
 {
-    BoxEntrada = new TBoxEntrada(Application());
-    TBoxEntrada* box = BoxEntrada;
+    setBoxEntrada(new TBoxEntrada(Application()));
+    TBoxEntrada* box = BoxEntrada();
     box->SetBorderStyle(TCustomForm::bsDialog);
     box->Progresso()->setEnabled(false);
     box->Progresso()->hide();
@@ -175,9 +174,9 @@ void MostraSobre()
         box->ShowModal();
     } catch (...) {
         delete box;
-        BoxEntrada = nullptr;
+        setBoxEntrada(nullptr);
         throw;
     }
     delete box;
-    BoxEntrada = nullptr;
+    setBoxEntrada(nullptr);
 }

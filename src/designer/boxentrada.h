@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -39,7 +40,8 @@ private:
 };
 
 // The splash or About box while either is shown; null otherwise.
-extern QPointer<TBoxEntrada> BoxEntrada;
+inline TBoxEntrada* BoxEntrada() { return windowSlot<TBoxEntrada>(); }
+inline void setBoxEntrada(TBoxEntrada* window) { windowSlot<TBoxEntrada>() = window; }
 
 // The version of the running program as four parts: major, minor, release, build.
 using VersionParts = std::array<quint32, 4>;

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-QPointer<TBoxImage> BoxImage;
 
 namespace {
 const QString kPictureFilter = QStringLiteral("BitMap (*.BMP)|*.BMP|TJPEGImage(*.JPG)|*.JPG");
@@ -141,7 +140,7 @@ bool EditaFigura(TComponent* component)
     if (!slot.picture && !slot.glyph)
         return false;
     std::unique_ptr<TBoxImage> own;
-    TBoxImage* box = BoxImage.data();
+    TBoxImage* box = BoxImage();
     if (!box) {
         own = std::make_unique<TBoxImage>(nullptr);
         box = own.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 
@@ -44,7 +45,8 @@ public:
     Q_INVOKABLE void BLimpaClick(QObject* Sender);
 };
 
-extern QPointer<TBoxImage> BoxImage;
+inline TBoxImage* BoxImage() { return windowSlot<TBoxImage>(); }
+inline void setBoxImage(TBoxImage* window) { windowSlot<TBoxImage>() = window; }
 
 // Edits the picture of `component` in the picture editor: an image's or report image's Picture,
 // a report's background picture, a button's Glyph. On OK the property takes the editor's

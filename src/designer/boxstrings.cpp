@@ -171,7 +171,7 @@ TBoxStrings::~TBoxStrings() = default;
 
 QString TBoxStrings::connectionProtocol()
 {
-    TZConnection* connection = FormDados ? FormDados->VConnection() : nullptr;
+    TZConnection* connection = FormDados() ? FormDados()->VConnection() : nullptr;
     return connection ? connection->Protocol() : QString();
 }
 

@@ -696,16 +696,3 @@ void DesignCommands::Dialogo1Click(QObject*)
             markModified();
     });
 }
-
-// --- The main window's design room ------------------------------------------------------------
-
-void TFormProjeto::buildDesignRoom()
-{
-    Palette = new ComponentPalette(*this);
-    Design = new DesignCommands(*this, *Palette);
-}
-
-bool TFormProjeto::RenomeiaIcone(const QString& oldName, const QString& newName)
-{
-    return Design->RenomeiaIcone(oldName, newName);
-}

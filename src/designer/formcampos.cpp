@@ -32,8 +32,6 @@
 
 #include <memory>
 
-QPointer<TFormCampos> FormCampos;
-QPointer<TBoxCamposAdiciona> BoxCamposAdiciona;
 // --- Persistent fields made from field definitions -------------------------------------------------
 
 const PersistentFieldClass* persistentFieldClass(Db::TFieldType type)
@@ -287,9 +285,9 @@ void TFormCampos::editFields(TDataSet* dataSet)
         });
     DataSetCampos = dataSet;
     // The new-field dialog adds to the dataset shown here.
-    if (BoxCampoNovo) {
-        BoxCampoNovo->DataSetCampos = dataSet;
-        BoxCampoNovo->ListaCampos = LCampos;
+    if (BoxCampoNovo()) {
+        BoxCampoNovo()->DataSetCampos = dataSet;
+        BoxCampoNovo()->ListaCampos = LCampos;
     }
     if (Visible())
         Close();
@@ -381,13 +379,13 @@ void TFormCampos::MAdicionarCamposClick(QObject*)
         WaitCursor wait;
         names = candidates(true);
     }
-    TStrings* lines = BoxCamposAdiciona->LCamposDisponiveis->Items();
+    TStrings* lines = BoxCamposAdiciona()->LCamposDisponiveis->Items();
     lines->Clear();
     for (const QString& name : names)
         lines->Add(name);
-    if (BoxCamposAdiciona->ShowModal() != ModalResults::mrOk)
+    if (BoxCamposAdiciona()->ShowModal() != ModalResults::mrOk)
         return;
-    const QStringList chosen = BoxCamposAdiciona->selectedLines();
+    const QStringList chosen = BoxCamposAdiciona()->selectedLines();
     if (chosen.isEmpty())
         return;
     WaitCursor wait;
@@ -400,7 +398,7 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
         return;
     WaitCursor wait;
     const QStringList names = candidates(false);
-    TStrings* lines = BoxCamposAdiciona->LCamposDisponiveis->Items();
+    TStrings* lines = BoxCamposAdiciona()->LCamposDisponiveis->Items();
     lines->Clear();
     for (const QString& name : names)
         lines->Add(name);
@@ -409,11 +407,11 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
 
 void TFormCampos::MNovoCampoClick(QObject*)
 {
-    if (!BoxCampoNovo)
+    if (!BoxCampoNovo())
         return;
-    BoxCampoNovo->DataSetCampos = DataSetCampos.data();
-    BoxCampoNovo->ListaCampos = LCampos;
-    BoxCampoNovo->ShowModal();
+    BoxCampoNovo()->DataSetCampos = DataSetCampos.data();
+    BoxCampoNovo()->ListaCampos = LCampos;
+    BoxCampoNovo()->ShowModal();
 }
 
 void TFormCampos::MRemoverClick(QObject*)
@@ -462,7 +460,7 @@ void installFieldsEditor()
 {
     DesignerEditors::current().fieldsEditor = [](TComponent* component) {
         auto* dataSet = qobject_cast<TDataSet*>(component);
-        if (FormCampos && dataSet)
-            FormCampos->editFields(dataSet);
+        if (FormCampos() && dataSet)
+            FormCampos()->editFields(dataSet);
     };
 }

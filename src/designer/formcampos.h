@@ -2,6 +2,7 @@
 
 #include "platform/controls/form.h"
 #include "platform/db/dbtypes.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -61,7 +62,8 @@ public:
     Q_INVOKABLE void FormShow(QObject* Sender);
 };
 
-extern QPointer<TBoxCamposAdiciona> BoxCamposAdiciona;
+inline TBoxCamposAdiciona* BoxCamposAdiciona() { return windowSlot<TBoxCamposAdiciona>(); }
+inline void setBoxCamposAdiciona(TBoxCamposAdiciona* window) { windowSlot<TBoxCamposAdiciona>() = window; }
 
 // --- The fields editor ----------------------------------------------------------------------------
 
@@ -113,7 +115,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-extern QPointer<TFormCampos> FormCampos;
+inline TFormCampos* FormCampos() { return windowSlot<TFormCampos>(); }
+inline void setFormCampos(TFormCampos* window) { windowSlot<TFormCampos>() = window; }
 
 // Makes the fields editor the designer's "Editar Campos" editor.
 void installFieldsEditor();

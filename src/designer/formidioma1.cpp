@@ -149,7 +149,7 @@ void TFormIdioma1::BitBtn1Click()
 void ShowSearchFieldSettings(TComponent* searchDialog, const QString& sql)
 {
     auto* target = qobject_cast<TXurSearchDialogZeos*>(searchDialog);
-    TFormIdioma1 form(Application()->MainForm(), target, sql, FormDados ? FormDados->VConnection() : nullptr);
+    TFormIdioma1 form(Application()->MainForm(), target, sql, FormDados() ? FormDados()->VConnection() : nullptr);
     // A query that cannot open raises here, before the form appears.
     form.FormShow();
     form.ShowModal();

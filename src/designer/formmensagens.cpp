@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-QPointer<TFormMensagens> FormMensagens;
 
 bool AreaTrabalho(int& Left, int& Top, int& Right, int& Bottom)
 {

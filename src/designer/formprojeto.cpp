@@ -425,7 +425,7 @@ void TFormProjeto::openUsersFiles()
     const UsersFile& file = usersFile();
     if (!file.open)
         throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
-    const QString folder = dataFolder(FormDados ? FormDados->CaminhoDados : QString());
+    const QString folder = dataFolder(FormDados() ? FormDados()->CaminhoDados : QString());
     file.open(folder + QStringLiteral("tessary.cds"), folder + QStringLiteral("parametros.cds"));
 }
 
@@ -466,8 +466,8 @@ void TFormProjeto::FormShow(QObject*)
         // The users files were reported missing when the window was created; showing the window
         // goes on without them, so that its texts are still set.
     }
-    if (FormDados)
-        FormDados->RLPDFFilter1()->DocumentInfo()->SetAuthor(UsuarioAtual);
+    if (FormDados())
+        FormDados()->RLPDFFilter1()->DocumentInfo()->SetAuthor(UsuarioAtual);
     UsuarioAtual = UsuarioRede();
     setInterfaceTexts(interfaceLanguage());
     const QStringList args = commandArguments();
@@ -550,8 +550,8 @@ void TFormProjeto::Usurios1Click(QObject*)
 
 void TFormProjeto::SenhaAdministrador1Click(QObject*)
 {
-    if (PasswordDlg)
-        PasswordDlg->Show();
+    if (PasswordDlg())
+        PasswordDlg()->Show();
 }
 
 

@@ -254,8 +254,7 @@ private:
     // Commands that need an open report stop here, after telling the user, when none is.
     void requireOpenReport();
     void buildDesign();
-    // Makes the palette and the design commands on the surface (designcommands.cpp: the design
-    // room builds itself, so this window's file needs none of its headers).
+    // Makes the palette and the design commands on the surface (designroom.cpp).
     void buildDesignRoom();
     void buildMenus();
     void openUsersFiles();

@@ -41,7 +41,6 @@
 
 #include <memory>
 
-QPointer<TFormPropriedades> FormPropriedades;
 
 namespace {
 // The window's translation section, also for the texts its code sets.
@@ -572,14 +571,14 @@ bool TStringPropertyEditor::Edit()
 
     // Freed on every way out, an error while the picker opens its dataset included.
     std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
-    FrmCampo = picker.get();
+    setFrmCampo(picker.get());
     picker->DataSource1->SetDataSet(dataSet);
     picker->SetFormStyle(TForm::fsStayOnTop);
     picker->ShowModal();
     const QString before = Value();
     const QString chosen = picker->CampoEscolhido;
     picker.reset();
-    FrmCampo = nullptr;
+    setFrmCampo(nullptr);
     // Closing the picker without a choice keeps the field name.
     if (!chosen.isEmpty())
         SetValue(chosen);
@@ -592,7 +591,7 @@ void installFieldPicker()
     DesignerEditors::current().fieldPicker = [](const DesignerEditors::FieldRequest& request, QString& field,
                                                 QString& function) {
         std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
-        FrmCampo = picker.get();
+        setFrmCampo(picker.get());
         picker->SetCaption(request.caption);
         picker->DataSource1->SetDataSet(request.dataSet);
         picker->SetFormStyle(TForm::fsStayOnTop);
@@ -601,7 +600,7 @@ void installFieldPicker()
         field = picker->CampoEscolhido;
         function = request.withFunction ? picker->CmbFuncao->Text() : QString();
         picker.reset();
-        FrmCampo = nullptr;
+        setFrmCampo(nullptr);
         return !field.isEmpty();
     };
 }

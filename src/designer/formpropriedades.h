@@ -4,6 +4,7 @@
 #include "designer/propertygrid.h"
 #include "platform/controls/form.h"
 #include "platform/inspector/componentinspector.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -116,7 +117,8 @@ private:
     bool m_followingSurface = false;
 };
 
-extern QPointer<TFormPropriedades> FormPropriedades;
+inline TFormPropriedades* FormPropriedades() { return windowSlot<TFormPropriedades>(); }
+inline void setFormPropriedades(TFormPropriedades* window) { windowSlot<TFormPropriedades>() = window; }
 
 // The editor of a field-name row ("DataField"): opens the field picker on the dataset behind the
 // component's data source.

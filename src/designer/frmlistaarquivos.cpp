@@ -37,7 +37,6 @@
 #include <QListWidget>
 #include <QTreeView>
 
-QPointer<TFrmListaArquivos> FrmListaArquivos;
 
 namespace {
 constexpr quint16 kF5 = 116;
@@ -216,7 +215,7 @@ void TFrmListaArquivos::FormCreate(QObject*)
 
 QString TFrmListaArquivos::rootFolder() const
 {
-    QString folder = FormDados ? FormDados->PastaRelatorios : QString();
+    QString folder = FormDados() ? FormDados()->PastaRelatorios : QString();
     if (folder.trimmed().isEmpty())
         folder = programFolder();
     TClientDataSet* users = FormProjeto() ? FormProjeto()->Usuarios : nullptr;
@@ -513,6 +512,6 @@ void TFrmListaArquivos::Gerados1Click(QObject*)
     if (selectedFile().isEmpty())
         return;
     RelatorioSelecionado = baseName(FileListBox1->Items()->Strings(FileListBox1->ItemIndex()));
-    if (FromGerados)
-        FromGerados->showForReport(RelatorioSelecionado);
+    if (FromGerados())
+        FromGerados()->showForReport(RelatorioSelecionado);
 }

@@ -2,6 +2,7 @@
 
 #include "designer/designerhub.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -93,4 +94,5 @@ private:
     void popupAt(TPopupMenu* menu, QWidget* widget, const QPoint& pos);
 };
 
-extern QPointer<TFrmListaArquivos> FrmListaArquivos;
+inline TFrmListaArquivos* FrmListaArquivos() { return windowSlot<TFrmListaArquivos>(); }
+inline void setFrmListaArquivos(TFrmListaArquivos* window) { windowSlot<TFrmListaArquivos>() = window; }

@@ -27,7 +27,6 @@
 
 #include <QSqlQuery>
 
-QPointer<TForm1> Form1;
 
 namespace {
 const QString kNome = QStringLiteral("NOME");
@@ -184,8 +183,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     DAbre->SetFilter(QStringLiteral("Tessary Report (*.Qvx)|*.Qvx"));
     DAbre->SetDefaultExt(QStringLiteral("QVX"));
 
-    if (FormDados)
-        setConnection(FormDados->VConnection());
+    if (FormDados())
+        setConnection(FormDados()->VConnection());
 
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});

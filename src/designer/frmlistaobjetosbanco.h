@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -85,4 +86,5 @@ private:
 };
 
 // The repository routine list; nil unless reports are kept in the database.
-extern QPointer<TForm1> Form1;
+inline TForm1* Form1() { return windowSlot<TForm1>(); }
+inline void setForm1(TForm1* window) { windowSlot<TForm1>() = window; }

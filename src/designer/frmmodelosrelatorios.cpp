@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-QPointer<TFrmModelosRelatorios> FrmModelosRelatorios;
 
 TFrmModelosRelatorios::TFrmModelosRelatorios(TComponent* AOwner) : TForm(AOwner)
 {

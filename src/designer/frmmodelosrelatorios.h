@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,4 +35,5 @@ public:
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
 };
 
-extern QPointer<TFrmModelosRelatorios> FrmModelosRelatorios;
+inline TFrmModelosRelatorios* FrmModelosRelatorios() { return windowSlot<TFrmModelosRelatorios>(); }
+inline void setFrmModelosRelatorios(TFrmModelosRelatorios* window) { windowSlot<TFrmModelosRelatorios>() = window; }

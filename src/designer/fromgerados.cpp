@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-QPointer<TFromGerados> FromGerados;
 
 namespace {
 

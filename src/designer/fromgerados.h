@@ -2,6 +2,7 @@
 
 #include "platform/controls/control.h"
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QSet>
@@ -71,7 +72,8 @@ private:
     QSet<QString> m_visited;
 };
 
-extern QPointer<TFromGerados> FromGerados;
+inline TFromGerados* FromGerados() { return windowSlot<TFromGerados>(); }
+inline void setFromGerados(TFromGerados* window) { windowSlot<TFromGerados>() = window; }
 
 // The caption of the preview of a generated report.
 QString generatedPreviewCaption();

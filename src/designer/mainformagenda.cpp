@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QSysInfo>
 
-QPointer<TMainFormAgenda> MainFormAgenda;
 
 namespace {
 // The window's translation section, also for the texts its code sets.
@@ -85,15 +84,15 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
     // then this window, modally.
     m_previousSchedule = TFrmListaArquivos::scheduleProc();
     TFrmListaArquivos::scheduleProc() = [](const QStringList& arguments, const QString& taskName) {
-        if (!MainFormAgenda)
+        if (!MainFormAgenda())
             return;
-        MainFormAgenda->Argumentos = arguments;
-        MainFormAgenda->Parametros = QStringList{AgentCommand::joinQuoted(arguments)};
-        MainFormAgenda->NomeTarefa = taskName;
-        MainFormAgenda->acNewExecute(FrmListaArquivos);
+        MainFormAgenda()->Argumentos = arguments;
+        MainFormAgenda()->Parametros = QStringList{AgentCommand::joinQuoted(arguments)};
+        MainFormAgenda()->NomeTarefa = taskName;
+        MainFormAgenda()->acNewExecute(FrmListaArquivos());
         // Tasks change outside the program too: the window shows them as they are now.
-        MainFormAgenda->acRefreshExecute(MainFormAgenda);
-        MainFormAgenda->ShowModal();
+        MainFormAgenda()->acRefreshExecute(MainFormAgenda());
+        MainFormAgenda()->ShowModal();
     };
     auto* translation = new TLanguageController(this, QStringLiteral("BoxAgendar"));
     translation->SetName(QStringLiteral("DKLanguageController1"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/form.h"
+#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -65,4 +66,5 @@ private:
     std::function<void(const QStringList&, const QString&)> m_previousSchedule;
 };
 
-extern QPointer<TMainFormAgenda> MainFormAgenda;
+inline TMainFormAgenda* MainFormAgenda() { return windowSlot<TMainFormAgenda>(); }
+inline void setMainFormAgenda(TMainFormAgenda* window) { windowSlot<TMainFormAgenda>() = window; }

@@ -289,7 +289,7 @@ void ComponentPalette::applyExtras(TComponent* component, TComponent* form)
         static_cast<TControl*>(form)->SetCursor(Cursors::crDefault);
     }
     // Datasets and the database search dialog read through the program's shared connection.
-    TZConnection* shared = FormDados ? FormDados->VConnection() : nullptr;
+    TZConnection* shared = FormDados() ? FormDados()->VConnection() : nullptr;
     if (auto* dataset = qobject_cast<TZAbstractRODataset*>(component); dataset && shared)
         dataset->SetConnection(shared);
     else if (auto* search = qobject_cast<TXurSearchDialogZeos*>(component); search && shared)

@@ -341,7 +341,7 @@ void TPropertyGrid::ListaValores(TStrings* strings, const QString& classText, TC
     if (classText == QLatin1String("TZConnection"))
         return;
     if (classText == QLatin1String("TZTable")) {
-        TZConnection* connection = FormDados ? FormDados->VConnection() : nullptr;
+        TZConnection* connection = FormDados() ? FormDados()->VConnection() : nullptr;
         if (!connection)
             return;
         if (!connection->Connected())
@@ -415,8 +415,8 @@ void TPropertyGrid::commit(const QString& value, bool rename)
     } catch (const std::exception& e) {
         const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
         const QString message = modelError ? modelError->message() : QString::fromUtf8(e.what());
-        if (FormMensagens)
-            FormMensagens->AdicionaMensagem(message);
+        if (FormMensagens())
+            FormMensagens()->AdicionaMensagem(message);
         return;
     }
     GPropriedades->SetCells(1, row, value);

@@ -9,7 +9,7 @@ void installQueryBuilder()
 {
     DesignerEditors::current().queryBuilder = [](QString& sql) {
         std::unique_ptr<TfmAQBuilder> window(new TfmAQBuilder(nullptr));
-        fmAQBuilder = window.get();
+        setfmAQBuilder(window.get());
         window->SqlTexto = sql;
         window->DoCreate();
         window->ShowModal();

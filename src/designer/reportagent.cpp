@@ -222,26 +222,26 @@ int ReportAgent::runReport(const QStringList& arguments)
         fail(ReportError, QStringLiteral("Cannot read the report %1: %2").arg(reportPath, error));
 
     // The shared connection, as the designer's login made it last.
-    const bool ownDataModule = !FormDados;
+    const bool ownDataModule = !FormDados();
     if (ownDataModule) {
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
     }
     struct DataModule {
         bool own;
         ~DataModule()
         {
-            if (FormDados)
-                FormDados->VConnection()->Disconnect();
+            if (FormDados())
+                FormDados()->VConnection()->Disconnect();
             if (own)
-                delete FormDados.data();
+                delete FormDados();
         }
     } dataModule{ownDataModule};
     try {
         ConnectionSettings settings = Login::savedConnection(Login::Settings::read(ini));
-        FormDados->applyConnectionSettings(settings);
-        FormDados->VConnection()->Properties()->LoadFromFile(m_options.programFolder + QStringLiteral("tessary.dat"));
-        FormDados->VConnection()->Connect();
+        FormDados()->applyConnectionSettings(settings);
+        FormDados()->VConnection()->Properties()->LoadFromFile(m_options.programFolder + QStringLiteral("tessary.dat"));
+        FormDados()->VConnection()->Connect();
     } catch (const std::exception& e) {
         fail(DatabaseError, QStringLiteral("Cannot connect to the database: %1").arg(messageOf(e)));
     }

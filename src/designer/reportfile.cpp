@@ -99,8 +99,8 @@ void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data)
 void findDataModuleReferences()
 {
     TReader::SetGlobalComponentFinder([](const QString& name) -> TComponent* {
-        if (FormDados && name.compare(FormDados->Name(), Qt::CaseInsensitive) == 0)
-            return FormDados.data();
+        if (FormDados() && name.compare(FormDados()->Name(), Qt::CaseInsensitive) == 0)
+            return FormDados();
         return nullptr;
     });
 }

@@ -117,12 +117,12 @@ void TFormProjeto::RelatrioSimples2Click(QObject*)
 void TFormProjeto::RelatrioAgrupado1Click(QObject*)
 {
     runGuarded([this] {
-        if (FrmModelosRelatorios) {
-            FrmModelosRelatorios->ArquivoModelo.clear();
-            FrmModelosRelatorios->ShowModal();
-            if (!FrmModelosRelatorios->ArquivoModelo.isEmpty())
-                m_session->setModel(FrmModelosRelatorios->ArquivoModelo);
-            FrmModelosRelatorios->ArquivoModelo.clear();
+        if (FrmModelosRelatorios()) {
+            FrmModelosRelatorios()->ArquivoModelo.clear();
+            FrmModelosRelatorios()->ShowModal();
+            if (!FrmModelosRelatorios()->ArquivoModelo.isEmpty())
+                m_session->setModel(FrmModelosRelatorios()->ArquivoModelo);
+            FrmModelosRelatorios()->ArquivoModelo.clear();
         }
         newReport(false);
     });
@@ -301,7 +301,7 @@ void TFormProjeto::MAbrirFormaClick(QObject*)
         dialog.SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx"));
         dialog.SetDefaultExt(QStringLiteral("qvx"));
         const QString folder = browser->browserFolder();
-        dialog.SetInitialDir(folder.isEmpty() && FormDados ? FormDados->PastaRelatorios : folder);
+        dialog.SetInitialDir(folder.isEmpty() && FormDados() ? FormDados()->PastaRelatorios : folder);
         if (dialog.Execute() && !dialog.FileName().isEmpty())
             browser->openForEditing(dialog.FileName());
     });
@@ -328,8 +328,8 @@ void TFormProjeto::BFormaAbreClick(QObject*)
 
 void TFormProjeto::endProgramAfterCommandLineReport()
 {
-    if (FormDados)
-        FormDados->VConnection()->Disconnect();
+    if (FormDados())
+        FormDados()->VConnection()->Disconnect();
     Application()->Terminate();
 }
 

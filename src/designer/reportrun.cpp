@@ -335,11 +335,11 @@ void installParameterEditor()
         // the window would open on them.
         TClientDataSet readable;
         readable.LoadFromFile(definitions);
-        if (!FormParametros)
-            FormParametros = new TFormParametros(Application());
-        FormParametros->ArquivoDefinicoes = definitions;
-        FormParametros->ShowModal();
-        FormParametros->cds->Close();
+        if (!FormParametros())
+            setFormParametros(new TFormParametros(Application()));
+        FormParametros()->ArquivoDefinicoes = definitions;
+        FormParametros()->ShowModal();
+        FormParametros()->cds->Close();
         const QString before = list->Items()->Text();
         list->Items()->LoadFromFile(definitions);
         // Changed definitions are part of the report: closing it must offer to save them.

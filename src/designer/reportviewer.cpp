@@ -19,11 +19,11 @@ QString caption(const QString& file)
 int show(const QString& file)
 {
     // The filters the designer's preview exports through, and its send action; no connection.
-    const bool ownDataModule = !FormDados;
+    const bool ownDataModule = !FormDados();
     std::unique_ptr<TFormDados> dataModule;
     if (ownDataModule) {
         dataModule = std::make_unique<TFormDados>(nullptr);
-        FormDados = dataModule.get();
+        setFormDados(dataModule.get());
     }
     try {
         previewFromFile(file, caption(file));

@@ -48,13 +48,13 @@ const QString kSection = QStringLiteral("AGENDADOR");
 const QString kNao = QStringLiteral("NAO");
 const QString kSim = QStringLiteral("SIM");
 
-// Creates a window owned by the application into its global; the first window created becomes
-// the main form. When its creation handler raises, the error is shown and the window stays,
-// without the rest of that handler.
-template <class T> void createForm(QPointer<T>& global)
+// Creates a window owned by the application into its slot (what its accessor answers); the first
+// window created becomes the main form. When its creation handler raises, the error is shown and
+// the window stays, without the rest of that handler.
+template <class T> void createForm()
 {
     auto* form = new T(Application());
-    global = form;
+    windowSlot<T>() = form;
     if (!Application()->MainForm())
         Application()->SetMainForm(form);
     runGuarded([form] { form->DoCreate(); });
@@ -63,8 +63,8 @@ template <class T> void createForm(QPointer<T>& global)
 void advanceSplash(int steps)
 {
     for (int i = 0; i < steps; ++i) {
-        if (BoxEntrada)
-            BoxEntrada->stepProgress();
+        if (BoxEntrada())
+            BoxEntrada()->stepProgress();
     }
     // Painting and the window system's own events only: what a user does waits for the loop, when
     // every window exists (the main window is on screen before the others are made).
@@ -80,8 +80,8 @@ TMethod showHoldingShowHandler(TCustomForm* form)
     form->Show();
     form->SetOnShow(onShow);
     // The splash stays above it while the other windows are made.
-    if (BoxEntrada)
-        BoxEntrada->BringToFront();
+    if (BoxEntrada())
+        BoxEntrada()->BringToFront();
     return onShow;
 }
 }
@@ -104,51 +104,51 @@ QList<Window> windows()
     // window; a window that is not built yet has no line here.
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2, [] {
-             createForm(windowSlot<TFormProjeto>());
+             createForm<TFormProjeto>();
              installChartEditor();
          }},
         {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
-             createForm(FormCampos);
+             createForm<TFormCampos>();
              installFieldsEditor();
          }},
         {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
-             createForm(FormPropriedades);
+             createForm<TFormPropriedades>();
              installFieldPicker();
          }},
-        {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm(BoxCamposAdiciona); }},
-        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm(BoxCampoNovo); }},
-        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm(FormMensagens); }},
+        {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm<TBoxCamposAdiciona>(); }},
+        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm<TBoxCampoNovo>(); }},
+        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm<TFormMensagens>(); }},
         {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
-             createForm(BoxImage);
+             createForm<TBoxImage>();
              installPropertyEditors();
          }},
         {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
-             createForm(FormParametros);
+             createForm<TFormParametros>();
              installParameterEditor();
          }},
-        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm(BoxAdicionaParametros); }},
-        {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm(frmExport); }},
-        {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm(FrmListaArquivos); }},
-        {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm(FormUsuarios); }},
+        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm<TBoxAdicionaParametros>(); }},
+        {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm<TfrmExport>(); }},
+        {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm<TFrmListaArquivos>(); }},
+        {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm<TFormUsuarios>(); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
-             createForm(PasswordDlg);
+             createForm<TPasswordDlg>();
              // A password that does not match is told in the main window's text.
              TPasswordDlg::MsgSenhaNaoConfereProc = [] {
                  return FormProjeto() ? FormProjeto()->MsgSenhaNaoConfere : QString();
              };
          }},
-        {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm(FrmModelosRelatorios); }},
+        {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm<TFrmModelosRelatorios>(); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's design caption.
-        {QStringLiteral("fmMain"), Gate::Always, 0, [] { createForm(fmMain); }},
-        {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm(FromGerados); }},
+        {QStringLiteral("fmMain"), Gate::Always, 0, [] { createForm<TfmMain>(); }},
+        {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm<TFromGerados>(); }},
         // The SQL command makes a builder of its own for each use; this one stands in the order.
         {QStringLiteral("fmAQBuilder"), Gate::Always, 0, [] {
-             createForm(fmAQBuilder);
+             createForm<TfmAQBuilder>();
              installQueryBuilder();
          }},
-        {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm(MainFormAgenda); }},
-        {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm(Form1); }},
+        {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm<TMainFormAgenda>(); }},
+        {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm<TForm1>(); }},
     };
 }
 
@@ -193,11 +193,11 @@ QStringList startWindows(const QList<Window>& order, const QString& settingsFile
     advanceSplash(mainSteps);
     created += createWindows(order.mid(1), settingsFile);
 
-    if (BoxEntrada) {
-        BoxEntrada->Hide();
-        delete BoxEntrada.data();
+    if (BoxEntrada()) {
+        BoxEntrada()->Hide();
+        delete BoxEntrada();
     }
-    BoxEntrada = nullptr;
+    setBoxEntrada(nullptr);
     if (mainForm)
         runGuarded([mainForm, &onShow] { fireEvent(onShow, mainForm); });
     return created;
@@ -214,9 +214,9 @@ void installChartEditor()
 void createDataModule()
 {
     // Not a form, so the first window created afterwards becomes the main form.
-    FormDados = new TFormDados(Application());
+    setFormDados(new TFormDados(Application()));
     findDataModuleReferences();
-    FormDados->DataModuleCreate();
+    FormDados()->DataModuleCreate();
 }
 
 void scheduleClicks(const QString& names)
@@ -246,7 +246,7 @@ void shutdown()
     // The windows, the data module and the designer's hub belong to the application object, a
     // child of the QApplication: they go now, while the QApplication they draw on still exists.
     delete Application();
-    FormDados = nullptr;
+    setFormDados(nullptr);
 }
 
 void initApplication()
@@ -263,16 +263,16 @@ int run()
     installLoginForm();
     initApplication();
     createDataModule();
-    if (FormDados && FormDados->loginCancelled) {
+    if (FormDados() && FormDados()->loginCancelled) {
         // Cancel on the login form ends the program before any window exists.
         shutdown();
         return 0;
     }
 
-    BoxEntrada = new TBoxEntrada(Application());
-    BoxEntrada->Show();
+    setBoxEntrada(new TBoxEntrada(Application()));
+    BoxEntrada()->Show();
     // Its first step; it is painted when the main window is on screen too (startWindows).
-    BoxEntrada->stepProgress();
+    BoxEntrada()->stepProgress();
 
     startWindows(windows(), programSettingsFile());
 

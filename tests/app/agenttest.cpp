@@ -98,11 +98,11 @@ protected:
         }
         writeFile(bin + QStringLiteral("/tessary.dat"), "controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8\n");
 
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
     }
 
-    void TearDown() override { delete FormDados.data(); }
+    void TearDown() override { delete FormDados(); }
 
     static void writeFile(const QString& path, const QByteArray& bytes)
     {
@@ -140,7 +140,7 @@ protected:
         std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
         auto* query = new TZQuery(form.get());
         query->SetName(QStringLiteral("ZQuery1"));
-        query->SetConnection(FormDados->VConnection());
+        query->SetConnection(FormDados()->VConnection());
         query->SQL()->SetText(sql);
         auto* source = new TDataSource(form.get());
         source->SetName(QStringLiteral("DataSource1"));

@@ -92,14 +92,14 @@ TEST(Startup, WindowsAreCreatedInOrderWithTheirGatesAndSplashSteps)
         window("Scheduler", Gate::SchedulerOn, 0),
         window("Repository", Gate::RepositoryMode, 0),
     };
-    BoxEntrada = new TBoxEntrada(Application());
+    setBoxEntrada(new TBoxEntrada(Application()));
     const QStringList created = Startup::createWindows(order, settings);
     const QStringList expected = {QStringLiteral("Main"), QStringLiteral("Fields"), QStringLiteral("Picture"),
                                   QStringLiteral("Users"), QStringLiteral("Scheduler"), QStringLiteral("Repository")};
     EXPECT_EQ(made, expected);
     EXPECT_EQ(created, expected);
-    EXPECT_EQ(BoxEntrada->Progresso()->value(), 6);
-    delete BoxEntrada.data();
+    EXPECT_EQ(BoxEntrada()->Progresso()->value(), 6);
+    delete BoxEntrada();
 }
 
 TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
@@ -127,7 +127,7 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     const QStringList created = Startup::createWindows(order, writeSettings(dir, ""));
     TFormProjeto::usersFile() = saved;
     EXPECT_TRUE(created.contains(QStringLiteral("FormUsuarios")) && created.contains(QStringLiteral("PasswordDlg")));
-    EXPECT_TRUE(FormUsuarios && PasswordDlg);
+    EXPECT_TRUE(FormUsuarios() && PasswordDlg());
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.first().contains(QLatin1String("Missing data provider"))) << errors.first().toStdString();
     ASSERT_TRUE(FormProjeto());
@@ -139,23 +139,23 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
         << "the older SQL wizard's step sets the lasting title";
     EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
     EXPECT_EQ(users.size(), 1);
-    delete FormUsuarios.data();
-    delete PasswordDlg.data();
+    delete FormUsuarios();
+    delete PasswordDlg();
     // The generated-reports list follows the older SQL wizard's step, created hidden.
     QStringList names;
     for (const Startup::Window& w : order)
         names << w.name;
     EXPECT_EQ(names.indexOf(QStringLiteral("FromGerados")), names.indexOf(QStringLiteral("fmMain")) + 1);
-    ASSERT_TRUE(FromGerados);
-    EXPECT_FALSE(FromGerados->Visible());
-    delete FromGerados.data();
+    ASSERT_TRUE(FromGerados());
+    EXPECT_FALSE(FromGerados()->Visible());
+    delete FromGerados();
     // The older SQL wizard and the export options are made at start-up and stay hidden.
-    ASSERT_TRUE(fmMain && frmExport);
-    EXPECT_FALSE(fmMain->Visible());
-    EXPECT_FALSE(frmExport->Visible());
+    ASSERT_TRUE(fmMain() && frmExport());
+    EXPECT_FALSE(fmMain()->Visible());
+    EXPECT_FALSE(frmExport()->Visible());
     EXPECT_EQ(names.indexOf(QStringLiteral("frmExport")), names.indexOf(QStringLiteral("BoxAdicionaParametros")) + 1);
-    delete fmMain.data();
-    delete frmExport.data();
+    delete fmMain();
+    delete frmExport();
     delete FormProjeto();
 }
 
@@ -178,15 +178,15 @@ TEST(Startup, TheMainWindowIsOnScreenBeforeTheOthersAndItsShowHandlerRunsAfterTh
              recorder.other = new TForm(Application());
          }},
     };
-    BoxEntrada = new TBoxEntrada(Application());
-    BoxEntrada->Show();
+    setBoxEntrada(new TBoxEntrada(Application()));
+    BoxEntrada()->Show();
     const QStringList created = Startup::startWindows(order, writeSettings(dir, ""));
     EXPECT_EQ(created, QStringList({QStringLiteral("Main"), QStringLiteral("Other")}));
     EXPECT_TRUE(mainVisibleWhenOtherMade) << "the main window goes on screen first";
     EXPECT_EQ(showsWhenOtherMade, 0) << "its show handler waits for the other windows";
     EXPECT_EQ(recorder.shows, 1);
     EXPECT_TRUE(recorder.otherWindowExisted);
-    EXPECT_TRUE(BoxEntrada.isNull()) << "the splash is released before the show handler runs";
+    EXPECT_TRUE((BoxEntrada() == nullptr)) << "the splash is released before the show handler runs";
     ASSERT_TRUE(main);
     EXPECT_EQ(main->OnShow().Name, QStringLiteral("FormShow")) << "the handler stays bound for later shows";
     Application()->SetMainForm(nullptr);

@@ -318,7 +318,7 @@ TEST_F(LoginTest, CancelOnTheLoginShownAtStartEndsTheStart)
 {
     const auto saved = TFormDados::ShowLoginProc;
     installLoginForm();
-    FormDados = new TFormDados(nullptr);
+    setFormDados(new TFormDados(nullptr));
     bool shown = false;
     QTimer::singleShot(0, [&shown] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -328,12 +328,12 @@ TEST_F(LoginTest, CancelOnTheLoginShownAtStartEndsTheStart)
             }
         }
     });
-    FormDados->DataModuleCreate({}, folder);
+    FormDados()->DataModuleCreate({}, folder);
     TFormDados::ShowLoginProc = saved;
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(FormDados->loginCancelled);
-    EXPECT_FALSE(FormDados->VConnection()->Connected());
-    delete FormDados.data();
+    EXPECT_TRUE(FormDados()->loginCancelled);
+    EXPECT_FALSE(FormDados()->VConnection()->Connected());
+    delete FormDados();
 }
 
 } // namespace

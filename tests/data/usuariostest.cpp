@@ -138,8 +138,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/tessary.cds"), dir.filePath(QStringLiteral("tessary.cds"))));
         ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("tessary.cds")),
                                           QFile::ReadOwner | QFile::WriteOwner));
-        FormDados = new TFormDados(nullptr);
-        FormDados->CaminhoDados = dir.path();
+        setFormDados(new TFormDados(nullptr));
+        FormDados()->CaminhoDados = dir.path();
         services->informationBox = [this](const QString& caption, const QString& message, bool) {
             boxes << caption + QStringLiteral(": ") + message;
         };
@@ -149,7 +149,7 @@ protected:
     void TearDown() override
     {
         TPasswordDlg::ShowUsersProc = savedShowUsers;
-        delete FormDados.data();
+        delete FormDados();
     }
     QString passwordFile() const { return dir.filePath(QStringLiteral("parametros.cds")); }
     void tryPassword(TPasswordDlg& prompt, const QString& typed)

@@ -44,19 +44,19 @@ TEST(BoxEntrada, AboutBoxIsADialogWithOkAndIsFreedAfterwards)
 {
     bool checked = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(BoxEntrada);
-        EXPECT_EQ(BoxEntrada->Width(), 560);
-        EXPECT_EQ(BoxEntrada->Height(), 330);
-        EXPECT_EQ(BoxEntrada->BorderStyle(), TCustomForm::bsDialog);
-        EXPECT_TRUE(BoxEntrada->Progresso()->isHidden());
-        EXPECT_TRUE(BoxEntrada->BOk()->isEnabled());
-        EXPECT_EQ(BoxEntrada->Label3()->text(), QStringLiteral("Versão ") + VersaoPrograma());
+        ASSERT_TRUE(BoxEntrada());
+        EXPECT_EQ(BoxEntrada()->Width(), 560);
+        EXPECT_EQ(BoxEntrada()->Height(), 330);
+        EXPECT_EQ(BoxEntrada()->BorderStyle(), TCustomForm::bsDialog);
+        EXPECT_TRUE(BoxEntrada()->Progresso()->isHidden());
+        EXPECT_TRUE(BoxEntrada()->BOk()->isEnabled());
+        EXPECT_EQ(BoxEntrada()->Label3()->text(), QStringLiteral("Versão ") + VersaoPrograma());
         checked = true;
-        BoxEntrada->BOk()->click();
+        BoxEntrada()->BOk()->click();
     });
     MostraSobre();
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(BoxEntrada.isNull());
+    EXPECT_TRUE((BoxEntrada() == nullptr));
 }
 
 } // namespace

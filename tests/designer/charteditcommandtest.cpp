@@ -32,8 +32,8 @@ protected:
     {
         MainWindowFixture::SetUp();
         savedEditors = DesignerEditors::current();
-        FormPropriedades = new TFormPropriedades(Application());
-        FormPropriedades->DoCreate();
+        setFormPropriedades(new TFormPropriedades(Application()));
+        FormPropriedades()->DoCreate();
         openReportForDesign();
         ASSERT_TRUE(FormForma());
         Startup::installChartEditor();
@@ -51,9 +51,9 @@ protected:
     {
         DesignerEditors::current() = savedEditors;
         delete FormForma();
-        delete FormPropriedades.data();
+        delete FormPropriedades();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     // Runs the command; `drive` answers the editor once it is shown modally.

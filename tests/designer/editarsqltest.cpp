@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        FormPropriedades = new TFormPropriedades(Application());
-        FormPropriedades->DoCreate();
+        setFormPropriedades(new TFormPropriedades(Application()));
+        FormPropriedades()->DoCreate();
         openReportForDesign();
         ASSERT_TRUE(FormForma());
         FormProjeto()->Palette->press(QStringLiteral("BDadosAcessoTQuery"));
@@ -45,9 +45,9 @@ protected:
     {
         DesignerEditors::current() = savedEditors;
         delete FormForma();
-        delete FormPropriedades.data();
+        delete FormPropriedades();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     TZQuery* query = nullptr;
@@ -72,7 +72,7 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
     EXPECT_TRUE(FormForma()->Modificado);
     EXPECT_EQ(FormProjeto()->TextoStrings, QStringLiteral("select * from clientes\n"));
     // The grid's current row is the query's SQL row, and its button edits string lists.
-    TPropertyGrid* grid = FormPropriedades->Grade;
+    TPropertyGrid* grid = FormPropriedades()->Grade;
     EXPECT_EQ(grid->pathOfRow(grid->GPropriedades->Row()), QStringLiteral("SQL"));
     EXPECT_EQ(grid->dialogHandler(), QStringLiteral("BBotaoDialogoStringsClick"));
 }

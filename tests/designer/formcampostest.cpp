@@ -56,14 +56,14 @@ protected:
         savedException = ShowExceptionProc;
         ShowExceptionProc = [this](const QString& m) { errors << m; };
         savedEditors = DesignerEditors::current();
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1046);
         FormProjeto()->AbreModelo();
         ASSERT_TRUE(FormForma());
-        FormCampos = new TFormCampos(Application());
-        BoxCamposAdiciona = new TBoxCamposAdiciona(Application());
-        BoxCampoNovo = new TBoxCampoNovo(Application());
+        setFormCampos(new TFormCampos(Application()));
+        setBoxCamposAdiciona(new TBoxCamposAdiciona(Application()));
+        setBoxCampoNovo(new TBoxCampoNovo(Application()));
         installFieldsEditor();
 
         connection = new TZConnection(FormForma());
@@ -92,15 +92,15 @@ protected:
 
     void TearDown() override
     {
-        delete FormCampos.data();
-        delete BoxCamposAdiciona.data();
-        delete BoxCampoNovo.data();
-        delete FormPropriedades.data();
+        delete FormCampos();
+        delete BoxCamposAdiciona();
+        delete BoxCampoNovo();
+        delete FormPropriedades();
         DesignerEditors::current() = savedEditors;
         ShowExceptionProc = savedException;
         delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     // "Editar Campos" on `dataSet` as the user reaches it: chosen, then the main window's command.
@@ -130,7 +130,7 @@ protected:
     }
     QStringList listed() const
     {
-        return FormCampos->LCampos->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return FormCampos()->LCampos->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QStringList fieldNames(TDataSet* dataSet) const
     {
@@ -148,8 +148,8 @@ protected:
     }
     void selectLines(const QStringList& lines)
     {
-        for (int i = 0; i < FormCampos->LCampos->Count(); ++i)
-            FormCampos->LCampos->SetSelected(i, lines.contains(FormCampos->LCampos->Items()->Strings(i)));
+        for (int i = 0; i < FormCampos()->LCampos->Count(); ++i)
+            FormCampos()->LCampos->SetSelected(i, lines.contains(FormCampos()->LCampos->Items()->Strings(i)));
     }
 
     QTemporaryDir dir;
@@ -178,18 +178,18 @@ TEST_F(FieldsEditorTest, CommandShowsTheDatasetAndListsOnlyItsOwnFields)
     own->SetDataSet(clientes);
 
     editFields(clientes);
-    EXPECT_TRUE(FormCampos->Visible());
-    EXPECT_EQ(FormCampos->Caption(), QStringLiteral("Clientes"));
-    EXPECT_EQ(FormCampos->DataSetCampos, clientes);
+    EXPECT_TRUE(FormCampos()->Visible());
+    EXPECT_EQ(FormCampos()->Caption(), QStringLiteral("Clientes"));
+    EXPECT_EQ(FormCampos()->DataSetCampos, clientes);
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
     // Shown again on another dataset, the list is rebuilt.
     editFields(cidades);
     EXPECT_EQ(listed(), QStringList({"NOME"}));
     // The dataset going (its report closed) empties and hides the window.
     delete clientes;
-    EXPECT_TRUE(FormCampos->Visible());
+    EXPECT_TRUE(FormCampos()->Visible());
     delete cidades;
-    EXPECT_FALSE(FormCampos->Visible());
+    EXPECT_FALSE(FormCampos()->Visible());
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         clientes->SetActive(open);
         editFields(clientes);
         chooseInChooser({"NOME", "CODIGO"});
-        click(FormCampos->MAdicionarCampos);
+        click(FormCampos()->MAdicionarCampos);
         EXPECT_EQ(offered, QStringList({"CODIGO", "NOME", "CIDADE"}));
         EXPECT_EQ(clientes->Active(), open);
         // Made in the chooser's order, owned by the report form, named dataset + column.
@@ -221,7 +221,7 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         EXPECT_EQ(clientes->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ana"));
         // What is listed is not offered again, whatever its letter case.
         chooseInChooser({});
-        click(FormCampos->MAdicionarCampos);
+        click(FormCampos()->MAdicionarCampos);
         EXPECT_EQ(offered, QStringList({"CIDADE"}));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
@@ -230,13 +230,13 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
 TEST_F(FieldsEditorTest, AddingAllFieldsThenNothingIsLeftToOffer)
 {
     editFields(clientes);
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     EXPECT_EQ(listed(), QStringList({"CODIGO", "NOME", "CIDADE"}));
     EXPECT_FALSE(clientes->Active());
     const int count = FormForma()->ComponentCount();
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     chooseInChooser({});
-    click(FormCampos->MAdicionarCampos);
+    click(FormCampos()->MAdicionarCampos);
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(FormForma()->ComponentCount(), count);
     EXPECT_TRUE(FormForma()->Modificado);
@@ -246,7 +246,7 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
 {
     clientes->Open();
     editFields(clientes);
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     // A component whose name merely begins with a removed field's name stays listed.
     auto* label = new TLabel(FormForma());
     label->SetName(QStringLiteral("ClientesNOMELabel"));
@@ -255,7 +255,7 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     // The field chosen in the property editor goes: the editor shows its dataset instead.
     designerHub()->componentList()->SelecionaComponente(QStringLiteral("ClientesNOME"), true);
     selectLines({"CODIGO", "NOME"});
-    click(FormCampos->MRemover);
+    click(FormCampos()->MRemover);
     EXPECT_EQ(designerHub()->componentList()->chosenComponentName(), QStringLiteral("Clientes"));
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
     EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
@@ -268,12 +268,12 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     EXPECT_EQ(fieldNames(clientes), QStringList({"CIDADE"}));
     // Nothing selected: nothing happens.
     selectLines({});
-    click(FormCampos->MRemover);
+    click(FormCampos()->MRemover);
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
 
     // A field made again goes last; the values still come from its own column.
     chooseInChooser({"CODIGO"});
-    click(FormCampos->MAdicionarCampos);
+    click(FormCampos()->MAdicionarCampos);
     EXPECT_EQ(listed(), QStringList({"CIDADE", "CODIGO"}));
     ASSERT_EQ(fieldNames(clientes), QStringList({"CIDADE", "CODIGO"}));
     clientes->First();
@@ -290,7 +290,7 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
     clientes->Open();
     editFields(clientes);
     const int count = FormForma()->ComponentCount();
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("ClientesNOME"))) << errors.first().toStdString();
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
@@ -310,8 +310,8 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
         chooserShown = true;
         return int(ModalResults::mrOk);
     });
-    click(FormCampos->MAdicionarCampos);
-    click(FormCampos->MAdicionarTodososCampos);
+    click(FormCampos()->MAdicionarCampos);
+    click(FormCampos()->MAdicionarTodososCampos);
     EXPECT_FALSE(chooserShown);
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"), Qt::CaseInsensitive))
@@ -374,8 +374,8 @@ protected:
     {
         FieldsEditorTest::SetUp();
         editFields(clientes);
-        FormCampos->MAdicionarTodososCamposClick(nullptr);
-        box = BoxCampoNovo.data();
+        FormCampos()->MAdicionarTodososCamposClick(nullptr);
+        box = BoxCampoNovo();
         box->FormShow(box);
         messages.clear();
     }
@@ -498,7 +498,7 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 {
     // The lookup table needs persistent fields to offer its keys.
     editFields(cidades);
-    FormCampos->MAdicionarTodososCamposClick(nullptr);
+    FormCampos()->MAdicionarTodososCamposClick(nullptr);
     editFields(clientes);
     box->FormShow(box);
     fillData(QStringLiteral("NOMECIDADE"), 3, QStringLiteral("30"));
@@ -574,27 +574,27 @@ TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
     notas->SetConnection(connection);
     notas->SQL()->SetText(QStringLiteral("SELECT ID, TEXTO FROM NOTAS"));
     cidades->Open();
-    FormPropriedades = new TFormPropriedades(Application());
-    FormPropriedades->DoCreate();
-    FormPropriedades->FormShow(FormPropriedades);
-    FormPropriedades->PageControl1->SetActivePage(FormPropriedades->TabSheet3);
+    setFormPropriedades(new TFormPropriedades(Application()));
+    FormPropriedades()->DoCreate();
+    FormPropriedades()->FormShow(FormPropriedades());
+    FormPropriedades()->PageControl1->SetActivePage(FormPropriedades()->TabSheet3);
 
     const QStringList entries =
-        FormPropriedades->LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        FormPropriedades()->LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(entries, QStringList({"*Notas.TEXTO", "Cidades.ID", "Cidades.NOME_CIDADE", "Clientes.CIDADE",
                                     "Clientes.CODIGO", "Clientes.NOME", "Notas.ID"}));
     // Each dataset is left as it was; the last one listed is the chosen component.
     EXPECT_FALSE(clientes->Active());
     EXPECT_TRUE(cidades->Active());
-    EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), notas);
+    EXPECT_EQ(FormPropriedades()->ComponenteSelecionado(), notas);
 
     auto* report = new TRLReport(FormForma());
     report->SetName(QStringLiteral("RelCampos"));
     report->SetParent(FormForma());
     const auto click = [](const QString& entry) {
-        TListBox* list = FormPropriedades->LCamposDisponiveis;
+        TListBox* list = FormPropriedades()->LCamposDisponiveis;
         list->SetItemIndex(list->Items()->IndexOf(entry));
-        runGuarded([] { FormPropriedades->LCamposDisponiveisClick(nullptr); });
+        runGuarded([] { FormPropriedades()->LCamposDisponiveisClick(nullptr); });
     };
     click(QStringLiteral("Clientes.NOME"));
     EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("NOME"));
@@ -605,8 +605,8 @@ TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
     // A column whose dataset has no data source: the message names it, nothing is armed.
     FormProjeto()->CampoPendente.clear();
     click(QStringLiteral("*Notas.TEXTO"));
-    EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades->MsgConsultaTabela + QStringLiteral("Notas")
-                                + FormPropriedades->MsgSemDataSource + QStringLiteral("|beep"));
+    EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades()->MsgConsultaTabela + QStringLiteral("Notas")
+                                + FormPropriedades()->MsgSemDataSource + QStringLiteral("|beep"));
     EXPECT_TRUE(FormProjeto()->CampoPendente.isEmpty());
     auto* notasSource = new TDataSource(FormForma());
     notasSource->SetName(QStringLiteral("DsNotas"));

@@ -267,7 +267,7 @@ TEST_F(FormPropriedadesTest, FieldNameRowsOpenTheFieldPicker)
     EXPECT_TRUE(inspector->EditExternally(QStringLiteral("DataField")));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
     EXPECT_EQ(dbText->DataField(), QStringLiteral("CODIGO"));
-    EXPECT_TRUE(FrmCampo.isNull());
+    EXPECT_TRUE((FrmCampo() == nullptr));
 
     // Closed without a choice: the field name stays.
     answerModal<TFrmCampo>([](TFrmCampo& picker) { picker.FormShow(&picker); });

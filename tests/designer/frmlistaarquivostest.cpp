@@ -53,14 +53,14 @@ protected:
         settings = home.filePath(QStringLiteral("tessary.ini"));
         setProgramSettingsFile(settings);
 
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
-        TZConnection* connection = FormDados->VConnection();
+        TZConnection* connection = FormDados()->VConnection();
         pointAtTestDatabase(*connection, false, home.filePath(QStringLiteral("vendas.db")));
         connection->Connect();
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (NOME VARCHAR(40), UF VARCHAR(2))"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES ('Ana', 'SP'), ('Bia', 'RJ'), ('Caio', 'SP')"));
-        FormDados->PastaRelatorios = reports;
+        FormDados()->PastaRelatorios = reports;
 
         writeReport(QStringLiteral("Vendas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE UF = :UF ORDER BY NOME"),
                     {{"UF", "STRING"}, {"DESDE", "STRING"}});
@@ -99,13 +99,13 @@ protected:
 
     void TearDown() override
     {
-        delete FrmListaArquivos.data();
+        delete FrmListaArquivos();
         previewRunner() = savedPreview;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
         TFrmListaArquivos::clockProc() = savedClock;
         delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
         setProgramSettingsFile(QString());
     }
 
@@ -123,7 +123,7 @@ protected:
         TFormForma* form = TFormForma::Create(nullptr);
         auto* query = new TZQuery(form);
         query->SetName(QStringLiteral("ZQuery1"));
-        query->SetConnection(FormDados->VConnection());
+        query->SetConnection(FormDados()->VConnection());
         query->SQL()->SetText(sql);
         auto* source = new TDataSource(form);
         source->SetName(QStringLiteral("DataSource1"));
@@ -156,14 +156,14 @@ protected:
 
     TFrmListaArquivos* createBrowser()
     {
-        FrmListaArquivos = new TFrmListaArquivos(Application());
-        runGuarded([] { FrmListaArquivos->DoCreate(); });
-        return FrmListaArquivos;
+        setFrmListaArquivos(new TFrmListaArquivos(Application()));
+        runGuarded([] { FrmListaArquivos()->DoCreate(); });
+        return FrmListaArquivos();
     }
 
     void choose(const QString& name)
     {
-        TFileListBox* list = FrmListaArquivos->FileListBox1;
+        TFileListBox* list = FrmListaArquivos()->FileListBox1;
         list->SetItemIndex(list->Items()->IndexOf(name));
         ASSERT_GE(list->ItemIndex(), 0) << name.toStdString();
     }
@@ -171,7 +171,7 @@ protected:
     // The event loop's turn between two commands: a report form closed by the first goes.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QStringList listed() const { return FrmListaArquivos->FileListBox1->Items()->toStringList(); }
+    QStringList listed() const { return FrmListaArquivos()->FileListBox1->Items()->toStringList(); }
 
     TScopedUserServices services;
     ScopedHome home;
@@ -189,24 +189,24 @@ protected:
 TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
 {
     createBrowser();
-    EXPECT_TRUE(FrmListaArquivos->Visible());
-    EXPECT_EQ(FrmListaArquivos->FormStyle(), TForm::fsMDIChild);
+    EXPECT_TRUE(FrmListaArquivos()->Visible());
+    EXPECT_EQ(FrmListaArquivos()->FormStyle(), TForm::fsMDIChild);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Antigo.LQE"), QStringLiteral("Lista.qvx"),
                                      QStringLiteral("Quebrado.qvx"), QStringLiteral("Vendas.qvx")}));
-    EXPECT_EQ(FrmListaArquivos->ShellTreeView1->Root(), QDir::cleanPath(reports));
-    EXPECT_EQ(FrmListaArquivos->selectedFile(), QString());
+    EXPECT_EQ(FrmListaArquivos()->ShellTreeView1->Root(), QDir::cleanPath(reports));
+    EXPECT_EQ(FrmListaArquivos()->selectedFile(), QString());
 
     // Choosing a folder in the tree lists that folder; the first save proposes it.
     writeFile(QStringLiteral("Mensais/Junho.qvx"), "x");
-    FrmListaArquivos->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
+    FrmListaArquivos()->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Junho.qvx")});
     EXPECT_EQ(QDir::cleanPath(designerHub()->reportBrowser()->browserFolder()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 
     // With nothing chosen, the commands that need a file do nothing.
-    FrmListaArquivos->EditarRelatrio1Click(nullptr);
-    FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
-    FrmListaArquivos->Arquivados1Click(nullptr);
-    FrmListaArquivos->Gerados1Click(nullptr);
+    FrmListaArquivos()->EditarRelatrio1Click(nullptr);
+    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
+    FrmListaArquivos()->Arquivados1Click(nullptr);
+    FrmListaArquivos()->Gerados1Click(nullptr);
     EXPECT_FALSE(FormForma());
     EXPECT_TRUE(errors.isEmpty() && boxes.isEmpty() && messages.isEmpty());
 }
@@ -214,7 +214,7 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
 TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
 {
     createBrowser();
-    FrmListaArquivos->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
+    FrmListaArquivos()->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     QString typed;
     services->inputQuery = [&typed](const QString&, const QString&, QString& value) {
         value = typed;
@@ -227,13 +227,13 @@ TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
     for (const auto& c : cases) {
         typed = QString::fromUtf8(c.name);
         const int before = int(errors.size());
-        FrmListaArquivos->btnNewFolderClick(nullptr);
+        FrmListaArquivos()->btnNewFolderClick(nullptr);
         EXPECT_EQ(errors.size() > before, !c.made && !typed.isEmpty()) << c.name;
     }
     EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/Mensais/Julho")).isDir());
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Fora")));
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Mensais/a")));
-    EXPECT_EQ(QDir::cleanPath(FrmListaArquivos->ShellTreeView1->Path()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(QDir::cleanPath(FrmListaArquivos()->ShellTreeView1->Path()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 }
 
 TEST_F(Browser, TheSchedulingEntriesFollowTheSchedulerSwitch)
@@ -245,10 +245,10 @@ TEST_F(Browser, TheSchedulingEntriesFollowTheSchedulerSwitch)
     for (const auto& c : cases) {
         setScheduler(QString::fromLatin1(c.ativo));
         createBrowser();
-        EXPECT_EQ(FrmListaArquivos->Arquivados1->Visible(), c.shown) << c.ativo;
-        EXPECT_EQ(FrmListaArquivos->Gerados1->Visible(), c.shown) << c.ativo;
-        EXPECT_TRUE(FrmListaArquivos->EditarRelatrio1->Visible() && FrmListaArquivos->ExecutarRelatrio1->Visible());
-        delete FrmListaArquivos.data();
+        EXPECT_EQ(FrmListaArquivos()->Arquivados1->Visible(), c.shown) << c.ativo;
+        EXPECT_EQ(FrmListaArquivos()->Gerados1->Visible(), c.shown) << c.ativo;
+        EXPECT_TRUE(FrmListaArquivos()->EditarRelatrio1->Visible() && FrmListaArquivos()->ExecutarRelatrio1->Visible());
+        delete FrmListaArquivos();
     }
 }
 
@@ -256,8 +256,8 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
 {
     createBrowser();
     choose(QStringLiteral("Vendas.qvx"));
-    const QString path = FrmListaArquivos->selectedFile();
-    FrmListaArquivos->btnOpenReportClick(nullptr);
+    const QString path = FrmListaArquivos()->selectedFile();
+    FrmListaArquivos()->btnOpenReportClick(nullptr);
 
     ASSERT_TRUE(FormForma());
     EXPECT_TRUE(FormForma()->FindComponent(QStringLiteral("_Parametros")));
@@ -272,10 +272,10 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
     // Only one report form at a time: every command that would make one says so first.
     TFormForma* open = FormForma();
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos->EditarRelatrio1Click(nullptr);
-    FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
-    FrmListaArquivos->btnPrintPreviewClick(nullptr);
-    FrmListaArquivos->Arquivados1Click(nullptr);
+    FrmListaArquivos()->EditarRelatrio1Click(nullptr);
+    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
+    FrmListaArquivos()->btnPrintPreviewClick(nullptr);
+    FrmListaArquivos()->Arquivados1Click(nullptr);
     EXPECT_EQ(FormForma(), open);
     EXPECT_EQ(boxes, QStringList(4, QStringLiteral("!!!|Atenção Feche o Formulário Primeiro!|beep")));
     EXPECT_EQ(valueDialogs, 0);
@@ -286,18 +286,18 @@ TEST_F(Browser, AReportThatCannotBeReadLeavesNoReportOpen)
     createBrowser();
     const QString caption = FormProjeto()->Caption();
     choose(QStringLiteral("Quebrado.qvx"));
-    FrmListaArquivos->EditarRelatrio1Click(nullptr);
+    FrmListaArquivos()->EditarRelatrio1Click(nullptr);
     EXPECT_FALSE(FormForma()) << "an empty design under the file's name would overwrite it when saved";
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), QString());
     EXPECT_EQ(FormProjeto()->Caption(), caption);
 
     // Running a damaged file, or one gone since it was listed, names the file in the error box.
-    FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
+    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
     choose(QStringLiteral("Lista.qvx"));
-    const QString gone = FrmListaArquivos->selectedFile();
+    const QString gone = FrmListaArquivos()->selectedFile();
     QFile::remove(gone);
-    FrmListaArquivos->ExecutarRelatrio1Click(nullptr);
+    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
     ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.at(1).contains(gone)) << errors.at(1).toStdString();
     EXPECT_FALSE(FormForma());
@@ -310,7 +310,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     createBrowser();
     choose(QStringLiteral("Vendas.qvx"));
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("DESDE"), QStringLiteral("x")}};
-    FrmListaArquivos->btnPrintPreviewClick(nullptr);
+    FrmListaArquivos()->btnPrintPreviewClick(nullptr);
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(valueDialogs, 1);
@@ -328,7 +328,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     const auto savedPrint = TRLReport::PrintProc();
     TRLReport::PrintProc() = [&](TRLReport& r) { printedReports << r.Name(); };
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos->btnPrintClick(nullptr);
+    FrmListaArquivos()->btnPrintClick(nullptr);
     TRLReport::PrintProc() = savedPrint;
     EXPECT_EQ(printedReports, QStringList{QStringLiteral("RLReport1")});
     EXPECT_EQ(previews, 1);
@@ -340,13 +340,13 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
 {
     setScheduler(QStringLiteral("SIM"));
     createBrowser();
-    const QString folder = FrmListaArquivos->FileListBox1->Directory();
+    const QString folder = FrmListaArquivos()->FileListBox1->Directory();
 
     // A value with blanks, quotes and a semicolon stays one argument.
     choose(QStringLiteral("Vendas.qvx"));
     const QString hostile = QStringLiteral("SP'; rm ~ \"x y\"");
     answers = QMap<QString, QString>{{QStringLiteral("UF"), hostile}, {QStringLiteral("DESDE"), QStringLiteral("01/02/2024")}};
-    FrmListaArquivos->Arquivados1Click(nullptr);
+    FrmListaArquivos()->Arquivados1Click(nullptr);
     ASSERT_EQ(scheduled.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scheduled[0].first, (QStringList{folder, QStringLiteral("Vendas.qvx"), hostile, QStringLiteral("01/02/2024")}));
     EXPECT_TRUE(scheduled[0].second.startsWith(QStringLiteral("Vendas#"))) << scheduled[0].second.toStdString();
@@ -354,7 +354,7 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     // No parameter list: the folder and the file only, and no dialog.
     settle();
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos->Arquivados1Click(nullptr);
+    FrmListaArquivos()->Arquivados1Click(nullptr);
     ASSERT_EQ(scheduled.size(), 2) << (errors + boxes + messages).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scheduled[1].first, (QStringList{folder, QStringLiteral("Lista.qvx")}));
     EXPECT_EQ(valueDialogs, 1);
@@ -363,10 +363,10 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     choose(QStringLiteral("Vendas.qvx"));
     answers.reset();
     settle();
-    FrmListaArquivos->Arquivados1Click(nullptr);
+    FrmListaArquivos()->Arquivados1Click(nullptr);
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}};
     settle();
-    FrmListaArquivos->Arquivados1Click(nullptr);
+    FrmListaArquivos()->Arquivados1Click(nullptr);
     EXPECT_EQ(scheduled.size(), 2);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Você não informou todos os Parametros")});
 
@@ -381,14 +381,14 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
 TEST_F(Browser, TheGeneratedEntryShowsTheListForTheReportsBaseName)
 {
     setScheduler(QStringLiteral("SIM"));
-    FromGerados = new TFromGerados(Application());
+    setFromGerados(new TFromGerados(Application()));
     createBrowser();
     choose(QStringLiteral("Vendas.qvx"));
-    QTimer::singleShot(0, [] { FromGerados->SpeedButton1->Click(); });
-    FrmListaArquivos->Gerados1Click(nullptr);
-    EXPECT_EQ(FrmListaArquivos->RelatorioSelecionado, QStringLiteral("Vendas"));
-    EXPECT_EQ(FromGerados->RelatorioSelecionado, QStringLiteral("Vendas"));
-    delete FromGerados.data();
+    QTimer::singleShot(0, [] { FromGerados()->SpeedButton1->Click(); });
+    FrmListaArquivos()->Gerados1Click(nullptr);
+    EXPECT_EQ(FrmListaArquivos()->RelatorioSelecionado, QStringLiteral("Vendas"));
+    EXPECT_EQ(FromGerados()->RelatorioSelecionado, QStringLiteral("Vendas"));
+    delete FromGerados();
 }
 
 } // namespace

@@ -60,13 +60,13 @@ protected:
             return answer;
         };
         services->showException = [this](const QString& message) { errors << message; };
-        MainFormAgenda = new TMainFormAgenda(Application());
-        MainFormAgenda->DoCreate();
+        setMainFormAgenda(new TMainFormAgenda(Application()));
+        MainFormAgenda()->DoCreate();
     }
 
     void TearDown() override
     {
-        delete MainFormAgenda.data();
+        delete MainFormAgenda();
         taskStoreFactory() = savedFactory;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
         setProgramSettingsFile(QString());
@@ -91,7 +91,7 @@ protected:
             kind->SetChecked(true);
     }
 
-    TaskStore& store() const { return *MainFormAgenda->store(); }
+    TaskStore& store() const { return *MainFormAgenda()->store(); }
 
     ScheduledTask stored(const QString& name) const
     {
@@ -154,7 +154,7 @@ TEST_F(Scheduler, TheBrowsersSchedulingStoresTheAgentsTaskThroughTheWizard)
     EXPECT_EQ(task.comment, QStringLiteral("Agendado por Tessary Report"));
     EXPECT_EQ(task.trigger.kind, TaskTrigger::Daily);
     EXPECT_EQ(task.trigger.daysInterval, 3);
-    EXPECT_EQ(MainFormAgenda->Parametros, QStringList{QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'")});
+    EXPECT_EQ(MainFormAgenda()->Parametros, QStringList{QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'")});
 
     // Then the window, listing the new task: never run yet.
     EXPECT_EQ(windowShown, 1);
@@ -282,7 +282,7 @@ TEST_F(Scheduler, TheWindowRunsDeletesAndShowsTheSelectedTasks)
             next(w);
         });
     }
-    TMainFormAgenda& window = *MainFormAgenda;
+    TMainFormAgenda& window = *MainFormAgenda();
     window.acRefreshExecute(nullptr);
     ASSERT_EQ(window.ListView->Count(), 3);
     window.ListView->SetSelected(0, true);
@@ -406,9 +406,9 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         return dialog.ModalResult();
     });
     calls.clear();
-    MainFormAgenda->acRefreshExecute(nullptr);
-    MainFormAgenda->ListView->SetSelected(0, true);
-    MainFormAgenda->acPropertiesExecute(nullptr);
+    MainFormAgenda()->acRefreshExecute(nullptr);
+    MainFormAgenda()->ListView->SetSelected(0, true);
+    MainFormAgenda()->acPropertiesExecute(nullptr);
 
     ASSERT_EQ(store().tasks().size(), 1) << "the task is changed under its name, not made again";
     task = stored(QStringLiteral("Vendas"));

@@ -72,7 +72,7 @@ protected:
     // shown. The test frees the report form and the data module when it ends.
     void openReportForDesign()
     {
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
         createMainWindow()->setInterfaceTexts(1033);
         FormProjeto()->AbreModelo();

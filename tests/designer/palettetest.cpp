@@ -62,7 +62,7 @@ protected:
         DesignerEditors::current() = savedEditors;
         delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     // Presses a palette button and clicks at (x, y) of `on` (the report form when null).
@@ -193,7 +193,7 @@ TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
     auto* query = qobject_cast<TZQuery*>(place("BDadosAcessoTQuery", 45, 62));
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->Name(), QStringLiteral("Query1"));
-    EXPECT_EQ(query->Connection(), FormDados->VConnection());
+    EXPECT_EQ(query->Connection(), FormDados()->VConnection());
     EXPECT_EQ(query->Owner(), FormForma());
     TControl* icon = iconFor(QStringLiteral("Query1"));
     ASSERT_NE(icon, nullptr);
@@ -430,13 +430,13 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
         sqlite.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("busca-setup"));
-    FormDados->VConnection()->SetProtocol(QStringLiteral("sqlite-3"));
-    FormDados->VConnection()->SetDatabase(db);
-    FormDados->VConnection()->Connect();
+    FormDados()->VConnection()->SetProtocol(QStringLiteral("sqlite-3"));
+    FormDados()->VConnection()->SetDatabase(db);
+    FormDados()->VConnection()->Connect();
 
     auto* search = qobject_cast<TXurSearchDialogZeos*>(place("BRulmekXurSearchDialogIBO", 45, 62));
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->Connection(), FormDados->VConnection());
+    EXPECT_EQ(search->Connection(), FormDados()->VConnection());
     search->SearchDialogFieldList()->AddField(QStringLiteral("OLD"), {}, {}, 0, {}, 0, Db::ftString, true, XurSearch::scEqual,
                                              XurSearch::scMixed);
     choose(iconFor(search->Name()));
@@ -446,7 +446,7 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     services->showMessage = [&](const QString& m) { boxes << m; };
     editors.searchFieldSettings = [](TComponent* dialog, const QString& sql) {
         // The form as the user fills it: one row per column, the second renamed and typed.
-        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), sql, FormDados->VConnection());
+        TFormIdioma1 form(nullptr, qobject_cast<TXurSearchDialogZeos*>(dialog), sql, FormDados()->VConnection());
         form.FormShow();
         EXPECT_EQ(form.ClientDataSet1->RecordCount(), 3);
         form.ClientDataSet1->First();
@@ -580,7 +580,7 @@ TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
 
     auto* query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("Query1")));
     ASSERT_NE(query, nullptr);
-    EXPECT_EQ(query->Connection(), FormDados->VConnection());
+    EXPECT_EQ(query->Connection(), FormDados()->VConnection());
     for (const char* name : {"Query1", "VxCSV1"}) {
         TControl* icon = iconFor(QString::fromLatin1(name));
         ASSERT_NE(icon, nullptr) << name;

@@ -50,7 +50,7 @@ protected:
         query = new TZQuery(form);
         query->SetName(QStringLiteral("Query1"));
         query->SQL()->SetText(QStringLiteral("select 1\n"));
-        FormMensagens = new TFormMensagens(nullptr);
+        setFormMensagens(new TFormMensagens(nullptr));
         editor = new TFormPropriedades(nullptr);
         editor->DoCreate();
         editor->AtualizaComponentes();
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         delete editor;
-        delete FormMensagens.data();
+        delete FormMensagens();
         delete FormForma();
     }
 
@@ -85,8 +85,8 @@ protected:
     QStringList messages() const
     {
         QStringList lines;
-        for (int i = 0; i < FormMensagens->LMensagens->Items()->Count(); ++i)
-            lines << FormMensagens->LMensagens->Items()->Strings(i);
+        for (int i = 0; i < FormMensagens()->LMensagens->Items()->Count(); ++i)
+            lines << FormMensagens()->LMensagens->Items()->Strings(i);
         return lines;
     }
 
@@ -321,8 +321,8 @@ TEST_F(PropertyGridTest, ValueListsOfferFieldsTablesAndComponentsOfTheFittingCla
     auto* text = place<TRLDBText>("RLDBText1");
     text->SetDataSource(source);
     QTemporaryDir dir;
-    FormDados = new TFormDados(nullptr);
-    TZConnection* connection = FormDados->VConnection();
+    setFormDados(new TFormDados(nullptr));
+    TZConnection* connection = FormDados()->VConnection();
     connection->SetProtocol(QStringLiteral("sqlite-3"));
     // An empty file is an empty SQLite database.
     QFile(dir.filePath(QStringLiteral("dados.db"))).open(QIODevice::WriteOnly);
@@ -371,7 +371,7 @@ TEST_F(PropertyGridTest, ValueListsOfferFieldsTablesAndComponentsOfTheFittingCla
     activate("Active");
     EXPECT_TRUE(grid->ArquivoCds.isEmpty());
 
-    delete FormDados.data();
+    delete FormDados();
 }
 
 TEST_F(PropertyGridTest, TheInspectorsFontAndStringListRowsOpenTheDialogEditors)

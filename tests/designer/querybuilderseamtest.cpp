@@ -27,12 +27,12 @@ protected:
     {
         MainWindowFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        FormDados = new TFormDados(nullptr);
-        FormDados->VConnection()->SetProtocol(QStringLiteral("sqlite-3"));
-        FormDados->VConnection()->SetDatabase(dir.filePath(QStringLiteral("vendas.db")));
-        FormDados->VConnection()->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
-        FormDados->VConnection()->Connect();
-        FormDados->VConnection()->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(40))"));
+        setFormDados(new TFormDados(nullptr));
+        FormDados()->VConnection()->SetProtocol(QStringLiteral("sqlite-3"));
+        FormDados()->VConnection()->SetDatabase(dir.filePath(QStringLiteral("vendas.db")));
+        FormDados()->VConnection()->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
+        FormDados()->VConnection()->Connect();
+        FormDados()->VConnection()->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(40))"));
         createMainWindow()->setInterfaceTexts(1033);
         FormProjeto()->AbreModelo();
         ASSERT_TRUE(FormForma());
@@ -54,14 +54,14 @@ protected:
         DesignerEditors::current() = savedEditors;
         delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     // The user adds the name column in the window and closes it.
     void userAddsTheName()
     {
         answerModal<TfmAQBuilder>([this](TfmAQBuilder& w) {
-            EXPECT_EQ(fmAQBuilder.data(), &w);
+            EXPECT_EQ(fmAQBuilder(), &w);
             w.FormShow(&w);
             shownText = w.editSQL->Text();
             w.QueryBuilder->SetColumnOutput(QStringLiteral("CLIENTES"), QStringLiteral("NOME"), true);
@@ -89,7 +89,7 @@ TEST_F(QueryBuilderSeamTest, TheBuiltSqlGoesBackIntoTheQueryWhenKept)
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID,\n  CLIENTES.NOME\nfrom CLIENTES"));
     EXPECT_TRUE(FormForma()->Modificado);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_TRUE(fmAQBuilder.isNull()); // the window was freed
+    EXPECT_TRUE((fmAQBuilder() == nullptr)); // the window was freed
 
     // Refused: the query keeps its text.
     answer = 7;

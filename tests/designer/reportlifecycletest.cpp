@@ -60,9 +60,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
-        FrmModelosRelatorios = new TFrmModelosRelatorios(nullptr);
+        setFrmModelosRelatorios(new TFrmModelosRelatorios(nullptr));
         QDir().mkpath(TFrmModelosRelatorios::modelsFolder());
         for (const QString& model : shippedModels())
             QFile::copy(QStringLiteral(TESSARY_MODELS_DIR "/") + model,
@@ -80,9 +80,9 @@ protected:
     {
         TCommonDialog::setRunner({});
         delete FormForma();
-        delete FrmModelosRelatorios.data();
+        delete FrmModelosRelatorios();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     QString saveAnswer;
@@ -102,7 +102,7 @@ TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnec
     EXPECT_FALSE(FormForma()->Modificado);
     auto* query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("ZQuery1")));
     ASSERT_NE(query, nullptr);
-    EXPECT_EQ(query->Connection(), FormDados->VConnection());
+    EXPECT_EQ(query->Connection(), FormDados()->VConnection());
     auto* report = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RLReport1")));
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->DataSource(), FormForma()->FindComponent(QStringLiteral("DataSource1")));
@@ -114,8 +114,8 @@ TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnec
 // seven-argument start) fills the window maximized, and the property editor shows the report form.
 TEST_F(ReportLifeCycle, ANewReportInTheShownMainWindowIsMaximizedAndInspected)
 {
-    FormPropriedades = new TFormPropriedades(Application());
-    FormPropriedades->DoCreate();
+    setFormPropriedades(new TFormPropriedades(Application()));
+    FormPropriedades()->DoCreate();
     FormProjeto()->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FormProjeto()->widget()));
     QCoreApplication::processEvents();
@@ -130,10 +130,10 @@ TEST_F(ReportLifeCycle, ANewReportInTheShownMainWindowIsMaximizedAndInspected)
     EXPECT_NE(client, QSize(1032, 676));
     EXPECT_LE(std::abs(client.width() - frame->contentsRect().width()), 16) << client.width();
     EXPECT_LE(std::abs(client.height() - frame->contentsRect().height()), 40) << client.height();
-    EXPECT_EQ(FormPropriedades->ComponenteSelecionado(), FormForma());
-    EXPECT_EQ(FormPropriedades->ComponentInspector1->Instance(), FormForma());
+    EXPECT_EQ(FormPropriedades()->ComponenteSelecionado(), FormForma());
+    EXPECT_EQ(FormPropriedades()->ComponentInspector1->Instance(), FormForma());
     delete FormForma();
-    delete FormPropriedades.data();
+    delete FormPropriedades();
 }
 
 TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackByteForByte)
@@ -177,7 +177,7 @@ TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackBy
 TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
 {
     // Closed without a double click: the bare report.
-    QTimer::singleShot(0, [] { FrmModelosRelatorios->Close(); });
+    QTimer::singleShot(0, [] { FrmModelosRelatorios()->Close(); });
     FormProjeto()->RelatrioAgrupado1Click(FormProjeto());
     ASSERT_TRUE(FormForma());
     EXPECT_EQ(FormForma()->Name(), QStringLiteral("FormForma"));
@@ -188,7 +188,7 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
     writeFile(TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/leia-me.txt"), "not a model");
     QStringList listed;
     QTimer::singleShot(0, [&listed] {
-        TFileListBox* list = FrmModelosRelatorios->FileModelos;
+        TFileListBox* list = FrmModelosRelatorios()->FileModelos;
         listed = list->Items()->toStringList();
         // A double click on the line reaches the list as its signal.
         QListWidget* view = list->listWidget();
@@ -196,8 +196,8 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
             view->setCurrentItem(line);
             Q_EMIT view->itemDoubleClicked(line);
         }
-        if (FrmModelosRelatorios->Visible())
-            FrmModelosRelatorios->Close();
+        if (FrmModelosRelatorios()->Visible())
+            FrmModelosRelatorios()->Close();
     });
     FormProjeto()->RelatrioAgrupado1Click(FormProjeto());
     EXPECT_EQ(listed, shippedModels());
@@ -324,7 +324,7 @@ TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
     boxes.clear();
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     QPointer<TFormForma> form = FormForma();
-    QTimer::singleShot(0, [] { FrmModelosRelatorios->Close(); });
+    QTimer::singleShot(0, [] { FrmModelosRelatorios()->Close(); });
     FormProjeto()->RelatrioAgrupado1->Click();
     EXPECT_EQ(boxes, QStringList{closeFirst});
     EXPECT_EQ(FormForma(), form.data());

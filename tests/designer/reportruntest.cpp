@@ -65,9 +65,9 @@ protected:
         ASSERT_TRUE(home.isValid());
         table = QStringLiteral("RUNCLI_") + QString::number(QCoreApplication::applicationPid());
 
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
-        TZConnection* connection = FormDados->VConnection();
+        TZConnection* connection = FormDados()->VConnection();
         const QString missing =
             pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL, home.filePath(QStringLiteral("vendas.db")));
         if (!missing.isEmpty())
@@ -114,19 +114,19 @@ protected:
 
     void TearDown() override
     {
-        if (FormDados && FormDados->VConnection()->Connected())
+        if (FormDados() && FormDados()->VConnection()->Connected())
             dropTable();
         if (savedPreview)
             previewRunner() = savedPreview;
         delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     void dropTable()
     {
         try {
-            FormDados->VConnection()->ExecuteDirect(QStringLiteral("DROP TABLE ") + table);
+            FormDados()->VConnection()->ExecuteDirect(QStringLiteral("DROP TABLE ") + table);
         } catch (const std::exception&) {
             // not there yet
         }
@@ -138,7 +138,7 @@ protected:
     {
         query = new TZQuery(FormForma());
         query->SetName(QStringLiteral("ZQuery1"));
-        query->SetConnection(FormDados->VConnection());
+        query->SetConnection(FormDados()->VConnection());
         query->SQL()->SetText(sql);
         auto* source = new TDataSource(FormForma());
         source->SetName(QStringLiteral("DataSource1"));
@@ -174,7 +174,7 @@ protected:
     int rowCount() const
     {
         TZQuery count(nullptr);
-        count.SetConnection(FormDados->VConnection());
+        count.SetConnection(FormDados()->VConnection());
         count.SQL()->SetText(QStringLiteral("SELECT COUNT(*) AS N FROM ") + table);
         count.Open();
         return count.FieldByName(QStringLiteral("N"))->AsInteger();
@@ -537,7 +537,7 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     list->Items()->Add(QStringLiteral("<DATAPACKET"));
     EXPECT_ANY_THROW(DesignerEditors::current().parameterEditor(list));
     EXPECT_EQ(list->Items()->Text().trimmed(), QStringLiteral("<DATAPACKET"));
-    EXPECT_FALSE(FormParametros && FormParametros->Visible());
+    EXPECT_FALSE(FormParametros() && FormParametros()->Visible());
     list->Items()->Clear();
     FormForma()->Modificado = false;
     DesignerEditors::current().parameterEditor(list);
@@ -557,7 +557,7 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
     auto* second = new TZQuery(FormForma());
     second->SetName(QStringLiteral("ZQuery2"));
-    second->SetConnection(FormDados->VConnection());
+    second->SetConnection(FormDados()->VConnection());
     second->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
     auto* secondSource = new TDataSource(FormForma());
     secondSource->SetName(QStringLiteral("DataSource2"));
@@ -592,7 +592,7 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
 
 TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
 {
-    TZConnection* connection = FormDados->VConnection();
+    TZConnection* connection = FormDados()->VConnection();
     connection->Disconnect();
     connection->Properties()->Clear();
     connection->SetDatabase(QStringLiteral(TESSARY_DEMO_DIR "/tessary-demo.db"));
@@ -635,15 +635,15 @@ TEST_P(ReportRunOnSQLite, ClosingTheListWindowWithItsButtonClosesOnlyIt)
     list->SetParent(FormForma());
     bool clicked = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(FormParametros && FormParametros->Visible());
-        QTest::mouseClick(FormParametros->SpeedButton2->widget(), Qt::LeftButton);
+        ASSERT_TRUE(FormParametros() && FormParametros()->Visible());
+        QTest::mouseClick(FormParametros()->SpeedButton2->widget(), Qt::LeftButton);
         clicked = true;
     });
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(FormForma());
-    EXPECT_FALSE(FormParametros->Visible());
-    delete FormParametros.data();
+    EXPECT_FALSE(FormParametros()->Visible());
+    delete FormParametros();
 }
 } // namespace

@@ -59,7 +59,7 @@ TEST(ReportViewer, ShowsPreparedAndSelfPrintingFilesWithEveryExport)
         };
         EXPECT_EQ(ReportViewer::show(file), 0);
         EXPECT_TRUE(shown);
-        EXPECT_FALSE(FormDados) << "the viewer's data module goes with its window";
+        EXPECT_FALSE(FormDados()) << "the viewer's data module goes with its window";
     }
     previewRunner() = saved;
     EXPECT_EQ(ReportViewer::caption(rpf), QStringLiteral("Vendas#2026_12_13 10_00_00.rpf - Tessary Report Tool"));

@@ -59,9 +59,9 @@ protected:
     {
         MainWindowFixture::SetUp();
         services->showException = [this](const QString& message) { errors << message; };
-        FormDados = new TFormDados(nullptr);
+        setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
-        TZConnection* c = FormDados->VConnection();
+        TZConnection* c = FormDados()->VConnection();
         if (GetParam() == QLatin1String("sqlite")) {
             c->SetProtocol(QStringLiteral("sqlite-3"));
             c->SetDatabase(dir.filePath(QStringLiteral("repo.db")));
@@ -100,13 +100,13 @@ protected:
         EXPECT_EQ(errors, QStringList());
         TCommonDialog::setRunner({});
         delete FormForma();
-        delete Form1.data();
+        delete Form1();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setProgramSettingsFile(QString());
-        if (FormDados && !schema.isEmpty() && FormDados->VConnection()->Connected())
-            FormDados->VConnection()->ExecuteDirect(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        if (FormDados() && !schema.isEmpty() && FormDados()->VConnection()->Connected())
+            FormDados()->VConnection()->ExecuteDirect(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     QString script() const
@@ -117,7 +117,7 @@ protected:
 
     void exec(const QString& sql, const QVariantList& values = {})
     {
-        FormDados->VConnection()->execute(sql, values, true, QStringLiteral("test"));
+        FormDados()->VConnection()->execute(sql, values, true, QStringLiteral("test"));
     }
 
     // The tables as docs/sql creates them, two modules and a row of the module "A".
@@ -132,21 +132,21 @@ protected:
 
     TForm1* showWindow()
     {
-        Form1 = new TForm1(Application());
-        Form1->DoCreate();
-        return Form1;
+        setForm1(new TForm1(Application()));
+        Form1()->DoCreate();
+        return Form1();
     }
 
     void chooseModule(const QString& module)
     {
-        Form1->ComboBox1->SetItemIndex(Form1->ComboBox1->Items()->IndexOf(module));
-        Form1->ComboBox1Select(Form1->ComboBox1);
+        Form1()->ComboBox1->SetItemIndex(Form1()->ComboBox1->Items()->IndexOf(module));
+        Form1()->ComboBox1Select(Form1()->ComboBox1);
     }
 
     // The rows of the table as the database holds them: "NOME|DESCRICAO|CODIGO".
     QStringList tableRows()
     {
-        QSqlQuery q = FormDados->VConnection()->execute(
+        QSqlQuery q = FormDados()->VConnection()->execute(
             QStringLiteral("SELECT NOME, DESCRICAO, CODIGO FROM C_ROTINAS ORDER BY NOME, DESCRICAO, CODIGO"), {}, true,
             QStringLiteral("test"));
         QStringList rows;
@@ -158,7 +158,7 @@ protected:
 
     QByteArray storedSource(const QString& descricao)
     {
-        QSqlQuery q = FormDados->VConnection()->execute(
+        QSqlQuery q = FormDados()->VConnection()->execute(
             QStringLiteral("SELECT SOURCE FROM C_ROTINAS WHERE DESCRICAO = ?"), {descricao}, true,
             QStringLiteral("test"));
         return q.next() ? q.value(0).toByteArray() : QByteArray();
@@ -166,9 +166,9 @@ protected:
 
     void addRow(const QString& descricao)
     {
-        Form1->Q_Rotinas->Append();
-        Form1->Q_Rotinas->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(descricao);
-        Form1->Q_Rotinas->Post();
+        Form1()->Q_Rotinas->Append();
+        Form1()->Q_Rotinas->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(descricao);
+        Form1()->Q_Rotinas->Post();
     }
 
     TScopedUserServices services;
@@ -185,15 +185,15 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
 {
     createTables();
     showWindow();
-    EXPECT_EQ(Form1->Caption(), QStringLiteral("Lista de Objetos e  Funções do Sistema"));
-    EXPECT_EQ(Form1->ComboBox1->Items()->Text(), QStringLiteral("Compras\nVendas\n"));
-    EXPECT_EQ(Form1->Q_Rotinas->RecordCount(), 1) << "before a module is chosen the rows of module A show";
+    EXPECT_EQ(Form1()->Caption(), QStringLiteral("Lista de Objetos e  Funções do Sistema"));
+    EXPECT_EQ(Form1()->ComboBox1->Items()->Text(), QStringLiteral("Compras\nVendas\n"));
+    EXPECT_EQ(Form1()->Q_Rotinas->RecordCount(), 1) << "before a module is chosen the rows of module A show";
 
     chooseModule(QStringLiteral("Vendas"));
-    EXPECT_TRUE(Form1->Q_Rotinas->IsEmpty());
+    EXPECT_TRUE(Form1()->Q_Rotinas->IsEmpty());
     // New rows only while the palette shows its data-access page.
     FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesPadrao);
-    EXPECT_THROW(Form1->Q_Rotinas->Append(), EAbort);
+    EXPECT_THROW(Form1()->Q_Rotinas->Append(), EAbort);
     FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesDadosAcesso);
     addRow(QStringLiteral("Vendas do mes"));
     EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("A|Primeira|001"), QStringLiteral("Vendas|Vendas do mes|")}))
@@ -215,30 +215,30 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
     // Listed again in a fresh query, opened by a double click, changed and saved back.
     chooseModule(QStringLiteral("Compras"));
     chooseModule(QStringLiteral("Vendas"));
-    ASSERT_EQ(Form1->Q_Rotinas->RecordCount(), 1);
-    Form1->DBGrid1DblClick(Form1->DBGrid1);
+    ASSERT_EQ(Form1()->Q_Rotinas->RecordCount(), 1);
+    Form1()->DBGrid1DblClick(Form1()->DBGrid1);
     ASSERT_TRUE(FormForma());
     EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Primeira versao"));
     FormForma()->SetCaption(QStringLiteral("Segunda versao"));
     FormForma()->Modificado = true;
     FormProjeto()->BFormaSalvaClick(FormProjeto());
     EXPECT_TRUE(storedSource(QStringLiteral("Vendas do mes")).contains("Segunda versao"));
-    EXPECT_EQ(Form1->Q_Rotinas->FieldByName(QStringLiteral("SOURCE"))->AsBytes(),
+    EXPECT_EQ(Form1()->Q_Rotinas->FieldByName(QStringLiteral("SOURCE"))->AsBytes(),
               storedSource(QStringLiteral("Vendas do mes")));
 
     // Deleted through the navigator: gone from the database at once.
     TScopedUserServices answers;
     answers->confirmDelete = [](const QString&) { return true; };
-    Form1->DBNavigator1->BtnClick(TDBNavigator::nbDelete);
+    Form1()->DBNavigator1->BtnClick(TDBNavigator::nbDelete);
     EXPECT_EQ(tableRows(), QStringList{QStringLiteral("A|Primeira|001")});
-    EXPECT_FALSE(Form1->Q_Rotinas->UpdatesPending());
+    EXPECT_FALSE(Form1()->Q_Rotinas->UpdatesPending());
 }
 
 TEST_P(Repository, ImportStoresTheFileByteForByteFromTheNomeColumnOnly)
 {
     createTables();
     showWindow();
-    ASSERT_EQ(Form1->Q_Rotinas->RecordCount(), 1);
+    ASSERT_EQ(Form1()->Q_Rotinas->RecordCount(), 1);
     QByteArray bytes = fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/Relatorio Com query.rqz"));
     ASSERT_FALSE(bytes.isEmpty());
     bytes.append(QByteArray("\0\xff\r\n\x1a", 5)); // bytes no text conversion may touch
@@ -254,8 +254,8 @@ TEST_P(Repository, ImportStoresTheFileByteForByteFromTheNomeColumnOnly)
         return 1;
     };
 
-    QTableView* view = Form1->DBGrid1->tableView();
-    const QStringList titles = Form1->DBGrid1->columnTitles();
+    QTableView* view = Form1()->DBGrid1->tableView();
+    const QStringList titles = Form1()->DBGrid1->columnTitles();
     const auto column = [&titles](const char* name) {
         for (int i = 0; i < titles.size(); ++i) {
             if (titles.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -264,11 +264,11 @@ TEST_P(Repository, ImportStoresTheFileByteForByteFromTheNomeColumnOnly)
         return -1;
     };
     view->setCurrentIndex(view->model()->index(0, column("DESCRICAO")));
-    Form1->DBGrid1->EditButtonClick();
+    Form1()->DBGrid1->EditButtonClick();
     EXPECT_TRUE(dialogs.isEmpty()) << "the edit button works on the NOME column only";
 
     view->setCurrentIndex(view->model()->index(0, column("NOME")));
-    Form1->DBGrid1->EditButtonClick();
+    Form1()->DBGrid1->EditButtonClick();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Tessary Report (*.Qvx)|*.Qvx")});
     EXPECT_EQ(boxes, QStringList{QStringLiteral("2|Arquivo importador com Sucesso ")});
     EXPECT_EQ(storedSource(QStringLiteral("Primeira")), bytes);
@@ -288,10 +288,10 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
     exec(QStringLiteral("INSERT INTO C_ROTINAS (NOME, DESCRICAO, CODIGO) VALUES ('A', 'Outra', '003')"));
     const QStringList before = tableRows();
     showWindow();
-    ASSERT_EQ(Form1->Q_Rotinas->RecordCount(), 3);
-    ASSERT_TRUE(Form1->Q_Rotinas->Locate(QStringLiteral("CODIGO"), QStringLiteral("002")));
+    ASSERT_EQ(Form1()->Q_Rotinas->RecordCount(), 3);
+    ASSERT_TRUE(Form1()->Q_Rotinas->Locate(QStringLiteral("CODIGO"), QStringLiteral("002")));
 
-    TDataSet* rows = Form1->Q_Rotinas;
+    TDataSet* rows = Form1()->Q_Rotinas;
     rows->Edit();
     rows->FieldByName(QStringLiteral("TIPO"))->SetAsString(QStringLiteral("X"));
     EXPECT_THROW(rows->Post(), EAbort);
@@ -332,7 +332,7 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
          {fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"))});
     chooseModule(QStringLiteral("A"));
     boxes.clear();
-    Form1->DBGrid1DblClick(Form1->DBGrid1);
+    Form1()->DBGrid1DblClick(Form1()->DBGrid1);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|") + FormProjeto()->MsgFecheFormulario + QStringLiteral("|beep")});
     EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Trabalho aberto"));
     EXPECT_TRUE(FormForma()->Modificado);
@@ -342,7 +342,7 @@ TEST_P(Repository, ARowWithoutAReportOpensANewReportAndSaysTheStreamIsBlank)
 {
     createTables();
     showWindow();
-    Form1->DBGrid1DblClick(Form1->DBGrid1);
+    Form1()->DBGrid1DblClick(Form1()->DBGrid1);
     ASSERT_TRUE(FormForma());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).startsWith(QLatin1String("Arquivo em Branco ou com prolemas..:+")))

@@ -346,7 +346,7 @@ protected:
         DesignerEditors::current() = savedEditors;
         delete FormForma();
         MainWindowFixture::TearDown();
-        delete FormDados.data();
+        delete FormDados();
     }
 
     void choose(const QString& name)

@@ -10,12 +10,37 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
 #include <QtDebug>
+
+#include <type_traits>
 
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
+
+// A box answers the window the user was working in: it opens over that window, and that window has
+// the focus again when the box closes. Left to the window manager, the focus went to the main
+// window instead of the property editor (a tool window), so the next key meant for the editor's
+// text (Delete, Esc) acted on the report's selected components.
+template <class Show> auto overActiveWindow(Show show)
+{
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const auto giveBack = [&owner] {
+        if (owner && owner->isVisible() && QApplication::activeWindow() != owner)
+            owner->activateWindow();
+    };
+    if constexpr (std::is_void_v<decltype(show(owner.data()))>) {
+        show(owner.data());
+        giveBack();
+    } else {
+        auto result = show(owner.data());
+        giveBack();
+        return result;
+    }
+}
 
 int plainMessageDialog(const QString& message, int kind, quint32 buttons)
 {
@@ -33,8 +58,10 @@ int plainMessageDialog(const QString& message, int kind, quint32 buttons)
         shown = QMessageBox::Ok;
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
                                               QMessageBox::Question, QMessageBox::NoIcon};
-    QMessageBox box(icons[qBound(0, kind, 4)], Application()->Title(), message, shown);
-    const int answer = box.exec();
+    const int answer = overActiveWindow([&](QWidget* owner) {
+        QMessageBox box(icons[qBound(0, kind, 4)], Application()->Title(), message, shown, owner);
+        return box.exec();
+    });
     for (int i = 0; i < 11; ++i) {
         if (answer == map[i])
             return results[i];
@@ -45,7 +72,9 @@ int plainMessageDialog(const QString& message, int kind, quint32 buttons)
 bool plainInputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString text = overActiveWindow([&](QWidget* owner) {
+        return QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, value, &ok);
+    });
     if (ok)
         value = text;
     return ok;
@@ -59,36 +88,48 @@ QString boxTitle(const QString& caption)
 TUserServices plainServices()
 {
     TUserServices s;
-    s.showException = [](const QString& message) { QMessageBox::critical(nullptr, Application()->Title(), message); };
-    s.showMessage = [](const QString& message) { QMessageBox::information(nullptr, Application()->Title(), message); };
+    s.showException = [](const QString& message) {
+        overActiveWindow([&](QWidget* owner) { QMessageBox::critical(owner, Application()->Title(), message); });
+    };
+    s.showMessage = [](const QString& message) {
+        overActiveWindow([&](QWidget* owner) { QMessageBox::information(owner, Application()->Title(), message); });
+    };
     s.errorBox = [](const QString& caption, const QString& message, bool beep) {
         if (beep)
             userServices().beep(0);
-        QMessageBox::critical(nullptr, boxTitle(caption), message);
+        overActiveWindow([&](QWidget* owner) { QMessageBox::critical(owner, boxTitle(caption), message); });
     };
     s.informationBox = [](const QString& caption, const QString& message, bool beep) {
         if (beep)
             userServices().beep(0);
-        QMessageBox::information(nullptr, boxTitle(caption), message);
+        overActiveWindow([&](QWidget* owner) { QMessageBox::information(owner, boxTitle(caption), message); });
     };
     s.questionBox = [](const QString& caption, const QString& message, bool beep) -> quint16 {
         if (beep)
             userServices().beep(0);
-        return QMessageBox::question(nullptr, boxTitle(caption), message) == QMessageBox::Yes ? 6 : 7;
+        return overActiveWindow([&](QWidget* owner) { return QMessageBox::question(owner, boxTitle(caption), message); })
+                       == QMessageBox::Yes
+                   ? 6
+                   : 7;
     };
     s.beep = [](unsigned) { QApplication::beep(); };
     s.messageBox = [](const QString& text, const QString& caption, int kind) {
         static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical,
                                                   QMessageBox::Information};
-        QMessageBox box(icons[qBound(0, kind, 2)], boxTitle(caption), text, QMessageBox::Ok);
-        box.exec();
+        overActiveWindow([&](QWidget* owner) {
+            QMessageBox box(icons[qBound(0, kind, 2)], boxTitle(caption), text, QMessageBox::Ok, owner);
+            box.exec();
+        });
     };
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.messageDialog = plainMessageDialog;
     s.inputQuery = plainInputQuery;
     s.popupMenu = [](TPopupMenu* menu, const QPoint& at) { menu->Popup(at.x(), at.y()); };
     s.confirmDelete = [](const QString& question) {
-        return QMessageBox::question(nullptr, QApplication::applicationName(), question) == QMessageBox::Yes;
+        return overActiveWindow([&](QWidget* owner) {
+                   return QMessageBox::question(owner, QApplication::applicationName(), question);
+               })
+               == QMessageBox::Yes;
     };
     // The login name of the account running the program (the classic network user of the session).
     s.userName = [] {
