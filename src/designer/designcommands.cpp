@@ -544,8 +544,11 @@ void DesignCommands::Zoom1Click(QObject*)
 
 void DesignCommands::Propriedades1Click(QObject*)
 {
+    // The selected component is read before the window shows: showing a hidden editor rebuilds
+    // its list on the first entry, which would then be the one "selected" again.
+    const QString name = selectedName();
     designerHub()->showPropertyEditor();
-    designerHub()->componentList()->SelecionaComponente(selectedName(), false);
+    designerHub()->componentList()->SelecionaComponente(name, false);
 }
 
 void DesignCommands::BEditorPropriedadesClick(QObject*)

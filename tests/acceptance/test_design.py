@@ -1,14 +1,13 @@
 """The design surface, the palette and the property editor under real input: the designer's keys
-and its right-button menu, placement by a press that drags, the Editar menu, the label's text box,
-and property edits made by keyboard (drop-downs, Tab to the next row, the font dialog), each read
-back from the saved report."""
+and its right-button menu, placement by a press that drags and by a field of the "Campos" tab,
+the Editar menu, the label's text box, property edits made by keyboard (drop-downs, Tab to the
+next row, the font dialog) and the focus after a refused name, each read back from the saved
+report."""
 
 import os
 
 from tessary import MAIN_WINDOW
 
-# A spot of the report form's own area that nothing covers (right of the report page).
-EMPTY = (1016, 620)
 FONT_DIALOG = r"^Select Font$"
 TEXT_BOX = r"^Texto$"
 
@@ -29,15 +28,19 @@ def form_children(report):
     return [n for n in report.order if report.objects[n]["parent"] == report.order[0]]
 
 
-def designer_menu(app, point, letter):
-    """Right-clicks the control at form point `point` and chooses the designer's item by its
-    accelerator once the menu is on screen."""
+def designer_menu(app, point, *keys, closes=True):
+    """Right-clicks the control at form point `point` and, once the menu is on screen, chooses an
+    item by its accelerator or by Down and Return; with `closes`, waits for the menu to go (an
+    item that opens a window waits for that window instead)."""
     desk = app.desktop
     before = desk.visible_ids()
     desk.click(*app.form_point(*point), button=3)
     desk.wait_for(lambda: desk.visible_ids() - before, "the right-button menu to open")
-    desk.key(letter)
-    desk.wait_for(lambda: not (desk.visible_ids() - before), "the right-button menu to close")
+    # The menu opens at the pointer; moved off it, the pointer highlights no item.
+    desk.move(*app.form_point(700, 400))
+    desk.key(*keys)
+    if closes:
+        desk.wait_for(lambda: not (desk.visible_ids() - before), "the right-button menu to close")
 
 
 def open_row(app, name):
@@ -228,3 +231,22 @@ def test_a_field_chosen_in_campos_places_a_bound_text(s):
                   [308, "DataSource1", "'NOME'"], "the text bound to the chosen field")
     s.check_equal([report.prop("RLDBtext6", p) for p in ("DataSource", "DataField")], [None, None],
                   "the following placement, unbound")
+
+
+def test_propriedades_of_the_menu_chooses_the_clicked_band(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    place_at(app, "Padrão", 1, 936, 140)            # Label1, selected
+    desk.key("Delete")                              # copied, then deleted
+    app.activate(app.PROPERTY_EDITOR)
+    desk.key("alt+F4")
+    desk.wait_window_gone(app.PROPERTY_EDITOR)
+    app.activate()
+    # "Propriedades" of the header band's menu shows the editor on the band; "Desfazer" then
+    # restores the label into the band it finds chosen there.
+    designer_menu(app, (600, 80), "Down", "Return", closes=False)
+    app.wait_window(app.PROPERTY_EDITOR)
+    app.menu("e")
+    desk.key("Down", "Down", "Down", "Return")      # Copiar, Colar, Remover, Desfazer
+    report = saved(app, "propriedades")
+    s.check_equal(report.objects.get("Label1", {}).get("parent"), "RLBand1", "where Desfazer put Label1")
