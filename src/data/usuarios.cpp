@@ -19,6 +19,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
+
+#include <QKeyEvent>
 #include "platform/dbcontrols/dbedit.h"
 #include "platform/dbcontrols/dbgrid.h"
 #include "platform/dbcontrols/dblists.h"
@@ -289,6 +291,16 @@ void TFormUsuarios::AutenticacaoBeforePost(QObject*)
 void TFormUsuarios::SpeedButton1Click(QObject*)
 {
     Close();
+}
+
+bool TFormUsuarios::widgetEvent(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        SpeedButton1->Click();
+        return true;
+    }
+    return TForm::widgetEvent(event);
 }
 
 void TFormUsuarios::SpeedButton2Click(QObject*)

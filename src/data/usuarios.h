@@ -81,6 +81,11 @@ public:
     // The longest clear text a field holds once enciphered (2 x (n + 1) digits).
     static int clearCapacity(int fieldSize) { return fieldSize / 2 - 1; }
 
+protected:
+    // Esc not taken by the control with the focus (an open cell editor, a drop-down) is the close
+    // button's: the window has no other way to leave it from the keyboard.
+    bool widgetEvent(QEvent* event) override;
+
 private:
     void buildDesign();
     void openUsers();

@@ -95,9 +95,8 @@ def test_join_with_having_and_subquery_round_trip(s):
     desktop.key("Return")
     desktop.wait_window_gone(WIZARD)
 
-    # The toolbar's "Salvar Relatório" asks a new report's name. Not the keyboard's menu: when
-    # the question and the wizard close together, the window manager can leave the program
-    # believing no window of its own is active for a while, and menu keys go unheard.
+    # The toolbar's "Salvar Relatório" asks a new report's name (the case below saves through
+    # the keyboard's menu instead).
     path = os.path.join(app.reports_dir, "sqlwizard.qvx")
     app.click_toolbar("salvar")
     app.answer_save_dialog(path)
@@ -107,6 +106,48 @@ def test_join_with_having_and_subquery_round_trip(s):
                   "having count(*) > 2",
                   "order by TOTAL desc, c.NOME"):
         s.check(piece in text, "the saved query holds %r" % piece)
+
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def test_menu_keys_right_after_the_wizard_and_its_question_close(s):
+    """The wizard's OK asks its save question; when both windows have gone, the main window has
+    the focus and its menu keys act at once, with no click first."""
+    app, desktop = s.app, s.desktop
+    app.start()
+    app.place("Dados Acesso", 5, 923, 131)     # TZQuery: "Query1"
+    icon = app.form_point(934, 142)
+    _popup_item(s, icon, 2)
+    strings = app.activate(STRINGS)
+    desktop.click(*_client_point(s, strings, 200, 150))
+    desktop.type("select NOME from CLIENTES")
+    desktop.click(*_client_point(s, strings, *STRINGS_OK))
+    desktop.wait_window_gone(STRINGS)
+
+    app.activate()
+    _popup_item(s, icon, 3)
+    wizard = app.activate(WIZARD)
+    x, y, w, h = desktop.geometry(wizard)
+    desktop.click(x + w // 2, y + h - 40)
+    desktop.key("ctrl+End")
+    desktop.type(" order by NOME")
+    desktop.click(*_client_point(s, wizard, *WIZARD_OK))
+    app.activate(QUESTION)
+    desktop.key("Return")
+    desktop.wait_window_gone(WIZARD)
+
+    # Only the window manager's word is awaited: the keys go to the window it made active.
+    main = app.main_window()
+    desktop.wait_for(lambda: desktop.xdo("getactivewindow", check=False).strip() == str(main),
+                     "the main window to have the focus")
+    before = desktop.visible_ids()
+    desktop.key("alt+a")
+    desktop.wait_for(lambda: desktop.visible_ids() - before, "the Arquivo menu to open", timeout=10)
+    desktop.key("c")                            # Salvar Relatório Como...
+    path = os.path.join(app.reports_dir, "keys.qvx")
+    app.answer_save_dialog(path)
+    s.check("order by NOME" in app.read_report(path).text, "the saved query holds the wizard's change")
 
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

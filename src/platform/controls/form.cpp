@@ -55,10 +55,29 @@ TCustomForm::~TCustomForm()
     if (m_modalLoop)
         m_modalLoop->quit();
     fire(m_onDestroy);
-    if (m_subWindow) {
-        m_subWindow->setWidget(nullptr);
-        delete m_subWindow.data();
-    }
+    leaveMdiArea();
+}
+
+void TCustomForm::leaveMdiArea()
+{
+    if (!m_subWindow)
+        return;
+    const QPointer<QMdiArea> area = m_subWindow->mdiArea();
+    const bool wasMaximized = m_subWindow->isVisible() && m_subWindow->isMaximized();
+    m_subWindow->setWidget(nullptr);
+    delete m_subWindow.data();
+    // The area keeps one child maximized at a time and restored the one behind when this one was
+    // maximized, to the normal size it never had. A maximized frame stays so: the child that
+    // comes to the front is shown maximized again, unless the user minimized it.
+    if (!area || !wasMaximized)
+        return;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if ((*it)->isVisible()) {
+            if (!(*it)->isMinimized())
+                (*it)->showMaximized();
+            break;
+        }
 }
 
 void TCustomForm::DoCreate()
@@ -86,8 +105,7 @@ void TCustomForm::SetFormStyle(TFormStyle style)
         delete m_mdiArea.data();
     }
     if (style != fsMDIChild && m_subWindow) {
-        m_subWindow->setWidget(nullptr);
-        delete m_subWindow.data();
+        leaveMdiArea();
         widget()->setParent(nullptr);
     }
     applyWindowFlags();

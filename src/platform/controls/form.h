@@ -139,6 +139,8 @@ private:
     friend class FormWindow;
     void applyVisible(bool visible);
     void embed();
+    // Takes an MDI child out of its frame's area; see the maximized state rule there.
+    void leaveMdiArea();
     void applyWindowFlags();
     void applyWindowState();
     // Makes a stay-on-top form transient for the main form before it is first shown.
