@@ -122,7 +122,7 @@ void DesignerHub::reportChanged(ReportChange change)
 {
     if (change != ReportChange::Properties)
         refreshPropertyEditor();
-    if (change != ReportChange::Read)
+    if (change == ReportChange::Properties || change == ReportChange::Components)
         Q_EMIT reportModified();
 }
 

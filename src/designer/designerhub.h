@@ -35,6 +35,7 @@ enum class ReportChange {
     Components, // components came or went: the component list is rebuilt as well
     Read,       // the report was read (opened, read again): the component list is rebuilt, and the
                 // report is as its file holds it, so it does not count as modified
+    Restored,   // what a run created was taken away: the list is rebuilt, the report is as it was
 };
 
 // What the designer asks of the property editor window (it implements this when it is built).

@@ -163,8 +163,7 @@ void TFormProjeto::removeRunComponents()
         return;
     DesignerHub* hub = designerHub();
     hub->clearSelection();
-    if (PropertyEditorPort* list = hub->componentList())
-        list->AtualizaComponentes();
+    hub->reportChanged(ReportChange::Restored);
 }
 
 void TFormProjeto::endRunOnClose(bool keepDesign)
