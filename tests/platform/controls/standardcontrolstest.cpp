@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QDateTimeEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
@@ -570,4 +571,30 @@ TEST_F(StandardControlsTest, EscInAnEditPressesTheFormsShownCancelButton)
         });
         EXPECT_EQ(form.ShowModal(), c.expected);
     }
+}
+
+TEST_F(StandardControlsTest, ScrollBoxShowsBarsOnlyForChildrenPastItsEdge)
+{
+    TForm form;
+    form.SetBounds(0, 0, 600, 400);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetAlign(TControl::alClient);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(box);
+    edit->SetBounds(250, 0, 25, 21);
+    form.Show();
+    QScrollArea* area = qobject_cast<QScrollArea*>(box->widget());
+    ASSERT_TRUE(area);
+    const auto bars = [&] {
+        QApplication::processEvents();
+        return std::pair{area->horizontalScrollBar()->isVisible(), area->verticalScrollBar()->isVisible()};
+    };
+    // Made smaller after its children came, the box still holds them: no bar.
+    form.SetBounds(0, 0, 500, 300);
+    EXPECT_EQ(bars(), (std::pair{false, false}));
+    // A child past the bottom edge brings the vertical bar alone.
+    edit->SetBounds(250, 600, 25, 21);
+    box->updateScrollRange();
+    EXPECT_EQ(bars(), (std::pair{false, true}));
 }
