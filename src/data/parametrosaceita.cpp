@@ -565,6 +565,16 @@ void TBoxParametros::FormShow(QObject*)
     Tela->SetActivePage(ModoValores ? TelaComponentes : TelaManutencao);
     if (!ModoValores)
         SetCaption(languageText(kSection, "TituloParametros", "Parâmetros"));
+    // The user types at once: the first value's editor (or the definitions grid) has the focus.
+    TWinControl* first = ModoValores ? nullptr : static_cast<TWinControl*>(EGrade);
+    for (const Linha& row : LinhasParametros) {
+        if (ModoValores && row.editor && row.editor->CanFocus()) {
+            first = row.editor;
+            break;
+        }
+    }
+    if (first && first->CanFocus())
+        SetActiveControl(first);
 }
 
 void TBoxParametros::BManutencaoClick(QObject*)

@@ -36,6 +36,9 @@ TButton* toolButton(TBoxStrings* box, const char* name, const char* caption, int
     b->SetParent(box->tbMain);
     b->SetCaption(QString::fromUtf8(caption));
     b->SetBounds(left, 2, width, 24);
+    // A tool-bar button is pressed with the mouse or its shortcut and never takes the focus:
+    // the keys typed in the dialog go to the text.
+    b->widget()->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -175,6 +178,8 @@ QString TBoxStrings::connectionProtocol()
 void TBoxStrings::FormShow(QObject*)
 {
     MStrings->setDialect(sqlDialectForProtocol(connectionProtocol()));
+    if (MStrings->CanFocus())
+        SetActiveControl(MStrings);
 }
 
 void TBoxStrings::Button3Click(QObject*)

@@ -2,11 +2,13 @@
 
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/showexception.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -482,8 +484,39 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TCom
     }
 }
 
+namespace {
+
+// The button that answers Esc on `parent`'s form: the first shown, enabled one marked Cancel,
+// looking into panels and pages but not into another form.
+TButton* cancelButtonIn(const TWinControl& parent)
+{
+    for (TControl* control : parent.controls()) {
+        if (!control->Visible() || !control->Enabled() || qobject_cast<TCustomForm*>(control))
+            continue;
+        if (auto* button = qobject_cast<TButton*>(control); button && button->Cancel())
+            return button;
+        if (auto* inner = qobject_cast<TWinControl*>(control))
+            if (TButton* button = cancelButtonIn(*inner))
+                return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool TCustomForm::widgetEvent(QEvent* event)
 {
+    // Esc that no control took (an edit leaves it) presses the form's Cancel button, so a dialog
+    // is given up from the keyboard wherever its focus is.
+    if (event->type() == QEvent::KeyPress && !isDesigning()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (TButton* cancel = cancelButtonIn(*this)) {
+                runGuarded([cancel] { cancel->Click(); });
+                return true;
+            }
+        }
+    }
     // An MDI frame is not the active form while the window system activates it: the active form is
     // the MDI child inside it (the report under design), so the frame's own activation events stay
     // quiet, as the classic forms keep them.

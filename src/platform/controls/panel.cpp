@@ -144,6 +144,9 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TCustomControl(AOwner, new QScrollA
     m_client->setAutoFillBackground(false);
     scrollArea()->setWidget(m_client);
     scrollArea()->setWidgetResizable(false);
+    // The viewport takes its size after the box's own resize (and again when a scroll bar comes or
+    // goes): the scrolled area follows it, or an area sized for a larger box keeps both bars.
+    scrollArea()->viewport()->installEventFilter(this);
     SetControlStyle(ControlStyle() | csAcceptsControls);
     SetBounds(0, 0, 185, 41);
 }
@@ -193,6 +196,13 @@ void TScrollBox::updateScrollRange()
             extent |= c->BoundsRect();
     }
     m_client->resize(extent.size());
+}
+
+bool TScrollBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scrollArea()->viewport() && event->type() == QEvent::Resize)
+        updateScrollRange();
+    return TCustomControl::eventFilter(watched, event);
 }
 
 void TScrollBox::SetAutoScroll(bool on)

@@ -141,6 +141,7 @@ public:
 protected:
     void insertChildWidget(TControl* child) override;
     void boundsChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QScrollArea* scrollArea() const;

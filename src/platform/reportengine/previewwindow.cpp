@@ -338,7 +338,10 @@ QImage PreviewWindow::renderCurrentPage() const
 
 bool PreviewWindow::handleKey(const QKeyEvent& event)
 {
-    if (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    // "+" is a shifted key on most keyboards outside the keypad: Shift is part of typing it.
+    const bool typedSign = (event.key() == Qt::Key_Plus || event.key() == Qt::Key_Minus) && modifiers == Qt::ShiftModifier;
+    if (modifiers != Qt::NoModifier && !typedSign)
         return false;
     switch (event.key()) {
     case Qt::Key_PageDown:

@@ -14,6 +14,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/pagecontrol.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/radiogroup.h"
 #include "platform/controls/shortcut.h"
 #include "platform/controls/scrollbar.h"
@@ -36,6 +37,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QDateTimeEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
@@ -528,3 +530,71 @@ TEST_F(StandardControlsTest, LabelAutoSizesToItsCaption)
 } // namespace
 
 #include "standardcontrolstest.moc"
+
+TEST_F(StandardControlsTest, EscInAnEditPressesTheFormsShownCancelButton)
+{
+    struct Case {
+        const char* what;
+        bool cancelShown;   // the Cancel button inside the panel is visible
+        bool otherCancel;   // a second, hidden button marked Cancel comes first
+        int expected;
+    };
+    const Case cases[] = {
+        {"the Cancel button in a panel answers", true, false, ModalResults::mrCancel},
+        {"a hidden Cancel button is passed over", true, true, ModalResults::mrCancel},
+        {"no shown Cancel button: Esc leaves the form open", false, false, ModalResults::mrOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form;
+        auto* edit = new TEdit(&form);
+        edit->SetParent(&form);
+        if (c.otherCancel) {
+            auto* hidden = new TButton(&form);
+            hidden->SetParent(&form);
+            hidden->SetCancel(true);
+            hidden->SetModalResult(ModalResults::mrAbort);
+            hidden->SetVisible(false);
+        }
+        auto* bottom = new TPanel(&form);
+        bottom->SetParent(&form);
+        auto* cancel = new TButton(&form);
+        cancel->SetParent(bottom);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(ModalResults::mrCancel);
+        cancel->SetVisible(c.cancelShown);
+        QTimer::singleShot(0, &form, [&] {
+            QTest::keyClick(edit->widget(), Qt::Key_Escape);
+            // When Esc closed nothing, the form closes with OK.
+            if (form.ModalResult() == ModalResults::mrNone)
+                form.SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_EQ(form.ShowModal(), c.expected);
+    }
+}
+
+TEST_F(StandardControlsTest, ScrollBoxShowsBarsOnlyForChildrenPastItsEdge)
+{
+    TForm form;
+    form.SetBounds(0, 0, 600, 400);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetAlign(TControl::alClient);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(box);
+    edit->SetBounds(250, 0, 25, 21);
+    form.Show();
+    QScrollArea* area = qobject_cast<QScrollArea*>(box->widget());
+    ASSERT_TRUE(area);
+    const auto bars = [&] {
+        QApplication::processEvents();
+        return std::pair{area->horizontalScrollBar()->isVisible(), area->verticalScrollBar()->isVisible()};
+    };
+    // Made smaller after its children came, the box still holds them: no bar.
+    form.SetBounds(0, 0, 500, 300);
+    EXPECT_EQ(bars(), (std::pair{false, false}));
+    // A child past the bottom edge brings the vertical bar alone.
+    edit->SetBounds(250, 600, 25, 21);
+    box->updateScrollRange();
+    EXPECT_EQ(bars(), (std::pair{false, true}));
+}

@@ -503,3 +503,30 @@ TEST_F(Preview, Screenshots)
     QTest::qWait(200);
     EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/preview-last.png")));
 }
+
+TEST_F(Preview, PlusAndMinusZoomAsTypedOnTheMainKeyboardAndTheKeypad)
+{
+    PreviewWindow window(pages);
+    window.resize(1000, 800);
+    window.show();
+    window.setZoomPercent(100);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int shown;
+    } keys[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, 125}, // "+" is Shift and "=" on the main keyboard
+        {Qt::Key_Plus, Qt::KeypadModifier, 150},
+        {Qt::Key_Minus, Qt::NoModifier, 125},
+        {Qt::Key_Minus, Qt::KeypadModifier, 100},
+        {Qt::Key_Plus, Qt::AltModifier, 100}, // not a zoom key
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(&window, k.key, k.modifiers);
+        EXPECT_EQ(window.zoomPercent(), k.shown) << "key " << k.key << " modifiers " << int(k.modifiers);
+    }
+    // PgDn with Shift is not a page turn.
+    window.firstPage();
+    QTest::keyClick(&window, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(window.currentPage(), 1);
+}
