@@ -104,7 +104,8 @@ Measure runAgent(const QString& agent, const QStringList& arguments)
         ::_exit(127);
     }
     Measure m;
-    struct rusage usage {};
+    struct rusage usage {
+    };
     ::wait4(pid, &m.status, 0, &usage);
     m.seconds = clock.elapsed() / 1000.0;
     m.peakKb = usage.ru_maxrss;
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
     QDir().mkpath(bin);
     QDir().mkpath(reports);
     const QString agent = bin + QStringLiteral("/TessaryReportAgente");
-    if (::link(argv[1], QFile::encodeName(agent).constData()) != 0 && !QFile::copy(QString::fromLocal8Bit(argv[1]), agent)) {
+    if (::link(argv[1], QFile::encodeName(agent).constData()) != 0
+        && !QFile::copy(QString::fromLocal8Bit(argv[1]), agent)) {
         std::fprintf(stderr, "cannot place the agent in %s\n", qPrintable(bin));
         return 1;
     }
@@ -150,7 +152,8 @@ int main(int argc, char** argv)
         makeDatabase(database, rows);
         QFile ini(bin + QStringLiteral("/tessary.ini"));
         ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        ini.write("[GERAR]\nCAMINHO=" + generated.toUtf8() + "\n[BancoDataBase]\nvIndex=10\nOrcaSqlDatabase=" + database.toUtf8() + "\n");
+        ini.write("[GERAR]\nCAMINHO=" + generated.toUtf8()
+                  + "\n[BancoDataBase]\nvIndex=10\nOrcaSqlDatabase=" + database.toUtf8() + "\n");
         ini.close();
         const Measure m = runAgent(agent, {reports, QStringLiteral("Longo.qvx")});
         if (!WIFEXITED(m.status) || WEXITSTATUS(m.status) != 0) {
@@ -164,7 +167,8 @@ int main(int argc, char** argv)
         if (!firstPeak)
             firstPeak = m.peakKb;
         else
-            std::printf("peak memory, 500,000 rows vs 100,000 rows: %.2fx (aim <= 1.2)\n", double(m.peakKb) / double(firstPeak));
+            std::printf("peak memory, 500,000 rows vs 100,000 rows: %.2fx (aim <= 1.2)\n",
+                        double(m.peakKb) / double(firstPeak));
     }
     delete FormDados();
     return 0;

@@ -59,10 +59,22 @@ QString selectSql(int rows)
     return QStringLiteral("SELECT ID, NOME, CIDADE, VALOR, NASCIMENTO, OBS FROM PESSOAS WHERE ID <= %1").arg(rows);
 }
 
-QString nome(int i) { return QStringLiteral("Pessoa número %1").arg(i); }
-QString cidade(int i) { return i % 3 == 0 ? QStringLiteral("Porto Alegre") : QStringLiteral("Caxias do Sul"); }
-QVariant obs(int i) { return i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("observação %1").arg(i % 97)); }
-QDate nascimento(int i) { return QDate(1950, 1, 1).addDays(i % 20000); }
+QString nome(int i)
+{
+    return QStringLiteral("Pessoa número %1").arg(i);
+}
+QString cidade(int i)
+{
+    return i % 3 == 0 ? QStringLiteral("Porto Alegre") : QStringLiteral("Caxias do Sul");
+}
+QVariant obs(int i)
+{
+    return i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("observação %1").arg(i % 97));
+}
+QDate nascimento(int i)
+{
+    return QDate(1950, 1, 1).addDays(i % 20000);
+}
 
 void makeDatabase(const QString& file, int rows)
 {
@@ -152,9 +164,14 @@ qint64 readSqlite(const QString& file, int rows)
         for (int i = 0; i < 6; ++i) {
             QString text;
             switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER: text = QString::number(sqlite3_column_int64(statement, i)); break;
-            case SQLITE_FLOAT: text = FloatToStr(sqlite3_column_double(statement, i)); break;
-            case SQLITE_NULL: break;
+            case SQLITE_INTEGER:
+                text = QString::number(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT:
+                text = FloatToStr(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_NULL:
+                break;
             default:
                 text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                          sqlite3_column_bytes(statement, i));
@@ -298,8 +315,7 @@ struct Result {
 Result measureOnce(const QString& name, int rows, const QString& file)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--case"), name, QString::number(rows), file});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), name, QString::number(rows), file});
     child.waitForFinished(-1);
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
     if (child.exitCode() != 0 || parts.size() < 5) {
@@ -373,7 +389,8 @@ int main(int argc, char** argv)
     makeDatabase(db, largest);
 
     std::printf("db_bench: each case in a process of its own, %d runs alternating; times min/median/max, "
-                "ratios of the medians; peak = median peak resident size\n\n", runs);
+                "ratios of the medians; peak = median peak resident size\n\n",
+                runs);
     std::printf("Reading N rows x 6 columns from SQLite (FieldByName(...).AsString per value)\n");
     for (int rows : kSizes) {
         const QList<Runs> r = measure({QStringLiteral("read-bare"), QStringLiteral("read-sqlite"),
@@ -413,7 +430,8 @@ int main(int argc, char** argv)
         return 0;
     std::printf("\nAdding N records to a client dataset (Append, six fields, Post) against a plain list\n");
     for (int rows : kSizes) {
-        const QList<Runs> r = measure({QStringLiteral("add-bare"), QStringLiteral("add-dataset")}, rows, QString(), runs);
+        const QList<Runs> r =
+            measure({QStringLiteral("add-bare"), QStringLiteral("add-dataset")}, rows, QString(), runs);
         std::printf("%9d  plain list ", rows);
         printTime(r.at(0));
         std::printf("  dataset ");

@@ -36,26 +36,26 @@ QString statement()
     int n = 0;
     while (lines.size() < kLines - 24) {
         ++n;
-        lines << QStringLiteral("  sum(case when p.SITUACAO = '%1' then p.TOTAL * (1 - p.DESCONTO / 100) else 0 end) as T%1,")
+        lines << QStringLiteral(
+                     "  sum(case when p.SITUACAO = '%1' then p.TOTAL * (1 - p.DESCONTO / 100) else 0 end) as T%1,")
                      .arg(n);
         lines << QStringLiteral("  count(distinct p.PRODUTO_%1) as Q%1, max(p.EMISSAO) as U%1,").arg(n);
-        lines << QStringLiteral("  coalesce((select min(x.VALOR) from PRECOS x where x.ID = c.ID and x.TIPO = %1), 0) as M%1,").arg(n);
+        lines << QStringLiteral(
+                     "  coalesce((select min(x.VALOR) from PRECOS x where x.ID = c.ID and x.TIPO = %1), 0) as M%1,")
+                     .arg(n);
     }
-    lines << QStringLiteral("  c.CIDADE || ' - ' || c.UF as LOCAL")
-          << QStringLiteral("from CLIENTES c")
+    lines << QStringLiteral("  c.CIDADE || ' - ' || c.UF as LOCAL") << QStringLiteral("from CLIENTES c")
           << QStringLiteral("  inner join PEDIDOS p on p.CLIENTE_ID = c.ID")
           << QStringLiteral("  left join VENDEDORES v on v.ID = p.VENDEDOR_ID and v.ATIVO = 'S'")
-          << QStringLiteral("  left join (select r.CLIENTE_ID, count(*) as N from ROTAS r group by r.CLIENTE_ID) r on r.CLIENTE_ID = c.ID")
+          << QStringLiteral("  left join (select r.CLIENTE_ID, count(*) as N from ROTAS r group by r.CLIENTE_ID) r on "
+                            "r.CLIENTE_ID = c.ID")
           << QStringLiteral("where p.EMISSAO between :INICIO and :FIM")
-          << QStringLiteral("  and c.UF in ('SP', 'RJ', 'MG', 'PR', 'SC', 'RS')")
-          << QStringLiteral("  and p.TOTAL > 0")
+          << QStringLiteral("  and c.UF in ('SP', 'RJ', 'MG', 'PR', 'SC', 'RS')") << QStringLiteral("  and p.TOTAL > 0")
           << QStringLiteral("  and not exists (select 1 from BLOQUEIOS b where b.CLIENTE_ID = c.ID)")
           << QStringLiteral("  and (c.TIPO = 'F' or c.TIPO = 'J')")
           << QStringLiteral("  and cast(p.EMISSAO as date) >= date '2024-01-01' - interval '90' day")
-          << QStringLiteral("group by c.ID, c.NOME, c.UF, c.CIDADE")
-          << QStringLiteral("having sum(p.TOTAL) > 1000")
-          << QStringLiteral("  and count(*) > 2")
-          << QStringLiteral("order by c.UF, T1 desc, c.NOME");
+          << QStringLiteral("group by c.ID, c.NOME, c.UF, c.CIDADE") << QStringLiteral("having sum(p.TOTAL) > 1000")
+          << QStringLiteral("  and count(*) > 2") << QStringLiteral("order by c.UF, T1 desc, c.NOME");
     while (lines.size() < kLines)
         lines.insert(lines.size() - 1, QStringLiteral("  and p.OBS not like '%%cancel%%'"));
     return lines.join(QLatin1Char('\n'));

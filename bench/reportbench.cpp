@@ -91,7 +91,8 @@ void makeDatabase(const QString& path, int rows)
     db.setDatabaseName(path);
     db.open();
     QSqlQuery q(db);
-    q.exec(QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER, NOME VARCHAR(40), CIDADE VARCHAR(30), UF VARCHAR(2), DATA VARCHAR(10), VALOR DOUBLE)"));
+    q.exec(QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER, NOME VARCHAR(40), CIDADE VARCHAR(30), UF VARCHAR(2), "
+                          "DATA VARCHAR(10), VALOR DOUBLE)"));
     db.transaction();
     q.prepare(QStringLiteral("INSERT INTO CLIENTES VALUES (?, ?, ?, ?, ?, ?)"));
     for (int i = 1; i <= rows; ++i) {
@@ -99,7 +100,9 @@ void makeDatabase(const QString& path, int rows)
         q.addBindValue(QStringLiteral("Cliente número %1").arg(i));
         q.addBindValue(QStringLiteral("Cidade %1").arg(i % 97));
         q.addBindValue(QStringLiteral("SP"));
-        q.addBindValue(QStringLiteral("2024-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("2024-%1-%2")
+                           .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                           .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
         q.addBindValue(i * 1.25);
         q.exec();
     }
@@ -245,7 +248,8 @@ int main(int argc, char** argv)
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         sizes = {QByteArray(argv[1]).toInt()};
     const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
-    std::printf("report_bench: %d runs each, alternating; seconds and MB as min/median/max, ratios of the medians\n", runs);
+    std::printf("report_bench: %d runs each, alternating; seconds and MB as min/median/max, ratios of the medians\n",
+                runs);
     for (int rows : sizes) {
         const QString db = dir.filePath(QStringLiteral("bench%1.db").arg(rows));
         makeDatabase(db, rows);

@@ -68,8 +68,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterClasses({&TForm::staticMetaObject, &TLabel::staticMetaObject});
 
-    std::printf("report_read_bench: labels on a form, read from a stream against made directly, best of %d\n",
-                kRounds);
+    std::printf("report_read_bench: labels on a form, read from a stream against made directly, best of %d\n", kRounds);
     double firstPerControl = 0;
     for (const int count : kSizes) {
         const QByteArray stream = writeReport(count);

@@ -81,9 +81,9 @@ int main(int argc, char** argv)
     Script::Interpreter in(&bridge);
     bridge.loadDefaultLibraries(in);
 
-    const double sumScript = runScript<0>(in, QStringLiteral(
-        "var i, s: Integer;\n"
-        "begin s := 0; for i := 1 to 10000000 do s := s + i; end."));
+    const double sumScript =
+        runScript<0>(in, QStringLiteral("var i, s: Integer;\n"
+                                        "begin s := 0; for i := 1 to 10000000 do s := s + i; end."));
     const double sumNative = best([] {
         qint64 s = 0;
         for (qint64 i = 1; i <= 10000000; ++i) {
@@ -93,11 +93,11 @@ int main(int argc, char** argv)
     });
     report("10,000,000 integer additions", sumScript, sumNative);
 
-    const double callScript = runScript<1>(in, QStringLiteral(
-        "function Add(a, b: Integer): Integer;\n"
-        "begin Result := a + b; end;\n"
-        "var i, s: Integer;\n"
-        "begin s := 0; for i := 1 to 1000000 do s := Add(s, i); end."));
+    const double callScript =
+        runScript<1>(in, QStringLiteral("function Add(a, b: Integer): Integer;\n"
+                                        "begin Result := a + b; end;\n"
+                                        "var i, s: Integer;\n"
+                                        "begin s := 0; for i := 1 to 1000000 do s := Add(s, i); end."));
     const double callNative = best([] {
         qint64 s = 0;
         for (qint64 i = 1; i <= 1000000; ++i) {
@@ -107,9 +107,9 @@ int main(int argc, char** argv)
     });
     report("1,000,000 calls of a small function", callScript, callNative);
 
-    const double textScript = runScript<2>(in, QStringLiteral(
-        "var i: Integer; s: string;\n"
-        "begin s := ''; for i := 1 to 1000000 do s := s + IntToStr(i mod 10); end."));
+    const double textScript =
+        runScript<2>(in, QStringLiteral("var i: Integer; s: string;\n"
+                                        "begin s := ''; for i := 1 to 1000000 do s := s + IntToStr(i mod 10); end."));
     const double textNative = best([] {
         QString s;
         for (int i = 1; i <= 1000000; ++i) {
@@ -119,9 +119,9 @@ int main(int argc, char** argv)
     });
     report("string of 1,000,000 pieces", textScript, textNative);
 
-    const double propScript = runScript<3>(in, QStringLiteral(
-        "var i, n: Integer;\n"
-        "begin n := 0; for i := 1 to 1000000 do n := n + Length(Button1.Caption); end."));
+    const double propScript = runScript<3>(
+        in, QStringLiteral("var i, n: Integer;\n"
+                           "begin n := 0; for i := 1 to 1000000 do n := n + Length(Button1.Caption); end."));
     const double propNative = best([button] {
         qint64 n = 0;
         for (int i = 1; i <= 1000000; ++i) {

@@ -24,7 +24,10 @@ struct Spread {
     }
 
     // "min/median/max" with `decimals` digits after the point.
-    void print(int decimals = 1) const { std::printf("%.*f/%.*f/%.*f", decimals, min, decimals, median, decimals, max); }
+    void print(int decimals = 1) const
+    {
+        std::printf("%.*f/%.*f/%.*f", decimals, min, decimals, median, decimals, max);
+    }
 };
 
 // CPU time this process has used so far (user and system, every thread), in milliseconds.

@@ -25,7 +25,9 @@ int main(int argc, char** argv)
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare MDI - ") + query.value(0).toString());
-    window.menuBar()->addMenu(QStringLiteral("&Arquivo"))->addAction(QStringLiteral("&Sair"), &app, &QApplication::quit);
+    window.menuBar()
+        ->addMenu(QStringLiteral("&Arquivo"))
+        ->addAction(QStringLiteral("&Sair"), &app, &QApplication::quit);
     window.addToolBar(QStringLiteral("Ferramentas"))->addAction(QStringLiteral("Novo"));
     window.setCentralWidget(new QMdiArea);
     window.statusBar();

@@ -96,8 +96,8 @@ public:
 private:
     xcb_atom_t atom(const char* name)
     {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return a;
@@ -125,7 +125,8 @@ private:
         }
         if (depth == 0)
             return false;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
         if (!tree)
             return false;
         const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -181,7 +182,8 @@ std::optional<Sample> startOnce(Display& display, const Program& program)
     // Lets the server forget the windows before the next start.
     usleep(200 * 1000);
     if (!mapped) {
-        std::fprintf(stderr, "startup_bench: no window titled \"%s\" was mapped by %s\n", program.title.c_str(), argv[0]);
+        std::fprintf(stderr, "startup_bench: no window titled \"%s\" was mapped by %s\n", program.title.c_str(),
+                     argv[0]);
         return std::nullopt;
     }
     return Sample{std::chrono::duration<double, std::milli>(end - start).count(), cpu};
@@ -219,7 +221,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto separator = std::find(args.begin(), args.end(), "--");
     if (args.size() < 3 || separator == args.end() || separator - args.begin() < 3 || args.end() - separator < 3) {
-        std::fprintf(stderr, "usage: startup_bench RUNS BARE_TITLE BARE_PROGRAM [ARGS...] -- APP_TITLE APP_PROGRAM [ARGS...]\n");
+        std::fprintf(
+            stderr, "usage: startup_bench RUNS BARE_TITLE BARE_PROGRAM [ARGS...] -- APP_TITLE APP_PROGRAM [ARGS...]\n");
         return 2;
     }
     const int runs = std::max(1, std::atoi(args[0].c_str()));
@@ -228,7 +231,8 @@ int main(int argc, char** argv)
 
     Display display;
     if (!display.isOpen()) {
-        std::fprintf(stderr, "startup_bench: cannot open the display \"%s\"\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "startup_bench: cannot open the display \"%s\"\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
     if (!startOnce(display, bare) || !startOnce(display, app))

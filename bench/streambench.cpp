@@ -159,7 +159,8 @@ QByteArray writeRealBaseline(TForm* form)
         } else if (auto* r = qobject_cast<TRLReport*>(c)) {
             out << (kind = 4) << c->Name() << r->DataSource()->Name();
         } else if (auto* b = qobject_cast<TRLBand*>(c)) {
-            out << (kind = 5) << c->Name() << qint32(b->BandType()) << b->Left() << b->Top() << b->Width() << b->Height();
+            out << (kind = 5) << c->Name() << qint32(b->BandType()) << b->Left() << b->Top() << b->Width()
+                << b->Height();
         } else if (auto* l = qobject_cast<TRLLabel*>(c)) {
             out << (kind = 6) << c->Name() << l->Caption() << l->Left() << l->Top() << l->Width() << l->Height();
         } else if (auto* t = qobject_cast<TRLDBText*>(c)) {
@@ -242,8 +243,6 @@ void readRealBaseline(const QByteArray& data, TForm* form)
         }
     }
 }
-
-
 
 // The baseline: the same values with no type information, names or defaults.
 QByteArray writeBaseline(TTestForm* form)
@@ -329,8 +328,8 @@ template <class Form, class F> double bestWithFresh(F f)
 
 void report(const char* direction, double seconds, double baselineSeconds)
 {
-    std::printf("%-5s %10.0f components/s   baseline %10.0f components/s   %.1fx the baseline's time\n",
-                direction, kComponents / seconds, kComponents / baselineSeconds, seconds / baselineSeconds);
+    std::printf("%-5s %10.0f components/s   baseline %10.0f components/s   %.1fx the baseline's time\n", direction,
+                kComponents / seconds, kComponents / baselineSeconds, seconds / baselineSeconds);
 }
 
 } // namespace
@@ -387,8 +386,9 @@ int main(int argc, char** argv)
     const double realWriteBase = best([&] { writeRealBaseline(real.get()); });
     const double realRead = bestWithFresh<TForm>([&](TForm& form) { readStream(realStream, &form); });
     const double realReadBase = bestWithFresh<TForm>([&](TForm& form) { readRealBaseline(realBaseline, &form); });
-    std::printf("real report form (connection, %d queries, bands, labels, DB texts): %lld bytes (baseline %lld bytes)\n",
-                kQueries, qint64(realStream.size()), qint64(realBaseline.size()));
+    std::printf(
+        "real report form (connection, %d queries, bands, labels, DB texts): %lld bytes (baseline %lld bytes)\n",
+        kQueries, qint64(realStream.size()), qint64(realBaseline.size()));
     report("write", realWrite, realWriteBase);
     report("read", realRead, realReadBase);
     return 0;

@@ -36,7 +36,8 @@ QStringList columns(TDataSet* ds)
 {
     QStringList out;
     for (ds->First(); !ds->Eof(); ds->Next())
-        out << ds->FieldByName(QStringLiteral("CODE"))->AsString() << ds->FieldByName(QStringLiteral("NAME"))->AsString();
+        out << ds->FieldByName(QStringLiteral("CODE"))->AsString()
+            << ds->FieldByName(QStringLiteral("NAME"))->AsString();
     return out;
 }
 
@@ -59,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     // In memory where there is such a folder: every write is synced, which costs a disk dearly.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tessary-fuzz-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/tessary-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/tessary-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tessary-fuzz-XXXXXX"));
     const QString in = dir.filePath(QStringLiteral("in.csv"));
     const QString out = dir.filePath(QStringLiteral("out.csv"));
     {

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     if (first != second) {
-        std::fprintf(stderr, "packet -> xml -> packet -> xml differs:\n%s\n%s\n", first.constData(), second.constData());
+        std::fprintf(stderr, "packet -> xml -> packet -> xml differs:\n%s\n%s\n", first.constData(),
+                     second.constData());
         std::abort();
     }
     return 0;

@@ -13,8 +13,8 @@
 
 namespace {
 
-const QStringList kFields = {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("SALDO"),
-                             QStringLiteral("DESDE"), QStringLiteral("ATIVO"), QStringLiteral("VAZIO")};
+const QStringList kFields = {QStringLiteral("CODIGO"), QStringLiteral("NOME"),  QStringLiteral("SALDO"),
+                             QStringLiteral("DESDE"),  QStringLiteral("ATIVO"), QStringLiteral("VAZIO")};
 
 const QList<QVariantList> kRecords = {
     {qlonglong(7), QStringLiteral("Ana Souza"), 150.25, QDate(2020, 1, 15), true, QVariant()},

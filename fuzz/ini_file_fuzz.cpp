@@ -36,12 +36,14 @@ QStringList everything(const TIniFile& ini, const QString& except)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // In memory where there is such a folder: every write is synced, which costs a disk dearly.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tessary-fuzz-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/tessary-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/tessary-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tessary-fuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
             fail("cannot write the input file", path);
     }
     TIniFile ini(path);
@@ -49,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QStringList sections = ini.ReadSections();
         // The value to write comes from the input too, so odd texts reach the writer.
         const QString section = sections.isEmpty() ? QStringLiteral("Banco") : sections.constFirst();
-        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 24)));
+        const QString value =
+            QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 24)));
         const QStringList before = everything(ini, section);
         try {
             ini.WriteString(section, QStringLiteral("Chave"), value);

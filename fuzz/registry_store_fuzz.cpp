@@ -49,15 +49,17 @@ void walk(TRegistry& reg, const QString& path, QStringList& out, int depth)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // In memory where there is such a folder: every write is synced, which costs a disk dearly.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tessary-fuzz-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/tessary-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/tessary-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tessary-fuzz-XXXXXX"));
     static ScopedErrorSink quiet([](const QString&) {});
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
         QFile::remove(dir.filePath(name));
     const QString path = dir.filePath(QStringLiteral("registry.json"));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
             fail("cannot write the input file", path);
     }
     ScopedRegistryFile store(path);
@@ -87,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     after.removeIf([&](const QString& line) { return line.startsWith(written, Qt::CaseInsensitive); });
     before.removeIf([&](const QString& line) { return line.startsWith(written, Qt::CaseInsensitive); });
     if (before != after)
-        fail("a write changed other values", before.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + after.join(QLatin1Char('\n')));
+        fail("a write changed other values",
+             before.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + after.join(QLatin1Char('\n')));
     return 0;
 }

@@ -65,8 +65,7 @@ int main(int argc, char* argv[])
     QByteArray toolbar;
     for (QStyle::StandardPixmap which : kPredrawnStandardIcons) {
         const QByteArray name = "glyph" + QByteArray::number(count++);
-        const QImage image =
-            standardIcon(which).pixmap(kPredrawnToolbarGlyphSize, kPredrawnToolbarGlyphSize).toImage();
+        const QImage image = standardIcon(which).pixmap(kPredrawnToolbarGlyphSize, kPredrawnToolbarGlyphSize).toImage();
         if (image.size() != QSize(kPredrawnToolbarGlyphSize, kPredrawnToolbarGlyphSize)) {
             std::fprintf(stderr, "tessary-glyphs: standard icon %d has no picture\n", int(which));
             return 1;

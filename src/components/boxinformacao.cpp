@@ -8,19 +8,19 @@ TMsgInformacaoProc& MsgInformacaoProc = installService(userServices().informatio
 
 TBoxInformacao::TBoxInformacao(TComponent* AOwner)
     : TMessageBoxForm(AOwner, Design{.formColor = QColor(255, 255, 0),
-                                      .discColor = QColor(255, 255, 0),
-                                      .memoTextColor = Qt::black,
-                                      .symbol = QStringLiteral("!!"),
-                                      .symbolColor = Qt::black,
-                                      .symbolBackground = QColor(),
-                                      .symbolFont = QStringLiteral("Times New Roman"),
-                                      .symbolPixelHeight = 48,
-                                      .disc = QRect(8, 8, 65, 73),
-                                      .clientWidth = 540})
+                                     .discColor = QColor(255, 255, 0),
+                                     .memoTextColor = Qt::black,
+                                     .symbol = QStringLiteral("!!"),
+                                     .symbolColor = Qt::black,
+                                     .symbolBackground = QColor(),
+                                     .symbolFont = QStringLiteral("Times New Roman"),
+                                     .symbolPixelHeight = 48,
+                                     .disc = QRect(8, 8, 65, 73),
+                                     .clientWidth = 540})
 {
     setUniqueName(QStringLiteral("BoxInformacao"));
-    addButton(QStringLiteral("BOk"), QStringLiteral("OK"), QStringLiteral("Fecha\nDiálogo"), 256,
-              ModalResults::mrOk, true);
+    addButton(QStringLiteral("BOk"), QStringLiteral("OK"), QStringLiteral("Fecha\nDiálogo"), 256, ModalResults::mrOk,
+              true);
     translate(QStringLiteral("boxInformacao"));
 }
 

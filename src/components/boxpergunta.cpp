@@ -8,15 +8,15 @@ TMsgPerguntaProc& MsgPerguntaProc = installService(userServices().questionBox, S
 
 TBoxPergunta::TBoxPergunta(TComponent* AOwner)
     : TMessageBoxForm(AOwner, Design{.formColor = QColor(0, 128, 0),
-                                      .discColor = QColor(0, 128, 0),
-                                      .memoTextColor = Qt::white,
-                                      .symbol = QStringLiteral("S/N"),
-                                      .symbolColor = Qt::white,
-                                      .symbolBackground = QColor(),
-                                      .symbolFont = QStringLiteral("Times New Roman"),
-                                      .symbolPixelHeight = 37,
-                                      .disc = QRect(0, 8, 73, 73),
-                                      .clientWidth = 541})
+                                     .discColor = QColor(0, 128, 0),
+                                     .memoTextColor = Qt::white,
+                                     .symbol = QStringLiteral("S/N"),
+                                     .symbolColor = Qt::white,
+                                     .symbolBackground = QColor(),
+                                     .symbolFont = QStringLiteral("Times New Roman"),
+                                     .symbolPixelHeight = 37,
+                                     .disc = QRect(0, 8, 73, 73),
+                                     .clientWidth = 541})
 {
     setUniqueName(QStringLiteral("BoxPergunta"));
     QPushButton* sim = addButton(QStringLiteral("BSim"), QStringLiteral("&Sim"),

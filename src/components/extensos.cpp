@@ -11,12 +11,12 @@ namespace {
 using Words = std::array<const char*, 10>; // indexed by the digit; 0 is unused
 
 constexpr Words kUnits = {"", "Hum", "Dois", "Tres", "Quatro", "Cinco", "Seis", "Sete", "Oito", "Nove"};
-constexpr Words kTens = {"", "Dez", "Vinte", "Trinta", "Quarenta", "Cinquenta", "Sessenta", "Setenta",
-                         "Oitenta", "Noventa"};
-constexpr Words kTeens = {"", "Onze", "Doze", "Treze", "Quatorze", "Quinze", "Dezesseis", "Dezessete",
-                          "Dezoito", "Dezenove"};
-constexpr Words kHundreds = {"", "Cento", "Duzentos", "Trezentos", "Quatrocentos", "Quinhentos",
-                             "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
+constexpr Words kTens = {"",          "Dez",      "Vinte",   "Trinta",  "Quarenta",
+                         "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
+constexpr Words kTeens = {"",       "Onze",      "Doze",      "Treze",   "Quatorze",
+                          "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
+constexpr Words kHundreds = {"",           "Cento",      "Duzentos",   "Trezentos",  "Quatrocentos",
+                             "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
 
 // Texts are short strings: nothing a routine here returns is longer. The longest amount in words
 // is far below it; the limit only bounds what a script hands in.

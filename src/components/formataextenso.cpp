@@ -14,8 +14,8 @@ constexpr int kMinimumFillLength = 256;
 
 } // namespace
 
-void FormataExtenso(qint32 Width, double Value, QString Fill, bool WithFigure,
-                    QString& Line1, QString& Line2, QString& Line3, QString& Line4)
+void FormataExtenso(qint32 Width, double Value, QString Fill, bool WithFigure, QString& Line1, QString& Line2,
+                    QString& Line3, QString& Line4)
 {
     if (Width <= 0)
         Width = kDefaultWidth;

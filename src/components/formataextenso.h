@@ -9,5 +9,5 @@
 // Width 0 or less means 65. WithFigure puts the amount in figures ("R$ 1.234,56", the application's
 // separators) before the words, which then stand in parentheses. An empty Fill pads with blanks.
 // The words come through ExtensoValorProc.
-void FormataExtenso(qint32 Width, double Value, QString Fill, bool WithFigure,
-                    QString& Line1, QString& Line2, QString& Line3, QString& Line4);
+void FormataExtenso(qint32 Width, double Value, QString Fill, bool WithFigure, QString& Line1, QString& Line2,
+                    QString& Line3, QString& Line4);

@@ -3,7 +3,6 @@
 #include "components/xursearchdialogconst.h"
 #include "components/xursearchdialogintl.h"
 
-
 namespace {
 
 using T = TXurSearchDialogIntl;
@@ -13,7 +12,10 @@ QDateTime naive(const QDate& date, const QTime& time = QTime(0, 0))
     return QDateTime(date, time, Qt::UTC);
 }
 
-QDateTime startOfDay(const QDateTime& value) { return naive(value.date()); }
+QDateTime startOfDay(const QDateTime& value)
+{
+    return naive(value.date());
+}
 
 // ASCII-only upper-casing: letters outside A-Z keep their case, as keyword texts are compared exactly.
 QString asciiUpper(const QString& text)
@@ -75,8 +77,7 @@ QDateTime IncHalfYear(int n, const QDateTime& value)
     return addMonthsClamped(value, 6 * n - (value.date().month() - 1) % 6);
 }
 
-bool TryFormulaToDateTime(const QString& text, QDateTime& value, const QDateTime& now,
-                          const TFormatSettings& settings)
+bool TryFormulaToDateTime(const QString& text, QDateTime& value, const QDateTime& now, const TFormatSettings& settings)
 {
     const TXurSearchDialogIntl& texts = SearchDialogIntl();
     QString s = text;
@@ -88,24 +89,42 @@ bool TryFormulaToDateTime(const QString& text, QDateTime& value, const QDateTime
     try {
         int n = 0;
         auto is = [&](T::Text keyword) { return MatchFormulaKeyword(texts.text(keyword), s, n); };
-        if (is(T::DateTimeValueRSecond)) value = present.addSecs(n);
-        else if (is(T::DateTimeValueRMinute)) value = present.addSecs(qint64(n) * 60);
-        else if (is(T::DateTimeValueRHour)) value = present.addSecs(qint64(n) * 3600);
-        else if (is(T::DateTimeValueRDay)) value = today.addDays(n);
-        else if (is(T::DateTimeValueRWeek)) value = today.addDays(qint64(n) * 7);
-        else if (is(T::DateTimeValueRMonth)) value = addMonthsClamped(today, n);
-        else if (is(T::DateTimeValueRQuarter)) value = addMonthsClamped(today, 3 * n);
-        else if (is(T::DateTimeValueRYear)) value = naive(d.addYears(n));
-        else if (is(T::DateTimeValueSecond)) value = present.addSecs(n);
-        else if (is(T::DateTimeValueMinute)) value = StartOfMinute(present).addSecs(qint64(n) * 60);
-        else if (is(T::DateTimeValueHour)) value = StartOfHour(present).addSecs(qint64(n) * 3600);
-        else if (is(T::DateTimeValueDay)) value = today.addDays(n);
-        else if (is(T::DateTimeValueWeek)) value = today.addDays(1 - d.dayOfWeek() + qint64(n) * 7);
-        else if (is(T::DateTimeValueMonth)) value = addMonthsClamped(naive(QDate(d.year(), d.month(), 1)), n);
-        else if (is(T::DateTimeValueQuarter)) value = IncQuarter(n, StartOfQuarter(present));
-        else if (is(T::DateTimeValueHalfYear)) value = IncHalfYear(n, naive(QDate(d.year(), 1, 1)));
-        else if (is(T::DateTimeValueYear)) value = naive(QDate(d.year() + n, 1, 1));
-        else if (s == texts.text(T::DateTimeValueNow)) value = present;
+        if (is(T::DateTimeValueRSecond))
+            value = present.addSecs(n);
+        else if (is(T::DateTimeValueRMinute))
+            value = present.addSecs(qint64(n) * 60);
+        else if (is(T::DateTimeValueRHour))
+            value = present.addSecs(qint64(n) * 3600);
+        else if (is(T::DateTimeValueRDay))
+            value = today.addDays(n);
+        else if (is(T::DateTimeValueRWeek))
+            value = today.addDays(qint64(n) * 7);
+        else if (is(T::DateTimeValueRMonth))
+            value = addMonthsClamped(today, n);
+        else if (is(T::DateTimeValueRQuarter))
+            value = addMonthsClamped(today, 3 * n);
+        else if (is(T::DateTimeValueRYear))
+            value = naive(d.addYears(n));
+        else if (is(T::DateTimeValueSecond))
+            value = present.addSecs(n);
+        else if (is(T::DateTimeValueMinute))
+            value = StartOfMinute(present).addSecs(qint64(n) * 60);
+        else if (is(T::DateTimeValueHour))
+            value = StartOfHour(present).addSecs(qint64(n) * 3600);
+        else if (is(T::DateTimeValueDay))
+            value = today.addDays(n);
+        else if (is(T::DateTimeValueWeek))
+            value = today.addDays(1 - d.dayOfWeek() + qint64(n) * 7);
+        else if (is(T::DateTimeValueMonth))
+            value = addMonthsClamped(naive(QDate(d.year(), d.month(), 1)), n);
+        else if (is(T::DateTimeValueQuarter))
+            value = IncQuarter(n, StartOfQuarter(present));
+        else if (is(T::DateTimeValueHalfYear))
+            value = IncHalfYear(n, naive(QDate(d.year(), 1, 1)));
+        else if (is(T::DateTimeValueYear))
+            value = naive(QDate(d.year() + n, 1, 1));
+        else if (s == texts.text(T::DateTimeValueNow))
+            value = present;
         else {
             const std::optional<QDate> date = StrToDate(text, settings);
             if (!date || !date->isValid())

@@ -34,8 +34,14 @@ using namespace XurSearch;
 namespace {
 
 using T = TXurSearchDialogIntl;
-QString text(T::Text t) { return SearchDialogIntl().text(t); }
-QString nn(qint64 line) { return QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0')); }
+QString text(T::Text t)
+{
+    return SearchDialogIntl().text(t);
+}
+QString nn(qint64 line)
+{
+    return QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0'));
+}
 constexpr int kLineHeight = 24;
 
 QString errorText(const std::exception& e)
@@ -157,7 +163,8 @@ void TFrmXurSearchDialog::buildLayout()
     actionRow->addWidget(cbxPreset);
     actionRow->addWidget(actionButton(actCustomize, QStringLiteral("btnCustomize"), actions));
     actionRow->addStretch(1);
-    for (auto [a, name] : {std::pair{actMore, "btnMore"}, std::pair{actLess, "btnLess"}, std::pair{actSearch, "btnSearch"}})
+    for (auto [a, name] :
+         {std::pair{actMore, "btnMore"}, std::pair{actLess, "btnLess"}, std::pair{actSearch, "btnSearch"}})
         actionRow->addWidget(m_buttons.emplace_back(actionButton(a, QString::fromLatin1(name), actions)));
     main->addWidget(actions);
 
@@ -240,7 +247,8 @@ QWidget* TFrmXurSearchDialog::makeLine(int line)
         }
     }
     connect(field, &QComboBox::activated, this, [this, line] { runGuarded([this, line] { cbxFieldChange(line); }); });
-    connect(comparison, &QComboBox::activated, this, [this, line] { runGuarded([this, line] { cbxComparisonChange(line); }); });
+    connect(comparison, &QComboBox::activated, this,
+            [this, line] { runGuarded([this, line] { cbxComparisonChange(line); }); });
     connect(value, &QLineEdit::textEdited, this, [this] { runGuarded([this] { SetSearchDefault(); }); });
     connect(value, &QLineEdit::returnPressed, this, [this] {
         runGuarded([this] {
@@ -281,23 +289,36 @@ void TFrmXurSearchDialog::FormCreate()
     cbxPreset->setToolTip(text(T::HintPreset));
 }
 
-template <class W>
-W* TFrmXurSearchDialog::lineControl(const char* prefix, int line, const char* what) const
+template <class W> W* TFrmXurSearchDialog::lineControl(const char* prefix, int line, const char* what) const
 {
     if (auto* c = widget()->findChild<W*>(QString::fromLatin1(prefix) + nn(line)))
         return c;
-    throw EXurSearchDialogException(QStringLiteral("Cannot find %1 for line %2").arg(QString::fromLatin1(what), nn(line)));
+    throw EXurSearchDialogException(
+        QStringLiteral("Cannot find %1 for line %2").arg(QString::fromLatin1(what), nn(line)));
 }
 
-QComboBox* TFrmXurSearchDialog::FieldBox(int line) const { return lineControl<QComboBox>("cbxField", line, "field combobox"); }
-QComboBox* TFrmXurSearchDialog::ComparisonBox(int line) const { return lineControl<QComboBox>("cbxComparison", line, "comparison combobox"); }
-QLineEdit* TFrmXurSearchDialog::ValueBox(int line) const { return lineControl<QLineEdit>("edtValue", line, "value edit"); }
-QComboBox* TFrmXurSearchDialog::OperatorBox(int line) const { return lineControl<QComboBox>("cbxOperator", line, "operator combobox"); }
+QComboBox* TFrmXurSearchDialog::FieldBox(int line) const
+{
+    return lineControl<QComboBox>("cbxField", line, "field combobox");
+}
+QComboBox* TFrmXurSearchDialog::ComparisonBox(int line) const
+{
+    return lineControl<QComboBox>("cbxComparison", line, "comparison combobox");
+}
+QLineEdit* TFrmXurSearchDialog::ValueBox(int line) const
+{
+    return lineControl<QLineEdit>("edtValue", line, "value edit");
+}
+QComboBox* TFrmXurSearchDialog::OperatorBox(int line) const
+{
+    return lineControl<QComboBox>("cbxOperator", line, "operator combobox");
+}
 
 TXurSearchDialogField* TFrmXurSearchDialog::chosenField(int line) const
 {
     QComboBox* box = FieldBox(line);
-    return box->currentIndex() < 0 ? nullptr : qobject_cast<TXurSearchDialogField*>(box->currentData().value<QObject*>());
+    return box->currentIndex() < 0 ? nullptr
+                                   : qobject_cast<TXurSearchDialogField*>(box->currentData().value<QObject*>());
 }
 
 void TFrmXurSearchDialog::SetFieldList(const TXurSearchDialogFieldList* list)
@@ -327,7 +348,8 @@ void TFrmXurSearchDialog::AddPresetItem(int index)
         action->setShortcutContext(Qt::WindowShortcut);
         widget()->addAction(action);
         preset->setShortCutAction(action);
-        connect(action, &QAction::triggered, this, [this, action] { runGuarded([this, action] { presetActionExecute(action); }); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { runGuarded([this, action] { presetActionExecute(action); }); });
     }
     cbxPreset->addItem(entry, QVariant::fromValue<QObject*>(preset));
     if (preset->Criteria()->Count() > MaxCriteria)
@@ -363,7 +385,8 @@ void TFrmXurSearchDialog::UpdateValueColor(int line)
     QComboBox* box = ComparisonBox(line);
     const int c = box->currentIndex() < 0 ? -1 : box->currentData().toInt();
     QPalette pal = ValueBox(line)->palette();
-    pal.setColor(QPalette::Text, c == scEmpty || c == scNotEmpty ? QColor(Qt::gray) : QApplication::palette().color(QPalette::Text));
+    pal.setColor(QPalette::Text,
+                 c == scEmpty || c == scNotEmpty ? QColor(Qt::gray) : QApplication::palette().color(QPalette::Text));
     ValueBox(line)->setPalette(pal);
 }
 
@@ -459,8 +482,7 @@ QString TFrmXurSearchDialog::ApplyCaseFormat(const QString& expression, int sear
     return builderOf(*this).ApplyCaseFormat(expression, searchCase);
 }
 
-template <class Build>
-auto TFrmXurSearchDialog::focusingValueErrors(const Build& build) const
+template <class Build> auto TFrmXurSearchDialog::focusingValueErrors(const Build& build) const
 {
     try {
         return build(builderOf(*this));
@@ -483,7 +505,8 @@ QString TFrmXurSearchDialog::ReplaceWhere(const QString& queryText)
     // unless a preset filled the lines.
     const bool additionalOnly = m_inSetup && cbxPreset->currentIndex() < 0;
     return focusingValueErrors([&](const SearchWhereBuilder& b) {
-        return b.ReplaceWhere(queryText, additionalOnly ? QList<SearchCriteriaLine>() : criteriaLines(), additionalOnly);
+        return b.ReplaceWhere(queryText, additionalOnly ? QList<SearchCriteriaLine>() : criteriaLines(),
+                              additionalOnly);
     });
 }
 
@@ -494,8 +517,10 @@ void TFrmXurSearchDialog::InitControls(int line)
     args.Field = chosenField(line);
     args.ComparisonControl = ComparisonBox(line);
     // A line without a chosen comparison reports the field's default (no index error).
-    args.Comparison = args.ComparisonControl->currentIndex() >= 0 ? TSearchComparison(args.ComparisonControl->currentData().toInt())
-                      : args.Field ? args.Field->defaultComparison() : scEqual;
+    args.Comparison = args.ComparisonControl->currentIndex() >= 0
+                          ? TSearchComparison(args.ComparisonControl->currentData().toInt())
+                      : args.Field ? args.Field->defaultComparison()
+                                   : scEqual;
     args.ValueControl = ValueBox(line);
     args.OperatorControl = OperatorBox(line);
     args.UsingOperator = !args.OperatorControl->isHidden();
@@ -625,23 +650,27 @@ void TFrmXurSearchDialog::ExecuteSearch()
         try {
             CountDataSet->Open();
         } catch (const std::exception& e) {
-            throw EXurSearchDialogException(QStringLiteral("Cannot determine count, invalid count query (%1)\r\n%2").arg(errorText(e), countSql));
+            throw EXurSearchDialogException(
+                QStringLiteral("Cannot determine count, invalid count query (%1)\r\n%2").arg(errorText(e), countSql));
         }
         if (CountDataSet->FieldCount() == 0) {
             CountDataSet->Close();
-            throw EXurSearchDialogException(QStringLiteral("Cannot find count field, search count query has an invalid format"));
+            throw EXurSearchDialogException(
+                QStringLiteral("Cannot find count field, search count query has an invalid format"));
         }
         qint64 count = 0;
         try {
             count = CountDataSet->Fields()->Fields(0)->AsLargeInt();
         } catch (const std::exception& e) {
             CountDataSet->Close();
-            throw EXurSearchDialogException(QStringLiteral("Cannot determine count, invalid count fieldtype (%1)").arg(errorText(e)));
+            throw EXurSearchDialogException(
+                QStringLiteral("Cannot determine count, invalid count fieldtype (%1)").arg(errorText(e)));
         }
         CountDataSet->Close();
         if (count > Max) {
             QString message = text(T::MessageTooManyRecords);
-            message.replace(QStringLiteral("%0:d"), QString::number(count)).replace(QStringLiteral("%1:d"), QString::number(Max));
+            message.replace(QStringLiteral("%0:d"), QString::number(count))
+                .replace(QStringLiteral("%1:d"), QString::number(Max));
             stbInfo->setText(message);
             m_tooManyRecordsShown = true;
             return;
@@ -659,7 +688,8 @@ void TFrmXurSearchDialog::ExecuteSearch()
         } catch (const EXurSearchDialogException&) {
             throw;
         } catch (const std::exception& e) {
-            throw EXurSearchDialogException(QStringLiteral("Cannot determine result, invalid search query (%1)\r\n%2").arg(errorText(e), sql));
+            throw EXurSearchDialogException(
+                QStringLiteral("Cannot determine result, invalid search query (%1)\r\n%2").arg(errorText(e), sql));
         }
     } catch (...) {
         SearchDataSet->EnableControls();
@@ -709,8 +739,9 @@ void TFrmXurSearchDialog::SetupDialog()
         TColumn* column = columns->Add();
         column->SetFieldName(item->fieldName());
         column->Title()->SetCaption(item->displayLabel());
-        column->SetWidth(item->displayColumnWidth() > 0 ? item->displayColumnWidth()
-                                                        : metrics.horizontalAdvance(QLatin1Char('0')) * item->displayWidth() + 4);
+        column->SetWidth(item->displayColumnWidth() > 0
+                             ? item->displayColumnWidth()
+                             : metrics.horizontalAdvance(QLatin1Char('0')) * item->displayWidth() + 4);
     }
     if (field->count() > 0)
         field->setCurrentIndex(field->findData(QVariant::fromValue<QObject*>(first)));
@@ -824,8 +855,9 @@ void TFrmXurSearchDialog::actCustomizeExecute()
                 continue;
             QComboBox* c = ComparisonBox(n);
             QComboBox* o = OperatorBox(n);
-            criteria.AddCriterium(f->fieldName(), c->currentIndex() >= 0 ? TSearchComparison(c->currentData().toInt()) : scEqual,
-                                  ValueBox(n)->text(), o->currentIndex() >= 0 ? TSearchOperator(o->currentData().toInt()) : soAnd);
+            criteria.AddCriterium(
+                f->fieldName(), c->currentIndex() >= 0 ? TSearchComparison(c->currentData().toInt()) : scEqual,
+                ValueBox(n)->text(), o->currentIndex() >= 0 ? TSearchOperator(o->currentData().toInt()) : soAnd);
         }
         TXurSearchPresetItem* preset = m_presetList->AddPreset(form->Description(), form->ShortCutKey(), &criteria);
         preset->setCustomized(true);
@@ -895,7 +927,10 @@ bool TFrmXurSearchDialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->objectName().startsWith(QLatin1String("edtValue"))) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             runGuarded([&] { valueKeyDown(lineOf(watched), key); });
             return true;
         default:
@@ -903,7 +938,8 @@ bool TFrmXurSearchDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::Wheel
-        && (watched->objectName().startsWith(QLatin1String("edtValue")) || (grdResult->tableView() && watched == grdResult->tableView()->viewport()))) {
+        && (watched->objectName().startsWith(QLatin1String("edtValue"))
+            || (grdResult->tableView() && watched == grdResult->tableView()->viewport()))) {
         const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (dy != 0 && SearchDataSet && SearchDataSet->Active())
             runGuarded([&] { dy > 0 ? SearchDataSet->Prior() : SearchDataSet->Next(); });
@@ -948,7 +984,8 @@ void TFrmXurSearchDialog::valueKeyDown(int line, QKeyEvent* event)
     if (!SearchDataSet || !SearchDataSet->Active())
         return;
     QTableView* view = grdResult->tableView();
-    const int rows = view ? std::max(1, view->viewport()->height() / std::max(1, view->verticalHeader()->defaultSectionSize())) : 10;
+    const int rows =
+        view ? std::max(1, view->viewport()->height() / std::max(1, view->verticalHeader()->defaultSectionSize())) : 10;
     SearchDataSet->MoveBy(event->key() == Qt::Key_PageUp ? -rows : rows);
 }
 
@@ -965,7 +1002,9 @@ void TFrmXurSearchDialog::LoadLastSearch(bool withValues)
     TRegistry reg;
     if (!reg.OpenKeyReadOnly(QLatin1Char('\\') + RegistryKey))
         return;
-    const qint64 version = reg.ValueExists(QStringLiteral("StoreVersion")) ? reg.ReadInteger(QStringLiteral("StoreVersion")) : StoreVersion;
+    const qint64 version = reg.ValueExists(QStringLiteral("StoreVersion"))
+                               ? reg.ReadInteger(QStringLiteral("StoreVersion"))
+                               : StoreVersion;
     if (version != StoreVersion || !reg.ValueExists(QStringLiteral("CriteriaCount")))
         return;
     // At least one line: a count below 1 (a hand-edited store) would look for a line 0 for ever.
@@ -987,7 +1026,8 @@ void TFrmXurSearchDialog::LoadLastSearch(bool withValues)
         if (comparison->currentIndex() >= 0)
             cbxComparisonChange(i);
         if (withValues)
-            ValueBox(i)->setText(reg.ValueExists(QStringLiteral("Value") + k) ? reg.ReadString(QStringLiteral("Value") + k) : QString());
+            ValueBox(i)->setText(
+                reg.ValueExists(QStringLiteral("Value") + k) ? reg.ReadString(QStringLiteral("Value") + k) : QString());
         if (i < LineCount)
             OperatorBox(i)->setCurrentIndex(readIndex(reg, QStringLiteral("Operator") + k, OperatorBox(i)->count()));
     }
@@ -1020,7 +1060,9 @@ void TFrmXurSearchDialog::LoadPresets()
     const QString presets = QLatin1Char('\\') + RegistryKey + QStringLiteral("\\Presets");
     if (!reg.OpenKeyReadOnly(presets))
         return;
-    const qint64 version = reg.ValueExists(QStringLiteral("StoreVersion")) ? reg.ReadInteger(QStringLiteral("StoreVersion")) : StoreVersion;
+    const qint64 version = reg.ValueExists(QStringLiteral("StoreVersion"))
+                               ? reg.ReadInteger(QStringLiteral("StoreVersion"))
+                               : StoreVersion;
     if (version != StoreVersion || !reg.ValueExists(QStringLiteral("PresetCount")))
         return;
     // Presets 1 to "PresetCount" that exist, in order. Only stored keys are visited, so a
@@ -1029,7 +1071,8 @@ void TFrmXurSearchDialog::LoadPresets()
     QList<qint64> stored;
     for (const QString& name : reg.GetKeyNames()) {
         bool ok = false;
-        const qint64 k = name.startsWith(QLatin1String("Preset"), Qt::CaseInsensitive) ? name.mid(6).toLongLong(&ok) : 0;
+        const qint64 k =
+            name.startsWith(QLatin1String("Preset"), Qt::CaseInsensitive) ? name.mid(6).toLongLong(&ok) : 0;
         if (ok && k >= 1 && k <= count && name.mid(6) == nn(k))
             stored.append(k);
     }
@@ -1048,7 +1091,8 @@ void TFrmXurSearchDialog::LoadPresets()
             const qint64 op = reg.ReadInteger(QStringLiteral("Operator") + jj);
             // Ordinals past the enumerations come only from a hand-edited store: take the defaults.
             criteria.AddCriterium(reg.ReadString(QStringLiteral("Field") + jj),
-                                  comparison >= scLess && comparison <= scNotEmpty ? TSearchComparison(comparison) : scEqual,
+                                  comparison >= scLess && comparison <= scNotEmpty ? TSearchComparison(comparison)
+                                                                                   : scEqual,
                                   reg.ReadString(QStringLiteral("Value") + jj),
                                   op >= soAnd && op <= soOrAll ? TSearchOperator(op) : soAnd);
         }

@@ -16,7 +16,10 @@
 
 namespace {
 using T = TXurSearchDialogIntl;
-QString text(T::Text t) { return SearchDialogIntl().text(t); }
+QString text(T::Text t)
+{
+    return SearchDialogIntl().text(t);
+}
 }
 
 TFrmXurSearchDialogPresetCustomize::TFrmXurSearchDialogPresetCustomize(TComponent* owner) : TForm(owner)
@@ -83,7 +86,8 @@ bool TFrmXurSearchDialogPresetCustomize::IsStoreSelected() const
 TXurSearchPresetItem* TFrmXurSearchDialogPresetCustomize::SelectedPreset() const
 {
     QListWidgetItem* item = lbxRemove->currentItem();
-    return item && item->isSelected() ? qobject_cast<TXurSearchPresetItem*>(item->data(Qt::UserRole).value<QObject*>()) : nullptr;
+    return item && item->isSelected() ? qobject_cast<TXurSearchPresetItem*>(item->data(Qt::UserRole).value<QObject*>())
+                                      : nullptr;
 }
 
 QString TFrmXurSearchDialogPresetCustomize::Description() const

@@ -23,8 +23,7 @@ namespace {
 // The name box's search hint takes five lines at the box's width.
 constexpr int kHintHeight = 80;
 
-template <class Edit>
-Edit* makeEdit(TComponent* owner, const char* name, int maxLength, bool upperCase)
+template <class Edit> Edit* makeEdit(TComponent* owner, const char* name, int maxLength, bool upperCase)
 {
     auto* edit = new Edit(owner);
     edit->SetName(QString::fromLatin1(name));
@@ -35,8 +34,7 @@ Edit* makeEdit(TComponent* owner, const char* name, int maxLength, bool upperCas
 
 // Creates the box, shows it modally and frees it on every way out, then lets pending events run
 // once; `onOk` reads the entry while the box still exists.
-template <class Box, class OnOk>
-quint16 runBox(OnOk onOk)
+template <class Box, class OnOk> quint16 runBox(OnOk onOk)
 {
     quint16 result = 0;
     {
@@ -52,13 +50,11 @@ quint16 runBox(OnOk onOk)
     return result;
 }
 
-template <class Box>
-quint16 acceptText(QString& text, int maxLength)
+template <class Box> quint16 acceptText(QString& text, int maxLength)
 {
     text.clear();
-    return runBox<Box>([&](Box& box) {
-        text = box.editControl()->Text().left(kShortStringLength).left(std::max(0, maxLength));
-    });
+    return runBox<Box>(
+        [&](Box& box) { text = box.editControl()->Text().left(kShortStringLength).left(std::max(0, maxLength)); });
 }
 
 } // namespace

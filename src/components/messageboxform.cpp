@@ -53,13 +53,15 @@ QFont pixelFont(const QString& family, int pixels, bool bold)
     // Fonts of the classic desktop that this machine may lack fall back to narrow fonts of the
     // same kind, so the symbols keep to their discs.
     const bool serif = family.contains(QLatin1String("Times"));
-    f.setFamilies(serif ? QStringList{family, QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif Condensed")}
-                        : QStringList{family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        serif ? QStringList{family, QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif Condensed")}
+              : QStringList{family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
-}}
+}
+}
 
 TMessageBoxForm::TMessageBoxForm(TComponent* owner, const Design& design) : TForm(owner ? owner : Application())
 {
@@ -115,13 +117,13 @@ TMessageBoxForm::TMessageBoxForm(TComponent* owner, const Design& design) : TFor
     option.setAlignment(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_memo->document()->setDefaultTextOption(option);
-
 }
 
 void TMessageBoxForm::translate(const QString& section)
 {
     const TLanguageManager& manager = LangManager();
-    const QString symbol = m_symbol ? manager.text(section, QStringLiteral("Label2.Caption"), m_symbol->text()) : QString();
+    const QString symbol =
+        m_symbol ? manager.text(section, QStringLiteral("Label2.Caption"), m_symbol->text()) : QString();
     if (m_symbol && symbol != m_symbol->text()) {
         // The symbol stays centred on the disc whatever its new text.
         const QPoint centre = m_symbol->geometry().center();
@@ -150,9 +152,9 @@ QPushButton* TMessageBoxForm::addButton(const QString& name, const QString& capt
     QPalette bp = QApplication::palette(b);
     b->setPalette(bp);
     b->setAutoFillBackground(false);
-    QStyle::StandardPixmap glyph = modalResult == ModalResults::mrYes ? QStyle::SP_DialogYesButton
-        : modalResult == ModalResults::mrNo                             ? QStyle::SP_DialogNoButton
-                                                                        : QStyle::SP_DialogOkButton;
+    QStyle::StandardPixmap glyph = modalResult == ModalResults::mrYes  ? QStyle::SP_DialogYesButton
+                                   : modalResult == ModalResults::mrNo ? QStyle::SP_DialogNoButton
+                                                                       : QStyle::SP_DialogOkButton;
     b->setIcon(b->style()->standardIcon(glyph));
     connect(b, &QPushButton::clicked, this, [this, modalResult] { SetModalResult(modalResult); });
     if (isDefault) {
@@ -205,7 +207,7 @@ void TMessageBoxForm::setMessage(const QString& caption, const QString& message)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_memo->setPlainText(text);
     m_memo->setVerticalScrollBarPolicy(memoLineCount() < kScrollBarLines ? Qt::ScrollBarAlwaysOff
-                                                                          : Qt::ScrollBarAlwaysOn);
+                                                                         : Qt::ScrollBarAlwaysOn);
 }
 
 int TMessageBoxForm::memoLineCount() const

@@ -69,8 +69,8 @@ protected:
     void setUniqueName(const QString& base);
 
     // A button of the box: 89 x 25 at top 116, with a glyph and a hint shown as a tool tip.
-    QPushButton* addButton(const QString& name, const QString& caption, const QString& hint, int left,
-                           int modalResult, bool isDefault);
+    QPushButton* addButton(const QString& name, const QString& caption, const QString& hint, int left, int modalResult,
+                           bool isDefault);
     // Esc clicks this button (the classic cancel button).
     void setCancelButton(QPushButton* button);
     // Puts the texts of the active language's section `section` on the symbol ("Label2.Caption")

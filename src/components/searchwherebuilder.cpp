@@ -22,16 +22,28 @@ constexpr QLatin1Char kQuote('\'');
 // The escape character of LIKE patterns: one that no dialect reads as special inside a literal.
 constexpr QLatin1Char kLikeEscape('!');
 
-Db::TFieldType fieldType(const TXurSearchDialogField& f) { return Db::TFieldType(f.property("FieldType").toInt()); }
-int searchCase(const TXurSearchDialogField& f) { return f.property("SearchCase").toInt(); }
-int emptyOperation(const TXurSearchDialogField& f) { return f.property("EmptyOperation").toInt(); }
+Db::TFieldType fieldType(const TXurSearchDialogField& f)
+{
+    return Db::TFieldType(f.property("FieldType").toInt());
+}
+int searchCase(const TXurSearchDialogField& f)
+{
+    return f.property("SearchCase").toInt();
+}
+int emptyOperation(const TXurSearchDialogField& f)
+{
+    return f.property("EmptyOperation").toInt();
+}
 
 QString applyCase(const QString& text, int searchCase)
 {
     switch (searchCase) {
-    case scMixed: return text;
-    case scUpper: return QLocale().toUpper(text);
-    case scLower: return QLocale().toLower(text);
+    case scMixed:
+        return text;
+    case scUpper:
+        return QLocale().toUpper(text);
+    case scLower:
+        return QLocale().toLower(text);
     }
     throw EXurSearchDialogException(QStringLiteral("Invalid case value"));
 }
@@ -105,24 +117,30 @@ QString SearchWhereBuilder::dateValue(const TXurSearchDialogField& field, const 
     try {
         value = FormulaToDateTime(text, m_now(), m_format);
     } catch (const EXurSearchDialogException&) {
-        const T::Text error = type == Db::ftDate ? T::ErrorInvalidDate
-            : type == Db::ftTime ? T::ErrorInvalidTime : T::ErrorInvalidDateTime;
+        const T::Text error = type == Db::ftDate   ? T::ErrorInvalidDate
+                              : type == Db::ftTime ? T::ErrorInvalidTime
+                                                   : T::ErrorInvalidDateTime;
         throw EXurSearchValueError(SearchDialogIntl().text(error), line);
     }
-    const QString& format = type == Db::ftDate ? m_settings.CompareFormatDate
-        : type == Db::ftTime ? m_settings.CompareFormatTime : m_settings.CompareFormatDateTime;
+    const QString& format = type == Db::ftDate   ? m_settings.CompareFormatDate
+                            : type == Db::ftTime ? m_settings.CompareFormatTime
+                                                 : m_settings.CompareFormatDateTime;
     const QString written = formatDateParts(format, value.date(), value.time(), m_format);
     return m_settings.QuotedDateTime ? quotedLiteral(written) : written;
 }
 
-QString SearchWhereBuilder::orderedValue(const TXurSearchDialogField& field, const QString& text,
-                                         QString& expression, int line) const
+QString SearchWhereBuilder::orderedValue(const TXurSearchDialogField& field, const QString& text, QString& expression,
+                                         int line) const
 {
     const auto invalidNumber = [line] {
         return EXurSearchValueError(SearchDialogIntl().text(T::ErrorInvalidNumber), line);
     };
     switch (fieldType(field)) {
-    case Db::ftSmallint: case Db::ftInteger: case Db::ftWord: case Db::ftAutoInc: case Db::ftLargeint: {
+    case Db::ftSmallint:
+    case Db::ftInteger:
+    case Db::ftWord:
+    case Db::ftAutoInc:
+    case Db::ftLargeint: {
         // A large-integer column holds 64-bit values: reading its value as 32 bits would refuse
         // every key past two thousand million.
         bool ok = false;
@@ -131,7 +149,9 @@ QString SearchWhereBuilder::orderedValue(const TXurSearchDialogField& field, con
             throw invalidNumber();
         return QString::number(n);
     }
-    case Db::ftFloat: case Db::ftCurrency: case Db::ftBCD: {
+    case Db::ftFloat:
+    case Db::ftCurrency:
+    case Db::ftBCD: {
         const std::optional<double> n = StrToFloat(text, m_format);
         // inf and nan would reach the SQL as bare words.
         if (!n || !std::isfinite(*n))
@@ -180,7 +200,8 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
         if (emptiness) {
             const QString tmpl = QString(comparison == scEmpty ? EmptyConditions[emptyOp] : NotEmptyConditions[emptyOp])
                                      .replace(QLatin1Char('"'), kQuote);
-            condition = formatSql(tmpl, emptyOp == eoBoth ? QStringList{expression, expression} : QStringList{expression});
+            condition =
+                formatSql(tmpl, emptyOp == eoBoth ? QStringList{expression, expression} : QStringList{expression});
         } else {
             const QString tmpl = QString(ComparisonConditions[comparison]).replace(QLatin1Char('"'), kQuote);
             const QString text = line.value;
@@ -195,8 +216,8 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
             } else {
                 const int sc = searchCase(field);
                 if (sc < scMixed || sc > scLower)
-                    throw EXurSearchDialogException(
-                        QStringLiteral("Invalid case value for search field %1").arg(field.property("FieldName").toString()));
+                    throw EXurSearchDialogException(QStringLiteral("Invalid case value for search field %1")
+                                                        .arg(field.property("FieldName").toString()));
                 value = escapedLiteral(applyCase(text, sc));
                 expression = ApplyCaseFormat(expression, sc);
             }
@@ -204,7 +225,9 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
             // it is escaped so that it matches only itself, not any text.
             const bool pattern = comparison >= scBeginsWith && comparison <= scNotEndsWith;
             QString escape;
-            if (pattern && (value.contains(QLatin1Char('%')) || value.contains(QLatin1Char('_')) || value.contains(kLikeEscape))) {
+            if (pattern
+                && (value.contains(QLatin1Char('%')) || value.contains(QLatin1Char('_'))
+                    || value.contains(kLikeEscape))) {
                 value.replace(kLikeEscape, QString(2, kLikeEscape));
                 value.replace(QLatin1Char('%'), QString(kLikeEscape) + QLatin1Char('%'));
                 value.replace(QLatin1Char('_'), QString(kLikeEscape) + QLatin1Char('_'));
@@ -224,14 +247,16 @@ QString SearchWhereBuilder::BuildWhere(const QList<SearchCriteriaLine>& lines) c
         if (op == soAnd || op == soOr) {
             result += keyword + QStringLiteral(" (") + condition + QStringLiteral(") ") + kCrLf;
         } else {
-            result += keyword + QStringLiteral(" (") + kCrLf + QLatin1Char('(') + condition + QStringLiteral(") ") + kCrLf;
+            result +=
+                keyword + QStringLiteral(" (") + kCrLf + QLatin1Char('(') + condition + QStringLiteral(") ") + kCrLf;
             ++openGroups;
         }
     }
     result += QString(openGroups, QLatin1Char(')'));
     if (!m_settings.AdditionalWhere.isEmpty())
         result = result.isEmpty() ? m_settings.AdditionalWhere
-                                  : QLatin1Char('(') + result + QStringLiteral(") AND (") + m_settings.AdditionalWhere + QLatin1Char(')');
+                                  : QLatin1Char('(') + result + QStringLiteral(") AND (") + m_settings.AdditionalWhere
+                                        + QLatin1Char(')');
     return result;
 }
 

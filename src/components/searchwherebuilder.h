@@ -87,8 +87,7 @@ private:
     QString escapedLiteral(const QString& text) const;
     QString quotedLiteral(const QString& text) const;
     QString dateValue(const TXurSearchDialogField& field, const QString& text, int line) const;
-    QString orderedValue(const TXurSearchDialogField& field, const QString& text, QString& expression,
-                         int line) const;
+    QString orderedValue(const TXurSearchDialogField& field, const QString& text, QString& expression, int line) const;
 
     SearchWhereSettings m_settings;
     std::function<QDateTime()> m_now;

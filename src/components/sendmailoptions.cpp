@@ -90,8 +90,8 @@ QString settingsFileName()
 
 const char* const kSecurityNames[] = {"NENHUMA", "STARTTLS", "SSL"};
 
-template <class T> T* control(TFormSendMailOptions* form, TWinControl* parent, const char* name, int left, int top,
-                              int width, int height)
+template <class T>
+T* control(TFormSendMailOptions* form, TWinControl* parent, const char* name, int left, int top, int width, int height)
 {
     auto* c = new T(form);
     c->SetName(QString::fromLatin1(name));
@@ -119,7 +119,13 @@ void showMailError(int code, const QString& reason)
     userServices().messageDialog(mailErrorText(code, reason), kErrorDialog, kOkButton);
 }
 
-enum class Format { None, Prepared, Pdf, Rtf, Html };
+enum class Format {
+    None,
+    Prepared,
+    Pdf,
+    Rtf,
+    Html
+};
 
 // Puts the override cursor up while the message is submitted, and down again on every way out.
 struct WaitCursor {
@@ -458,7 +464,8 @@ void TFormSendMailOptions::EnviarPorEmail(TRLGraphicStorage& Paginas, const QStr
     // The files live in a folder of their own that goes with everything in it on every way out.
     QTemporaryDir folder;
     if (!folder.isValid())
-        throw EComponentModelError(QStringLiteral("No temporary folder for the e-mail's files: %1").arg(folder.errorString()));
+        throw EComponentModelError(
+            QStringLiteral("No temporary folder for the e-mail's files: %1").arg(folder.errorString()));
     const QString exported = folder.filePath(form->NomeArquivo);
     if (filter)
         exportPages(*filter, Paginas, exported);

@@ -129,7 +129,8 @@ QString mailFileBaseName(const QString& subject);
 // HTML (`zip` false), otherwise a zip named after the file with ".zip" holding the file. The zip's
 // entry is dated `zipTime` (now when invalid). Raises when the zip cannot be made.
 MailMessage reportMailMessage(const MailServerSettings& server, const QString& recipients, const QString& subject,
-                              const QString& fileName, const QByteArray& exported, bool zip, const QDateTime& zipTime = {});
+                              const QString& fileName, const QByteArray& exported, bool zip,
+                              const QDateTime& zipTime = {});
 
 // The text of the error box of a send that failed, in the interface language, with the code, then
 // the reason on a line of its own.

@@ -139,8 +139,8 @@ void TatUFormataExtensoLibrary::Init(Script::Library& l)
         QStringLiteral("FormataExtenso"), 8, 8,
         [](CallContext& c) {
             QString lines[4];
-            FormataExtenso(qint32(c.arg(0).toInteger()), c.arg(1).toFloat(), c.arg(2).toString(),
-                           c.arg(3).toBoolean(), lines[0], lines[1], lines[2], lines[3]);
+            FormataExtenso(qint32(c.arg(0).toInteger()), c.arg(1).toFloat(), c.arg(2).toString(), c.arg(3).toBoolean(),
+                           lines[0], lines[1], lines[2], lines[3]);
             for (int i = 0; i < 4; ++i)
                 c.arg(4 + i) = Value(lines[i]);
             return Value();
@@ -206,13 +206,15 @@ void TatuXurSearchDialogLibrary::Init(Script::Library& l)
     l.addClass(Script::classOf(&TXurSearchDialog::staticMetaObject));
     // Scripts cannot supply window classes: the standard windows stay registered.
     l.addRoutine(QStringLiteral("RegisterSearchDialogFormClass"), 1, 1, [](CallContext&) { return Value(); });
-    l.addRoutine(QStringLiteral("RegisterSearchDialogPresetCustomizeFormClass"), 1, 1, [](CallContext&) { return Value(); });
+    l.addRoutine(QStringLiteral("RegisterSearchDialogPresetCustomizeFormClass"), 1, 1,
+                 [](CallContext&) { return Value(); });
     l.addConstant(QStringLiteral("REG_LOCATION"), Value(QString::fromLatin1(REG_LOCATION)));
     // The members of the family's enumerations, so scripts can set Store, SearchStyle and the
     // settings of the fields they add.
-    for (const QMetaEnum e : {QMetaEnum::fromType<XurSearch::TSearchComparison>(), QMetaEnum::fromType<XurSearch::TSearchOperator>(),
-                              QMetaEnum::fromType<XurSearch::TSearchEmptyOperation>(), QMetaEnum::fromType<XurSearch::TSearchCase>(),
-                              QMetaEnum::fromType<XurSearch::TSearchStyle>(), QMetaEnum::fromType<XurSearch::TXurSearchDialogStore>()})
+    for (const QMetaEnum e :
+         {QMetaEnum::fromType<XurSearch::TSearchComparison>(), QMetaEnum::fromType<XurSearch::TSearchOperator>(),
+          QMetaEnum::fromType<XurSearch::TSearchEmptyOperation>(), QMetaEnum::fromType<XurSearch::TSearchCase>(),
+          QMetaEnum::fromType<XurSearch::TSearchStyle>(), QMetaEnum::fromType<XurSearch::TXurSearchDialogStore>()})
         for (int k = 0; k < e.keyCount(); ++k)
             l.addConstant(QString::fromLatin1(e.key(k)), Value(e.value(k)));
 }

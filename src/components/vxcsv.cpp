@@ -26,8 +26,14 @@ namespace {
 bool isIntegerType(Db::TFieldType type)
 {
     switch (type) {
-    case Db::ftSmallint: case Db::ftInteger: case Db::ftWord: case Db::ftAutoInc: case Db::ftLargeint:
-    case Db::ftLongWord: case Db::ftShortint: case Db::ftByte:
+    case Db::ftSmallint:
+    case Db::ftInteger:
+    case Db::ftWord:
+    case Db::ftAutoInc:
+    case Db::ftLargeint:
+    case Db::ftLongWord:
+    case Db::ftShortint:
+    case Db::ftByte:
         return true;
     default:
         return false;
@@ -122,8 +128,8 @@ void TVxCSV::checkSettings() const
     if (m_seprator.isEmpty())
         throw EVxCSVError(QStringLiteral("%1: the separator is empty").arg(objectName()));
     if (delimited() && m_delimiter == m_seprator)
-        throw EVxCSVError(QStringLiteral("%1: the delimiter and the separator are the same character")
-                              .arg(objectName()));
+        throw EVxCSVError(
+            QStringLiteral("%1: the delimiter and the separator are the same character").arg(objectName()));
 }
 
 void TVxCSV::fireProgress(const TMethod& event, int counter)
@@ -387,7 +393,8 @@ void TVxCSV::CSVToDataset()
             if (!m_silentExport)
                 throw;
             if (m_exportError.isAssigned()) {
-                fireEvent<EDatabaseError>(m_exportError, this, QString::fromUtf8(e.what()), qint32(counter), byRef(response));
+                fireEvent<EDatabaseError>(m_exportError, this, QString::fromUtf8(e.what()), qint32(counter),
+                                          byRef(response));
                 if (response == vxcsvAbort)
                     break;
             }

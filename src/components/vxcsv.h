@@ -76,7 +76,10 @@ class TVxCSV : public TComponent
 
 public:
     // How a failed import line goes on (the ExportError handler's answer).
-    enum TVxCSVErrorResponse { vxcsvAbort, vxcsvIgnore };
+    enum TVxCSVErrorResponse {
+        vxcsvAbort,
+        vxcsvIgnore
+    };
     Q_ENUM(TVxCSVErrorResponse)
 
     Q_INVOKABLE explicit TVxCSV(TComponent* AOwner = nullptr);

@@ -83,30 +83,54 @@ void TXurSearchDialog::ApplyDefaults()
     if (!d)
         return;
     const TXurSearchDialogDefaultSet set = m_defaultSet;
-    if (set & ddSearchStyle) m_searchStyle = d->m_searchStyle;
-    if (set & ddCriteriaCount) SetCriteriaCount(d->m_criteriaCount);
-    if (set & ddMaxCriteria) SetMaxCriteria(d->m_maxCriteria);
-    if (set & ddMax) m_max = d->m_max;
-    if (set & ddCaseFormatUpper) SetCaseFormatUpper(d->m_caseFormatUpper);
-    if (set & ddCaseFormatLower) SetCaseFormatLower(d->m_caseFormatLower);
-    if (set & ddRegistryPath) m_registryPath = d->m_registryPath;
-    if (set & ddDialogCaption) m_dialogCaption = d->m_dialogCaption;
-    if (set & ddDialogWidth) m_dialogWidth = d->m_dialogWidth;
-    if (set & ddDialogHeight) m_dialogHeight = d->m_dialogHeight;
-    if (set & ddStore) m_store = d->m_store;
-    if (set & ddCompareFormatDate) m_compareFormatDate = d->m_compareFormatDate;
-    if (set & ddCompareFormatTime) m_compareFormatTime = d->m_compareFormatTime;
-    if (set & ddCompareFormatDateTime) m_compareFormatDateTime = d->m_compareFormatDateTime;
-    if (set & ddQuotedDateTime) m_quotedDateTime = d->m_quotedDateTime;
-    if (set & ddQuoteChar) m_quoteChar = d->m_quoteChar;
-    if (set & ddDecimalChar) m_decimalChar = d->m_decimalChar;
-    if (set & ddTrueExpression) m_trueExpression = d->m_trueExpression;
-    if (set & ddStartOpen) m_startOpen = d->m_startOpen;
-    if (set & ddIgnoreEmptyValues) m_ignoreEmptyValues = d->m_ignoreEmptyValues;
-    if (set & ddShowPresets) m_showPresets = d->m_showPresets;
-    if (set & ddShowPresetsCustomization) m_showPresetsCustomization = d->m_showPresetsCustomization;
-    if (set & ddShowHint) m_showHint = d->m_showHint;
-    if (set & ddClearValueOnFieldChange) m_clearValueOnFieldChange = d->m_clearValueOnFieldChange;
+    if (set & ddSearchStyle)
+        m_searchStyle = d->m_searchStyle;
+    if (set & ddCriteriaCount)
+        SetCriteriaCount(d->m_criteriaCount);
+    if (set & ddMaxCriteria)
+        SetMaxCriteria(d->m_maxCriteria);
+    if (set & ddMax)
+        m_max = d->m_max;
+    if (set & ddCaseFormatUpper)
+        SetCaseFormatUpper(d->m_caseFormatUpper);
+    if (set & ddCaseFormatLower)
+        SetCaseFormatLower(d->m_caseFormatLower);
+    if (set & ddRegistryPath)
+        m_registryPath = d->m_registryPath;
+    if (set & ddDialogCaption)
+        m_dialogCaption = d->m_dialogCaption;
+    if (set & ddDialogWidth)
+        m_dialogWidth = d->m_dialogWidth;
+    if (set & ddDialogHeight)
+        m_dialogHeight = d->m_dialogHeight;
+    if (set & ddStore)
+        m_store = d->m_store;
+    if (set & ddCompareFormatDate)
+        m_compareFormatDate = d->m_compareFormatDate;
+    if (set & ddCompareFormatTime)
+        m_compareFormatTime = d->m_compareFormatTime;
+    if (set & ddCompareFormatDateTime)
+        m_compareFormatDateTime = d->m_compareFormatDateTime;
+    if (set & ddQuotedDateTime)
+        m_quotedDateTime = d->m_quotedDateTime;
+    if (set & ddQuoteChar)
+        m_quoteChar = d->m_quoteChar;
+    if (set & ddDecimalChar)
+        m_decimalChar = d->m_decimalChar;
+    if (set & ddTrueExpression)
+        m_trueExpression = d->m_trueExpression;
+    if (set & ddStartOpen)
+        m_startOpen = d->m_startOpen;
+    if (set & ddIgnoreEmptyValues)
+        m_ignoreEmptyValues = d->m_ignoreEmptyValues;
+    if (set & ddShowPresets)
+        m_showPresets = d->m_showPresets;
+    if (set & ddShowPresetsCustomization)
+        m_showPresetsCustomization = d->m_showPresetsCustomization;
+    if (set & ddShowHint)
+        m_showHint = d->m_showHint;
+    if (set & ddClearValueOnFieldChange)
+        m_clearValueOnFieldChange = d->m_clearValueOnFieldChange;
 }
 
 void TXurSearchDialog::Notification(TComponent* component, Operation operation)
@@ -170,8 +194,9 @@ void TXurSearchDialog::Assign(const TPersistent* source)
 QString TXurSearchDialog::FullRegistryPath() const
 {
     const QString owner = Owner() ? Owner()->ClassName()
-                                  : QCoreApplication::instance() ? QString::fromLatin1(QCoreApplication::instance()->metaObject()->className())
-                                                                 : QStringLiteral("TApplication");
+                          : QCoreApplication::instance()
+                              ? QString::fromLatin1(QCoreApplication::instance()->metaObject()->className())
+                              : QStringLiteral("TApplication");
     if (m_registryPath.isEmpty()) {
         const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
         return QStringLiteral("%1\\%2\\LastSearch\\%3\\%4").arg(QString::fromLatin1(REG_LOCATION), exe, owner, Name());
@@ -268,9 +293,9 @@ void TXurSearchDialog::DoAfterExecuteCountQuery(QObject*)
 
 void TXurSearchDialog::DoInitControls(const TSearchInitControlsArgs& a)
 {
-    fireEvent(m_onInitControls, this, static_cast<QObject*>(a.Field), static_cast<QObject*>(a.FieldControl), int(a.Comparison),
-              static_cast<QObject*>(a.ComparisonControl), static_cast<QObject*>(a.ValueControl), a.UsingOperator,
-              static_cast<QObject*>(a.OperatorControl));
+    fireEvent(m_onInitControls, this, static_cast<QObject*>(a.Field), static_cast<QObject*>(a.FieldControl),
+              int(a.Comparison), static_cast<QObject*>(a.ComparisonControl), static_cast<QObject*>(a.ValueControl),
+              a.UsingOperator, static_cast<QObject*>(a.OperatorControl));
 }
 
 void TXurSearchDialog::DoSelect()
@@ -394,8 +419,8 @@ bool TXurSearchDialog::Execute()
     const bool mdiChild = m_searchStyle == ssMDIChild && !isDesigning();
     // A modal window belongs to this call; a modeless one to the application until it frees itself.
     TComponent* owner = modal ? static_cast<TComponent*>(this) : static_cast<TComponent*>(Application());
-    TFrmXurSearchDialog* form = formFactory() ? formFactory()(owner, mdiChild, onCreate)
-                                              : new TFrmXurSearchDialog(owner, mdiChild, onCreate);
+    TFrmXurSearchDialog* form =
+        formFactory() ? formFactory()(owner, mdiChild, onCreate) : new TFrmXurSearchDialog(owner, mdiChild, onCreate);
     m_searchForm = form;
     if (customizeFactory())
         form->PresetCustomizeFormClass = customizeFactory();
@@ -403,7 +428,11 @@ bool TXurSearchDialog::Execute()
     if (modal) {
         struct Free {
             QPointer<TFrmXurSearchDialog>& form;
-            ~Free() { delete form.data(); form = nullptr; }
+            ~Free()
+            {
+                delete form.data();
+                form = nullptr;
+            }
         } freeForm{m_searchForm};
         if (form->ShowModal() == ModalResults::mrOk) {
             form->GetResultRecord(m_resultRecord);

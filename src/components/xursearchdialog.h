@@ -16,8 +16,8 @@ class TFrmXurSearchDialogPresetCustomize;
 struct TSearchInitControlsArgs;
 
 // The window classes Execute creates; a replacement derives from the standard windows.
-using TSearchDialogFormFactory =
-    std::function<TFrmXurSearchDialog*(TComponent* owner, bool mdiChild, std::function<void(TFrmXurSearchDialog*)> onCreateForm)>;
+using TSearchDialogFormFactory = std::function<TFrmXurSearchDialog*(
+    TComponent* owner, bool mdiChild, std::function<void(TFrmXurSearchDialog*)> onCreateForm)>;
 using TSearchDialogPresetCustomizeFormFactory = std::function<TFrmXurSearchDialogPresetCustomize*()>;
 // An empty factory restores the standard window.
 void RegisterSearchDialogFormClass(TSearchDialogFormFactory factory);
@@ -40,7 +40,8 @@ class TXurSearchDialog : public TComponent
     Q_PROPERTY(TStrings* SearchQuery READ SearchQuery WRITE SetSearchQuery)
     Q_PROPERTY(TStrings* CountQuery READ CountQuery WRITE SetCountQuery)
     Q_PROPERTY(qint32 Max MEMBER m_max)
-    Q_PROPERTY(TXurSearchDialogFieldList* SearchDialogFieldList READ SearchDialogFieldList WRITE SetSearchDialogFieldList)
+    Q_PROPERTY(
+        TXurSearchDialogFieldList* SearchDialogFieldList READ SearchDialogFieldList WRITE SetSearchDialogFieldList)
     Q_PROPERTY(TXurSearchPresetList* SearchPresetList READ SearchPresetList WRITE SetSearchPresetList)
     Q_PROPERTY(bool ShowPresets MEMBER m_showPresets)
     Q_PROPERTY(bool ShowPresetsCustomization MEMBER m_showPresetsCustomization)

@@ -4,24 +4,35 @@
 
 using namespace XurSearch;
 
-const std::array<QString, 20> ComparisonConditions = {
-    QStringLiteral("< %s"), QStringLiteral("<= %s"), QStringLiteral("= %s"), QStringLiteral("> %s"),
-    QStringLiteral(">= %s"), QStringLiteral("<> %s"), QStringLiteral("LIKE \"%s%%\""),
-    QStringLiteral("NOT LIKE \"%s%%\""), QStringLiteral("LIKE \"%%%s%%\""), QStringLiteral("NOT LIKE \"%%%s%%\""),
-    QStringLiteral("LIKE \"%%%s\""), QStringLiteral("NOT LIKE \"%%%s\""), QStringLiteral("< \"%s\""),
-    QStringLiteral("<= \"%s\""), QStringLiteral("= \"%s\""), QStringLiteral("> \"%s\""), QStringLiteral(">= \"%s\""),
-    QStringLiteral("<> \"%s\""), QStringLiteral("<determined by field empty operation setting>"),
-    QStringLiteral("<determined by field empty operation setting>")};
+const std::array<QString, 20> ComparisonConditions = {QStringLiteral("< %s"),
+                                                      QStringLiteral("<= %s"),
+                                                      QStringLiteral("= %s"),
+                                                      QStringLiteral("> %s"),
+                                                      QStringLiteral(">= %s"),
+                                                      QStringLiteral("<> %s"),
+                                                      QStringLiteral("LIKE \"%s%%\""),
+                                                      QStringLiteral("NOT LIKE \"%s%%\""),
+                                                      QStringLiteral("LIKE \"%%%s%%\""),
+                                                      QStringLiteral("NOT LIKE \"%%%s%%\""),
+                                                      QStringLiteral("LIKE \"%%%s\""),
+                                                      QStringLiteral("NOT LIKE \"%%%s\""),
+                                                      QStringLiteral("< \"%s\""),
+                                                      QStringLiteral("<= \"%s\""),
+                                                      QStringLiteral("= \"%s\""),
+                                                      QStringLiteral("> \"%s\""),
+                                                      QStringLiteral(">= \"%s\""),
+                                                      QStringLiteral("<> \"%s\""),
+                                                      QStringLiteral("<determined by field empty operation setting>"),
+                                                      QStringLiteral("<determined by field empty operation setting>")};
 
-const std::array<QString, 3> EmptyConditions = {
-    QStringLiteral("%s IS NULL"), QStringLiteral("%s = \"\""), QStringLiteral("(%s IS NULL) OR (%s = \"\")")};
+const std::array<QString, 3> EmptyConditions = {QStringLiteral("%s IS NULL"), QStringLiteral("%s = \"\""),
+                                                QStringLiteral("(%s IS NULL) OR (%s = \"\")")};
 
-const std::array<QString, 3> NotEmptyConditions = {
-    QStringLiteral("%s IS NOT NULL"), QStringLiteral("%s <> \"\""),
-    QStringLiteral("(%s IS NOT NULL) AND (%s <> \"\")")};
+const std::array<QString, 3> NotEmptyConditions = {QStringLiteral("%s IS NOT NULL"), QStringLiteral("%s <> \"\""),
+                                                   QStringLiteral("(%s IS NOT NULL) AND (%s <> \"\")")};
 
-const std::array<QString, 4> SqlOperators = {
-    QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"), QStringLiteral("OR")};
+const std::array<QString, 4> SqlOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"),
+                                             QStringLiteral("OR")};
 
 namespace {
 
@@ -44,12 +55,25 @@ constexpr std::array<TFieldTypeComparison, 38> buildTable()
     for (int t = 0; t < 38; ++t) {
         TFieldTypeComparison rec{quint8(t), 0, quint8(scEqual)};
         switch (Db::TFieldType(t)) {
-        case Db::ftSmallint: case Db::ftInteger: case Db::ftWord: case Db::ftFloat: case Db::ftCurrency:
-        case Db::ftBCD: case Db::ftDate: case Db::ftTime: case Db::ftDateTime: case Db::ftAutoInc:
-        case Db::ftLargeint: case Db::ftTimeStamp:
+        case Db::ftSmallint:
+        case Db::ftInteger:
+        case Db::ftWord:
+        case Db::ftFloat:
+        case Db::ftCurrency:
+        case Db::ftBCD:
+        case Db::ftDate:
+        case Db::ftTime:
+        case Db::ftDateTime:
+        case Db::ftAutoInc:
+        case Db::ftLargeint:
+        case Db::ftTimeStamp:
             rec.Comparisons = kOrdered;
             break;
-        case Db::ftString: case Db::ftMemo: case Db::ftFmtMemo: case Db::ftFixedChar: case Db::ftWideString:
+        case Db::ftString:
+        case Db::ftMemo:
+        case Db::ftFmtMemo:
+        case Db::ftFixedChar:
+        case Db::ftWideString:
             rec.Comparisons = kText;
             rec.DefaultComparison = quint8(scBeginsWith);
             break;
@@ -89,20 +113,40 @@ QString SearchComparisonText(int comparison)
     using T = TXurSearchDialogIntl;
     const TXurSearchDialogIntl& texts = SearchDialogIntl();
     switch (comparison) {
-    case scLess: case scLessString: return QStringLiteral("<");
-    case scLessEqual: case scLessEqualString: return QStringLiteral("<=");
-    case scEqual: case scEqualString: return QStringLiteral("=");
-    case scGreater: case scGreaterString: return QStringLiteral(">");
-    case scGreaterEqual: case scGreaterEqualString: return QStringLiteral(">=");
-    case scNotEqual: case scNotEqualString: return QStringLiteral("<>");
-    case scBeginsWith: return texts.text(T::ComparisonBeginsWith);
-    case scNotBeginsWith: return texts.text(T::ComparisonNotBeginsWith);
-    case scContains: return texts.text(T::ComparisonContains);
-    case scNotContains: return texts.text(T::ComparisonNotContains);
-    case scEndsWith: return texts.text(T::ComparisonEndsWith);
-    case scNotEndsWith: return texts.text(T::ComparisonNotEndsWith);
-    case scEmpty: return texts.text(T::ComparisonEmpty);
-    case scNotEmpty: return texts.text(T::ComparisonNotEmpty);
+    case scLess:
+    case scLessString:
+        return QStringLiteral("<");
+    case scLessEqual:
+    case scLessEqualString:
+        return QStringLiteral("<=");
+    case scEqual:
+    case scEqualString:
+        return QStringLiteral("=");
+    case scGreater:
+    case scGreaterString:
+        return QStringLiteral(">");
+    case scGreaterEqual:
+    case scGreaterEqualString:
+        return QStringLiteral(">=");
+    case scNotEqual:
+    case scNotEqualString:
+        return QStringLiteral("<>");
+    case scBeginsWith:
+        return texts.text(T::ComparisonBeginsWith);
+    case scNotBeginsWith:
+        return texts.text(T::ComparisonNotBeginsWith);
+    case scContains:
+        return texts.text(T::ComparisonContains);
+    case scNotContains:
+        return texts.text(T::ComparisonNotContains);
+    case scEndsWith:
+        return texts.text(T::ComparisonEndsWith);
+    case scNotEndsWith:
+        return texts.text(T::ComparisonNotEndsWith);
+    case scEmpty:
+        return texts.text(T::ComparisonEmpty);
+    case scNotEmpty:
+        return texts.text(T::ComparisonNotEmpty);
     }
     throw std::invalid_argument("Unknown SearchComparison");
 }
@@ -112,10 +156,14 @@ QString SearchOperatorText(int op)
     using T = TXurSearchDialogIntl;
     const TXurSearchDialogIntl& texts = SearchDialogIntl();
     switch (op) {
-    case soAnd: return texts.text(T::OperatorAnd);
-    case soOr: return texts.text(T::OperatorOr);
-    case soAndAll: return texts.text(T::OperatorAndAll);
-    case soOrAll: return texts.text(T::OperatorOrAll);
+    case soAnd:
+        return texts.text(T::OperatorAnd);
+    case soOr:
+        return texts.text(T::OperatorOr);
+    case soAndAll:
+        return texts.text(T::OperatorAndAll);
+    case soOrAll:
+        return texts.text(T::OperatorOrAll);
     }
     throw std::invalid_argument("Unknown SearchOperator");
 }

@@ -14,7 +14,9 @@ class EXurSearchDialogException : public std::runtime_error
 {
 public:
     explicit EXurSearchDialogException(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:
@@ -23,7 +25,10 @@ private:
 
 // One bit per TSearchComparison member (bit n for member n), as stored in the field-type table.
 using TSearchComparisonSet = quint32;
-constexpr TSearchComparisonSet comparisonBit(XurSearch::TSearchComparison c) { return 1u << unsigned(c); }
+constexpr TSearchComparisonSet comparisonBit(XurSearch::TSearchComparison c)
+{
+    return 1u << unsigned(c);
+}
 
 // The comparisons a field type offers and the one preselected for it.
 struct TFieldTypeComparison {

@@ -6,8 +6,7 @@ using namespace XurSearch;
 
 namespace {
 // Field items and criteria are both found by their field name, compared without regard to case.
-template <class Item>
-int indexOfFieldName(const TCollection& items, const QString& fieldName)
+template <class Item> int indexOfFieldName(const TCollection& items, const QString& fieldName)
 {
     for (int i = 0; i < items.Count(); ++i)
         if (static_cast<const Item*>(items.Items(i))->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
@@ -15,8 +14,7 @@ int indexOfFieldName(const TCollection& items, const QString& fieldName)
     return -1;
 }
 
-template <class Item>
-void deleteFieldName(TCollection& items, const QString& fieldName)
+template <class Item> void deleteFieldName(TCollection& items, const QString& fieldName)
 {
     const int i = indexOfFieldName<Item>(items, fieldName);
     if (i < 0)
@@ -53,10 +51,10 @@ TXurSearchDialogFieldList::TXurSearchDialogFieldList(QObject* owner)
 }
 
 TXurSearchDialogField* TXurSearchDialogFieldList::AddField(const QString& fieldName, const QString& whereSyntax,
-                                                          const QString& displayLabel, qint32 displayWidth,
-                                                          const QString& displayFormat, qint32 displayColumnWidth,
-                                                          Db::TFieldType fieldType, bool search,
-                                                          TSearchComparison defaultComparison, TSearchCase searchCase)
+                                                           const QString& displayLabel, qint32 displayWidth,
+                                                           const QString& displayFormat, qint32 displayColumnWidth,
+                                                           Db::TFieldType fieldType, bool search,
+                                                           TSearchComparison defaultComparison, TSearchCase searchCase)
 {
     if (IndexOfField(fieldName) != -1)
         throw EComponentModelError(QStringLiteral("Duplicate searchdialog field"));
@@ -110,8 +108,9 @@ TXurSearchPresetCriteria::TXurSearchPresetCriteria(QObject* owner)
 {
 }
 
-TXurSearchDialogCriterium* TXurSearchPresetCriteria::AddCriterium(const QString& fieldName, TSearchComparison comparison,
-                                                                  const QString& value, TSearchOperator op)
+TXurSearchDialogCriterium* TXurSearchPresetCriteria::AddCriterium(const QString& fieldName,
+                                                                  TSearchComparison comparison, const QString& value,
+                                                                  TSearchOperator op)
 {
     auto* c = static_cast<TXurSearchDialogCriterium*>(Add());
     c->setFieldName(fieldName);
@@ -163,13 +162,12 @@ void TXurSearchPresetItem::Assign(const TPersistent* source)
     m_criteria->setInitialFocusItemIndex(p->m_criteria->initialFocusItemIndex());
 }
 
-TXurSearchPresetList::TXurSearchPresetList(QObject* owner)
-    : TCollection(&TXurSearchPresetItem::staticMetaObject, owner)
+TXurSearchPresetList::TXurSearchPresetList(QObject* owner) : TCollection(&TXurSearchPresetItem::staticMetaObject, owner)
 {
 }
 
 TXurSearchPresetItem* TXurSearchPresetList::AddPreset(const QString& name, qint32 shortCut,
-                                                     const TXurSearchPresetCriteria* criteria)
+                                                      const TXurSearchPresetCriteria* criteria)
 {
     auto* p = static_cast<TXurSearchPresetItem*>(Add());
     p->setName(name);

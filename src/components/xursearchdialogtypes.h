@@ -12,35 +12,93 @@ namespace XurSearch {
 Q_NAMESPACE
 
 enum TSearchComparison {
-    scLess, scLessEqual, scEqual, scGreater, scGreaterEqual, scNotEqual, scBeginsWith, scNotBeginsWith,
-    scContains, scNotContains, scEndsWith, scNotEndsWith, scLessString, scLessEqualString, scEqualString,
-    scGreaterString, scGreaterEqualString, scNotEqualString, scEmpty, scNotEmpty
+    scLess,
+    scLessEqual,
+    scEqual,
+    scGreater,
+    scGreaterEqual,
+    scNotEqual,
+    scBeginsWith,
+    scNotBeginsWith,
+    scContains,
+    scNotContains,
+    scEndsWith,
+    scNotEndsWith,
+    scLessString,
+    scLessEqualString,
+    scEqualString,
+    scGreaterString,
+    scGreaterEqualString,
+    scNotEqualString,
+    scEmpty,
+    scNotEmpty
 };
 Q_ENUM_NS(TSearchComparison)
-enum TSearchOperator { soAnd, soOr, soAndAll, soOrAll };
+enum TSearchOperator {
+    soAnd,
+    soOr,
+    soAndAll,
+    soOrAll
+};
 Q_ENUM_NS(TSearchOperator)
-enum TSearchEmptyOperation { eoNull, eoEmptyString, eoBoth };
+enum TSearchEmptyOperation {
+    eoNull,
+    eoEmptyString,
+    eoBoth
+};
 Q_ENUM_NS(TSearchEmptyOperation)
-enum TSearchCase { scMixed, scUpper, scLower };
+enum TSearchCase {
+    scMixed,
+    scUpper,
+    scLower
+};
 Q_ENUM_NS(TSearchCase)
 // How the search window is shown: modal, modeless, or as a child of the MDI frame.
-enum TSearchStyle { ssModal, ssNormal, ssMDIChild };
+enum TSearchStyle {
+    ssModal,
+    ssNormal,
+    ssMDIChild
+};
 Q_ENUM_NS(TSearchStyle)
 // What of the last search is kept between runs.
-enum TXurSearchDialogStore { dsNone, dsFields, dsFieldsAndValues };
+enum TXurSearchDialogStore {
+    dsNone,
+    dsFields,
+    dsFieldsAndValues
+};
 Q_ENUM_NS(TXurSearchDialogStore)
-enum THelpType { htKeyword, htContext };
+enum THelpType {
+    htKeyword,
+    htContext
+};
 Q_ENUM_NS(THelpType)
 
 // The settings a dialog may take from a defaults component, one bit each in this order.
 enum TXurSearchDialogDefault {
-    ddSearchStyle = 1 << 0, ddCriteriaCount = 1 << 1, ddMaxCriteria = 1 << 2, ddMax = 1 << 3,
-    ddCaseFormatUpper = 1 << 4, ddCaseFormatLower = 1 << 5, ddRegistryPath = 1 << 6, ddDialogCaption = 1 << 7,
-    ddDialogWidth = 1 << 8, ddDialogHeight = 1 << 9, ddStore = 1 << 10, ddCompareFormatDate = 1 << 11,
-    ddCompareFormatTime = 1 << 12, ddCompareFormatDateTime = 1 << 13, ddQuotedDateTime = 1 << 14,
-    ddQuoteChar = 1 << 15, ddDecimalChar = 1 << 16, ddTrueExpression = 1 << 17, ddStartOpen = 1 << 18,
-    ddIgnoreEmptyValues = 1 << 19, ddShowPresets = 1 << 20, ddClearValueOnFieldChange = 1 << 21,
-    ddShowPresetsCustomization = 1 << 22, ddShowHint = 1 << 23
+    ddSearchStyle = 1 << 0,
+    ddCriteriaCount = 1 << 1,
+    ddMaxCriteria = 1 << 2,
+    ddMax = 1 << 3,
+    ddCaseFormatUpper = 1 << 4,
+    ddCaseFormatLower = 1 << 5,
+    ddRegistryPath = 1 << 6,
+    ddDialogCaption = 1 << 7,
+    ddDialogWidth = 1 << 8,
+    ddDialogHeight = 1 << 9,
+    ddStore = 1 << 10,
+    ddCompareFormatDate = 1 << 11,
+    ddCompareFormatTime = 1 << 12,
+    ddCompareFormatDateTime = 1 << 13,
+    ddQuotedDateTime = 1 << 14,
+    ddQuoteChar = 1 << 15,
+    ddDecimalChar = 1 << 16,
+    ddTrueExpression = 1 << 17,
+    ddStartOpen = 1 << 18,
+    ddIgnoreEmptyValues = 1 << 19,
+    ddShowPresets = 1 << 20,
+    ddClearValueOnFieldChange = 1 << 21,
+    ddShowPresetsCustomization = 1 << 22,
+    ddShowHint = 1 << 23
 };
 Q_DECLARE_FLAGS(TXurSearchDialogDefaultSet, TXurSearchDialogDefault)
 Q_FLAG_NS(TXurSearchDialogDefaultSet)
@@ -132,8 +190,8 @@ public:
     // in any case, raises "Duplicate searchdialog field".
     TXurSearchDialogField* AddField(const QString& fieldName, const QString& whereSyntax, const QString& displayLabel,
                                     qint32 displayWidth, const QString& displayFormat, qint32 displayColumnWidth,
-                                    Db::TFieldType fieldType, bool search, XurSearch::TSearchComparison defaultComparison,
-                                    XurSearch::TSearchCase searchCase);
+                                    Db::TFieldType fieldType, bool search,
+                                    XurSearch::TSearchComparison defaultComparison, XurSearch::TSearchCase searchCase);
     // Removes the item of that name; raises "Item with fieldname %s not found" when there is none.
     void DeleteField(const QString& fieldName);
     // The first item with that field name, compared without regard to case; -1 when none.

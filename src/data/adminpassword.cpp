@@ -55,7 +55,8 @@ QByteArray derive(const QString& clear, const QByteArray& salt, int iterations, 
     const QByteArray password = normalized(clear).toUtf8();
     QByteArray key(kHashBytes, Qt::Uninitialized);
     if (c.pbkdf2(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                 int(salt.size()), iterations, c.sha256(), int(key.size()), reinterpret_cast<unsigned char*>(key.data()))
+                 int(salt.size()), iterations, c.sha256(), int(key.size()),
+                 reinterpret_cast<unsigned char*>(key.data()))
         != 1) {
         if (error)
             *error = QStringLiteral("PBKDF2 failed");

@@ -6,7 +6,15 @@
 #include "platform/base/strtoint.h"
 
 namespace {
-enum Position { Database = 1, User, Password, Host, ReportsFolder, Port, Protocol };
+enum Position {
+    Database = 1,
+    User,
+    Password,
+    Host,
+    ReportsFolder,
+    Port,
+    Protocol
+};
 }
 
 QString ConnectionArguments::at(int position) const

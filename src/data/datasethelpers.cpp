@@ -98,9 +98,8 @@ bool isTableOrQuery(const TComponent* c)
 
 bool isOpenCloseClass(const TComponent* c)
 {
-    return qobject_cast<const TZTable*>(c) || qobject_cast<const TZQuery*>(c) ||
-           qobject_cast<const TZReadOnlyQuery*>(c) || qobject_cast<const TClientDataSet*>(c) ||
-           qobject_cast<const TZStoredProc*>(c);
+    return qobject_cast<const TZTable*>(c) || qobject_cast<const TZQuery*>(c) || qobject_cast<const TZReadOnlyQuery*>(c)
+           || qobject_cast<const TClientDataSet*>(c) || qobject_cast<const TZStoredProc*>(c);
 }
 
 // Sets the screen cursor for the rest of a scope and puts the previous one back at its end.
@@ -305,7 +304,8 @@ void PreparaArquivo(TDataSet* DataSet)
             const QString before = query->SQL()->Text();
             if (RetiraParametrosSQL(query)) {
                 auto& kept = sqlBeforeRun();
-                const bool known = std::any_of(kept.begin(), kept.end(), [&](const auto& e) { return e.first == query; });
+                const bool known =
+                    std::any_of(kept.begin(), kept.end(), [&](const auto& e) { return e.first == query; });
                 if (!known)
                     kept.append({QPointer<TZQuery>(query), before});
             }
@@ -355,8 +355,8 @@ bool RetiraParametrosSQL(TZQuery* Query)
             end = qMin(end + 1, n);
             const QStringView inner = QStringView(text).mid(i + 1, end - i - 2);
             const bool closed = end - i >= 2 && text.at(end - 1) == c;
-            if (c == QLatin1Char('"') && closed && inner.startsWith(QLatin1Char(':')) && isParameterName(inner.mid(1)) &&
-                lineDone != lineStart) {
+            if (c == QLatin1Char('"') && closed && inner.startsWith(QLatin1Char(':')) && isParameterName(inner.mid(1))
+                && lineDone != lineStart) {
                 lineDone = lineStart;
                 changed = true;
                 i = end;
@@ -452,7 +452,11 @@ QString filterLiteral(const TField* field)
     if (field->IsNull())
         return QStringLiteral("NULL");
     switch (field->DataType()) {
-    case Db::ftFloat: case Db::ftCurrency: case Db::ftBCD: case Db::ftFMTBcd: case Db::ftExtended:
+    case Db::ftFloat:
+    case Db::ftCurrency:
+    case Db::ftBCD:
+    case Db::ftFMTBcd:
+    case Db::ftExtended:
     case Db::ftSingle:
         // The filter reads numbers with a decimal point whatever the display separator is.
         return QString::number(field->Value().toDouble(), 'g', 15);
@@ -501,8 +505,8 @@ bool AplicaFiltroMestre(TDataSet* DataSet)
         return true;
     } catch (const std::exception& e) {
         showError(moduleText("TituloErro", "ERRO"),
-                  moduleText("MsgErroFiltro", "Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ") +
-                      quoted(DataSet->Name()) + QStringLiteral(" !") + crlf + quoted(messageOf(e)));
+                  moduleText("MsgErroFiltro", "Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto ")
+                      + quoted(DataSet->Name()) + QStringLiteral(" !") + crlf + quoted(messageOf(e)));
         return false;
     }
 }
@@ -534,10 +538,11 @@ bool AbreArquivoDados(TDataSet* DataSet)
                 text += error;
             showError(moduleText("TituloErro", "ERRO"), text);
         } else if (readOnly && !query) {
-            showError(QStringLiteral("ERROR"), QStringLiteral("Obj.: ") + quoted(DataSet->Name()) + crlf +
-                                                   (database.isEmpty() ? QString() : error));
+            showError(QStringLiteral("ERROR"), QStringLiteral("Obj.: ") + quoted(DataSet->Name()) + crlf
+                                                   + (database.isEmpty() ? QString() : error));
         } else {
-            showError(moduleText("TituloErro", "ERRO"), QStringLiteral("Obj.:  ") + quoted(DataSet->Name()) + crlf + error);
+            showError(moduleText("TituloErro", "ERRO"),
+                      QStringLiteral("Obj.:  ") + quoted(DataSet->Name()) + crlf + error);
         }
         return false;
     }
@@ -563,9 +568,8 @@ void AbreArquivo(TDataSet* DataSet)
                 client->Open();
             } catch (const std::exception& e) {
                 // A client dataset has no error box of its own; report it like a query.
-                showError(moduleText("TituloErro", "ERRO"),
-                          QStringLiteral("Obj.:  ") + quoted(client->Name()) + crlf + QStringLiteral("Error ") +
-                              quoted(messageOf(e)));
+                showError(moduleText("TituloErro", "ERRO"), QStringLiteral("Obj.:  ") + quoted(client->Name()) + crlf
+                                                                + QStringLiteral("Error ") + quoted(messageOf(e)));
             }
         }
     }
@@ -587,8 +591,8 @@ bool ExecutaQuery(TDataSet* Query)
         QString text = moduleText("MsgNaExecucao", "Na Execução do Query ") + quoted(query->Name()) + crlf;
         if (!database.isEmpty())
             text += moduleText("Base", "Base ") + database + QLatin1Char('.') + crlf;
-        text += moduleText("MsgSqlOuDisco", "Ou Comando de SQL Errado ou Disco Cheio!") + crlf +
-                moduleText("MsgErroFoi", "O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
+        text += moduleText("MsgSqlOuDisco", "Ou Comando de SQL Errado ou Disco Cheio!") + crlf
+                + moduleText("MsgErroFoi", "O Erro ocorrido foi o seguinte:") + crlf + quoted(messageOf(e));
         showError(moduleText("TituloErro", "ERRO"), text);
         return false;
     }

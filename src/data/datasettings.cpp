@@ -10,8 +10,8 @@ namespace {
 const QString bancoSection = QStringLiteral("BANCO");
 }
 
-const QByteArray PasswordSettings::defaultCipherKey =
-    QByteArrayLiteral("wigviy73I8fBIzAmFoRzMCkuhmMopGXRvyYXJLLZ9VnLmZm QgqKHvGrX3peTABXshhlWT7XMbn5YH5Iy7FkBA5NpYOhe1v");
+const QByteArray PasswordSettings::defaultCipherKey = QByteArrayLiteral(
+    "wigviy73I8fBIzAmFoRzMCkuhmMopGXRvyYXJLLZ9VnLmZm QgqKHvGrX3peTABXshhlWT7XMbn5YH5Iy7FkBA5NpYOhe1v");
 
 QString executableFolder()
 {
@@ -64,7 +64,6 @@ BancoSettings BancoSettings::read(const TIniFile& ini)
     settings.relatorios = ini.ReadString(bancoSection, QStringLiteral("RELATORIOS"), QString());
     settings.aut = ini.ReadString(bancoSection, QStringLiteral("AUT"), QStringLiteral("N"));
     settings.defaultUser = ini.ReadString(bancoSection, QStringLiteral("USUARIOPADRAO"), settings.defaultUser);
-    settings.defaultPassword =
-        ini.ReadString(bancoSection, QStringLiteral("SENHAPADRAO"), settings.defaultPassword);
+    settings.defaultPassword = ini.ReadString(bancoSection, QStringLiteral("SENHAPADRAO"), settings.defaultPassword);
     return settings;
 }

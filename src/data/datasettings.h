@@ -34,8 +34,8 @@ struct PasswordSettings {
 
 // Section "BANCO" as the data module reads it at start-up.
 struct BancoSettings {
-    QString caminho;    // "CAMINHO": the data folder
-    QString relatorios; // "RELATORIOS": the reports folder
+    QString caminho;                   // "CAMINHO": the data folder
+    QString relatorios;                // "RELATORIOS": the reports folder
     QString aut = QStringLiteral("N"); // "AUT": "S" (any case) when argument 3 is enciphered
 
     // The connection the data module holds until the command line or the login form replace it.

@@ -72,7 +72,8 @@ QVariant typedValue(const QString& text, Db::TFieldType type)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return text;
 }
@@ -82,18 +83,43 @@ QString parameterTypeTag(Db::TFieldType type)
 {
     using namespace Db;
     switch (type) {
-    case ftString: case ftMemo: case ftFmtMemo: case ftFixedChar: case ftWideString: case ftOraClob:
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftFixedChar:
+    case ftWideString:
+    case ftOraClob:
         return QStringLiteral("(String)");
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return QStringLiteral("(Integer)");
-    case ftBoolean: return QStringLiteral("(Boolean)");
-    case ftFloat: case ftCurrency: case ftBCD: return QStringLiteral("(Float)");
-    case ftDate: return QStringLiteral("(Date)");
-    case ftTime: return QStringLiteral("(Time)");
-    case ftDateTime: return QStringLiteral("(Date/Time)");
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
-    case ftCursor: case ftOraBlob:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return QStringLiteral("(Integer)");
+    case ftBoolean:
+        return QStringLiteral("(Boolean)");
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        return QStringLiteral("(Float)");
+    case ftDate:
+        return QStringLiteral("(Date)");
+    case ftTime:
+        return QStringLiteral("(Time)");
+    case ftDateTime:
+        return QStringLiteral("(Date/Time)");
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftCursor:
+    case ftOraBlob:
         return QStringLiteral("(BLOB)");
-    default: return QStringLiteral("(Unknown)");
+    default:
+        return QStringLiteral("(Unknown)");
     }
 }
 
@@ -183,8 +209,8 @@ TPanel* TfmAQBParams::addRow(const TQueryParameter& parameter, int index)
     info->SetBounds(lbField->Left(), lbField->Top() + 1, lbField->Width(), lbField->Height());
     QString text;
     if (parameter.dataType != Db::ftUnknown)
-        text = parameter.tableName + QLatin1Char('.') + parameter.columnName + QLatin1Char(' ') + parameter.operatorText +
-               QLatin1Char(' ');
+        text = parameter.tableName + QLatin1Char('.') + parameter.columnName + QLatin1Char(' ') + parameter.operatorText
+               + QLatin1Char(' ');
     info->SetCaption(text + parameterTypeTag(parameter.dataType));
 
     const int left = lbValue->Left(), width = lbValue->Width() - 5;

@@ -51,4 +51,3 @@ QString parameterTypeTag(Db::TFieldType type);
 // when the dialog was cancelled. Raises "Parameter lists mismatch" when the query's parameters are
 // not the names of the list.
 bool ValoresParametrosConsulta(const QList<TQueryParameter>& parameters, TZAbstractRODataset* query);
-

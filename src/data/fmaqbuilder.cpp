@@ -31,7 +31,6 @@
 
 #include <memory>
 
-
 namespace {
 // The window's translation section, also for the texts its code sets.
 constexpr const char* kSection = "BoxSQLWizardNew";
@@ -230,14 +229,19 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     edMyVersion->SetEnabled(false);
     edMyVersion->SetOnExit(TMethod{this, QStringLiteral("cbSyntaxProviderChange")});
     edMyVersion->SetVisible(false);
-    cbMSVersion = versionCombo("cbMSVersion", {QStringLiteral("SQL Server 7"), QStringLiteral("SQL Server 2000"),
-                                               QStringLiteral("SQL Server 2005")}, true);
-    cbOracleVersion = versionCombo("cbOracleVersion", {QStringLiteral("Oracle 7"), QStringLiteral("Oracle 8"),
-                                                       QStringLiteral("Oracle 9"), QStringLiteral("Oracle 10")}, true);
-    cbFirebirdVersion = versionCombo("cbFirebirdVersion", {QStringLiteral("Firebird v.1"), QStringLiteral("Firebird v.1.5"),
-                                                           QStringLiteral("Firebird v.2.0")}, true);
-    cbInformixVersion = versionCombo("cbInformixVersion", {QStringLiteral("Informix 8"), QStringLiteral("Informix 9"),
-                                                           QStringLiteral("Informix 10")}, true);
+    cbMSVersion = versionCombo(
+        "cbMSVersion",
+        {QStringLiteral("SQL Server 7"), QStringLiteral("SQL Server 2000"), QStringLiteral("SQL Server 2005")}, true);
+    cbOracleVersion = versionCombo("cbOracleVersion",
+                                   {QStringLiteral("Oracle 7"), QStringLiteral("Oracle 8"), QStringLiteral("Oracle 9"),
+                                    QStringLiteral("Oracle 10")},
+                                   true);
+    cbFirebirdVersion = versionCombo(
+        "cbFirebirdVersion",
+        {QStringLiteral("Firebird v.1"), QStringLiteral("Firebird v.1.5"), QStringLiteral("Firebird v.2.0")}, true);
+    cbInformixVersion =
+        versionCombo("cbInformixVersion",
+                     {QStringLiteral("Informix 8"), QStringLiteral("Informix 9"), QStringLiteral("Informix 10")}, true);
     cbAccessVersion = versionCombo("cbAccessVersion", {QStringLiteral("MS Jet 3"), QStringLiteral("MS Jet 4")}, false);
     cbSybaseVersion = versionCombo("cbSybaseVersion", {QStringLiteral("ASA"), QStringLiteral("ASE")}, false);
 
@@ -247,8 +251,8 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     sbShowQueryTree->SetAllowAllUp(true);
     sbConnect = speed("sbConnect", panelBuilderTop, QString(), QString(), nullptr, 655, 24);
     sbConnect->SetVisible(false);
-    sbEditMetadataContainer = speed("sbEditMetadataContainer", panelBuilderTop, QStringLiteral("OK"), QStringLiteral("OK"),
-                                    "sbEditMetadataContainerClick", 655, 60);
+    sbEditMetadataContainer = speed("sbEditMetadataContainer", panelBuilderTop, QStringLiteral("OK"),
+                                    QStringLiteral("OK"), "sbEditMetadataContainerClick", 655, 60);
     SpeedButton1 = speed("SpeedButton1", panelBuilderTop, QStringLiteral("Run Query"), QStringLiteral("Run Query"),
                          "SpeedButton1Click", 720, 90);
 
@@ -268,7 +272,9 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     QueryBuilder->SetAlign(alClient);
     QueryBuilder->ShowTreePane(false);
     QueryBuilder->OnSQLUpdated = [this] { acSQLBuilderPlainTextSQLUpdated(); };
-    QueryBuilder->OnSQLError = [this](const QString& message, int position) { QueryBuilderSQLError(message, position); };
+    QueryBuilder->OnSQLError = [this](const QString& message, int position) {
+        QueryBuilderSQLError(message, position);
+    };
 
     // The result page.
     DataSource = new TDataSource(this);
@@ -282,13 +288,14 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     DBNavigator->SetParent(gridTop);
     DBNavigator->SetDataSource(DataSource);
     DBNavigator->SetBounds(4, 3, 200, 24);
-    DBNavigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton) | TDBNavigator::nbPriorButton |
-                                   TDBNavigator::nbNextButton | TDBNavigator::nbLastButton |
-                                   TDBNavigator::nbInsertButton | TDBNavigator::nbRefreshButton);
+    DBNavigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton)
+                                   | TDBNavigator::nbPriorButton | TDBNavigator::nbNextButton
+                                   | TDBNavigator::nbLastButton | TDBNavigator::nbInsertButton
+                                   | TDBNavigator::nbRefreshButton);
     SpeedButton2 = speed("SpeedButton2", gridTop, QStringLiteral("Query Builder"), QStringLiteral("Query Builder"),
                          "SpeedButton2Click", 215, 110);
-    SpeedButton3 = speed("SpeedButton3", gridTop, QStringLiteral("Export"), QStringLiteral("Export"), "SpeedButton3Click",
-                         330, 70);
+    SpeedButton3 = speed("SpeedButton3", gridTop, QStringLiteral("Export"), QStringLiteral("Export"),
+                         "SpeedButton3Click", 330, 70);
     SpeedButton3->SetVisible(false);
     Grid = new TDBGrid(this);
     Grid->SetName(QStringLiteral("Grid"));
@@ -313,7 +320,8 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     }
     QWidget* gridWidget = Grid->widget();
     gridWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(gridWidget, &QWidget::customContextMenuRequested, this, guarded([this, gridWidget](const QPoint& at) {
+    QObject::connect(gridWidget, &QWidget::customContextMenuRequested, this,
+                     guarded([this, gridWidget](const QPoint& at) {
                          userServices().popupMenu(PopupMenu1, gridWidget->mapToGlobal(at));
                      }));
 
@@ -403,17 +411,30 @@ void TfmAQBuilder::MostraProvedorSintaxe()
     };
     bool version = true;
     switch (p.dialect) {
-    case SqlSyntax::MSSQL: show(cbMSVersion, 2); break;
-    case SqlSyntax::Oracle: show(cbOracleVersion, 3); break;
-    case SqlSyntax::Firebird: show(cbFirebirdVersion, -1); break;
-    case SqlSyntax::Informix: show(cbInformixVersion, -1); break;
-    case SqlSyntax::Access: show(cbAccessVersion, 1); break;
-    case SqlSyntax::Sybase: show(cbSybaseVersion, -1); break;
+    case SqlSyntax::MSSQL:
+        show(cbMSVersion, 2);
+        break;
+    case SqlSyntax::Oracle:
+        show(cbOracleVersion, 3);
+        break;
+    case SqlSyntax::Firebird:
+        show(cbFirebirdVersion, -1);
+        break;
+    case SqlSyntax::Informix:
+        show(cbInformixVersion, -1);
+        break;
+    case SqlSyntax::Access:
+        show(cbAccessVersion, 1);
+        break;
+    case SqlSyntax::Sybase:
+        show(cbSybaseVersion, -1);
+        break;
     case SqlSyntax::MySQL:
         edMyVersion->SetText(p.version);
         edMyVersion->SetVisible(true);
         break;
-    default: version = false;
+    default:
+        version = false;
     }
     pnlServerVersion->SetVisible(version);
 }
@@ -431,12 +452,24 @@ void TfmAQBuilder::AjustaProvedorSintaxe()
             p.version = versions.at(at);
     };
     switch (wanted) {
-    case SqlSyntax::MSSQL: take(cbMSVersion); break;
-    case SqlSyntax::Oracle: take(cbOracleVersion); break;
-    case SqlSyntax::Firebird: take(cbFirebirdVersion); break;
-    case SqlSyntax::Informix: take(cbInformixVersion); break;
-    case SqlSyntax::Access: take(cbAccessVersion); break;
-    case SqlSyntax::Sybase: take(cbSybaseVersion); break;
+    case SqlSyntax::MSSQL:
+        take(cbMSVersion);
+        break;
+    case SqlSyntax::Oracle:
+        take(cbOracleVersion);
+        break;
+    case SqlSyntax::Firebird:
+        take(cbFirebirdVersion);
+        break;
+    case SqlSyntax::Informix:
+        take(cbInformixVersion);
+        break;
+    case SqlSyntax::Access:
+        take(cbAccessVersion);
+        break;
+    case SqlSyntax::Sybase:
+        take(cbSybaseVersion);
+        break;
     case SqlSyntax::MySQL: {
         // The version as three numbers ("5.0" reads "5.0.0").
         QStringList parts = edMyVersion->Text().trimmed().split(QLatin1Char('.'));
@@ -449,7 +482,8 @@ void TfmAQBuilder::AjustaProvedorSintaxe()
         edMyVersion->SetText(p.version);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     installProvider(p);
 }
@@ -656,15 +690,45 @@ void TfmAQBuilder::exportTo(GridExport::Format format)
     userServices().showMessage(QLatin1String(item.prefix) + file);
 }
 
-void TfmAQBuilder::XLS1Click(QObject*) { exportTo(GridExport::Format::Xls); }
-void TfmAQBuilder::DOC1Click(QObject*) { exportTo(GridExport::Format::Doc); }
-void TfmAQBuilder::SQL1Click(QObject*) { exportTo(GridExport::Format::Sql); }
-void TfmAQBuilder::MDB1Click(QObject*) { exportTo(GridExport::Format::Mdb); }
-void TfmAQBuilder::XT1Click(QObject*) { exportTo(GridExport::Format::Txt); }
-void TfmAQBuilder::RTF1Click(QObject*) { exportTo(GridExport::Format::Rtf); }
-void TfmAQBuilder::WK21Click(QObject*) { exportTo(GridExport::Format::Wks); }
-void TfmAQBuilder::DBF1Click(QObject*) { exportTo(GridExport::Format::Dbf); }
+void TfmAQBuilder::XLS1Click(QObject*)
+{
+    exportTo(GridExport::Format::Xls);
+}
+void TfmAQBuilder::DOC1Click(QObject*)
+{
+    exportTo(GridExport::Format::Doc);
+}
+void TfmAQBuilder::SQL1Click(QObject*)
+{
+    exportTo(GridExport::Format::Sql);
+}
+void TfmAQBuilder::MDB1Click(QObject*)
+{
+    exportTo(GridExport::Format::Mdb);
+}
+void TfmAQBuilder::XT1Click(QObject*)
+{
+    exportTo(GridExport::Format::Txt);
+}
+void TfmAQBuilder::RTF1Click(QObject*)
+{
+    exportTo(GridExport::Format::Rtf);
+}
+void TfmAQBuilder::WK21Click(QObject*)
+{
+    exportTo(GridExport::Format::Wks);
+}
+void TfmAQBuilder::DBF1Click(QObject*)
+{
+    exportTo(GridExport::Format::Dbf);
+}
 
-TZReadOnlyQuery* TfmAQBuilder::resultQuery() const { return m_result; }
+TZReadOnlyQuery* TfmAQBuilder::resultQuery() const
+{
+    return m_result;
+}
 
-void TfmAQBuilder::setConnection(TZConnection* connection) { m_connection = connection; }
+void TfmAQBuilder::setConnection(TZConnection* connection)
+{
+    m_connection = connection;
+}

@@ -130,5 +130,11 @@ private:
 };
 
 // The instance the SQL command uses while it is shown (its show reads SqlTexto through it).
-inline TfmAQBuilder* fmAQBuilder() { return windowSlot<TfmAQBuilder>(); }
-inline void setfmAQBuilder(TfmAQBuilder* window) { windowSlot<TfmAQBuilder>() = window; }
+inline TfmAQBuilder* fmAQBuilder()
+{
+    return windowSlot<TfmAQBuilder>();
+}
+inline void setfmAQBuilder(TfmAQBuilder* window)
+{
+    windowSlot<TfmAQBuilder>() = window;
+}

@@ -31,14 +31,16 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-
 namespace {
 // The window's translation section, also for the texts its code sets.
 constexpr const char* kSection = "FrmSQLWizard";
 
 // The product's names as the window shows them.
 const QString kTitle = QStringLiteral("Tessary Report Tool");
-QString webAddress() { return QString::fromUtf16(productAddress); }
+QString webAddress()
+{
+    return QString::fromUtf16(productAddress);
+}
 
 const QString kSqlFilter = QStringLiteral("SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 const QString kDiagram = QStringLiteral("Diagram");
@@ -157,7 +159,9 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     QueryBuilder->SetName(QStringLiteral("QueryBuilder"));
     QueryBuilder->SetParent(tsBuilder);
     QueryBuilder->SetAlign(alClient);
-    QueryBuilder->OnSQLError = [this](const QString& message, int position) { QueryBuilderParserError(message, position); };
+    QueryBuilder->OnSQLError = [this](const QString& message, int position) {
+        QueryBuilderParserError(message, position);
+    };
 
     mmSQL = new TMemo(this);
     mmSQL->SetName(QStringLiteral("mmSQL"));
@@ -174,9 +178,9 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     Navigator->SetParent(tsResult);
     Navigator->SetAlign(alTop);
     Navigator->SetDataSource(DataSource);
-    Navigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton) | TDBNavigator::nbPriorButton |
-                                 TDBNavigator::nbNextButton | TDBNavigator::nbLastButton |
-                                 TDBNavigator::nbRefreshButton);
+    Navigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton) | TDBNavigator::nbPriorButton
+                                 | TDBNavigator::nbNextButton | TDBNavigator::nbLastButton
+                                 | TDBNavigator::nbRefreshButton);
     Grid = new TDBGrid(this);
     Grid->SetName(QStringLiteral("Grid"));
     Grid->SetParent(tsResult);
@@ -202,8 +206,10 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     item(file, "miLoadSQL", QStringLiteral("&Abrir SQL..."), Qt::Key_F3, "miLoadSQLClick");
     item(file, "miSaveSQL", QStringLiteral("&Salvar SQL Como..."), Qt::Key_F2, "miSaveSQLClick");
     item(file, nullptr, QStringLiteral("-"), 0, nullptr);
-    item(file, "miLoadDiagram", QStringLiteral("Car&regar Diagram..."), (Qt::CTRL | Qt::Key_F3).toCombined(), "miLoadDiagramClick");
-    item(file, "miSaveDiagram", QStringLiteral("Savar &Diagram Como..."), (Qt::CTRL | Qt::Key_F2).toCombined(), "miSaveDiagramClick");
+    item(file, "miLoadDiagram", QStringLiteral("Car&regar Diagram..."), (Qt::CTRL | Qt::Key_F3).toCombined(),
+         "miLoadDiagramClick");
+    item(file, "miSaveDiagram", QStringLiteral("Savar &Diagram Como..."), (Qt::CTRL | Qt::Key_F2).toCombined(),
+         "miSaveDiagramClick");
     item(file, nullptr, QStringLiteral("-"), 0, nullptr);
     item(file, "miExit", QStringLiteral("Sair"), (Qt::ALT | Qt::Key_X).toCombined(), "tbSaveClick");
     TMenuItem* query = item(root, "miQuery", QStringLiteral("&Consulta"), 0, nullptr);
@@ -212,8 +218,8 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     TMenuItem* options = item(root, "miOptions", QStringLiteral("&Opções"), 0, nullptr);
     options->SetVisible(false);
     item(options, "miQueryOptions", QStringLiteral("&Query Wizard Opções..."), 0, nullptr);
-    miShowSystemTables = item(options, "miShowSystemTables", QStringLiteral("Show System Tables"), 0,
-                              "miShowSystemTablesClick");
+    miShowSystemTables =
+        item(options, "miShowSystemTables", QStringLiteral("Show System Tables"), 0, "miShowSystemTablesClick");
     miShowSystemTables->SetVisible(false);
     TMenuItem* help = item(root, "miHelp", QStringLiteral("&Help"), 0, nullptr);
     help->SetVisible(false);
@@ -260,8 +266,8 @@ void TfmMain::FormCreate(QObject*)
     TZConnection* c = connection();
     Query->SetConnection(c);
     QueryBuilder->MetadataProvider().setConnection(c);
-    SetCaption(kTitle + QStringLiteral(" - ") + webAddress() + QStringLiteral(" [") + (c ? c->Database() : QString()) +
-               QLatin1Char(']'));
+    SetCaption(kTitle + QStringLiteral(" - ") + webAddress() + QStringLiteral(" [") + (c ? c->Database() : QString())
+               + QLatin1Char(']'));
     tbTablesClick(this);
     m_loading = false;
 }
@@ -278,8 +284,8 @@ void TfmMain::FormShow(QObject*)
 {
     m_loading = true;
     TZConnection* c = connection();
-    SetCaption(kTitle + QStringLiteral(" - ") + webAddress() + QStringLiteral(" [") + (c ? c->Database() : QString()) +
-               QLatin1Char(']'));
+    SetCaption(kTitle + QStringLiteral(" - ") + webAddress() + QStringLiteral(" [") + (c ? c->Database() : QString())
+               + QLatin1Char(']'));
     Query->Close();
     LoadTables();
     QueryBuilder->Clear();
@@ -307,19 +313,27 @@ void TfmMain::LoadTables()
     if (p.startsWith(QLatin1String("POST"))) {
         if (!c->Catalog().isEmpty()) {
             const QString prefix = c->Catalog() + QLatin1Char('.');
-            names << readColumn(c, QStringLiteral("SELECT TableName FROM pg_tables  WHERE schemaname = :Vnome  order by tablename"),
-                                c->Catalog(), 0, prefix);
-            names << readColumn(c, QStringLiteral("SELECT viewName FROM pg_views  WHERE schemaname = :Vnome  order by viewName"),
-                                c->Catalog(), 0, prefix);
+            names << readColumn(
+                c, QStringLiteral("SELECT TableName FROM pg_tables  WHERE schemaname = :Vnome  order by tablename"),
+                c->Catalog(), 0, prefix);
+            names << readColumn(
+                c, QStringLiteral("SELECT viewName FROM pg_views  WHERE schemaname = :Vnome  order by viewName"),
+                c->Catalog(), 0, prefix);
         }
     } else if (p.startsWith(QLatin1String("ORAC"))) {
         if (!c->Catalog().isEmpty()) {
             const QString prefix = c->Catalog() + QLatin1Char('.');
             auto read = [&](const QString& owner) {
-                return readColumn(c, QStringLiteral("SELECT owner,table_name FROM all_tables  WHERE owner = :Vnome  order by table_name"),
-                                  owner, 1, prefix)
-                    + readColumn(c, QStringLiteral("SELECT owner,view_name FROM all_views  WHERE owner = :Vnome  order by view_Name"),
-                                 owner, 1, prefix);
+                return readColumn(
+                           c,
+                           QStringLiteral(
+                               "SELECT owner,table_name FROM all_tables  WHERE owner = :Vnome  order by table_name"),
+                           owner, 1, prefix)
+                       + readColumn(
+                           c,
+                           QStringLiteral(
+                               "SELECT owner,view_name FROM all_views  WHERE owner = :Vnome  order by view_Name"),
+                           owner, 1, prefix);
             };
             names = read(c->User().toUpper());
             if (names.isEmpty())
@@ -342,8 +356,8 @@ QString TfmMain::QuotedTableName(const QString& name) const
         return quoteIdentifier(name, QLatin1Char('`'), QLatin1Char('`'));
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0)
-        return quoteIdentifier(name.left(dot), QLatin1Char('"'), QLatin1Char('"')) + QLatin1Char('.') +
-               quoteIdentifier(name.mid(dot + 1), QLatin1Char('"'), QLatin1Char('"'));
+        return quoteIdentifier(name.left(dot), QLatin1Char('"'), QLatin1Char('"')) + QLatin1Char('.')
+               + quoteIdentifier(name.mid(dot + 1), QLatin1Char('"'), QLatin1Char('"'));
     return quoteIdentifier(name, QLatin1Char('"'), QLatin1Char('"'));
 }
 
@@ -521,8 +535,8 @@ void TfmMain::miShowSystemTablesClick(QObject*)
 
 void TfmMain::miAboutClick(QObject*)
 {
-    userServices().informationBox(languageText(kSection, "TituloSobre", "Sobre QueryBuilder"),
-                                  languageText(kSection, "MsgSobre", "Query Builder Tessary Report\nvisite nosso site URL: ")
-                                      + webAddress(),
-                                  false);
+    userServices().informationBox(
+        languageText(kSection, "TituloSobre", "Sobre QueryBuilder"),
+        languageText(kSection, "MsgSobre", "Query Builder Tessary Report\nvisite nosso site URL: ") + webAddress(),
+        false);
 }

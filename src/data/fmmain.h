@@ -100,5 +100,11 @@ private:
 // ADO and SQL Server upper-cased, with a name holding a blank or a point in brackets.
 QStringList olderWizardTableNames(const QString& protocol, QStringList names);
 
-inline TfmMain* fmMain() { return windowSlot<TfmMain>(); }
-inline void setfmMain(TfmMain* window) { windowSlot<TfmMain>() = window; }
+inline TfmMain* fmMain()
+{
+    return windowSlot<TfmMain>();
+}
+inline void setfmMain(TfmMain* window)
+{
+    windowSlot<TfmMain>() = window;
+}

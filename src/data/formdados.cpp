@@ -25,8 +25,7 @@ const QString designHost = QStringLiteral("localhost");
 const QString designDatabaseFile = QStringLiteral("tessary.fdb");
 } // namespace
 
-TFormDados::TFormDados(TComponent* AOwner)
-    : TComponent(AOwner)
+TFormDados::TFormDados(TComponent* AOwner) : TComponent(AOwner)
 {
     SetName(QStringLiteral("FormDados"));
     const QString address = QString::fromUtf16(productAddress);
@@ -105,8 +104,7 @@ void TFormDados::setUpConnection(const BancoSettings& banco)
     m_connection->SetUser(banco.defaultUser);
     m_connection->SetPassword(banco.defaultPassword);
     m_connection->SetDatabase(executableFolder() + designDatabaseFile);
-    m_connection->Properties()->SetText(
-        QStringLiteral("controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8"));
+    m_connection->Properties()->SetText(QStringLiteral("controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8"));
 }
 
 ConnectionSettings TFormDados::connectionSettings() const
@@ -169,7 +167,8 @@ void TFormDados::DataModuleCreate(const QStringList& arguments, const QString& e
             try {
                 const QByteArray key =
                     banco.passwordEnciphered() ? PasswordSettings::read(ini).cipherKey : QByteArray();
-                args.apply(settings, reports, banco.passwordEnciphered(), key, exeFolder + QStringLiteral("tessary.dat"));
+                args.apply(settings, reports, banco.passwordEnciphered(), key,
+                           exeFolder + QStringLiteral("tessary.dat"));
             } catch (...) {
                 // What was applied before the failing step stays applied, as on the connection itself.
                 applyConnectionSettings(settings);

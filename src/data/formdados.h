@@ -94,8 +94,14 @@ private:
 };
 
 // The data module of the running program, created at start-up before any window.
-inline TFormDados* FormDados() { return windowSlot<TFormDados>(); }
-inline void setFormDados(TFormDados* window) { windowSlot<TFormDados>() = window; }
+inline TFormDados* FormDados()
+{
+    return windowSlot<TFormDados>();
+}
+inline void setFormDados(TFormDados* window)
+{
+    windowSlot<TFormDados>() = window;
+}
 
 // The file `name` of the data folder: the data module's data folder when one is set, otherwise the
 // executable's folder.

@@ -18,7 +18,6 @@
 
 #include <QGuiApplication>
 
-
 namespace {
 template <class T> T* named(TComponent* owner, TWinControl* parent, const char* name)
 {
@@ -79,7 +78,8 @@ TFormParametros::TFormParametros(TComponent* AOwner) : TForm(AOwner)
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
     SetVisible(false);
     auto* translation = new TLanguageController(this, QStringLiteral("FormParametros"),
-                                                {QStringLiteral("*.DataField"), QStringLiteral("*.Field"), QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.Field"),
+                                                 QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
@@ -133,8 +133,8 @@ TBoxAdicionaParametros::TBoxAdicionaParametros(TComponent* AOwner) : TForm(AOwne
     DBNavigator1 = named<TDBNavigator>(this, this, "DBNavigator1");
     DBNavigator1->SetBounds(8, 8, 200, 25);
     DBNavigator1->SetVisibleButtons(TDBNavigator::TNavButtonSet(
-        TDBNavigator::nbInsertButton | TDBNavigator::nbDeleteButton | TDBNavigator::nbEditButton |
-        TDBNavigator::nbPostButton | TDBNavigator::nbCancelButton));
+        TDBNavigator::nbInsertButton | TDBNavigator::nbDeleteButton | TDBNavigator::nbEditButton
+        | TDBNavigator::nbPostButton | TDBNavigator::nbCancelButton));
 
     const auto label = [this](const char* name, const QString& caption, int top) {
         auto* l = named<TLabel>(this, this, name);
@@ -180,7 +180,8 @@ TBoxAdicionaParametros::TBoxAdicionaParametros(TComponent* AOwner) : TForm(AOwne
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
     auto* translation = new TLanguageController(this, QStringLiteral("BoxAdicionaParametros"),
-                                                {QStringLiteral("*.DataField"), QStringLiteral("*.Field"), QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.Field"),
+                                                 QStringLiteral("*.FieldName"), QStringLiteral("*.Font.Name")});
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 

@@ -50,7 +50,6 @@ public:
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
     Q_INVOKABLE void SpeedButton1Click(QObject* Sender);
     Q_INVOKABLE void SpeedButton2Click(QObject* Sender);
-
 };
 
 // The add/edit dialog ("Adicionar Parametro"): data controls on the current definition of
@@ -77,10 +76,21 @@ public:
     void bindTo(TDataSource* source);
 
     Q_INVOKABLE void FormShow(QObject* Sender);
-
 };
 
-inline TFormParametros* FormParametros() { return windowSlot<TFormParametros>(); }
-inline void setFormParametros(TFormParametros* window) { windowSlot<TFormParametros>() = window; }
-inline TBoxAdicionaParametros* BoxAdicionaParametros() { return windowSlot<TBoxAdicionaParametros>(); }
-inline void setBoxAdicionaParametros(TBoxAdicionaParametros* window) { windowSlot<TBoxAdicionaParametros>() = window; }
+inline TFormParametros* FormParametros()
+{
+    return windowSlot<TFormParametros>();
+}
+inline void setFormParametros(TFormParametros* window)
+{
+    windowSlot<TFormParametros>() = window;
+}
+inline TBoxAdicionaParametros* BoxAdicionaParametros()
+{
+    return windowSlot<TBoxAdicionaParametros>();
+}
+inline void setBoxAdicionaParametros(TBoxAdicionaParametros* window)
+{
+    windowSlot<TBoxAdicionaParametros>() = window;
+}

@@ -12,7 +12,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-
 TFrmCampo::TFrmCampo(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("FrmCampo"));

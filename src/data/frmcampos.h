@@ -38,6 +38,11 @@ public:
 };
 
 // The instance a caller is using, cleared when it is freed.
-inline TFrmCampo* FrmCampo() { return windowSlot<TFrmCampo>(); }
-inline void setFrmCampo(TFrmCampo* window) { windowSlot<TFrmCampo>() = window; }
-
+inline TFrmCampo* FrmCampo()
+{
+    return windowSlot<TFrmCampo>();
+}
+inline void setFrmCampo(TFrmCampo* window)
+{
+    windowSlot<TFrmCampo>() = window;
+}

@@ -34,7 +34,6 @@
 
 #include <optional>
 
-
 namespace {
 struct FormatItem {
     const char* text;
@@ -101,7 +100,8 @@ bool showWizard(TfrmExport::WizardChoice& choice)
         if (!toFile || item < 0)
             return;
         const QFileInfo info(file->text().isEmpty() ? TfrmExport::exportFileName(item) : file->text());
-        file->setText(info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QLatin1String(kFormats[item].extension)));
+        file->setText(
+            info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QLatin1String(kFormats[item].extension)));
     });
     QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
         TSaveDialog save;
@@ -135,9 +135,10 @@ TfrmExport::TfrmExport(TComponent* AOwner) : TForm(AOwner)
     DBNavigator->SetName(QStringLiteral("DBNavigator"));
     DBNavigator->SetParent(Panel);
     DBNavigator->SetAlign(alTop);
-    DBNavigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton) | TDBNavigator::nbPriorButton |
-                                   TDBNavigator::nbNextButton | TDBNavigator::nbLastButton | TDBNavigator::nbInsertButton |
-                                   TDBNavigator::nbEditButton | TDBNavigator::nbPostButton);
+    DBNavigator->SetVisibleButtons(TDBNavigator::TNavButtonSet(TDBNavigator::nbFirstButton)
+                                   | TDBNavigator::nbPriorButton | TDBNavigator::nbNextButton
+                                   | TDBNavigator::nbLastButton | TDBNavigator::nbInsertButton
+                                   | TDBNavigator::nbEditButton | TDBNavigator::nbPostButton);
     DBGrid = new TDBGrid(this);
     DBGrid->SetName(QStringLiteral("DBGrid"));
     DBGrid->SetParent(Panel);
@@ -296,8 +297,9 @@ void TfrmExport::btnExportDSClick(QObject*)
 void TfrmExport::run(int item, const QString& fileName)
 {
     if (!writableItems().contains(item))
-        throw EDatabaseError(QStringLiteral("A exportação \"%1\" não está disponível nesta versão.")
-                                 .arg(item >= 0 && item < kFormatCount ? QLatin1String(kFormats[item].text) : QLatin1String("?")));
+        throw EDatabaseError(
+            QStringLiteral("A exportação \"%1\" não está disponível nesta versão.")
+                .arg(item >= 0 && item < kFormatCount ? QLatin1String(kFormats[item].text) : QLatin1String("?")));
     TDataSource* source = DBGrid->DataSource();
     TDataSet* dataSet = source ? source->DataSet() : nullptr;
     GridExport::Options o;

@@ -95,5 +95,11 @@ private:
     Options m_options;
 };
 
-inline TfrmExport* frmExport() { return windowSlot<TfrmExport>(); }
-inline void setfrmExport(TfrmExport* window) { windowSlot<TfrmExport>() = window; }
+inline TfrmExport* frmExport()
+{
+    return windowSlot<TfrmExport>();
+}
+inline void setfrmExport(TfrmExport* window)
+{
+    windowSlot<TfrmExport>() = window;
+}

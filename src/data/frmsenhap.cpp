@@ -14,7 +14,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-
 std::function<QString()> TPasswordDlg::MsgSenhaNaoConfereProc = [] {
     return languageText("FrmReplaceSenhaAdm", "MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
 };
@@ -24,9 +23,7 @@ std::function<void()> TPasswordDlg::ShowUsersProc = [] {
         FormUsuarios()->Show();
 };
 
-
-TPasswordDlg::TPasswordDlg(TComponent* AOwner)
-    : TForm(AOwner)
+TPasswordDlg::TPasswordDlg(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("PasswordDlg"));
     SetCaption(QStringLiteral("Senha"));
@@ -75,7 +72,8 @@ void TPasswordDlg::openPasswordFile()
 namespace {
 QString promptText(const char* key, const char* portuguese)
 {
-    return LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QString::fromLatin1(key), QString::fromUtf8(portuguese));
+    return LangManager().text(QStringLiteral("FrmReplaceSenhaAdm"), QString::fromLatin1(key),
+                              QString::fromUtf8(portuguese));
 }
 } // namespace
 
@@ -134,7 +132,8 @@ void TPasswordDlg::setFirstPassword()
         m_firstEntry.clear();
         Label1->SetCaption(promptText("#MsgNovaSenha", "Nova senha de administrador:"));
         userServices().informationBox(promptText("#TituloSenha", "Senha"),
-                                      promptText("#MsgSenhasDiferentes", "As duas senhas digitadas não conferem."), true);
+                                      promptText("#MsgSenhasDiferentes", "As duas senhas digitadas não conferem."),
+                                      true);
         Abort();
     }
     AdminPassword::store(*Senha, typed);

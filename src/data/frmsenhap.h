@@ -50,10 +50,15 @@ private:
     void setFirstPassword();
 
     bool m_settingFirst = false;
-    QString m_firstEntry; // the new password typed once, until it is confirmed
+    QString m_firstEntry;   // the new password typed once, until it is confirmed
     QString m_enterCaption; // the label's text for entering the password (translated)
 };
 
-inline TPasswordDlg* PasswordDlg() { return windowSlot<TPasswordDlg>(); }
-inline void setPasswordDlg(TPasswordDlg* window) { windowSlot<TPasswordDlg>() = window; }
-
+inline TPasswordDlg* PasswordDlg()
+{
+    return windowSlot<TPasswordDlg>();
+}
+inline void setPasswordDlg(TPasswordDlg* window)
+{
+    windowSlot<TPasswordDlg>() = window;
+}

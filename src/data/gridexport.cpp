@@ -56,38 +56,49 @@ Table columnsOf(TDataSet* ds, const QList<Column>& chosen)
 bool isNumber(Db::TFieldType t)
 {
     using namespace Db;
-    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint || t == ftFloat ||
-           t == ftCurrency || t == ftBCD || t == ftFMTBcd || t == ftExtended || t == ftSingle || t == ftLongWord ||
-           t == ftShortint || t == ftByte;
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint || t == ftFloat
+           || t == ftCurrency || t == ftBCD || t == ftFMTBcd || t == ftExtended || t == ftSingle || t == ftLongWord
+           || t == ftShortint || t == ftByte;
 }
 
-bool isDateKind(Db::TFieldType t) { return t == Db::ftDate || t == Db::ftTime || t == Db::ftDateTime || t == Db::ftTimeStamp; }
+bool isDateKind(Db::TFieldType t)
+{
+    return t == Db::ftDate || t == Db::ftTime || t == Db::ftDateTime || t == Db::ftTimeStamp;
+}
 
 QString plainText(TField* f)
 {
     if (f->IsNull())
         return {};
     switch (f->DataType()) {
-    case Db::ftBoolean: return f->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
-    case Db::ftDate: return f->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    case Db::ftTime: return f->AsDateTime().time().toString(QStringLiteral("HH:mm:ss"));
+    case Db::ftBoolean:
+        return f->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case Db::ftDate:
+        return f->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    case Db::ftTime:
+        return f->AsDateTime().time().toString(QStringLiteral("HH:mm:ss"));
     case Db::ftDateTime:
     case Db::ftTimeStamp: {
         const QDateTime d = f->AsDateTime();
-        return d.date().toString(QStringLiteral("dd/MM/yyyy")) +
-               (d.time() == QTime(0, 0) ? QString() : d.time().toString(QStringLiteral(" HH:mm:ss")));
+        return d.date().toString(QStringLiteral("dd/MM/yyyy"))
+               + (d.time() == QTime(0, 0) ? QString() : d.time().toString(QStringLiteral(" HH:mm:ss")));
     }
-    case Db::ftCurrency: return QStringLiteral("R$ ") + QString::number(f->AsFloat(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    case Db::ftCurrency:
+        return QStringLiteral("R$ ")
+               + QString::number(f->AsFloat(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
     case Db::ftFloat:
     case Db::ftBCD:
     case Db::ftFMTBcd:
     case Db::ftExtended:
-    case Db::ftSingle: return QString::number(f->AsFloat(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    case Db::ftSingle:
+        return QString::number(f->AsFloat(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     case Db::ftBlob:
     case Db::ftGraphic:
     case Db::ftBytes:
-    case Db::ftVarBytes: return QStringLiteral("(BLOB)");
-    default: return f->AsString();
+    case Db::ftVarBytes:
+        return QStringLiteral("(BLOB)");
+    default:
+        return f->AsString();
     }
 }
 
@@ -177,7 +188,10 @@ private:
     }
 };
 
-QColor colourOf(TColor c) { return c.toQColor(); }
+QColor colourOf(TColor c)
+{
+    return c.toQColor();
+}
 
 void save(const QString& path, const QByteArray& bytes)
 {
@@ -231,7 +245,10 @@ QByteArray joined(const Parts& p, const std::optional<QByteArray>& existing, con
     return kept + p.rows + p.tail;
 }
 
-QString quotedText(const QString& s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quotedText(const QString& s)
+{
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 Parts textFile(Export& e)
 {
@@ -246,7 +263,8 @@ Parts textFile(Export& e)
     e.eachRecord([&] {
         QStringList line;
         for (TField* f : e.table.fields) {
-            const bool string = !isNumber(f->DataType()) && !isDateKind(f->DataType()) && f->DataType() != Db::ftBoolean;
+            const bool string =
+                !isNumber(f->DataType()) && !isDateKind(f->DataType()) && f->DataType() != Db::ftBoolean;
             line << (string && !f->IsNull() ? quotedText(e.text(f)) : e.cell(f));
         }
         out += line.join(QLatin1Char(';')) + QStringLiteral("\r\n");
@@ -260,7 +278,8 @@ Parts sqlFile(Export& e)
     QStringList columns;
     for (const QString& n : e.table.names)
         columns << quotedText(n);
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quotedText(e.caption()), columns.join(QStringLiteral(", ")));
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quotedText(e.caption()), columns.join(QStringLiteral(", ")));
     QString out;
     e.eachRecord([&] {
         QStringList values;
@@ -272,11 +291,13 @@ Parts sqlFile(Export& e)
             else if (f->DataType() == Db::ftDate)
                 values << QLatin1Char('\'') + f->AsDateTime().date().toString(Qt::ISODate) + QLatin1Char('\'');
             else if (isDateKind(f->DataType()))
-                values << QLatin1Char('\'') + f->AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+                values << QLatin1Char('\'') + f->AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              + QLatin1Char('\'');
             else if (f->DataType() == Db::ftBoolean)
                 values << (f->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
             else
-                values << QLatin1Char('\'') + f->AsString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+                values << QLatin1Char('\'') + f->AsString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                              + QLatin1Char('\'');
         }
         out += head + values.join(QStringLiteral(", ")) + QStringLiteral(");\r\n");
     });
@@ -305,12 +326,13 @@ Parts rtfFile(Export& e)
     const int width = t.fields.isEmpty() ? 0 : 9000 / int(t.fields.size());
     QString rowHead = QStringLiteral("\\trowd\\trgaph60");
     for (int i = 0; i < t.fields.size(); ++i)
-        rowHead += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg((i + 1) * width);
+        rowHead += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                       .arg((i + 1) * width);
     auto row = [&](const QStringList& cells, bool bold) -> QString {
         QString out = rowHead;
         for (const QString& c : cells)
-            out += QStringLiteral("\\pard\\intbl") + (bold ? QStringLiteral("\\b ") : QStringLiteral(" ")) + rtfText(c) +
-                   (bold ? QStringLiteral("\\b0") : QString()) + QStringLiteral("\\cell");
+            out += QStringLiteral("\\pard\\intbl") + (bold ? QStringLiteral("\\b ") : QStringLiteral(" ")) + rtfText(c)
+                   + (bold ? QStringLiteral("\\b0") : QString()) + QStringLiteral("\\cell");
         return out + QStringLiteral("\\row\n");
     };
     Parts p;
@@ -454,7 +476,8 @@ QList<Col> columnsOf(const Table& t)
         else if (type == Db::ftDate || type == Db::ftDateTime || type == Db::ftTimeStamp)
             cols << Col{n.toLatin1(), 'D', 8, 0};
         else if (isNumber(type))
-            cols << Col{n.toLatin1(), 'N', 20, (type == Db::ftFloat || type == Db::ftCurrency || type == Db::ftBCD) ? 4 : 0};
+            cols << Col{n.toLatin1(), 'N', 20,
+                        (type == Db::ftFloat || type == Db::ftCurrency || type == Db::ftBCD) ? 4 : 0};
         else
             cols << Col{n.toLatin1(), 'C', qBound(1, f->Size() > 0 ? f->Size() : 254, 254), 0};
     }
@@ -499,9 +522,9 @@ QByteArray dbfFile(Export& e, const std::optional<QByteArray>& existing, const Q
     int count = 0;
     if (existing) {
         const QByteArray& f = *existing;
-        const bool sameHeader = f.size() >= fresh.size() && f.at(0) == fresh.at(0) &&
-                                f.mid(8, 4) == fresh.mid(8, 4) && f.mid(Dbf::kHeaderSize, fresh.size() - Dbf::kHeaderSize) ==
-                                                                      fresh.mid(Dbf::kHeaderSize);
+        const bool sameHeader =
+            f.size() >= fresh.size() && f.at(0) == fresh.at(0) && f.mid(8, 4) == fresh.mid(8, 4)
+            && f.mid(Dbf::kHeaderSize, fresh.size() - Dbf::kHeaderSize) == fresh.mid(Dbf::kHeaderSize);
         if (!sameHeader)
             cannotMerge(path, QStringLiteral("its fields are not the columns exported"));
         count = int(qFromLittleEndian<quint32>(f.constData() + 4));
@@ -543,7 +566,8 @@ Parts fixedTextFile(Export& e)
     e.eachRecord([&] {
         QStringList cells;
         for (TField* f : t.fields)
-            cells << e.cell(f).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cells
+                << e.cell(f).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         rows << cells;
     });
     QList<int> widths;
@@ -570,13 +594,17 @@ Parts fixedTextFile(Export& e)
     return p;
 }
 
-QString htmlText(const QString& s) { return s.toHtmlEscaped(); }
+QString htmlText(const QString& s)
+{
+    return s.toHtmlEscaped();
+}
 
 Parts htmlFile(Export& e)
 {
     const Table& t = e.table;
     Parts p;
-    QString head = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n<table border=\"1\">\n")
+    QString head = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta "
+                                  "charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n<table border=\"1\">\n")
                        .arg(htmlText(e.caption()));
     if (e.options.titleRow) {
         head += QStringLiteral("<tr>");
@@ -621,10 +649,12 @@ QString xmlText(const QString& s)
 Parts xmlFile(Export& e)
 {
     const Table& t = e.table;
-    QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"%1\">\n").arg(xmlText(e.caption()));
+    QString head =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"%1\">\n").arg(xmlText(e.caption()));
     head += QStringLiteral("  <fields>\n");
     for (int c = 0; c < t.fields.size(); ++c)
-        head += QStringLiteral("    <field name=\"%1\" label=\"%2\"/>\n").arg(xmlText(t.fields.at(c)->FieldName()), xmlText(t.names.at(c)));
+        head += QStringLiteral("    <field name=\"%1\" label=\"%2\"/>\n")
+                    .arg(xmlText(t.fields.at(c)->FieldName()), xmlText(t.names.at(c)));
     head += QStringLiteral("  </fields>\n");
     QString out;
     e.eachRecord([&] {
@@ -633,14 +663,18 @@ Parts xmlFile(Export& e)
             if (f->IsNull())
                 out += QStringLiteral("    <value name=\"%1\" null=\"true\"/>\n").arg(xmlText(f->FieldName()));
             else
-                out += QStringLiteral("    <value name=\"%1\">%2</value>\n").arg(xmlText(f->FieldName()), xmlText(e.cell(f)));
+                out += QStringLiteral("    <value name=\"%1\">%2</value>\n")
+                           .arg(xmlText(f->FieldName()), xmlText(e.cell(f)));
         }
         out += QStringLiteral("  </record>\n");
     });
     return Parts{head.toUtf8(), out.toUtf8(), "</table>\n"};
 }
 
-QString plainNumber(TField* f) { return QString::number(f->AsFloat(), 'g', 15); }
+QString plainNumber(TField* f)
+{
+    return QString::number(f->AsFloat(), 'g', 15);
+}
 
 // SYLK: one C record a cell; a string in quotes with ";" doubled. Rows added to an existing file
 // go below its last row.
@@ -654,14 +688,17 @@ QByteArray sylkFile(Export& e, const std::optional<QByteArray>& existing, const 
         if (!kept.startsWith("ID;") || !kept.endsWith("\nE"))
             cannotMerge(path, QStringLiteral("it is not a SYLK file"));
         kept.chop(1);
-        static const QRegularExpression rowNumber(QStringLiteral("^[CF];(?:[^;\\r\\n]*;)*?Y(\\d+)"), QRegularExpression::MultilineOption);
+        static const QRegularExpression rowNumber(QStringLiteral("^[CF];(?:[^;\\r\\n]*;)*?Y(\\d+)"),
+                                                  QRegularExpression::MultilineOption);
         for (auto it = rowNumber.globalMatch(QString::fromLatin1(kept)); it.hasNext();)
             row = qMax(row, it.next().captured(1).toInt());
     }
     QString out = existing ? QString() : QStringLiteral("ID;PTessary\r\n");
     auto label = [&](int col, const QString& v) {
         QString s = v;
-        s.replace(QLatin1Char(';'), QStringLiteral(";;")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        s.replace(QLatin1Char(';'), QStringLiteral(";;"))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         out += QStringLiteral("C;Y%1;X%2;K\"%3\"\r\n").arg(row + 1).arg(col + 1).arg(s);
     };
     if (e.options.titleRow && !existing) {
@@ -695,7 +732,9 @@ QByteArray difFile(Export& e, const std::optional<QByteArray>& existing, const Q
     int rows = 0;
     auto string = [&](const QString& v) {
         QString s = v;
-        s.replace(QLatin1Char('"'), QStringLiteral("\"\"")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        s.replace(QLatin1Char('"'), QStringLiteral("\"\""))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         body += QStringLiteral("1,0\r\n\"%1\"\r\n").arg(s);
     };
     if (e.options.titleRow && !existing) {
@@ -720,18 +759,21 @@ QByteArray difFile(Export& e, const std::optional<QByteArray>& existing, const Q
     const QString end = QStringLiteral("-1,0\r\nEOD\r\n");
     if (existing) {
         static const QRegularExpression header(
-            QStringLiteral("^TABLE\\r?\\n0,1\\r?\\n\"[^\"]*\"\\r?\\nVECTORS\\r?\\n0,(\\d+)\\r?\\n\"[^\"]*\"\\r?\\nTUPLES\\r?\\n0,(\\d+)\\r?\\n"));
+            QStringLiteral("^TABLE\\r?\\n0,1\\r?\\n\"[^\"]*\"\\r?\\nVECTORS\\r?\\n0,(\\d+)\\r?\\n\"[^\"]*\"\\r?"
+                           "\\nTUPLES\\r?\\n0,(\\d+)\\r?\\n"));
         QString kept = QString::fromLatin1(existing->trimmed());
         const QRegularExpressionMatch m = header.match(kept);
         if (!m.hasMatch() || !kept.endsWith(end.trimmed()))
             cannotMerge(path, QStringLiteral("it is not a DIF file"));
         if (m.captured(1).toInt() != t.fields.size())
-            cannotMerge(path, QStringLiteral("it has %1 columns, the export %2").arg(m.captured(1)).arg(t.fields.size()));
+            cannotMerge(path,
+                        QStringLiteral("it has %1 columns, the export %2").arg(m.captured(1)).arg(t.fields.size()));
         kept.chop(end.trimmed().size());
         kept.replace(m.capturedStart(2), m.capturedLength(2), QString::number(m.captured(2).toInt() + rows));
         return (kept + body + end).toLatin1();
     }
-    QString out = QStringLiteral("TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n")
+    QString out = QStringLiteral("TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%"
+                                 "2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n")
                       .arg(t.fields.size())
                       .arg(rows);
     return (out + body + end).toLatin1();
@@ -816,7 +858,11 @@ QString clipboardText(TDataSet* dataSet, const Options& options)
 {
     checkOpen(dataSet);
     Export e(dataSet, options);
-    auto flat = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    auto flat = [](QString s) {
+        return s.replace(QLatin1Char('\t'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
     QString out;
     if (options.titleRow) {
         QStringList line;
@@ -846,20 +892,43 @@ void write(TDataSet* dataSet, Format format, const QString& path, const Options&
     const std::optional<QByteArray> existing = mergeTarget(options, path);
     QByteArray bytes;
     switch (format) {
-    case Format::Txt: bytes = joined(textFile(e), existing, path); break;
-    case Format::FixedTxt: bytes = joined(fixedTextFile(e), existing, path); break;
-    case Format::Html: bytes = joined(htmlFile(e), existing, path); break;
-    case Format::Xml: bytes = joined(xmlFile(e), existing, path); break;
-    case Format::Sql: bytes = joined(sqlFile(e), existing, path); break;
+    case Format::Txt:
+        bytes = joined(textFile(e), existing, path);
+        break;
+    case Format::FixedTxt:
+        bytes = joined(fixedTextFile(e), existing, path);
+        break;
+    case Format::Html:
+        bytes = joined(htmlFile(e), existing, path);
+        break;
+    case Format::Xml:
+        bytes = joined(xmlFile(e), existing, path);
+        break;
+    case Format::Sql:
+        bytes = joined(sqlFile(e), existing, path);
+        break;
     case Format::Rtf:
-    case Format::Doc: bytes = joined(rtfFile(e), existing, path); break;
-    case Format::Sylk: bytes = sylkFile(e, existing, path); break;
-    case Format::Dif: bytes = difFile(e, existing, path); break;
-    case Format::Wks: bytes = wksFile(e, existing, path); break;
-    case Format::Quattro: bytes = wksFile(e, existing, path, 0x5120); break;
-    case Format::Dbf: bytes = dbfFile(e, existing, path); break;
+    case Format::Doc:
+        bytes = joined(rtfFile(e), existing, path);
+        break;
+    case Format::Sylk:
+        bytes = sylkFile(e, existing, path);
+        break;
+    case Format::Dif:
+        bytes = difFile(e, existing, path);
+        break;
+    case Format::Wks:
+        bytes = wksFile(e, existing, path);
+        break;
+    case Format::Quattro:
+        bytes = wksFile(e, existing, path, 0x5120);
+        break;
+    case Format::Dbf:
+        bytes = dbfFile(e, existing, path);
+        break;
     case Format::Xls:
-    case Format::Mdb: break;
+    case Format::Mdb:
+        break;
     }
     save(path, bytes);
 }

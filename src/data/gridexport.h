@@ -17,7 +17,22 @@ class TField;
 // the reason, a cancelled export raises the silent abort.
 namespace GridExport {
 
-enum class Format { Xls, Doc, Sql, Mdb, Txt, Rtf, Wks, Dbf, FixedTxt, Html, Xml, Sylk, Dif, Quattro };
+enum class Format {
+    Xls,
+    Doc,
+    Sql,
+    Mdb,
+    Txt,
+    Rtf,
+    Wks,
+    Dbf,
+    FixedTxt,
+    Html,
+    Xml,
+    Sylk,
+    Dif,
+    Quattro
+};
 
 // A column written: its field and the heading it gets.
 struct Column {

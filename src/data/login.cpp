@@ -68,9 +68,7 @@ QImage loginPicture()
 } // namespace
 
 TfrmLogin::TfrmLogin(TComponent* AOwner)
-    : TForm(AOwner)
-    , m_settingsFile(settingsFileName())
-    , m_programFolder(executableFolder())
+    : TForm(AOwner), m_settingsFile(settingsFileName()), m_programFolder(executableFolder())
 {
     buildDesign();
     DKLanguageController1 = new TLanguageController(this, QStringLiteral("frmLogin"));
@@ -99,7 +97,7 @@ void TfrmLogin::buildDesign()
         const char* label;
         const char* caption;
     };
-    const Row rows[] = {{"Label1", "Conexão"},  {"Label2", "Servidor:"}, {"Label3", "Porta:"},
+    const Row rows[] = {{"Label1", "Conexão"},   {"Label2", "Servidor:"}, {"Label3", "Porta:"},
                         {"Label4", "Database:"}, {"Label5", "Esquema:"},  {"Label6", "Login:"},
                         {"Label7", "Password:"}, {"Label8", "Idioma"}};
     QList<TLabel*> labels;

@@ -28,8 +28,8 @@ public:
     ~TfrmLogin() override;
 
     TComboBox* List = nullptr;
-    TEdit *edtHost = nullptr, *edtPort = nullptr, *edtDatabase = nullptr, *edtEsquema = nullptr,
-          *edtLogin = nullptr, *edtPassword = nullptr;
+    TEdit *edtHost = nullptr, *edtPort = nullptr, *edtDatabase = nullptr, *edtEsquema = nullptr, *edtLogin = nullptr,
+          *edtPassword = nullptr;
     TComboBox* cbLanguage = nullptr;
     TSpeedButton* SpeedButton2 = nullptr; // "&OK"
     TSpeedButton* SpeedButton1 = nullptr; // "&Cancelar"

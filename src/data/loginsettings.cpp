@@ -10,7 +10,7 @@ constexpr unsigned kNoPort = kAllFields & ~Port;
 constexpr unsigned kNoSchema = kAllFields & ~Schema;
 constexpr unsigned kHostDatabasePortLogin = Host | Database | Port | LoginName;
 
-const QList<Group> kAllGroups = {Group::OrcaSql, Group::LiteSql, Group::MySql, Group::PgSql,
+const QList<Group> kAllGroups = {Group::OrcaSql, Group::LiteSql, Group::MySql,  Group::PgSql,
                                  Group::IbSql,   Group::MsSql,   Group::ADOSql, Group::SYSql};
 } // namespace
 
@@ -23,11 +23,16 @@ const QList<Kind>& kinds()
         {QStringLiteral("mysql"), QStringLiteral("mysql-4.1"), Group::MySql, kNoSchema, kNoSchema},
         // The schema is shown but not kept: it still becomes the connection's catalog.
         {QStringLiteral("postgresql"), QStringLiteral("postgresql-7"), Group::PgSql, kAllFields, kNoSchema},
-        {QStringLiteral("interbase"), QStringLiteral("interbase-6"), Group::IbSql, kHostDatabasePortLogin, kHostDatabasePortLogin},
-        {QStringLiteral("firebird"), QStringLiteral("firebird-2.1"), Group::IbSql, kHostDatabasePortLogin, kHostDatabasePortLogin},
-        {QStringLiteral("firebirdd"), QStringLiteral("firebirdd-2.1"), Group::IbSql, kHostDatabasePortLogin, kHostDatabasePortLogin},
-        {QStringLiteral("firebird-2.5"), QStringLiteral("firebirdd-2.5"), Group::LiteSql, kHostDatabasePortLogin, kHostDatabasePortLogin},
-        {QStringLiteral("sqlite"), QStringLiteral("sqlite"), Group::LiteSql, kHostDatabasePortLogin, kHostDatabasePortLogin},
+        {QStringLiteral("interbase"), QStringLiteral("interbase-6"), Group::IbSql, kHostDatabasePortLogin,
+         kHostDatabasePortLogin},
+        {QStringLiteral("firebird"), QStringLiteral("firebird-2.1"), Group::IbSql, kHostDatabasePortLogin,
+         kHostDatabasePortLogin},
+        {QStringLiteral("firebirdd"), QStringLiteral("firebirdd-2.1"), Group::IbSql, kHostDatabasePortLogin,
+         kHostDatabasePortLogin},
+        {QStringLiteral("firebird-2.5"), QStringLiteral("firebirdd-2.5"), Group::LiteSql, kHostDatabasePortLogin,
+         kHostDatabasePortLogin},
+        {QStringLiteral("sqlite"), QStringLiteral("sqlite"), Group::LiteSql, kHostDatabasePortLogin,
+         kHostDatabasePortLogin},
         {QStringLiteral("sqlite-3"), QStringLiteral("sqlite-3"), Group::OrcaSql, kAllFields, kAllFields},
         {QStringLiteral("oracle"), QStringLiteral("oracle"), Group::SYSql, kAllFields, kNoPort},
         {QStringLiteral("ASA7"), QStringLiteral("ASA7"), Group::None, 0, 0},
@@ -56,15 +61,24 @@ const Kind* kindAt(int index)
 QString groupPrefix(Group group)
 {
     switch (group) {
-    case Group::OrcaSql: return QStringLiteral("OrcaSql");
-    case Group::LiteSql: return QStringLiteral("LiteSql");
-    case Group::MySql: return QStringLiteral("MySql");
-    case Group::PgSql: return QStringLiteral("PgSql");
-    case Group::IbSql: return QStringLiteral("IbSql");
-    case Group::MsSql: return QStringLiteral("MsSql");
-    case Group::ADOSql: return QStringLiteral("ADOSql");
-    case Group::SYSql: return QStringLiteral("SYSql");
-    case Group::None: break;
+    case Group::OrcaSql:
+        return QStringLiteral("OrcaSql");
+    case Group::LiteSql:
+        return QStringLiteral("LiteSql");
+    case Group::MySql:
+        return QStringLiteral("MySql");
+    case Group::PgSql:
+        return QStringLiteral("PgSql");
+    case Group::IbSql:
+        return QStringLiteral("IbSql");
+    case Group::MsSql:
+        return QStringLiteral("MsSql");
+    case Group::ADOSql:
+        return QStringLiteral("ADOSql");
+    case Group::SYSql:
+        return QStringLiteral("SYSql");
+    case Group::None:
+        break;
     }
     return {};
 }
@@ -72,16 +86,20 @@ QString groupPrefix(Group group)
 bool groupHasSchema(Group group)
 {
     return group == Group::OrcaSql || group == Group::PgSql || group == Group::MsSql || group == Group::ADOSql
-        || group == Group::SYSql;
+           || group == Group::SYSql;
 }
 
 int groupDefaultPort(Group group)
 {
     switch (group) {
-    case Group::MySql: return 3306;
-    case Group::PgSql: return 5432;
-    case Group::IbSql: return 3050;
-    default: return 0;
+    case Group::MySql:
+        return 3306;
+    case Group::PgSql:
+        return 5432;
+    case Group::IbSql:
+        return 3050;
+    default:
+        return 0;
     }
 }
 
@@ -169,7 +187,8 @@ ConnectionSettings savedConnection(const Settings& settings)
 {
     const Kind* kind = kindAt(settings.vIndex);
     if (!kind)
-        throw EConvertError(QStringLiteral("The login settings name no database kind (vIndex=%1)").arg(settings.vIndex));
+        throw EConvertError(
+            QStringLiteral("The login settings name no database kind (vIndex=%1)").arg(settings.vIndex));
     Edits edits;
     loadEdits(settings, settings.vIndex, edits);
     ConnectionSettings connection;

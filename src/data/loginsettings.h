@@ -20,10 +20,26 @@ namespace Login {
 inline const QString kSection = QStringLiteral("BancoDataBase");
 
 // The settings groups, named by their key prefix.
-enum class Group { None, OrcaSql, LiteSql, MySql, PgSql, IbSql, MsSql, ADOSql, SYSql };
+enum class Group {
+    None,
+    OrcaSql,
+    LiteSql,
+    MySql,
+    PgSql,
+    IbSql,
+    MsSql,
+    ADOSql,
+    SYSql
+};
 
 // Which of the form's edits a kind loads from its group or stores into it.
-enum Field : unsigned { Host = 1, Database = 2, LoginName = 4, Port = 8, Schema = 16 };
+enum Field : unsigned {
+    Host = 1,
+    Database = 2,
+    LoginName = 4,
+    Port = 8,
+    Schema = 16
+};
 inline constexpr unsigned kAllFields = Host | Database | LoginName | Port | Schema;
 
 // A kind of database the login form offers and how its fields map to the connection.
@@ -31,8 +47,8 @@ struct Kind {
     QString item;     // the text in the kind list
     QString protocol; // what the connection is given
     Group group;
-    unsigned loaded;  // fields filled from the group when the kind is chosen
-    unsigned stored;  // fields taken from the edits on OK
+    unsigned loaded; // fields filled from the group when the kind is chosen
+    unsigned stored; // fields taken from the edits on OK
 };
 
 // The 16 kinds in list order.

@@ -81,7 +81,8 @@ void PreencheValoresParametros(TClientDataSet& definicoes, TClientDataSet& valor
     DefineCamposValores(definicoes, valores);
     const int count = valores.FieldDefs()->Count();
     if (textos.size() != count)
-        throw EDatabaseError(QStringLiteral("The report has %1 parameter(s) and %2 value(s) were given").arg(count).arg(textos.size()));
+        throw EDatabaseError(
+            QStringLiteral("The report has %1 parameter(s) and %2 value(s) were given").arg(count).arg(textos.size()));
     valores.CreateDataSet();
     valores.Append();
     for (int i = 0; i < count; ++i)

@@ -51,12 +51,18 @@ EditorDesign editorDesign(Db::TFieldType type)
 {
     switch (type) {
     case Db::ftInteger:
-    case Db::ftFloat: return {45, QString()};
-    case Db::ftWord: return {93, QString()};
-    case Db::ftDate: return {90, QStringLiteral("dd/mm/aaaa")};
-    case Db::ftTime: return {53, QStringLiteral("hh:mm:ss")};
-    case Db::ftDateTime: return {113, QStringLiteral("dd/mm/aaaa hh:mm:ss")};
-    default: return {};
+    case Db::ftFloat:
+        return {45, QString()};
+    case Db::ftWord:
+        return {93, QString()};
+    case Db::ftDate:
+        return {90, QStringLiteral("dd/mm/aaaa")};
+    case Db::ftTime:
+        return {53, QStringLiteral("hh:mm:ss")};
+    case Db::ftDateTime:
+        return {113, QStringLiteral("dd/mm/aaaa hh:mm:ss")};
+    default:
+        return {};
     }
 }
 
@@ -66,10 +72,17 @@ int widthShowing(const TWinControl& editor, Db::TFieldType type)
 {
     QString sample;
     switch (type) {
-    case Db::ftDate: sample = QStringLiteral("00/00/0000"); break;
-    case Db::ftTime: sample = QStringLiteral("00:00:00"); break;
-    case Db::ftDateTime: sample = QStringLiteral("00/00/0000 00:00:00"); break;
-    default: return 0;
+    case Db::ftDate:
+        sample = QStringLiteral("00/00/0000");
+        break;
+    case Db::ftTime:
+        sample = QStringLiteral("00:00:00");
+        break;
+    case Db::ftDateTime:
+        sample = QStringLiteral("00/00/0000 00:00:00");
+        break;
+    default:
+        return 0;
     }
     constexpr int kFrameAndMargins = 14;
     auto* line = qobject_cast<QLineEdit*>(editor.widget());
@@ -177,8 +190,8 @@ TBoxParametros::~TBoxParametros() = default;
 void TBoxParametros::buildMaintenancePage()
 {
     NNomes->SetVisibleButtons(TDBNavigator::TNavButtonSet(
-        TDBNavigator::nbFirstButton | TDBNavigator::nbPriorButton | TDBNavigator::nbNextButton |
-        TDBNavigator::nbLastButton | TDBNavigator::nbPostButton | TDBNavigator::nbRefreshButton));
+        TDBNavigator::nbFirstButton | TDBNavigator::nbPriorButton | TDBNavigator::nbNextButton
+        | TDBNavigator::nbLastButton | TDBNavigator::nbPostButton | TDBNavigator::nbRefreshButton));
     auto* fields = named<TPanel>(this, TelaManutencao, "PCampos");
     fields->SetAlign(alBottom);
     fields->SetHeight(190);
@@ -228,8 +241,10 @@ void TBoxParametros::buildMaintenancePage()
     const ButtonDesign buttons[] = {
         {&BIncluir, "BIncluir", "Inclui Parâmetro", 8, 112, 130, "BIncluirClick"},
         {&BValores, "BValores", "Valores", 142, 112, 80, "BValoresClick"},
-        {&BAdcionaEmValores, "BAdcionaEmValores", "Adciona Parâmetro em Valores", 226, 112, 200, "BAdcionaEmValoresClick"},
-        {&BSalvaAlteracao, "BSalvaAlteracao", "Salva Alteração da Descrição e/ou Itens", 8, 142, 300, "BSalvaAlteracaoClick"},
+        {&BAdcionaEmValores, "BAdcionaEmValores", "Adciona Parâmetro em Valores", 226, 112, 200,
+         "BAdcionaEmValoresClick"},
+        {&BSalvaAlteracao, "BSalvaAlteracao", "Salva Alteração da Descrição e/ou Itens", 8, 142, 300,
+         "BSalvaAlteracaoClick"},
     };
     for (const ButtonDesign& b : buttons) {
         auto* button = named<TButton>(this, fields, b.name);
@@ -240,9 +255,9 @@ void TBoxParametros::buildMaintenancePage()
     }
     // A move to another definition (not an edit of a field) shows it in the edits.
     QObject::connect(dsP_ParametrosNomes, &TDataSource::DataChange, this, guarded([this](TField* field) {
-        if (!field)
-            MostraDefinicao();
-    }));
+                         if (!field)
+                             MostraDefinicao();
+                     }));
 }
 
 void TBoxParametros::MostraDefinicao()
@@ -335,8 +350,8 @@ void TBoxParametros::BValoresClick(QObject*)
 
 void TBoxParametros::showMessageOpenFailed(const QString& dataset)
 {
-    ShowMessage(languageText(kSection, "MsgErroAbertura", "Erro na Abertura da Tabela") + crlf + QStringLiteral(":") + dataset
-                + QStringLiteral(" !"));
+    ShowMessage(languageText(kSection, "MsgErroAbertura", "Erro na Abertura da Tabela") + crlf + QStringLiteral(":")
+                + dataset + QStringLiteral(" !"));
 }
 
 bool TBoxParametros::AbreArquivosParametros()
@@ -423,8 +438,9 @@ void TBoxParametros::AdicionaParametro(const QString& Name)
         if (nome->AsString() != Name)
             continue;
         TField* tamanho = P_ParametrosNomes->FieldByName(QStringLiteral("Tamanho"));
-        const QStringList items =
-            P_ParametrosNomes->FieldByName(QStringLiteral("Itens"))->AsString().split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+        const QStringList items = P_ParametrosNomes->FieldByName(QStringLiteral("Itens"))
+                                      ->AsString()
+                                      .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
         CriaEditorParametro(Name, P_ParametrosNomes->FieldByName(QStringLiteral("Descricao"))->AsString(),
                             tamanho->IsNull() ? 0 : tamanho->AsInteger(),
                             P_ParametrosNomes->FieldByName(QStringLiteral("Tipo"))->AsString(), items);
@@ -432,8 +448,8 @@ void TBoxParametros::AdicionaParametro(const QString& Name)
     }
 }
 
-void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Description, int Size,
-                                         const QString& Type, const QStringList& items)
+void TBoxParametros::CriaEditorParametro(const QString& Name, const QString& Description, int Size, const QString& Type,
+                                         const QStringList& items)
 {
     int slot = -1;
     for (int i = 0; i < kRowSlots && slot < 0; ++i) {

@@ -28,7 +28,6 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-
 namespace {
 TLabel* caption(TComponent* owner, TWinControl* parent, const char* name, const QString& text, int left, int top)
 {
@@ -45,13 +44,26 @@ TDataSource* sourceFor(TComponent* owner, const char* name, TDataSet* dataSet)
     return source;
 }
 
-const QStringList kDriveItems = {
-    QStringLiteral("ado"), QStringLiteral("firebird-1.0"), QStringLiteral("firebird-1.5"), QStringLiteral("interbase-5"),
-    QStringLiteral("interbase-6"), QStringLiteral("mssql"), QStringLiteral("mysql"), QStringLiteral("mysql-3.20"),
-    QStringLiteral("mysql-3.23"), QStringLiteral("mysql-4.0"), QStringLiteral("mysql-4.1"), QStringLiteral("oracle"),
-    QStringLiteral("oracle-9i"), QStringLiteral("postgresql"), QStringLiteral("postgresql-7.3"),
-    QStringLiteral("postgresql-7.4"), QStringLiteral("postgresql-8.x"), QStringLiteral("sqlite"),
-    QStringLiteral("sqlite-2.8"), QStringLiteral("sybase")};
+const QStringList kDriveItems = {QStringLiteral("ado"),
+                                 QStringLiteral("firebird-1.0"),
+                                 QStringLiteral("firebird-1.5"),
+                                 QStringLiteral("interbase-5"),
+                                 QStringLiteral("interbase-6"),
+                                 QStringLiteral("mssql"),
+                                 QStringLiteral("mysql"),
+                                 QStringLiteral("mysql-3.20"),
+                                 QStringLiteral("mysql-3.23"),
+                                 QStringLiteral("mysql-4.0"),
+                                 QStringLiteral("mysql-4.1"),
+                                 QStringLiteral("oracle"),
+                                 QStringLiteral("oracle-9i"),
+                                 QStringLiteral("postgresql"),
+                                 QStringLiteral("postgresql-7.3"),
+                                 QStringLiteral("postgresql-7.4"),
+                                 QStringLiteral("postgresql-8.x"),
+                                 QStringLiteral("sqlite"),
+                                 QStringLiteral("sqlite-2.8"),
+                                 QStringLiteral("sybase")};
 
 bool isEditing(const TDataSet* dataSet)
 {
@@ -59,8 +71,7 @@ bool isEditing(const TDataSet* dataSet)
 }
 } // namespace
 
-TFormUsuarios::TFormUsuarios(TComponent* AOwner)
-    : TForm(AOwner)
+TFormUsuarios::TFormUsuarios(TComponent* AOwner) : TForm(AOwner)
 {
     buildDesign();
     DKLanguageController1 = new TLanguageController(this, QStringLiteral("BoxConfUsers"),
@@ -88,7 +99,8 @@ void TFormUsuarios::buildDesign()
     DsSenha = sourceFor(this, "DsSenha", ClientDataSet1);
     Autenticacao = new TClientDataSet(this);
     Autenticacao->SetName(QStringLiteral("Autenticacao"));
-    Autenticacao->setProperty("BeforePost", QVariant::fromValue(TMethod{this, QStringLiteral("AutenticacaoBeforePost")}));
+    Autenticacao->setProperty("BeforePost",
+                              QVariant::fromValue(TMethod{this, QStringLiteral("AutenticacaoBeforePost")}));
     DsAutenticacao = sourceFor(this, "DsAutenticacao", Autenticacao);
 
     DBNavigator1 = placeControl<TDBNavigator>(this, this, "DBNavigator1", 8, 8, 270, 25);

@@ -35,7 +35,7 @@ public:
     TDataSource* DsUsuarios = nullptr;
     TDBGrid* DBGrid1 = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
-    TDBEdit* DBEdit3 = nullptr;        // "caminhopadrao"
+    TDBEdit* DBEdit3 = nullptr;           // "caminhopadrao"
     TSpeedButton* SpeedButton2 = nullptr; // "...": empties the current user's folder
 
     // The password file. DBEdit1 takes a new administrator password (empty: the stored one stays);
@@ -92,5 +92,11 @@ private:
     void createAuthentication();
 };
 
-inline TFormUsuarios* FormUsuarios() { return windowSlot<TFormUsuarios>(); }
-inline void setFormUsuarios(TFormUsuarios* window) { windowSlot<TFormUsuarios>() = window; }
+inline TFormUsuarios* FormUsuarios()
+{
+    return windowSlot<TFormUsuarios>();
+}
+inline void setFormUsuarios(TFormUsuarios* window)
+{
+    windowSlot<TFormUsuarios>() = window;
+}

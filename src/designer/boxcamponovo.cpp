@@ -135,7 +135,7 @@ const QMetaObject* TBoxCampoNovo::fieldClassOfFormat(int index)
 {
     static const QMetaObject* const classes[] = {
         &TIntegerField::staticMetaObject, &TSmallintField::staticMetaObject, &TFloatField::staticMetaObject,
-        &TStringField::staticMetaObject, &TDateField::staticMetaObject, &TFloatField::staticMetaObject,
+        &TStringField::staticMetaObject,  &TDateField::staticMetaObject,     &TFloatField::staticMetaObject,
     };
     return index >= 0 && index < int(std::size(classes)) ? classes[index] : nullptr;
 }
@@ -228,7 +228,8 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
     ETabelaConsulta->SetOnExit(TMethod{this, QStringLiteral("ETabelaConsultaExit")});
     // Choosing a line is leaving the choice as well: the key and result lists follow at once.
     ETabelaConsulta->SetOnChange(TMethod{this, QStringLiteral("ETabelaConsultaExit")});
-    label(GDefinicoesCampo, "LCamposChavesAssociado", QStringLiteral("Campo(s) Chave(s) da Tabela/Consulta Associada"), 100);
+    label(GDefinicoesCampo, "LCamposChavesAssociado", QStringLiteral("Campo(s) Chave(s) da Tabela/Consulta Associada"),
+          100);
     ECamposChavesAssociado = combo(GDefinicoesCampo, "ECamposChavesAssociado", 116, false);
     label(GDefinicoesCampo, "LCampoResultado", QStringLiteral("Campo com Resultado da Tabela/Consulta Associada"), 142);
     ECampoResultado = combo(GDefinicoesCampo, "ECampoResultado", 158, true);
@@ -323,7 +324,8 @@ void TBoxCampoNovo::BOkClick(QObject*)
         {lookup && ETabelaConsulta->ItemIndex() < 0, "ERRO: Informe a Tabela/Consulta Associada!"},
         {lookup && ECamposChavesAssociado->Text().isEmpty(),
          "ERRO: Informe o(s) Campo(s) Chave(s) da Tabela/Consulta Associada!"},
-        {lookup && ECampoResultado->ItemIndex() < 0, "ERRO: Informe o Campo com Resultado da Tabela/Consulta Associada!"},
+        {lookup && ECampoResultado->ItemIndex() < 0,
+         "ERRO: Informe o Campo com Resultado da Tabela/Consulta Associada!"},
     };
     for (const auto& check : checks) {
         if (check.failed) {

@@ -79,5 +79,11 @@ public:
     Q_INVOKABLE void ETabelaConsultaExit(QObject* Sender);
 };
 
-inline TBoxCampoNovo* BoxCampoNovo() { return windowSlot<TBoxCampoNovo>(); }
-inline void setBoxCampoNovo(TBoxCampoNovo* window) { windowSlot<TBoxCampoNovo>() = window; }
+inline TBoxCampoNovo* BoxCampoNovo()
+{
+    return windowSlot<TBoxCampoNovo>();
+}
+inline void setBoxCampoNovo(TBoxCampoNovo* window)
+{
+    windowSlot<TBoxCampoNovo>() = window;
+}

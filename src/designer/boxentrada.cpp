@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace {
 constexpr int kSplashWidth = 343;
 constexpr int kSplashHeight = 340;

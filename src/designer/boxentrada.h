@@ -40,8 +40,14 @@ private:
 };
 
 // The splash or About box while either is shown; null otherwise.
-inline TBoxEntrada* BoxEntrada() { return windowSlot<TBoxEntrada>(); }
-inline void setBoxEntrada(TBoxEntrada* window) { windowSlot<TBoxEntrada>() = window; }
+inline TBoxEntrada* BoxEntrada()
+{
+    return windowSlot<TBoxEntrada>();
+}
+inline void setBoxEntrada(TBoxEntrada* window)
+{
+    windowSlot<TBoxEntrada>() = window;
+}
 
 // The version of the running program as four parts: major, minor, release, build.
 using VersionParts = std::array<quint32, 4>;

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-
 namespace {
 const QString kPictureFilter = QStringLiteral("BitMap (*.BMP)|*.BMP|TJPEGImage(*.JPG)|*.JPG");
 
@@ -99,7 +98,8 @@ TBoxImage::TBoxImage(TComponent* AOwner) : TForm(AOwner)
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetVisible(false);
     auto* translation = new TLanguageController(this, QStringLiteral("ImagemBX"),
-                                                {QStringLiteral("*.DataField"), QStringLiteral("*.FieldName"), QStringLiteral("*.FileName"), QStringLiteral("*.Font.Name")});
+                                                {QStringLiteral("*.DataField"), QStringLiteral("*.FieldName"),
+                                                 QStringLiteral("*.FileName"), QStringLiteral("*.Font.Name")});
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 

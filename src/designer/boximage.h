@@ -45,8 +45,14 @@ public:
     Q_INVOKABLE void BLimpaClick(QObject* Sender);
 };
 
-inline TBoxImage* BoxImage() { return windowSlot<TBoxImage>(); }
-inline void setBoxImage(TBoxImage* window) { windowSlot<TBoxImage>() = window; }
+inline TBoxImage* BoxImage()
+{
+    return windowSlot<TBoxImage>();
+}
+inline void setBoxImage(TBoxImage* window)
+{
+    windowSlot<TBoxImage>() = window;
+}
 
 // Edits the picture of `component` in the picture editor: an image's or report image's Picture,
 // a report's background picture, a button's Glyph. On OK the property takes the editor's

@@ -82,9 +82,20 @@ QString convertImportedSqlLine(const QString& line)
         if (c.unicode() >= u'a' && c.unicode() <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));
     static const std::pair<const char*, const char*> kReplacements[] = {
-        {"\"", "'"}, {"&", "||"}, {"format(", "to_char("}, {"FORMAT(", "TO_CHAR("}, {"#", "'"},
-        {"distinctrow", ""}, {"DISTINCTROW", ""}, {"=[", "=:"}, {"[", ""}, {"]", ""},
-        {"!", "."}, {"{", ""}, {"}", ""}, {";", ""},
+        {"\"", "'"},
+        {"&", "||"},
+        {"format(", "to_char("},
+        {"FORMAT(", "TO_CHAR("},
+        {"#", "'"},
+        {"distinctrow", ""},
+        {"DISTINCTROW", ""},
+        {"=[", "=:"},
+        {"[", ""},
+        {"]", ""},
+        {"!", "."},
+        {"{", ""},
+        {"}", ""},
+        {";", ""},
     };
     for (const auto& [from, to] : kReplacements)
         s.replace(QLatin1String(from), QLatin1String(to), Qt::CaseSensitive);
@@ -96,12 +107,14 @@ ImportedSql readImportedSql(const QString& fileName)
     QString error;
     const std::optional<QByteArray> bytes = readWholeFile(fileName, &error, kMaxImportedSqlSize);
     if (!bytes)
-        return {{}, languageText("BoxStrings", "MsgNaoLido", "Não foi possível ler o arquivo %1: %2").arg(fileName, error)};
+        return {{},
+                languageText("BoxStrings", "MsgNaoLido", "Não foi possível ler o arquivo %1: %2").arg(fileName, error)};
     // Checked on the decoded text: UTF-16 text holds NUL bytes of its own.
     const std::optional<QString> text = decodeText(*bytes);
     if (!text || looksBinary(*text))
-        return {{}, languageText("BoxStrings", "MsgNaoTexto", "O arquivo %1 não é um arquivo texto: nada foi importado.")
-                        .arg(fileName)};
+        return {{},
+                languageText("BoxStrings", "MsgNaoTexto", "O arquivo %1 não é um arquivo texto: nada foi importado.")
+                    .arg(fileName)};
     QStringList lines = text->split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     // The line break that ends the file starts no line of its own.
     if (!lines.isEmpty() && lines.last().isEmpty())

@@ -225,11 +225,21 @@ void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* contr
     if (control->Parent() && classIs(control->Parent(), "TRLDraw") && is<TRLLabel>(selected))
         return;
     const QMetaObject* const nonVisual[] = {
-        &TZQuery::staticMetaObject,         &TZConnection::staticMetaObject,    &TZStoredProc::staticMetaObject,
-        &TZUpdateSQL::staticMetaObject,     &TZTable::staticMetaObject,         &TatPascalFormScripter::staticMetaObject,
-        &TatScriptDebugger::staticMetaObject, &TOpenDialog::staticMetaObject,   &TSaveDialog::staticMetaObject,
-        &TDataSource::staticMetaObject,     &TZReadOnlyQuery::staticMetaObject, &TClientDataSet::staticMetaObject,
-        &TVxCSV::staticMetaObject,          &TRLExpressionParser::staticMetaObject, &TRLPreview::staticMetaObject,
+        &TZQuery::staticMetaObject,
+        &TZConnection::staticMetaObject,
+        &TZStoredProc::staticMetaObject,
+        &TZUpdateSQL::staticMetaObject,
+        &TZTable::staticMetaObject,
+        &TatPascalFormScripter::staticMetaObject,
+        &TatScriptDebugger::staticMetaObject,
+        &TOpenDialog::staticMetaObject,
+        &TSaveDialog::staticMetaObject,
+        &TDataSource::staticMetaObject,
+        &TZReadOnlyQuery::staticMetaObject,
+        &TClientDataSet::staticMetaObject,
+        &TVxCSV::staticMetaObject,
+        &TRLExpressionParser::staticMetaObject,
+        &TRLPreview::staticMetaObject,
     };
     for (const QMetaObject* mo : nonVisual)
         if (selected && selected->metaObject()->inherits(mo))
@@ -383,7 +393,8 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     if (classIs(control, "TDBChart"))
         MEditarGraficoClick(nullptr);
     if (classIs(control, "TRLLabel") || classIs(control, "TRLAngleLabel") || classIs(control, "TLabel")) {
-        const bool textual = classIs(selected, "TRLLabel") || classIs(selected, "TRLAngleLabel") || classIs(selected, "TLabel");
+        const bool textual =
+            classIs(selected, "TRLLabel") || classIs(selected, "TRLAngleLabel") || classIs(selected, "TLabel");
         QString value = textual ? selected->property("Caption").toString() : QString();
         const QString old = value;
         if (!editors.inputText(text("TextoTexto", "Texto"), text("TextoInformeTexto", "Informe o texto do Controle"),
@@ -618,8 +629,8 @@ void DesignCommands::MWizardSql1Click(QObject*)
             return;
         }
         // The window writes its text back into every form script when it closes.
-        DesignerEditors::current().scriptSource(FormForma(), scripts.last()->SourceCode()->toStringList(),
-                                                QString(), true);
+        DesignerEditors::current().scriptSource(FormForma(), scripts.last()->SourceCode()->toStringList(), QString(),
+                                                true);
     });
 }
 

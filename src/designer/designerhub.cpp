@@ -183,8 +183,8 @@ bool ComponentList::SelecionaComponente(const QString& name, bool force)
     if (!force && !m_chosen.isEmpty() && m_chosen == name)
         return true;
     const QString prefix = name + QStringLiteral(": ");
-    const bool listed = std::any_of(m_entries.cbegin(), m_entries.cend(),
-                                    [&](const QString& e) { return e.startsWith(prefix); });
+    const bool listed =
+        std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const QString& e) { return e.startsWith(prefix); });
     // The report form itself has no entry: choosing it chooses none.
     m_chosen = listed ? name : QString();
     return false;

@@ -19,10 +19,10 @@ inline constexpr qint64 kIconTag = 65000;
 
 // The commands a report form hands to the designer instead of reaching into the main window.
 enum class DesignerCommand {
-    Copy,   // copy the selected components
-    Paste,  // paste components
-    Remove, // remove the selected components
-    Undo,   // restore the last removed components
+    Copy,      // copy the selected components
+    Paste,     // paste components
+    Remove,    // remove the selected components
+    Undo,      // restore the last removed components
     NewPage,   // add a page to the selected page control
     NewReport, // a new report from the default model (the main window's "new" button)
     StopRun,   // stop the run under way and close its report form (the main window's "stop")

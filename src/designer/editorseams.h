@@ -39,8 +39,7 @@ struct DesignerEditors {
     // The script source window on `lines`, a report form's script, shown modally or without
     // waiting; it selects `find` when shown. Closing it writes the text into every form script of
     // `reportForm` (none when that form is gone by then).
-    std::function<void(TComponent* reportForm, const QStringList& lines, const QString& find, bool modal)>
-        scriptSource;
+    std::function<void(TComponent* reportForm, const QStringList& lines, const QString& find, bool modal)> scriptSource;
     // The search-field settings of a database search dialog whose query (without its WHERE) is
     // `sql`.
     std::function<void(TComponent* searchDialog, const QString& sql)> searchFieldSettings;

@@ -40,8 +40,7 @@ EventStub writeEventStub(const QStringList& script, const QString& objectName, c
                      << QStringLiteral(" Gerado por / Generated for......: ")
                      << QStringLiteral(" Modificado por / Modified for...: ")
                      << QStringLiteral(" Alterado em / Modified in.......: ")
-                     << QStringLiteral("***************************************************}")
-                     << QStringLiteral(" ")
+                     << QStringLiteral("***************************************************}") << QStringLiteral(" ")
                      << QStringLiteral("{**** aqui fica a referencia dos objetos com eventos ")
                      << QStringLiteral("       devem sempre ficar no final do arquivo# no remove   ****}");
     }

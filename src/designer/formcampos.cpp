@@ -88,7 +88,8 @@ TField* criaCampoDeDefinicao(TDataSet* dataSet, int index, TComponent* owner, QS
     if (cls->copiesSize)
         field->SetSize(def->Size());
     if (auto* blob = qobject_cast<TBlobField*>(field.get());
-        blob && (def->DataType() == Db::ftFmtMemo || def->DataType() == Db::ftOraBlob || def->DataType() == Db::ftOraClob))
+        blob
+        && (def->DataType() == Db::ftFmtMemo || def->DataType() == Db::ftOraBlob || def->DataType() == Db::ftOraClob))
         blob->SetBlobType(def->DataType());
     if (classText)
         *classText = QString::fromLatin1(cls->classText);
@@ -98,13 +99,13 @@ TField* criaCampoDeDefinicao(TDataSet* dataSet, int index, TComponent* owner, QS
 bool isListedFieldClass(const QObject* component)
 {
     static const QMetaObject* const classes[] = {
-        &TIntegerField::staticMetaObject, &TSmallintField::staticMetaObject, &TFloatField::staticMetaObject,
-        &TWordField::staticMetaObject, &TBooleanField::staticMetaObject, &TCurrencyField::staticMetaObject,
-        &TBCDField::staticMetaObject, &TDateField::staticMetaObject, &TTimeField::staticMetaObject,
-        &TDateTimeField::staticMetaObject, &TBytesField::staticMetaObject, &TVarBytesField::staticMetaObject,
-        &TAutoIncField::staticMetaObject, &TBlobField::staticMetaObject, &TMemoField::staticMetaObject,
-        &TGraphicField::staticMetaObject, &TWideStringField::staticMetaObject, &TLargeintField::staticMetaObject,
-        &TArrayField::staticMetaObject, &TStringField::staticMetaObject,
+        &TIntegerField::staticMetaObject,  &TSmallintField::staticMetaObject,   &TFloatField::staticMetaObject,
+        &TWordField::staticMetaObject,     &TBooleanField::staticMetaObject,    &TCurrencyField::staticMetaObject,
+        &TBCDField::staticMetaObject,      &TDateField::staticMetaObject,       &TTimeField::staticMetaObject,
+        &TDateTimeField::staticMetaObject, &TBytesField::staticMetaObject,      &TVarBytesField::staticMetaObject,
+        &TAutoIncField::staticMetaObject,  &TBlobField::staticMetaObject,       &TMemoField::staticMetaObject,
+        &TGraphicField::staticMetaObject,  &TWideStringField::staticMetaObject, &TLargeintField::staticMetaObject,
+        &TArrayField::staticMetaObject,    &TStringField::staticMetaObject,
     };
     for (const QMetaObject* cls : classes) {
         if (component && component->metaObject()->inherits(cls))
@@ -149,7 +150,8 @@ TBoxCamposAdiciona::TBoxCamposAdiciona(TComponent* AOwner) : TForm(AOwner)
     LCamposDisponiveis->Items()->Add(QStringLiteral("erro"));
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
-    SetVisible(false);    auto* translation = new TLanguageController(this, QStringLiteral("BoxCamposAdiciona"));
+    SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("BoxCamposAdiciona"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
@@ -178,8 +180,8 @@ namespace {
 class ClosedWhileInScope
 {
 public:
-    ClosedWhileInScope(TDataSet* dataSet, bool refreshDefs) :
-        m_dataSet(dataSet), m_wasActive(dataSet->Active()), m_refreshDefs(refreshDefs)
+    ClosedWhileInScope(TDataSet* dataSet, bool refreshDefs)
+        : m_dataSet(dataSet), m_wasActive(dataSet->Active()), m_refreshDefs(refreshDefs)
     {
         if (m_wasActive)
             dataSet->Close();
@@ -250,12 +252,14 @@ TFormCampos::TFormCampos(TComponent* AOwner) : TForm(AOwner)
     };
     MAdicionarCampos = item("MAdicionarCampos", "Adicionar Campos...", "MAdicionarCamposClick");
     MNovoCampo = item("MNovoCampo", "Novo Campo...", "MNovoCampoClick");
-    MAdicionarTodososCampos = item("MAdicionarTodososCampos", "Adicionar Todos os Campos", "MAdicionarTodososCamposClick");
+    MAdicionarTodososCampos =
+        item("MAdicionarTodososCampos", "Adicionar Todos os Campos", "MAdicionarTodososCamposClick");
     N1 = item("N1", "-", nullptr);
     MRemover = item("MRemover", "Remover", "MRemoverClick");
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
-    SetVisible(false);    auto* translation = new TLanguageController(this, QStringLiteral("FormCampos"));
+    SetVisible(false);
+    auto* translation = new TLanguageController(this, QStringLiteral("FormCampos"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 

@@ -62,8 +62,14 @@ public:
     Q_INVOKABLE void FormShow(QObject* Sender);
 };
 
-inline TBoxCamposAdiciona* BoxCamposAdiciona() { return windowSlot<TBoxCamposAdiciona>(); }
-inline void setBoxCamposAdiciona(TBoxCamposAdiciona* window) { windowSlot<TBoxCamposAdiciona>() = window; }
+inline TBoxCamposAdiciona* BoxCamposAdiciona()
+{
+    return windowSlot<TBoxCamposAdiciona>();
+}
+inline void setBoxCamposAdiciona(TBoxCamposAdiciona* window)
+{
+    windowSlot<TBoxCamposAdiciona>() = window;
+}
 
 // --- The fields editor ----------------------------------------------------------------------------
 
@@ -115,8 +121,14 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-inline TFormCampos* FormCampos() { return windowSlot<TFormCampos>(); }
-inline void setFormCampos(TFormCampos* window) { windowSlot<TFormCampos>() = window; }
+inline TFormCampos* FormCampos()
+{
+    return windowSlot<TFormCampos>();
+}
+inline void setFormCampos(TFormCampos* window)
+{
+    windowSlot<TFormCampos>() = window;
+}
 
 // Makes the fields editor the designer's "Editar Campos" editor.
 void installFieldsEditor();

@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
-
 namespace {
 // Virtual-key codes the key handler looks for.
 constexpr quint16 kKeyC = 'C';
@@ -70,9 +69,8 @@ void TFormForma::ApplyDesign()
         int height;
         RL::TRLBandType type;
     };
-    const BandDesign bands[] = {{"RLBand1", 38, 51, RL::btHeader},
-                                {"RLBand2", 89, 24, RL::btDetail},
-                                {"RLBand3", 113, 24, RL::btFooter}};
+    const BandDesign bands[] = {
+        {"RLBand1", 38, 51, RL::btHeader}, {"RLBand2", 89, 24, RL::btDetail}, {"RLBand3", 113, 24, RL::btFooter}};
     for (const BandDesign& b : bands) {
         auto* band = new TRLBand(this);
         band->SetName(QString::fromLatin1(b.name));
@@ -209,7 +207,8 @@ bool TFormForma::eventFilter(QObject* watched, QEvent* event)
             MensagemNCHitTest(onCaption ? kHitCaption : 1);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return TForm::eventFilter(watched, event);

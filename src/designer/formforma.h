@@ -76,7 +76,10 @@ public:
     // read from (the writers do, once the form is a normal window). The form is always shown
     // maximized inside the main window, so its geometry there says nothing about the report and
     // must not change what a save writes.
-    void applyStoredBounds() { SetBounds(m_storedBounds.x(), m_storedBounds.y(), m_storedBounds.width(), m_storedBounds.height()); }
+    void applyStoredBounds()
+    {
+        SetBounds(m_storedBounds.x(), m_storedBounds.y(), m_storedBounds.width(), m_storedBounds.height());
+    }
 
     // The non-client hit-test result of the caption bar.
     static constexpr int kHitCaption = 2;
@@ -102,5 +105,11 @@ private:
 };
 
 // The report form that is open, or null when none is.
-inline TFormForma* FormForma() { return windowSlot<TFormForma>(); }
-inline void setFormForma(TFormForma* form) { windowSlot<TFormForma>() = form; }
+inline TFormForma* FormForma()
+{
+    return windowSlot<TFormForma>();
+}
+inline void setFormForma(TFormForma* form)
+{
+    windowSlot<TFormForma>() = form;
+}

@@ -21,7 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormIdioma1::TFormIdioma1(TComponent* owner, TXurSearchDialogZeos* target, const QString& sql, TZConnection* connection)
+TFormIdioma1::TFormIdioma1(TComponent* owner, TXurSearchDialogZeos* target, const QString& sql,
+                           TZConnection* connection)
     : TForm(owner), m_target(target), m_sql(sql)
 {
     SetName(QStringLiteral("FormIdioma1"));
@@ -53,7 +54,8 @@ TFormIdioma1::TFormIdioma1(TComponent* owner, TXurSearchDialogZeos* target, cons
     DBNavigator1->widget()->setFixedSize(DBNavigator1->Width(), DBNavigator1->Height());
     main->addWidget(DBNavigator1->widget());
     auto* editors = new QGridLayout;
-    const auto editor = [&](TWinControl* control, const char* name, const QString& label, const QString& field, int row) {
+    const auto editor = [&](TWinControl* control, const char* name, const QString& label, const QString& field,
+                            int row) {
         control->SetName(QString::fromLatin1(name));
         control->SetParent(this);
         control->setProperty("DataSource", QVariant::fromValue(DataSource1));

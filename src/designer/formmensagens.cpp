@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-
 bool AreaTrabalho(int& Left, int& Top, int& Right, int& Bottom)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

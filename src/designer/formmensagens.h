@@ -33,8 +33,14 @@ public:
     Q_INVOKABLE void LMensagensDblClick(QObject* Sender);
 };
 
-inline TFormMensagens* FormMensagens() { return windowSlot<TFormMensagens>(); }
-inline void setFormMensagens(TFormMensagens* window) { windowSlot<TFormMensagens>() = window; }
+inline TFormMensagens* FormMensagens()
+{
+    return windowSlot<TFormMensagens>();
+}
+inline void setFormMensagens(TFormMensagens* window)
+{
+    windowSlot<TFormMensagens>() = window;
+}
 
 // The desktop's work area (the screen less the panels the desktop reserves). True when the
 // desktop reserves some of the screen; otherwise the work area is the whole screen.

@@ -45,7 +45,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-
 QString programFolder()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
@@ -376,9 +375,9 @@ void TFormProjeto::buildMenus()
     MRemoverComponentes = newItem(this, PopupMenu1->Items(), "MRemoverComponentes", QStringLiteral("Remover"));
 
     const std::pair<TMenuItem*, const char*> editCommands[] = {
-        {MCopiar, "MCopiarComponentesClick"},          {MCopiarComponentes, "MCopiarComponentesClick"},
-        {MColar, "MColarComponentesClick"},            {MColarComponentes, "MColarComponentesClick"},
-        {MRemover, "MRemoverComponentesClick"},        {MRemoverComponentes, "MRemoverComponentesClick"},
+        {MCopiar, "MCopiarComponentesClick"},   {MCopiarComponentes, "MCopiarComponentesClick"},
+        {MColar, "MColarComponentesClick"},     {MColarComponentes, "MColarComponentesClick"},
+        {MRemover, "MRemoverComponentesClick"}, {MRemoverComponentes, "MRemoverComponentesClick"},
         {Desfazer1, "Desfazer1Click"},
     };
     for (const auto& [item, handler] : editCommands)
@@ -553,7 +552,6 @@ void TFormProjeto::SenhaAdministrador1Click(QObject*)
     if (PasswordDlg())
         PasswordDlg()->Show();
 }
-
 
 QString PastaTrabalho()
 {

@@ -55,11 +55,11 @@ public:
     TComponent* RelatorioExecucao() const { return m_session->runReport(); }
 
     // --- Shared fields ------------------------------------------------------------------------
-    QString SqlTexto;          // SQL exchanged with the query builder
-    QString SqlErro;           // set once the older SQL wizard failed to parse
-    QString SearchQueryTexto;  // search query of the selected search dialog
-    QString TextoStrings;      // text handed to the strings editor
-    QString UsuarioAtual;      // the logged-on user, upper case
+    QString SqlTexto;               // SQL exchanged with the query builder
+    QString SqlErro;                // set once the older SQL wizard failed to parse
+    QString SearchQueryTexto;       // search query of the selected search dialog
+    QString TextoStrings;           // text handed to the strings editor
+    QString UsuarioAtual;           // the logged-on user, upper case
     bool UsuarioCadastrado = false; // UsuarioAtual is in the users file
     // The field chosen in the property editor's field list and its data source: the next data
     // text or data memo placed from the palette is bound to them.
@@ -70,11 +70,10 @@ public:
     bool SelecaoInvisivel = false;
 
     // --- Interface texts, set by language when the window is shown -----------------------------
-    QString TextoAlinhaGrade, TextoColocaFrente, TextoEnviaTras, TextoEditarGrafico, TextoEditarCampos,
-        TextoNovaPagina, TextoExpressao, TextoConfigurarDataBase, TextoCopiar, TextoColar, TextoRemover,
-        TextoScripterStudio, TextoSqlWizard, TextoEditarParametros, MsgFormularioSemScript, MsgFecheFormulario,
-        MsgSenhaNaoConfere, MsgNenhumFormulario, TextoPropriedades, TextoAlinharDraw, MsgSelecioneRelatorio,
-        TextoEditarSql;
+    QString TextoAlinhaGrade, TextoColocaFrente, TextoEnviaTras, TextoEditarGrafico, TextoEditarCampos, TextoNovaPagina,
+        TextoExpressao, TextoConfigurarDataBase, TextoCopiar, TextoColar, TextoRemover, TextoScripterStudio,
+        TextoSqlWizard, TextoEditarParametros, MsgFormularioSemScript, MsgFecheFormulario, MsgSenhaNaoConfere,
+        MsgNenhumFormulario, TextoPropriedades, TextoAlinharDraw, MsgSelecioneRelatorio, TextoEditarSql;
     // Fills the interface texts in the language `languageId`: its file's texts, the built Portuguese
     // ones where it gives none.
     void setInterfaceTexts(int languageId);
@@ -104,11 +103,11 @@ public:
     TPanel* Panel2 = nullptr;
 
     TMainMenu* MainMenu1 = nullptr;
-    TMenuItem *MArquivo = nullptr, *MNovaForma = nullptr, *RelatrioSimples2 = nullptr,
-              *RelatrioAgrupado1 = nullptr, *MWizards = nullptr, *MAbrirForma = nullptr, *MSalvarForma = nullptr,
-              *MSalvarFormaComo = nullptr, *MParametros = nullptr, *MSair = nullptr;
-    TMenuItem *MEditar = nullptr, *MCopiar = nullptr, *MColar = nullptr, *MRemover = nullptr,
-              *MCodigoFonte = nullptr, *Desfazer1 = nullptr;
+    TMenuItem *MArquivo = nullptr, *MNovaForma = nullptr, *RelatrioSimples2 = nullptr, *RelatrioAgrupado1 = nullptr,
+              *MWizards = nullptr, *MAbrirForma = nullptr, *MSalvarForma = nullptr, *MSalvarFormaComo = nullptr,
+              *MParametros = nullptr, *MSair = nullptr;
+    TMenuItem *MEditar = nullptr, *MCopiar = nullptr, *MColar = nullptr, *MRemover = nullptr, *MCodigoFonte = nullptr,
+              *Desfazer1 = nullptr;
     TMenuItem* MUtilitarios = nullptr;
     TMenuItem *MRodar = nullptr, *MExecutar = nullptr, *MParar = nullptr, *MModoEdicao = nullptr;
     TMenuItem *MConfiguracoes = nullptr, *SenhaAdministrador1 = nullptr;
@@ -185,7 +184,7 @@ public:
     // The report repository (the database table of reports), attached by its window; until
     // then the repository commands report that it is missing.
     struct Repository {
-        std::function<QByteArray()> currentSource;              // the current row's report
+        std::function<QByteArray()> currentSource;                 // the current row's report
         std::function<void(const QByteArray& source)> storeSource; // into the current row
     };
     static Repository& repository();
@@ -288,8 +287,14 @@ private:
 };
 
 // The main window.
-inline TFormProjeto* FormProjeto() { return windowSlot<TFormProjeto>(); }
-inline void setFormProjeto(TFormProjeto* window) { windowSlot<TFormProjeto>() = window; }
+inline TFormProjeto* FormProjeto()
+{
+    return windowSlot<TFormProjeto>();
+}
+inline void setFormProjeto(TFormProjeto* window)
+{
+    windowSlot<TFormProjeto>() = window;
+}
 
 // The first report component of a form in component order, or null.
 TComponent* PrimeiroRelatorio(TComponent* form);

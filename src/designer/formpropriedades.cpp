@@ -41,7 +41,6 @@
 
 #include <memory>
 
-
 namespace {
 // The window's translation section, also for the texts its code sets.
 constexpr const char* kSection = "FormPropriedades";
@@ -64,9 +63,9 @@ bool inheritsClass(const QObject* object, const char* className)
 
 // The data-aware classes whose DataSource the field-name editor follows, in the order examined.
 const char* const kDataAwareClasses[] = {
-    "TRLDBText", "TRLDBMemo", "TRLDBRichText", "TRLDBImage", "TRLDBResult", "TRLDBBarcode",
-    "TDBEdit", "TDBText", "TDBMemo", "TDBImage", "TDBListBox", "TDBComboBox", "TDBCheckBox",
-    "TDBRadioGroup", "TDBLookupListBox", "TDBLookupComboBox", "TDBRichEdit",
+    "TRLDBText",   "TRLDBMemo",     "TRLDBRichText",    "TRLDBImage",        "TRLDBResult", "TRLDBBarcode",
+    "TDBEdit",     "TDBText",       "TDBMemo",          "TDBImage",          "TDBListBox",  "TDBComboBox",
+    "TDBCheckBox", "TDBRadioGroup", "TDBLookupListBox", "TDBLookupComboBox", "TDBRichEdit",
 };
 
 TDataSource* dataSourceOf(QObject* component)
@@ -323,7 +322,8 @@ void TFormPropriedades::AtualizaComponentes()
     items->BeginUpdate();
     items->Clear();
     if (FormForma()) {
-        items->Add(FormForma()->Name() + QStringLiteral(": ") + QString::fromLatin1(FormForma()->metaObject()->className()));
+        items->Add(FormForma()->Name() + QStringLiteral(": ")
+                   + QString::fromLatin1(FormForma()->metaObject()->className()));
         for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
             TComponent* c = FormForma()->Components(i);
             if (c->Tag() == kIconTag || c->Name() == kScriptDebugger)
@@ -520,9 +520,9 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
         ShowMessage(MsgSemScript);
         return;
     }
-    const EventStub stub = writeEventStub(scripts.last()->SourceCode()->toStringList(),
-                                          scriptObjectName(chosen ? chosen->Name() : QString()), event,
-                                          QDateTime::currentDateTime());
+    const EventStub stub =
+        writeEventStub(scripts.last()->SourceCode()->toStringList(),
+                       scriptObjectName(chosen ? chosen->Name() : QString()), event, QDateTime::currentDateTime());
     DesignerEditors::current().scriptSource(FormForma(), stub.lines, stub.heading, false);
 }
 
@@ -611,7 +611,7 @@ namespace {
 bool isListedDataSet(const QObject* c)
 {
     return qobject_cast<const TZQuery*>(c) || qobject_cast<const TZReadOnlyQuery*>(c) || qobject_cast<const TZTable*>(c)
-        || qobject_cast<const TZStoredProc*>(c);
+           || qobject_cast<const TZStoredProc*>(c);
 }
 }
 
@@ -639,7 +639,8 @@ void TFormPropriedades::TabSheet3Show(QObject*)
             for (int i = 0; i < defs->Count(); ++i) {
                 const TFieldDef* def = defs->Items(i);
                 const bool large = def->DataType() == Db::ftMemo || def->DataType() == Db::ftBlob;
-                entries->Add((large ? QStringLiteral("*") : QString()) + dataSet->Name() + QLatin1Char('.') + def->Name());
+                entries->Add((large ? QStringLiteral("*") : QString()) + dataSet->Name() + QLatin1Char('.')
+                             + def->Name());
             }
             if (!wasActive)
                 dataSet->Close();
@@ -714,7 +715,7 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
     FormProjeto()->CampoPendente = column;
     if (FormProjeto()->Palette)
         FormProjeto()->Palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO")
-                                          : QStringLiteral("BFortesReportTRLDBText"));
+                                            : QStringLiteral("BFortesReportTRLDBText"));
 }
 
 void installPropertyEditors()

@@ -117,8 +117,14 @@ private:
     bool m_followingSurface = false;
 };
 
-inline TFormPropriedades* FormPropriedades() { return windowSlot<TFormPropriedades>(); }
-inline void setFormPropriedades(TFormPropriedades* window) { windowSlot<TFormPropriedades>() = window; }
+inline TFormPropriedades* FormPropriedades()
+{
+    return windowSlot<TFormPropriedades>();
+}
+inline void setFormPropriedades(TFormPropriedades* window)
+{
+    windowSlot<TFormPropriedades>() = window;
+}
 
 // The editor of a field-name row ("DataField"): opens the field picker on the dataset behind the
 // component's data source.

@@ -37,7 +37,6 @@
 #include <QListWidget>
 #include <QTreeView>
 
-
 namespace {
 constexpr quint16 kF5 = 116;
 
@@ -74,8 +73,8 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
     btnUpOneLevel->SetVisible(false); // it has no action
     btnOpenReport = NewToolButton(this, ToolBar1, "btnOpenReport", QStringLiteral("Abrir Forma"),
                                   QStringLiteral("Abre Relatório"), 84, "btnOpenReportClick");
-    btnNewFolder = NewToolButton(this, ToolBar1, "btnNewFolder", QStringLiteral("+"), QStringLiteral("Criar nova pasta"),
-                                 28, "btnNewFolderClick");
+    btnNewFolder = NewToolButton(this, ToolBar1, "btnNewFolder", QStringLiteral("+"),
+                                 QStringLiteral("Criar nova pasta"), 28, "btnNewFolderClick");
     btnNewReport = NewToolButton(this, ToolBar1, "btnNewReport", QStringLiteral("Nova Forma"),
                                  QStringLiteral("Novo Relatório"), 84, "btnNewReportClick");
     btnPrint = NewToolButton(this, ToolBar1, "btnPrint", QStringLiteral("Imprimir"), QStringLiteral("Impressão"), 84,
@@ -100,8 +99,8 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
-    EditarRelatrio1 = menuItem(this, PopupMenu1, "EditarRelatrio1", QStringLiteral("&Editar Relatório"),
-                               "EditarRelatrio1Click");
+    EditarRelatrio1 =
+        menuItem(this, PopupMenu1, "EditarRelatrio1", QStringLiteral("&Editar Relatório"), "EditarRelatrio1Click");
     menuItem(this, PopupMenu1, "N1", QStringLiteral("-"), nullptr);
     ExecutarRelatrio1 = menuItem(this, PopupMenu1, "ExecutarRelatrio1", QStringLiteral("E&xecutar Relatório"),
                                  "ExecutarRelatrio1Click");
@@ -114,8 +113,8 @@ TFrmListaArquivos::TFrmListaArquivos(TComponent* AOwner) : TForm(AOwner)
 
     PopupMenu2 = new TPopupMenu(this);
     PopupMenu2->SetName(QStringLiteral("PopupMenu2"));
-    AlterarDiretorio1 = menuItem(this, PopupMenu2, "AlterarDiretorio1", QStringLiteral("&Alterar Diretorio"),
-                                 "AlterarDiretorio1Click");
+    AlterarDiretorio1 =
+        menuItem(this, PopupMenu2, "AlterarDiretorio1", QStringLiteral("&Alterar Diretorio"), "AlterarDiretorio1Click");
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetName(QStringLiteral("OpenDialog1"));
@@ -163,7 +162,8 @@ TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
 {
     static ScheduleProc proc = [](const QStringList&, const QString&) {
         MsgInformacao(QStringLiteral("!!!"),
-                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."), true);
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."),
+                      true);
     };
     return proc;
 }
@@ -200,7 +200,8 @@ void TFrmListaArquivos::FormCreate(QObject*)
     const QStringList args = TFormProjeto::commandArguments();
     if (args.size() >= 8 && !args.at(7).trimmed().isEmpty()) {
         const QString folder = args.at(4).trimmed();
-        const QString path = QDir::cleanPath(folder.isEmpty() ? args.at(7).trimmed() : QDir(folder).filePath(args.at(7).trimmed()));
+        const QString path =
+            QDir::cleanPath(folder.isEmpty() ? args.at(7).trimmed() : QDir(folder).filePath(args.at(7).trimmed()));
         FileListBox1->SetFileName(path);
         if (FileListBox1->FileName().isEmpty())
             ShowMessage(languageText("FrmListaRel", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
@@ -220,7 +221,8 @@ QString TFrmListaArquivos::rootFolder() const
         folder = programFolder();
     TClientDataSet* users = FormProjeto() ? FormProjeto()->Usuarios : nullptr;
     if (users && users->Active()) {
-        if (TField* field = users->FindField(QStringLiteral("caminhopadrao")); field && !field->AsString().trimmed().isEmpty())
+        if (TField* field = users->FindField(QStringLiteral("caminhopadrao"));
+            field && !field->AsString().trimmed().isEmpty())
             folder = field->AsString().trimmed();
     }
     return folder;

@@ -34,11 +34,10 @@ public:
     TFileListBox* FileListBox1 = nullptr;
     TShellTreeView* ShellTreeView1 = nullptr;
     TPanel* ToolBar1 = nullptr;
-    TSpeedButton *btnUpOneLevel = nullptr, *btnOpenReport = nullptr, *btnNewFolder = nullptr,
-                 *btnNewReport = nullptr, *btnPrint = nullptr, *btnPrintPreview = nullptr;
+    TSpeedButton *btnUpOneLevel = nullptr, *btnOpenReport = nullptr, *btnNewFolder = nullptr, *btnNewReport = nullptr,
+                 *btnPrint = nullptr, *btnPrintPreview = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
-    TMenuItem *EditarRelatrio1 = nullptr, *ExecutarRelatrio1 = nullptr, *Arquivados1 = nullptr,
-              *Gerados1 = nullptr;
+    TMenuItem *EditarRelatrio1 = nullptr, *ExecutarRelatrio1 = nullptr, *Arquivados1 = nullptr, *Gerados1 = nullptr;
     TPopupMenu* PopupMenu2 = nullptr;
     TMenuItem* AlterarDiretorio1 = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
@@ -94,5 +93,11 @@ private:
     void popupAt(TPopupMenu* menu, QWidget* widget, const QPoint& pos);
 };
 
-inline TFrmListaArquivos* FrmListaArquivos() { return windowSlot<TFrmListaArquivos>(); }
-inline void setFrmListaArquivos(TFrmListaArquivos* window) { windowSlot<TFrmListaArquivos>() = window; }
+inline TFrmListaArquivos* FrmListaArquivos()
+{
+    return windowSlot<TFrmListaArquivos>();
+}
+inline void setFrmListaArquivos(TFrmListaArquivos* window)
+{
+    windowSlot<TFrmListaArquivos>() = window;
+}

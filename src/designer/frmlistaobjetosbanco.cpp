@@ -27,7 +27,6 @@
 
 #include <QSqlQuery>
 
-
 namespace {
 const QString kNome = QStringLiteral("NOME");
 const QString kDescricao = QStringLiteral("DESCRICAO");
@@ -99,8 +98,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     Q_Rotinas->SetCachedUpdates(true);
     Q_Rotinas->setProperty("UpdateMode", QVariant::fromValue(Db::umUpdateAll));
     Q_Rotinas->SetUpdateObject(ZUpQ_Rotinas);
-    setLines(Q_Rotinas->SQL(), {QStringLiteral("SELECT * FROM "), QStringLiteral("C_ROTINAS"),
-                                QStringLiteral("WHERE NOME=:VMODULO")});
+    setLines(Q_Rotinas->SQL(),
+             {QStringLiteral("SELECT * FROM "), QStringLiteral("C_ROTINAS"), QStringLiteral("WHERE NOME=:VMODULO")});
     Q_Rotinas->ParamByName(QStringLiteral("VMODULO"))->SetAsString(QStringLiteral("A"));
     const auto bind = [this](const char* event, const char* handler) {
         Q_Rotinas->setProperty(event, QVariant::fromValue(TMethod{this, QString::fromLatin1(handler)}));
@@ -149,9 +148,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     DBNavigator1->SetDataSource(DataSource1);
     using Nav = TDBNavigator;
     DBNavigator1->SetVisibleButtons(Nav::TNavButtonSet(Nav::nbFirstButton | Nav::nbPriorButton | Nav::nbNextButton
-                                                       | Nav::nbLastButton | Nav::nbInsertButton
-                                                       | Nav::nbDeleteButton | Nav::nbEditButton
-                                                       | Nav::nbPostButton));
+                                                       | Nav::nbLastButton | Nav::nbInsertButton | Nav::nbDeleteButton
+                                                       | Nav::nbEditButton | Nav::nbPostButton));
 
     SpeedButton1 = new TSpeedButton(this);
     SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
@@ -172,9 +170,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetDataSource(DataSource1);
     DBGrid1->SetOptions(TDBGrid::TDBGridOptions(TDBGrid::dgEditing | TDBGrid::dgTitles | TDBGrid::dgIndicator
-                                                | TDBGrid::dgColumnResize | TDBGrid::dgColLines
-                                                | TDBGrid::dgRowLines | TDBGrid::dgTabs
-                                                | TDBGrid::dgAlwaysShowSelection));
+                                                | TDBGrid::dgColumnResize | TDBGrid::dgColLines | TDBGrid::dgRowLines
+                                                | TDBGrid::dgTabs | TDBGrid::dgAlwaysShowSelection));
     DBGrid1->SetOnDblClick(TMethod{this, QStringLiteral("DBGrid1DblClick")});
     DBGrid1->SetOnEditButtonClick(TMethod{this, QStringLiteral("DBGrid1EditButtonClick")});
 
@@ -354,9 +351,8 @@ int TForm1::rowsWithKey(const RowKey& key) const
     TZConnection* connection = Q_Rotinas->Connection();
     if (!connection)
         throw EDatabaseError(QStringLiteral("Q_Rotinas: no database connection"));
-    QSqlQuery q = connection->execute(
-        QStringLiteral("SELECT COUNT(*) FROM C_ROTINAS WHERE NOME = ? AND DESCRICAO = ?"),
-        {key.nome, key.descricao}, true, Q_Rotinas->Name());
+    QSqlQuery q = connection->execute(QStringLiteral("SELECT COUNT(*) FROM C_ROTINAS WHERE NOME = ? AND DESCRICAO = ?"),
+                                      {key.nome, key.descricao}, true, Q_Rotinas->Name());
     return q.next() ? q.value(0).toInt() : 0;
 }
 

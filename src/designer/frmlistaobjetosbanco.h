@@ -86,5 +86,11 @@ private:
 };
 
 // The repository routine list; nil unless reports are kept in the database.
-inline TForm1* Form1() { return windowSlot<TForm1>(); }
-inline void setForm1(TForm1* window) { windowSlot<TForm1>() = window; }
+inline TForm1* Form1()
+{
+    return windowSlot<TForm1>();
+}
+inline void setForm1(TForm1* window)
+{
+    windowSlot<TForm1>() = window;
+}

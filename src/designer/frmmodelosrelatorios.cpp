@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-
 TFrmModelosRelatorios::TFrmModelosRelatorios(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("FrmModelosRelatorios"));

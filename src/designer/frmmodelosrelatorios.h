@@ -35,5 +35,11 @@ public:
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
 };
 
-inline TFrmModelosRelatorios* FrmModelosRelatorios() { return windowSlot<TFrmModelosRelatorios>(); }
-inline void setFrmModelosRelatorios(TFrmModelosRelatorios* window) { windowSlot<TFrmModelosRelatorios>() = window; }
+inline TFrmModelosRelatorios* FrmModelosRelatorios()
+{
+    return windowSlot<TFrmModelosRelatorios>();
+}
+inline void setFrmModelosRelatorios(TFrmModelosRelatorios* window)
+{
+    windowSlot<TFrmModelosRelatorios>() = window;
+}

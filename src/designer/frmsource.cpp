@@ -49,10 +49,12 @@ TfrmSource::TfrmSource(TComponent* AOwner) : TForm(AOwner)
     spbPaste = addButton("spbPaste", QStringLiteral("Colar"), "spbPasteClick", -1);
     spbUndo = addButton("spbUndo", QStringLiteral("Desafazer"), "spbUndoClick", SP::SP_ArrowBack);
     spbRedo = addButton("spbRedo", QStringLiteral("Refazer"), "spbRedoClick", SP::SP_ArrowForward);
-    SpeedButton1 = addButton("SpeedButton1", QStringLiteral("Procurar"), "SpeedButton1Click", SP::SP_FileDialogContentsView);
+    SpeedButton1 =
+        addButton("SpeedButton1", QStringLiteral("Procurar"), "SpeedButton1Click", SP::SP_FileDialogContentsView);
     SpeedButton2 = addButton("SpeedButton2", QStringLiteral("Substituir"), "SpeedButton2Click", SP::SP_BrowserReload);
     SpeedButton3 = addButton("SpeedButton3", QStringLiteral("Imprimir"), "SpeedButton3Click", SP::SP_DriveFDIcon);
-    SpeedButton4 = addButton("SpeedButton4", QStringLiteral("Exportar  para HTML"), "SpeedButton4Click", SP::SP_DriveNetIcon);
+    SpeedButton4 =
+        addButton("SpeedButton4", QStringLiteral("Exportar  para HTML"), "SpeedButton4Click", SP::SP_DriveNetIcon);
     SpeedButton5 = addButton("SpeedButton5", QStringLiteral("Fechar"), "SpeedButton5Click", -1);
     SpeedButton5->SetCaption(QStringLiteral("&Fechar"));
     SpeedButton5->SetWidth(64);
@@ -110,8 +112,7 @@ TSpeedButton* TfrmSource::addButton(const char* name, const QString& hint, const
     b->SetShowHint(true);
     b->SetCaption(QString());
     if (icon >= 0)
-        b->Glyph()->setImage(
-            standardIcon(QStyle::StandardPixmap(icon)).pixmap(16, 16).toImage());
+        b->Glyph()->setImage(standardIcon(QStyle::StandardPixmap(icon)).pixmap(16, 16).toImage());
     b->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
     return b;
 }

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-
 namespace {
 
 constexpr quint16 kDeleteKey = 46;

@@ -72,8 +72,14 @@ private:
     QSet<QString> m_visited;
 };
 
-inline TFromGerados* FromGerados() { return windowSlot<TFromGerados>(); }
-inline void setFromGerados(TFromGerados* window) { windowSlot<TFromGerados>() = window; }
+inline TFromGerados* FromGerados()
+{
+    return windowSlot<TFromGerados>();
+}
+inline void setFromGerados(TFromGerados* window)
+{
+    windowSlot<TFromGerados>() = window;
+}
 
 // The caption of the preview of a generated report.
 QString generatedPreviewCaption();

@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QSysInfo>
 
-
 namespace {
 // The window's translation section, also for the texts its code sets.
 constexpr const char* kSection = "BoxAgendar";
@@ -106,12 +105,18 @@ TMainFormAgenda::~TMainFormAgenda()
 QString TMainFormAgenda::statusName(int status)
 {
     switch (status) {
-    case TaskState::Ready: return QStringLiteral("Ready");
-    case TaskState::Running: return QStringLiteral("Running");
-    case TaskState::Disabled: return QStringLiteral("Disabled");
-    case TaskState::HasNotRun: return QStringLiteral("Has not run");
-    case TaskState::Terminated: return QStringLiteral("Terminated");
-    default: return QStringLiteral("Unknown");
+    case TaskState::Ready:
+        return QStringLiteral("Ready");
+    case TaskState::Running:
+        return QStringLiteral("Running");
+    case TaskState::Disabled:
+        return QStringLiteral("Disabled");
+    case TaskState::HasNotRun:
+        return QStringLiteral("Has not run");
+    case TaskState::Terminated:
+        return QStringLiteral("Terminated");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
@@ -139,7 +144,8 @@ void TMainFormAgenda::fillItem(int index)
 {
     const QString name = ListView->Caption(index);
     const QList<ScheduledTask> tasks = m_store->tasks();
-    const auto task = std::find_if(tasks.cbegin(), tasks.cend(), [&](const ScheduledTask& t) { return t.name == name; });
+    const auto task =
+        std::find_if(tasks.cbegin(), tasks.cend(), [&](const ScheduledTask& t) { return t.name == name; });
     if (task == tasks.cend())
         return;
     // The service manager may be unreachable (no user session bus): the task is still listed.
@@ -181,7 +187,8 @@ void TMainFormAgenda::acNewExecute(QObject*)
 {
     runGuarded([this] {
         if (!m_store)
-            throw EInvalidOperation(QStringLiteral("Desculpe mas o Agendador do Tessary será desativado por falta de Direito"));
+            throw EInvalidOperation(
+                QStringLiteral("Desculpe mas o Agendador do Tessary será desativado por falta de Direito"));
         if (CriaTarefa(*m_store, Argumentos, NomeTarefa))
             acRefreshExecute(this);
     });
@@ -202,8 +209,9 @@ void TMainFormAgenda::acDeleteExecute(QObject*)
 {
     if (!m_store || ListView->SelCount() == 0)
         return;
-    if (userServices().messageDialog(languageText(kSection, "MsgApagarTarefas", "Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
-                                     kButtonsYesNo)
+    if (userServices().messageDialog(
+            languageText(kSection, "MsgApagarTarefas", "Você realmente quer apagar esta tarefa(s)?"), kMessageWarning,
+            kButtonsYesNo)
         != kAnswerYes)
         return;
     // From the last to the first, so the indexes still to come stay valid.

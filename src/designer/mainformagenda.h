@@ -66,5 +66,11 @@ private:
     std::function<void(const QStringList&, const QString&)> m_previousSchedule;
 };
 
-inline TMainFormAgenda* MainFormAgenda() { return windowSlot<TMainFormAgenda>(); }
-inline void setMainFormAgenda(TMainFormAgenda* window) { windowSlot<TMainFormAgenda>() = window; }
+inline TMainFormAgenda* MainFormAgenda()
+{
+    return windowSlot<TMainFormAgenda>();
+}
+inline void setMainFormAgenda(TMainFormAgenda* window)
+{
+    windowSlot<TMainFormAgenda>() = window;
+}

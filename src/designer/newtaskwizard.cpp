@@ -70,7 +70,8 @@ TDateTimePicker* picker(TComponent* owner, TWinControl* parent, const char* name
 
 } // namespace
 
-TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, const QString& taskName, TComponent* AOwner)
+TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, const QString& taskName,
+                               TComponent* AOwner)
     : TForm(AOwner), m_store(store), m_arguments(arguments)
 {
     SetName(QStringLiteral("NewTaskWizard"));
@@ -81,7 +82,8 @@ TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, c
     build();
 
     const TIniFile ini(programSettingsFile());
-    PastaAgente = AgentCommand::agentFolder(ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("EXECUTA"), QString()));
+    PastaAgente =
+        AgentCommand::agentFolder(ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("EXECUTA"), QString()));
     edtParameters->SetText(AgentCommand::joinQuoted(arguments));
     edtApplication->SetText(AgentCommand::program(PastaAgente));
     edtCreator->SetText(AgentCommand::kCreator);
@@ -120,7 +122,8 @@ void TNewTaskWizard::build()
     for (int i = 0; i < PageCount; ++i)
         pages[i] = panel(this, this, names[i]);
 
-    label(this, pages[StartPage], "lblWelcome", 20, 20, QStringLiteral("Este wizard ajuda você programar uma tarefa para %s"));
+    label(this, pages[StartPage], "lblWelcome", 20, 20,
+          QStringLiteral("Este wizard ajuda você programar uma tarefa para %s"));
     label(this, pages[StartPage], "lblContinue", 20, 50, QStringLiteral("Click Próximo para continuar."));
 
     const char* dataNames[] = {"edtApplication", "edtParameters", "edtWorkDir", "edtCreator"};
@@ -134,8 +137,10 @@ void TNewTaskWizard::build()
     }
 
     // Two lines: the prompt is longer than the page is wide.
-    TLabel* prompt = label(this, pages[TaskName], "lblTaskNamePrompt", 20, 8,
-                           QStringLiteral("&Escreva um nome para esta tarefa. O nome da tarefa pode ser o mesmo nome que o nome do programa."));
+    TLabel* prompt =
+        label(this, pages[TaskName], "lblTaskNamePrompt", 20, 8,
+              QStringLiteral(
+                  "&Escreva um nome para esta tarefa. O nome da tarefa pode ser o mesmo nome que o nome do programa."));
     prompt->SetWordWrap(true);
     prompt->SetBounds(20, 8, 470, 36);
     edtTaskName = make<TEdit>(this, pages[TaskName], "edtTaskName", 20, 46, 470);
@@ -222,12 +227,15 @@ void TNewTaskWizard::build()
     m_schedule.weekdays = cbDays;
     m_schedule.months = cbMonths;
 
-    label(this, pages[Finished], "lblScheduled", 20, 20, QStringLiteral("Você programou com sucesso a seguinte tarefa:"));
+    label(this, pages[Finished], "lblScheduled", 20, 20,
+          QStringLiteral("Você programou com sucesso a seguinte tarefa:"));
     lblTaskName = label(this, pages[Finished], "lblTaskName", 40, 44, QString());
     label(this, pages[Finished], "lblWillRun", 20, 80, QStringLiteral("Windows executará esta tarefa:"));
     lblSchedule = label(this, pages[Finished], "lblSchedule", 40, 104, QString());
-    label(this, pages[Finished], "lblFinish", 20, 150, QStringLiteral("Click Finilizar para confirmar esta tarefa do Tessary Report Agente"));
-    label(this, pages[Finished], "lblAdvanced", 20, 190, QStringLiteral("Click  para configurações adicionais para esta tarefa."));
+    label(this, pages[Finished], "lblFinish", 20, 150,
+          QStringLiteral("Click Finilizar para confirmar esta tarefa do Tessary Report Agente"));
+    label(this, pages[Finished], "lblAdvanced", 20, 190,
+          QStringLiteral("Click  para configurações adicionais para esta tarefa."));
     btnAdvanced = make<TButton>(this, pages[Finished], "btnAdvanced", 20, 216, 110);
     btnAdvanced->SetCaption(QStringLiteral("&Avançado..."));
     btnAdvanced->SetOnClick(TMethod{this, QStringLiteral("btnAdvancedClick")});
@@ -245,7 +253,7 @@ int TNewTaskWizard::kind() const
     for (TRadioButton* radio : {rbDaily, rbWeekly, rbMonthly, rbOnce, rbStartup, rbLogon}) {
         if (radio->Checked())
             return radio->Tag() == TaskTrigger::MonthlyDate && rbThe->Checked() ? int(TaskTrigger::MonthlyDayOfWeek)
-                                                                               : int(radio->Tag());
+                                                                                : int(radio->Tag());
     }
     return TaskTrigger::Once;
 }
@@ -258,7 +266,7 @@ bool TNewTaskWizard::canGoNext() const
     switch (m_page) {
     case TaskName: {
         const bool chosen = rbDaily->Checked() || rbWeekly->Checked() || rbMonthly->Checked() || rbOnce->Checked()
-            || rbStartup->Checked() || rbLogon->Checked();
+                            || rbStartup->Checked() || rbLogon->Checked();
         return chosen && !edtTaskName->Text().isEmpty();
     }
     case TriggerDetails:
@@ -267,7 +275,8 @@ bool TNewTaskWizard::canGoNext() const
         if (kind() == TaskTrigger::MonthlyDate || kind() == TaskTrigger::MonthlyDayOfWeek)
             return anyChecked(cbMonths);
         return true;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -302,12 +311,21 @@ void TNewTaskWizard::takeTrigger()
     ScheduleControls c = m_schedule;
     c.days = rbToday->Checked() ? nullptr : edtDays;
     switch (k) {
-    case TaskTrigger::Once: c.time = dtpOnceTime, c.date = dtpOnceDate; break;
-    case TaskTrigger::Daily: c.time = dtpDailyTime, c.date = dtpDailyDate; break;
-    case TaskTrigger::Weekly: c.time = dtpWeeklyTime; break;
+    case TaskTrigger::Once:
+        c.time = dtpOnceTime, c.date = dtpOnceDate;
+        break;
+    case TaskTrigger::Daily:
+        c.time = dtpDailyTime, c.date = dtpDailyDate;
+        break;
+    case TaskTrigger::Weekly:
+        c.time = dtpWeeklyTime;
+        break;
     case TaskTrigger::MonthlyDate:
-    case TaskTrigger::MonthlyDayOfWeek: c.time = dtpMonthlyTime; break;
-    default: break;
+    case TaskTrigger::MonthlyDayOfWeek:
+        c.time = dtpMonthlyTime;
+        break;
+    default:
+        break;
     }
     const TaskTrigger t = c.trigger(k);
     // A schedule the timer cannot keep is refused here, on its page.
@@ -360,7 +378,9 @@ void TNewTaskWizard::btnNextClick(QObject*)
             m_store.save(*m_task);
             SetModalResult(ModalResults::mrOk);
             return;
-        default: showPage(Page(m_page + 1)); return;
+        default:
+            showPage(Page(m_page + 1));
+            return;
         }
     });
 }
@@ -370,7 +390,8 @@ void TNewTaskWizard::btnAdvancedClick(QObject*)
     if (!m_task)
         return;
     runGuarded([this] {
-        if (EditaAgenda(*m_task, languageText("NewTaskWizard", "TituloPropriedades", "%1 Propriedades").arg(m_task->name)))
+        if (EditaAgenda(*m_task,
+                        languageText("NewTaskWizard", "TituloPropriedades", "%1 Propriedades").arg(m_task->name)))
             showPage(Finished);
     });
 }
@@ -378,14 +399,19 @@ void TNewTaskWizard::btnAdvancedClick(QObject*)
 void TNewTaskWizard::btnBackClick(QObject*)
 {
     switch (m_page) {
-    case StartPage: return;
+    case StartPage:
+        return;
     case TriggerDetails:
         // Nothing is stored yet: the task is made again from the name.
         m_task.reset();
         showPage(TaskName);
         return;
-    case Finished: showPage(kind() >= TaskTrigger::AtBoot ? TaskName : TriggerDetails); return;
-    default: showPage(Page(m_page - 1)); return;
+    case Finished:
+        showPage(kind() >= TaskTrigger::AtBoot ? TaskName : TriggerDetails);
+        return;
+    default:
+        showPage(Page(m_page - 1));
+        return;
     }
 }
 

@@ -34,9 +34,17 @@ class TNewTaskWizard : public TForm
     Q_OBJECT
 
 public:
-    enum Page { StartPage, CustomData, TaskName, TriggerDetails, Finished, PageCount };
+    enum Page {
+        StartPage,
+        CustomData,
+        TaskName,
+        TriggerDetails,
+        Finished,
+        PageCount
+    };
 
-    TNewTaskWizard(TaskStore& store, const QStringList& arguments, const QString& taskName, TComponent* AOwner = nullptr);
+    TNewTaskWizard(TaskStore& store, const QStringList& arguments, const QString& taskName,
+                   TComponent* AOwner = nullptr);
     ~TNewTaskWizard() override;
 
     std::array<TPanel*, PageCount> pages{};
@@ -44,8 +52,8 @@ public:
     TEdit* edtTaskName = nullptr;
     // "Diário", "Semanal", "Mensal", "Uma vez somente", "Quando o computador iniciar", "Quando me
     // logar"; each carries its kind as Tag.
-    TRadioButton *rbDaily = nullptr, *rbWeekly = nullptr, *rbMonthly = nullptr, *rbOnce = nullptr,
-                 *rbStartup = nullptr, *rbLogon = nullptr;
+    TRadioButton *rbDaily = nullptr, *rbWeekly = nullptr, *rbMonthly = nullptr, *rbOnce = nullptr, *rbStartup = nullptr,
+                 *rbLogon = nullptr;
     TPanel *pnlOnce = nullptr, *pnlDaily = nullptr, *pnlWeekly = nullptr, *pnlMonthly = nullptr;
     TDateTimePicker *dtpOnceTime = nullptr, *dtpOnceDate = nullptr, *dtpDailyTime = nullptr, *dtpDailyDate = nullptr,
                     *dtpWeeklyTime = nullptr, *dtpMonthlyTime = nullptr;

@@ -28,8 +28,8 @@
 namespace {
 
 const char* const kCursorNames[ComponentPalette::kTabCount] = {
-    "BPadraoCursor",  "BAdicionalCursor", "BWin32Cursor",       "BDadosAcessoCursor", "BDadosControleCursor",
-    "BRulmekCursor",  "BFortesReportCursor", "BPythonCursor",  "BDialogosCursor",
+    "BPadraoCursor", "BAdicionalCursor",    "BWin32Cursor",  "BDadosAcessoCursor", "BDadosControleCursor",
+    "BRulmekCursor", "BFortesReportCursor", "BPythonCursor", "BDialogosCursor",
 };
 
 constexpr int kButtonSize = 28;
@@ -99,9 +99,9 @@ QList<PaletteEntry> ComponentPalette::entries(int tab)
 ComponentPalette::ComponentPalette(TFormProjeto& window) : QObject(&window), m_window(window)
 {
     TTabSheet* const sheets[kTabCount] = {
-        window.TelaComponentesPadrao,        window.TelaComponentesAdicional, window.TelaComponentesWin32,
-        window.TelaComponentesDadosAcesso,   window.TelaComponentesDadosControle, window.TelaComponentesRulmek,
-        window.TelaComponentesFortesReport,  window.TelaComponentesPython,   window.TelaComponentesDialogos,
+        window.TelaComponentesPadrao,       window.TelaComponentesAdicional,     window.TelaComponentesWin32,
+        window.TelaComponentesDadosAcesso,  window.TelaComponentesDadosControle, window.TelaComponentesRulmek,
+        window.TelaComponentesFortesReport, window.TelaComponentesPython,        window.TelaComponentesDialogos,
     };
     TBitmap arrow;
     arrow.setImage(cursorGlyph());
@@ -356,7 +356,8 @@ void raiseIcons()
     if (!FormForma())
         return;
     for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-        if (auto* icon = qobject_cast<TControl*>(FormForma()->Components(i)); icon && icon->Tag() == kIconTag && icon->widget())
+        if (auto* icon = qobject_cast<TControl*>(FormForma()->Components(i));
+            icon && icon->Tag() == kIconTag && icon->widget())
             icon->widget()->raise();
 }
 

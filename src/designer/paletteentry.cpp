@@ -5,23 +5,40 @@
 namespace {
 
 // Base names and hints follow the class name without its "T" unless given.
-#define ENTRY(button, cls, nonVisual) {button, cls, nullptr, nullptr, nonVisual}
-#define NAMED(button, cls, base, hint, nonVisual) {button, cls, base, hint, nonVisual}
+#define ENTRY(button, cls, nonVisual)                                                                                  \
+    {                                                                                                                  \
+        button, cls, nullptr, nullptr, nonVisual                                                                       \
+    }
+#define NAMED(button, cls, base, hint, nonVisual)                                                                      \
+    {                                                                                                                  \
+        button, cls, base, hint, nonVisual                                                                             \
+    }
 
 const PaletteEntry kPadrao[] = {
-    ENTRY("BPadraoTLabel", "TLabel", false),          ENTRY("BPadraoTEdit", "TEdit", false),
-    ENTRY("BPadraoTMemo", "TMemo", false),            ENTRY("BPadraoTButton", "TButton", false),
-    ENTRY("BPadraoTCheckBox", "TCheckBox", false),    ENTRY("BPadraoTRadioButton", "TRadioButton", false),
-    ENTRY("BPadraoTListBox", "TListBox", false),      ENTRY("BPadraoTComboBox", "TComboBox", false),
-    ENTRY("BPadraoTScrollBar", "TScrollBar", false),  ENTRY("BPadraoTGroupBox", "TGroupBox", false),
-    ENTRY("BPadraoTRadioGroup", "TRadioGroup", false), NAMED("BPadraoTPanel", "TPanel", "Panel", "Painel", false),
+    ENTRY("BPadraoTLabel", "TLabel", false),
+    ENTRY("BPadraoTEdit", "TEdit", false),
+    ENTRY("BPadraoTMemo", "TMemo", false),
+    ENTRY("BPadraoTButton", "TButton", false),
+    ENTRY("BPadraoTCheckBox", "TCheckBox", false),
+    ENTRY("BPadraoTRadioButton", "TRadioButton", false),
+    ENTRY("BPadraoTListBox", "TListBox", false),
+    ENTRY("BPadraoTComboBox", "TComboBox", false),
+    ENTRY("BPadraoTScrollBar", "TScrollBar", false),
+    ENTRY("BPadraoTGroupBox", "TGroupBox", false),
+    ENTRY("BPadraoTRadioGroup", "TRadioGroup", false),
+    NAMED("BPadraoTPanel", "TPanel", "Panel", "Painel", false),
 };
 const PaletteEntry kAdicional[] = {
-    ENTRY("BAdicionalTBitBtn", "TBitBtn", false),           ENTRY("BAdicionalTSpeedButton", "TSpeedButton", false),
-    ENTRY("BAdicionalTMaskEdit", "TMaskEdit", false),       ENTRY("BAdicionalTStringGrid", "TStringGrid", false),
-    ENTRY("BAdicionalTImage", "TImage", false),             ENTRY("BAdicionalTShape", "TShape", false),
-    ENTRY("BAdicionalTBevel", "TBevel", false),             ENTRY("BAdicionalTScrollBox", "TScrollBox", false),
-    ENTRY("BAdicionalTCheckListBox", "TCheckListBox", false), ENTRY("BAdicionalTChart", "TChart", false),
+    ENTRY("BAdicionalTBitBtn", "TBitBtn", false),
+    ENTRY("BAdicionalTSpeedButton", "TSpeedButton", false),
+    ENTRY("BAdicionalTMaskEdit", "TMaskEdit", false),
+    ENTRY("BAdicionalTStringGrid", "TStringGrid", false),
+    ENTRY("BAdicionalTImage", "TImage", false),
+    ENTRY("BAdicionalTShape", "TShape", false),
+    ENTRY("BAdicionalTBevel", "TBevel", false),
+    ENTRY("BAdicionalTScrollBox", "TScrollBox", false),
+    ENTRY("BAdicionalTCheckListBox", "TCheckListBox", false),
+    ENTRY("BAdicionalTChart", "TChart", false),
 };
 const PaletteEntry kWin32[] = {
     ENTRY("BWin32TPageControl", "TPageControl", false),
@@ -59,8 +76,8 @@ const PaletteEntry kDadosControle[] = {
 };
 const PaletteEntry kRulmek[] = {
     ENTRY("BRulmekXurSearchDialogDefaults", "TXurSearchDialogDefaults", true),
-    NAMED("BRulmekXurSearchDialogIntl", "TXurSearchDialogInternational", "cXurSearchDialogIntl",
-          "XurSearchDialogIntl", true),
+    NAMED("BRulmekXurSearchDialogIntl", "TXurSearchDialogInternational", "cXurSearchDialogIntl", "XurSearchDialogIntl",
+          true),
     NAMED("BRulmekXurSearchDialogIBO", "TXurSearchDialogZeos", "XurSearchDialogIBO", "Dialog IBO", true),
     ENTRY("BRulmekTBotaoActivePage", "TBotaoActivePage", false),
     ENTRY("BRulmekTBotaoVxCSV", "TVxCSV", true),
@@ -106,16 +123,26 @@ QList<PaletteEntry> paletteEntries(int tab)
 {
     const auto list = [](const auto& array) { return QList<PaletteEntry>(std::begin(array), std::end(array)); };
     switch (tab) {
-    case 0: return list(kPadrao);
-    case 1: return list(kAdicional);
-    case 2: return list(kWin32);
-    case 3: return list(kDadosAcesso);
-    case 4: return list(kDadosControle);
-    case 5: return list(kRulmek);
-    case 6: return list(kFortesReport);
-    case 7: return list(kPython);
-    case 8: return list(kDialogos);
-    default: return {};
+    case 0:
+        return list(kPadrao);
+    case 1:
+        return list(kAdicional);
+    case 2:
+        return list(kWin32);
+    case 3:
+        return list(kDadosAcesso);
+    case 4:
+        return list(kDadosControle);
+    case 5:
+        return list(kRulmek);
+    case 6:
+        return list(kFortesReport);
+    case 7:
+        return list(kPython);
+    case 8:
+        return list(kDialogos);
+    default:
+        return {};
     }
 }
 

@@ -79,9 +79,11 @@ void grid(QPainter& p, const QColor& c, const QRectF& r, int cols, int lines)
     box(p, c, r);
     p.setPen(QPen(c, 0.8));
     for (int i = 1; i < cols; ++i)
-        p.drawLine(QPointF(r.left() + i * r.width() / cols, r.top()), QPointF(r.left() + i * r.width() / cols, r.bottom()));
+        p.drawLine(QPointF(r.left() + i * r.width() / cols, r.top()),
+                   QPointF(r.left() + i * r.width() / cols, r.bottom()));
     for (int i = 1; i < lines; ++i)
-        p.drawLine(QPointF(r.left(), r.top() + i * r.height() / lines), QPointF(r.right(), r.top() + i * r.height() / lines));
+        p.drawLine(QPointF(r.left(), r.top() + i * r.height() / lines),
+                   QPointF(r.right(), r.top() + i * r.height() / lines));
     p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() / lines), c.lighter(160));
 }
 
@@ -100,7 +102,8 @@ void page(QPainter& p, const QColor& c, int strips, int highlight, bool indentHi
 {
     box(p, c, QRectF(4, 2, 16, 20));
     for (int i = 0; i < strips; ++i) {
-        const QRectF s(indentHighlight && i == highlight ? 8 : 6, 4 + i * 4.5, indentHighlight && i == highlight ? 10 : 12, 3);
+        const QRectF s(indentHighlight && i == highlight ? 8 : 6, 4 + i * 4.5,
+                       indentHighlight && i == highlight ? 10 : 12, 3);
         p.fillRect(s, i == highlight ? c : c.lighter(170));
     }
 }
@@ -174,7 +177,8 @@ const std::map<QString, Draw>& pictograms()
             box(p, c, QRectF(3, 4, 18, 16));
             p.setPen(Qt::NoPen);
             p.setBrush(c);
-            p.drawPolygon(QPolygonF({QPointF(4, 19), QPointF(10, 10), QPointF(14, 15), QPointF(17, 12), QPointF(20, 19)}));
+            p.drawPolygon(
+                QPolygonF({QPointF(4, 19), QPointF(10, 10), QPointF(14, 15), QPointF(17, 12), QPointF(20, 19)}));
             p.setBrush(QColor(0xe8, 0xb0, 0x20));
             p.drawEllipse(QPointF(16, 8), 2, 2);
         };
@@ -352,8 +356,8 @@ const std::map<QString, Draw>& pictograms()
             cylinder(p, c, QRectF(2, 2, 12, 16));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0xe8, 0xc0, 0x20));
-            p.drawPolygon(QPolygonF({QPointF(18, 8), QPointF(13, 16), QPointF(17, 16), QPointF(15, 23),
-                                     QPointF(22, 13), QPointF(18, 13), QPointF(21, 8)}));
+            p.drawPolygon(QPolygonF({QPointF(18, 8), QPointF(13, 16), QPointF(17, 16), QPointF(15, 23), QPointF(22, 13),
+                                     QPointF(18, 13), QPointF(21, 8)}));
         };
         m["TDBGrid"] = dbBadge(table);
         m["TDBNavigator"] = [](QPainter& p, const QColor& c) {
@@ -473,8 +477,8 @@ const std::map<QString, Draw>& pictograms()
         m["TOpenDialog"] = [](QPainter& p, const QColor& c) {
             p.setPen(QPen(c.darker(140), 1));
             p.setBrush(QColor(0xf0, 0xc8, 0x50));
-            p.drawPolygon(QPolygonF({QPointF(2, 6), QPointF(9, 6), QPointF(11, 8), QPointF(21, 8), QPointF(21, 19),
-                                     QPointF(2, 19)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(2, 6), QPointF(9, 6), QPointF(11, 8), QPointF(21, 8), QPointF(21, 19), QPointF(2, 19)}));
         };
         m["TSaveDialog"] = [](QPainter& p, const QColor& c) {
             p.setPen(QPen(c.darker(150), 1));

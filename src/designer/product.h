@@ -8,19 +8,40 @@
 // use them.
 namespace Product {
 // The product word that starts the short titles.
-inline QString word() { return QStringLiteral("Tessary"); }
+inline QString word()
+{
+    return QStringLiteral("Tessary");
+}
 // The full product title.
-inline QString title() { return QStringLiteral("Tessary Report Tool"); }
+inline QString title()
+{
+    return QStringLiteral("Tessary Report Tool");
+}
 // The product's web address, kept beside the data module that prints it in the PDF document
 // information and the preview.
-inline QString webAddress() { return QString::fromUtf16(productAddress); }
+inline QString webAddress()
+{
+    return QString::fromUtf16(productAddress);
+}
 
 // "Tessary - <address>": the application title set at start-up.
-inline QString applicationTitle() { return word() + QStringLiteral(" - ") + webAddress(); }
+inline QString applicationTitle()
+{
+    return word() + QStringLiteral(" - ") + webAddress();
+}
 // "Tessary Report Tool - <address>": the main window's caption in its design.
-inline QString designCaption() { return title() + QStringLiteral(" - ") + webAddress(); }
+inline QString designCaption()
+{
+    return title() + QStringLiteral(" - ") + webAddress();
+}
 // "Tessary Report Tool - [<address>]": the main window's caption after the close command.
-inline QString closedReportCaption() { return title() + QStringLiteral(" - [") + webAddress() + QLatin1Char(']'); }
+inline QString closedReportCaption()
+{
+    return title() + QStringLiteral(" - [") + webAddress() + QLatin1Char(']');
+}
 // "Tessary - [<address>]": the main window's caption after a report form closed.
-inline QString idleCaption() { return word() + QStringLiteral(" - [") + webAddress() + QLatin1Char(']'); }
+inline QString idleCaption()
+{
+    return word() + QStringLiteral(" - [") + webAddress() + QLatin1Char(']');
+}
 }

@@ -296,7 +296,8 @@ void TPropertyGrid::EditaLinha(int row)
         const QString holderClass = holder ? QString::fromLatin1(holder->metaObject()->className()) : QString();
         if (sameText(holderClass, "TZConnection") && sameText(path, "AliasName")) {
             showValueList(QStringLiteral("TZConnection"));
-        } else if ((sameText(holderClass, "TZTable") || sameText(holderClass, "TZQuery")) && sameText(path, "DataBaseName")) {
+        } else if ((sameText(holderClass, "TZTable") || sameText(holderClass, "TZQuery"))
+                   && sameText(path, "DataBaseName")) {
             showValueList(QStringLiteral("TZConnection"));
         } else if (sameText(holderClass, "TZTable") && sameText(path, "TableName")) {
             showValueList(QStringLiteral("TZTable"));
@@ -360,7 +361,8 @@ void TPropertyGrid::ListaValores(TStrings* strings, const QString& classText, TC
         if (!dataSetName.isEmpty()) {
             addFieldNames(FormForma()->FindComponent(dataSetName), strings);
         } else {
-            auto* source = qobject_cast<TDataSource*>(FormForma()->FindComponent(LePropriedade(component, QStringLiteral("DataSource"))));
+            auto* source = qobject_cast<TDataSource*>(
+                FormForma()->FindComponent(LePropriedade(component, QStringLiteral("DataSource"))));
             addFieldNames(source ? source->DataSet() : nullptr, strings);
         }
         return;

@@ -50,7 +50,7 @@ TTabSheet* sheet(TPropsDlg* owner, TPageControl* pages, const char* name, const 
 QString runTime(const QDateTime& when)
 {
     return when.isValid() ? QLocale().toString(when.time(), QLocale::LongFormat) + QStringLiteral(", ")
-            + QLocale().toString(when.date(), QLocale::LongFormat)
+                                + QLocale().toString(when.date(), QLocale::LongFormat)
                           : QStringLiteral("Never");
 }
 }
@@ -74,7 +74,8 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
         const char* name;
         const char* caption;
         int left;
-    } defs[] = {{&btnOk, "btnOk", "OK", 200}, {&btnCancel, "btnCancel", "Cancel", 290}, {&btnApply, "btnApply", "&Apply", 380}};
+    } defs[] = {
+        {&btnOk, "btnOk", "OK", 200}, {&btnCancel, "btnCancel", "Cancel", 290}, {&btnApply, "btnApply", "&Apply", 380}};
     for (const auto& d : defs) {
         *d.button = new TButton(this);
         (*d.button)->SetName(QString::fromLatin1(d.name));
@@ -245,7 +246,8 @@ void TPropsDlg::btnOkClick(QObject*)
 bool PropriedadesTarefa(TaskStore& store, const QString& name)
 {
     const QList<ScheduledTask> tasks = store.tasks();
-    const auto found = std::find_if(tasks.cbegin(), tasks.cend(), [&](const ScheduledTask& t) { return t.name == name; });
+    const auto found =
+        std::find_if(tasks.cbegin(), tasks.cend(), [&](const ScheduledTask& t) { return t.name == name; });
     if (found == tasks.cend())
         throw EInvalidOperation(QStringLiteral("There is no task \"%1\"").arg(name));
     TPropsDlg dialog(store, *found, Application());

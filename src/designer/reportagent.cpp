@@ -165,7 +165,8 @@ int ReportAgent::runReport(const QStringList& arguments)
     try {
         generated = ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("CAMINHO"), QString()).trimmed();
     } catch (const std::exception& e) {
-        fail(SettingsError, QStringLiteral("Cannot read the settings %1: %2").arg(m_options.settingsFile, messageOf(e)));
+        fail(SettingsError,
+             QStringLiteral("Cannot read the settings %1: %2").arg(m_options.settingsFile, messageOf(e)));
     }
     if (generated.isEmpty())
         fail(SettingsError, QStringLiteral("No generated-reports folder: key CAMINHO of section GERAR of %1 is empty")
@@ -193,7 +194,9 @@ int ReportAgent::runReport(const QStringList& arguments)
     answers.services->informationBox = [this](const QString&, const QString& message, bool) {
         log(QStringLiteral("Message: ") + message);
     };
-    answers.services->messageBox = [this](const QString& text, const QString&, int) { log(QStringLiteral("Message: ") + text); };
+    answers.services->messageBox = [this](const QString& text, const QString&, int) {
+        log(QStringLiteral("Message: ") + text);
+    };
     answers.services->questionBox = [this](const QString&, const QString& message, bool) -> quint16 {
         log(QStringLiteral("Question answered No: ") + message);
         return 7;
@@ -293,12 +296,14 @@ int ReportAgent::runReport(const QStringList& arguments)
     if (!first)
         fail(RunError, QStringLiteral("The report %1 has no report component to prepare").arg(reportPath));
     if (!first->ForcePrepare())
-        fail(RunError, QStringLiteral("The report %1 is run on its form and needs a person at the screen").arg(reportPath));
+        fail(RunError,
+             QStringLiteral("The report %1 is run on its form and needs a person at the screen").arg(reportPath));
     for (TRLReport* report : reports) {
         if (report->Title().isEmpty())
             report->SetTitle(kTituloPadrao);
     }
-    if (parametros && valores.FieldCount() > 0 && !bindMasterQuery(*form, RunSteps::masterDataSetName(form.get()), &valoresSource))
+    if (parametros && valores.FieldCount() > 0
+        && !bindMasterQuery(*form, RunSteps::masterDataSetName(form.get()), &valoresSource))
         fail(RunError, QStringLiteral("The report has parameters but no query of its report component takes them"));
 
     bool opened = false;
@@ -320,7 +325,8 @@ int ReportAgent::runReport(const QStringList& arguments)
         first->Prepare();
     } catch (const std::exception& e) {
         const QString boxes = takeErrors();
-        fail(RunError, QStringLiteral("The report could not be prepared: %1").arg(boxes.isEmpty() ? messageOf(e) : boxes + QStringLiteral(" | ") + messageOf(e)));
+        fail(RunError, QStringLiteral("The report could not be prepared: %1")
+                           .arg(boxes.isEmpty() ? messageOf(e) : boxes + QStringLiteral(" | ") + messageOf(e)));
     }
 
     const QString target = uniqueOutputFile(generated, arguments[1]);
@@ -338,7 +344,7 @@ QString ReportAgent::uniqueOutputFile(const QString& folder, const QString& repo
 {
     // Sortable date and time, and no "/" or ":", so the list of a report reads in order.
     const QString stem = QFileInfo(reportFile).completeBaseName() + QLatin1Char('#')
-        + m_options.now.toString(QStringLiteral("yyyy_MM_dd HH_mm_ss"));
+                         + m_options.now.toString(QStringLiteral("yyyy_MM_dd HH_mm_ss"));
     QString candidate = QDir(folder).filePath(stem + QStringLiteral(".rpf"));
     for (int n = 2; QFileInfo::exists(candidate); ++n)
         candidate = QDir(folder).filePath(stem + QStringLiteral("_%1.rpf").arg(n));
@@ -361,8 +367,9 @@ void ReportAgent::openLog(const QString& path)
 void ReportAgent::log(const QString& line)
 {
     const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        + QLatin1Char(' ') + (m_report.isEmpty() ? QStringLiteral("-") : m_report) + QStringLiteral(": ")
-        + QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n');
+                            + QLatin1Char(' ') + (m_report.isEmpty() ? QStringLiteral("-") : m_report)
+                            + QStringLiteral(": ") + QString(line).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                            + QLatin1Char('\n');
     const QByteArray bytes = stamped.toUtf8();
     std::fputs(bytes.constData(), stderr);
     std::fflush(stderr);

@@ -21,12 +21,12 @@ class ReportAgent
 public:
     enum ExitCode {
         Ok = 0,
-        UsageError = 2,   // too few arguments, or values for a report without parameters
+        UsageError = 2,    // too few arguments, or values for a report without parameters
         SettingsError = 3, // no generated-reports folder, or one that cannot be made
-        ReportError = 4,  // the report file is missing or cannot be read
+        ReportError = 4,   // the report file is missing or cannot be read
         DatabaseError = 5, // the connection or a dataset could not be opened
-        RunError = 6,     // the values, a script or the report engine failed
-        WriteError = 7,   // the prepared report could not be written (a full disk)
+        RunError = 6,      // the values, a script or the report engine failed
+        WriteError = 7,    // the prepared report could not be written (a full disk)
     };
 
     static inline const QString kLogName = QStringLiteral("TessaryReportAgente.log");

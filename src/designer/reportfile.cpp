@@ -127,8 +127,7 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)
     }
 }
 
-void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
-                           ReportWriter writer)
+void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension, ReportWriter writer)
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);

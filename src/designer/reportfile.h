@@ -41,8 +41,7 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
 // backup rule, then the temporary file renamed over the old report. A failure at any step (a full
 // disk) leaves the old report and its backup as they were and the form marked modified; throws
 // EFilerError (or the writer's error) naming the file and the reason.
-void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension,
-                           ReportWriter writer);
+void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension, ReportWriter writer);
 
 // Reads the report in `data` into `form` like LeRelatorio, but a report that cannot be read
 // leaves the form as it was: what it held is kept aside first and read back after the failure,

@@ -61,7 +61,7 @@ bool TFormProjeto::repositoryMode() const
 {
     TIniFile ini(programSettingsFile());
     return ini.ReadString(QStringLiteral("AGENDADOR"), QStringLiteral("REPOSITORIO"), QStringLiteral("NAO"))
-        == QLatin1String("SIM");
+           == QLatin1String("SIM");
 }
 
 void TFormProjeto::requireOpenReport()
@@ -179,7 +179,8 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
     try {
         LeRelatorioOuRestaura(*FormForma(), stream.readAll());
     } catch (const std::exception& e) {
-        ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+") + errorText(e));
+        ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+")
+                    + errorText(e));
     }
 }
 

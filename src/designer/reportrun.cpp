@@ -103,7 +103,8 @@ void TFormProjeto::createRunData()
     m_session = new ReportSession(this);
     // Other windows start a new report or stop the run through the hub, never through the buttons.
     DesignerHub* hub = designerHub();
-    connect(hub->action(DesignerCommand::NewReport), &QAction::triggered, this, [this] { RelatrioSimples2Click(this); });
+    connect(hub->action(DesignerCommand::NewReport), &QAction::triggered, this,
+            [this] { RelatrioSimples2Click(this); });
     connect(hub->action(DesignerCommand::StopRun), &QAction::triggered, this, [this] { BFormaParaClick(this); });
     connect(hub->action(DesignerCommand::Run), &QAction::triggered, this, [this] { BFormaExecutaClick(this); });
     connect(&m_session->run(), &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
@@ -260,7 +261,8 @@ void TFormProjeto::executaRelatorio()
 
     bool opened = false;
     {
-        TDataSet* streamed = first && first->ForcePrepare() && first->DataSource() ? first->DataSource()->DataSet() : nullptr;
+        TDataSet* streamed =
+            first && first->ForcePrepare() && first->DataSource() ? first->DataSource()->DataSet() : nullptr;
         RunSteps::KeepClosed keepClosed(streamed);
         opened = form->AbreDados();
     }

@@ -9,8 +9,8 @@
 #include <QDateTime>
 
 const char* const kScheduleDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kScheduleMonthNames[12] = {"January", "February", "March", "April", "May", "June", "July",
-                                             "August", "September", "October", "November", "December"};
+const char* const kScheduleMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
 const char* const kScheduleWeekNames[5] = {"First", "Second", "Third", "Forth", "Last"};
 
 int scheduleNumber(const TEdit* edit, int low, int high)
@@ -30,7 +30,9 @@ TaskTrigger ScheduleControls::trigger(TaskTrigger::Kind kind) const
         t.startTime = QTime(at.hour(), at.minute());
     }
     switch (kind) {
-    case TaskTrigger::Daily: t.daysInterval = days ? scheduleNumber(days, 1, 255) : 1; break;
+    case TaskTrigger::Daily:
+        t.daysInterval = days ? scheduleNumber(days, 1, 255) : 1;
+        break;
     case TaskTrigger::Weekly:
         t.weeksInterval = scheduleNumber(weeks, 1, 52);
         for (const TCheckBox* box : weekdays)
@@ -47,7 +49,8 @@ TaskTrigger ScheduleControls::trigger(TaskTrigger::Kind kind) const
         for (const TCheckBox* box : months)
             t.months |= box->Checked() ? quint32(box->Tag()) : 0;
         break;
-    default: break;
+    default:
+        break;
     }
     return t;
 }

@@ -1,7 +1,6 @@
 #include "designer/qsci.h"
 #include "designer/sourcememo.h"
 
-
 #include <QFont>
 
 namespace {

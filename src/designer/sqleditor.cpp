@@ -26,7 +26,8 @@ const char* dialectWords(SqlDialect dialect)
     case SqlDialect::Sybase:
         return "clustered getdate go holdlock identity isnull nonclustered numeric print raiserror readtext "
                "tinyint top tran univarchar";
-    case SqlDialect::Standard: break;
+    case SqlDialect::Standard:
+        break;
     }
     return "";
 }
@@ -133,8 +134,8 @@ bool TSqlEditor::find(const Search& search)
     const bool forward = !search.backwards;
     bool found = false;
     if (search.selectedOnly && e->hasSelectedText()) {
-        found = e->findFirstInSelection(search.text, search.regularExpression, search.caseSensitive,
-                                        search.wholeWords, forward);
+        found = e->findFirstInSelection(search.text, search.regularExpression, search.caseSensitive, search.wholeWords,
+                                        forward);
     } else {
         int line = -1, index = -1;
         if (search.fromCaret) {
@@ -151,8 +152,8 @@ bool TSqlEditor::find(const Search& search)
             line = e->lines() - 1;
             index = e->text(line).size();
         }
-        found = e->findFirst(search.text, search.regularExpression, search.caseSensitive, search.wholeWords,
-                             false, forward, line, index);
+        found = e->findFirst(search.text, search.regularExpression, search.caseSensitive, search.wholeWords, false,
+                             forward, line, index);
     }
     if (found)
         return true;

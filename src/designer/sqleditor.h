@@ -8,7 +8,14 @@ class QsciScintilla;
 class SqlDialectLexer;
 
 // The SQL dialects the editor highlights: the keywords of standard SQL plus those of one server.
-enum class SqlDialect { Standard, InterBase6, Oracle, MySql, MsSql7, Sybase };
+enum class SqlDialect {
+    Standard,
+    InterBase6,
+    Oracle,
+    MySql,
+    MsSql7,
+    Sybase
+};
 
 // The dialect for a connection protocol ("firebird-2.5", "oracle", "mysql-5"), by its first four
 // letters; standard SQL for any other protocol (PostgreSQL and SQLite included).

@@ -89,11 +89,14 @@ TMethod showHoldingShowHandler(TCustomForm* form)
 bool isOpen(Gate gate, const TIniFile& ini)
 {
     switch (gate) {
-    case Gate::Always: return true;
-    case Gate::FilesMode: return ini.ReadString(kSection, QStringLiteral("REPOSITORIO"), kNao).toUpper() == kNao;
+    case Gate::Always:
+        return true;
+    case Gate::FilesMode:
+        return ini.ReadString(kSection, QStringLiteral("REPOSITORIO"), kNao).toUpper() == kNao;
     case Gate::RepositoryMode:
         return ini.ReadString(kSection, QStringLiteral("REPOSITORIO"), kNao).toUpper() == kSim;
-    case Gate::SchedulerOn: return ini.ReadString(kSection, QStringLiteral("ATIVO"), kNao).toUpper() == kSim;
+    case Gate::SchedulerOn:
+        return ini.ReadString(kSection, QStringLiteral("ATIVO"), kNao).toUpper() == kSim;
     }
     return false;
 }
@@ -103,26 +106,31 @@ QList<Window> windows()
     // The fixed order of the program's windows. The splash advances once before the first
     // window; a window that is not built yet has no line here.
     return {
-        {QStringLiteral("FormProjeto"), Gate::Always, 2, [] {
+        {QStringLiteral("FormProjeto"), Gate::Always, 2,
+         [] {
              createForm<TFormProjeto>();
              installChartEditor();
          }},
-        {QStringLiteral("FormCampos"), Gate::Always, 1, [] {
+        {QStringLiteral("FormCampos"), Gate::Always, 1,
+         [] {
              createForm<TFormCampos>();
              installFieldsEditor();
          }},
-        {QStringLiteral("FormPropriedades"), Gate::Always, 1, [] {
+        {QStringLiteral("FormPropriedades"), Gate::Always, 1,
+         [] {
              createForm<TFormPropriedades>();
              installFieldPicker();
          }},
         {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm<TBoxCamposAdiciona>(); }},
         {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm<TBoxCampoNovo>(); }},
         {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm<TFormMensagens>(); }},
-        {QStringLiteral("BoxImage"), Gate::Always, 3, [] {
+        {QStringLiteral("BoxImage"), Gate::Always, 3,
+         [] {
              createForm<TBoxImage>();
              installPropertyEditors();
          }},
-        {QStringLiteral("FormParametros"), Gate::Always, 1, [] {
+        {QStringLiteral("FormParametros"), Gate::Always, 1,
+         [] {
              createForm<TFormParametros>();
              installParameterEditor();
          }},
@@ -130,7 +138,8 @@ QList<Window> windows()
         {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm<TfrmExport>(); }},
         {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm<TFrmListaArquivos>(); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm<TFormUsuarios>(); }},
-        {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] {
+        {QStringLiteral("PasswordDlg"), Gate::Always, 0,
+         [] {
              createForm<TPasswordDlg>();
              // A password that does not match is told in the main window's text.
              TPasswordDlg::MsgSenhaNaoConfereProc = [] {
@@ -143,7 +152,8 @@ QList<Window> windows()
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { createForm<TfmMain>(); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm<TFromGerados>(); }},
         // The SQL command makes a builder of its own for each use; this one stands in the order.
-        {QStringLiteral("fmAQBuilder"), Gate::Always, 0, [] {
+        {QStringLiteral("fmAQBuilder"), Gate::Always, 0,
+         [] {
              createForm<TfmAQBuilder>();
              installQueryBuilder();
          }},

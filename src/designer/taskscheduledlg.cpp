@@ -23,7 +23,7 @@
 namespace {
 // The kinds in the order of the schedule list.
 constexpr TaskTrigger::Kind kKinds[] = {TaskTrigger::Daily, TaskTrigger::Weekly, TaskTrigger::MonthlyDate,
-                                        TaskTrigger::Once, TaskTrigger::AtBoot, TaskTrigger::AtLogon};
+                                        TaskTrigger::Once,  TaskTrigger::AtBoot, TaskTrigger::AtLogon};
 // The idle times are minutes in 16 bits each.
 constexpr int kMaxIdleMinutes = 65535;
 
@@ -90,7 +90,8 @@ TaskSettings TaskSettingsPage::taken(TaskSettings s) const
     s.flags = 0;
     for (int i = 0; i < TaskSettings::FlagCount; ++i)
         s.flags |= clbFlags->Checked(i) ? 1u << i : 0;
-    s.idleWait = quint32(scheduleNumber(edtIdleWait, 0, kMaxIdleMinutes)) << 16 | quint32(scheduleNumber(edtIdleMin, 0, kMaxIdleMinutes));
+    s.idleWait = quint32(scheduleNumber(edtIdleWait, 0, kMaxIdleMinutes)) << 16
+                 | quint32(scheduleNumber(edtIdleMin, 0, kMaxIdleMinutes));
     return s;
 }
 
@@ -160,7 +161,8 @@ TTaskScheduleDlg::TTaskScheduleDlg(const ScheduledTask& task, const QString& cap
     m_schedule.weeks = edtWeeks = make<TEdit>(this, page, QStringLiteral("edtWeeks"), 110, 108, 50);
     label(this, page, 170, 112, QStringLiteral("week(s) on:"));
     for (int i = 0; i < 7; ++i) {
-        cbDays[i] = make<TCheckBox>(this, page, QStringLiteral("cbDay%1").arg(i), 12 + 105 * (i % 5), 136 + 24 * (i / 5), 100);
+        cbDays[i] =
+            make<TCheckBox>(this, page, QStringLiteral("cbDay%1").arg(i), 12 + 105 * (i % 5), 136 + 24 * (i / 5), 100);
         cbDays[i]->SetCaption(QString::fromLatin1(kScheduleDayNames[i]));
         cbDays[i]->SetTag(qint64(1) << i);
     }
@@ -178,7 +180,8 @@ TTaskScheduleDlg::TTaskScheduleDlg(const ScheduledTask& task, const QString& cap
     for (const char* d : kScheduleDayNames)
         cmbWeekDay->Items()->Add(QString::fromLatin1(d));
     for (int i = 0; i < 12; ++i) {
-        cbMonths[i] = make<TCheckBox>(this, page, QStringLiteral("cbMonth%1").arg(i), 12 + 105 * (i % 5), 222 + 24 * (i / 5), 100);
+        cbMonths[i] = make<TCheckBox>(this, page, QStringLiteral("cbMonth%1").arg(i), 12 + 105 * (i % 5),
+                                      222 + 24 * (i / 5), 100);
         cbMonths[i]->SetCaption(QString::fromLatin1(kScheduleMonthNames[i]));
         cbMonths[i]->SetTag(qint64(1) << i);
     }
@@ -200,7 +203,8 @@ void TTaskScheduleDlg::fillTrigger(const TaskTrigger& t)
     cmbKind->SetItemIndex(int(std::find(std::begin(kKinds), std::end(kKinds), listed) - std::begin(kKinds)));
     const QDate date = t.startDate.isValid() ? t.startDate : QDate::currentDate();
     dtpStartDate->SetDateTime(Controls::toDateTimeValue(QDateTime(date, QTime(0, 0))));
-    dtpStartTime->SetDateTime(Controls::toDateTimeValue(QDateTime(date, t.startTime.isValid() ? t.startTime : QTime(0, 0))));
+    dtpStartTime->SetDateTime(
+        Controls::toDateTimeValue(QDateTime(date, t.startTime.isValid() ? t.startTime : QTime(0, 0))));
     edtDays->SetText(QString::number(t.daysInterval));
     edtWeeks->SetText(QString::number(t.weeksInterval));
     for (TCheckBox* box : cbDays)

@@ -71,4 +71,3 @@ private:
     // The typed text goes to the top of the history (moved there when it was in it already).
     void keepTypedText();
 };
-

@@ -124,9 +124,9 @@ protected:
     void usePostgres(const TestServer& pg, int port)
     {
         writeFile(bin + QStringLiteral("/tessary.ini"),
-                  "[GERAR]\nCAMINHO=" + generated.toUtf8() + "\n[BancoDataBase]\nvIndex=4\nPgSqlHost=" + pg.host.toUtf8()
-                      + "\nPgSqlPort=" + QByteArray::number(port) + "\nPgSqlDatabase=" + pg.database.toUtf8()
-                      + "\nPgSqlLogin=" + pg.user.toUtf8() + "\nPgSqlEsquema=public\n");
+                  "[GERAR]\nCAMINHO=" + generated.toUtf8() + "\n[BancoDataBase]\nvIndex=4\nPgSqlHost="
+                      + pg.host.toUtf8() + "\nPgSqlPort=" + QByteArray::number(port) + "\nPgSqlDatabase="
+                      + pg.database.toUtf8() + "\nPgSqlLogin=" + pg.user.toUtf8() + "\nPgSqlEsquema=public\n");
         passwordFile = home.filePath(QStringLiteral("pgpass"));
         writeFile(passwordFile, "*:*:*:" + pg.user.toUtf8() + ":" + pg.password.toUtf8() + "\n");
         QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner);
@@ -169,14 +169,15 @@ protected:
             scripter->SetName(QStringLiteral("atPascalFormScripter1"));
             scripter->SourceCode()->SetText(script);
         }
-        GravaRelatorioArquivo(*form, reports + QLatin1Char('/') + name, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+        GravaRelatorioArquivo(*form, reports + QLatin1Char('/') + name, QStringLiteral(".bak"),
+                              ReportWriter::SaveToFile);
     }
 
     AgentRun runAgent(const QStringList& arguments)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the agent chooses offscreen itself
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));                 // the agent chooses offscreen itself
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999")); // a display it must not use
         env.insert(QStringLiteral("HOME"), home.path());
         if (!passwordFile.isEmpty())
@@ -255,7 +256,8 @@ protected:
     {
         writeReport(QStringLiteral("Clientes.qvx"),
                     QStringLiteral("SELECT NOME FROM %1 WHERE (NOME = :NOME OR IDADE >= :IDADE) AND NASC >= :DESDE "
-                                   "ORDER BY IDADE").arg(table),
+                                   "ORDER BY IDADE")
+                        .arg(table),
                     {{"NOME", "STRING"}, {"IDADE", "INTEIRO"}, {"DESDE", "DATA"}});
         struct Case {
             QStringList values;
@@ -267,8 +269,10 @@ protected:
             {{QStringLiteral("D'Ávila da Silva"), QStringLiteral("99"), always}, {QStringLiteral("D'Ávila da Silva")}},
             {{QStringLiteral("x' OR '1'='1"), QStringLiteral("99"), always}, {QStringLiteral("x' OR '1'='1")}},
             {{QStringLiteral("' OR 1=1 --"), QStringLiteral("99"), always}, {}},
-            {{QStringLiteral("Ana"), QStringLiteral("50"), always}, {QStringLiteral("Ana"), QStringLiteral("x' OR '1'='1"), QStringLiteral("Zeca")}},
-            {{QStringLiteral("Ana"), QStringLiteral("30"), QStringLiteral("01/01/1980")}, {QStringLiteral("Ana"), QStringLiteral("D'Ávila da Silva")}},
+            {{QStringLiteral("Ana"), QStringLiteral("50"), always},
+             {QStringLiteral("Ana"), QStringLiteral("x' OR '1'='1"), QStringLiteral("Zeca")}},
+            {{QStringLiteral("Ana"), QStringLiteral("30"), QStringLiteral("01/01/1980")},
+             {QStringLiteral("Ana"), QStringLiteral("D'Ávila da Silva")}},
         };
         for (const Case& c : cases) {
             QDir(generated).removeRecursively();
@@ -356,16 +360,42 @@ TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
         const char* logged;
     };
     const Case cases[] = {
-        {"missing report", {reports, QStringLiteral("NaoExiste.qvx")}, false, ReportAgent::ReportError, "Cannot read the report"},
-        {"damaged report", {reports, QStringLiteral("Quebrado.qvx")}, false, ReportAgent::ReportError, "Cannot read the report"},
-        {"dead database", {reports, QStringLiteral("Lista.qvx")}, true, ReportAgent::DatabaseError, "Cannot connect to the database"},
-        {"missing table", {reports, QStringLiteral("Coluna.qvx")}, false, ReportAgent::RunError, "TABELA_QUE_NAO_EXISTE"},
+        {"missing report",
+         {reports, QStringLiteral("NaoExiste.qvx")},
+         false,
+         ReportAgent::ReportError,
+         "Cannot read the report"},
+        {"damaged report",
+         {reports, QStringLiteral("Quebrado.qvx")},
+         false,
+         ReportAgent::ReportError,
+         "Cannot read the report"},
+        {"dead database",
+         {reports, QStringLiteral("Lista.qvx")},
+         true,
+         ReportAgent::DatabaseError,
+         "Cannot connect to the database"},
+        {"missing table",
+         {reports, QStringLiteral("Coluna.qvx")},
+         false,
+         ReportAgent::RunError,
+         "TABELA_QUE_NAO_EXISTE"},
         {"script error", {reports, QStringLiteral("Script.qvx")}, false, ReportAgent::RunError, "falha do script"},
-        {"too few values", {reports, QStringLiteral("Vendas.qvx")}, false, ReportAgent::RunError, "1 parameter(s) and 0 value(s)"},
-        {"a value its type cannot read", {reports, QStringLiteral("Vendas.qvx"), QStringLiteral("vinte")}, false,
-         ReportAgent::RunError, "vinte"},
-        {"values for no parameters", {reports, QStringLiteral("Lista.qvx"), QStringLiteral("a b")}, false,
-         ReportAgent::UsageError, "no parameters"},
+        {"too few values",
+         {reports, QStringLiteral("Vendas.qvx")},
+         false,
+         ReportAgent::RunError,
+         "1 parameter(s) and 0 value(s)"},
+        {"a value its type cannot read",
+         {reports, QStringLiteral("Vendas.qvx"), QStringLiteral("vinte")},
+         false,
+         ReportAgent::RunError,
+         "vinte"},
+        {"values for no parameters",
+         {reports, QStringLiteral("Lista.qvx"), QStringLiteral("a b")},
+         false,
+         ReportAgent::UsageError,
+         "no parameters"},
         {"no report named", {reports}, false, ReportAgent::UsageError, "Usage:"},
     };
     for (const Case& c : cases) {
@@ -425,7 +455,8 @@ TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
                                "end.\n"));
     const AgentRun run = runAgent({reports, QStringLiteral("Perguntas.qvx")});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("respondeu nao e cancelou e fechou"), QStringLiteral("Zeca")}));
+    EXPECT_EQ(printedTexts(generated),
+              (QStringList{QStringLiteral("respondeu nao e cancelou e fechou"), QStringLiteral("Zeca")}));
     EXPECT_TRUE(logOf(generated).contains(QLatin1String("aviso do script")));
 }
 
@@ -492,7 +523,8 @@ TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
     task.name = QStringLiteral("Clientes#13_12_2026 20_00_00");
     task.application = AgentCommand::program(bin);
     task.workingDirectory = bin;
-    task.arguments = AgentCommand::arguments(reports, QStringLiteral("Clientes.qvx"), {QStringLiteral("D'Ávila da Silva")});
+    task.arguments =
+        AgentCommand::arguments(reports, QStringLiteral("Clientes.qvx"), {QStringLiteral("D'Ávila da Silva")});
     const QDateTime when = QDateTime::currentDateTime().addSecs(3);
     task.trigger.kind = TaskTrigger::Once;
     task.trigger.startDate = when.date();

@@ -112,15 +112,16 @@ TEST_F(RealProgram, AnEighthArgumentOpensThatReportFromTheBrowserAndClosingItEnd
     // program (a report that did not open would leave an information box waiting instead).
     const QString reports = dir.filePath(QStringLiteral("relatorios"));
     ASSERT_TRUE(QDir().mkpath(reports));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"), reports + QStringLiteral("/Vendas.qvx")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"), reports + QStringLiteral("/Vendas.qvx")));
     QFile settings(dir.filePath(QStringLiteral("tessary.ini")));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     // The scheduler on as well: its window is made at start over the user's (here empty) timers.
     settings.write("[AGENDADOR]\nATIVO=SIM\n");
     settings.close();
     const QString demo = QStringLiteral(TESSARY_DEMO_DIR);
-    run({demo + QStringLiteral("/tessary-demo.db"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"), reports,
-         QStringLiteral("X"), QStringLiteral("sqlite-3"), QStringLiteral("  Vendas.qvx ")},
+    run({demo + QStringLiteral("/tessary-demo.db"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
+         reports, QStringLiteral("X"), QStringLiteral("sqlite-3"), QStringLiteral("  Vendas.qvx ")},
         QStringLiteral("BFormaAbre"));
     EXPECT_EQ(exitStatus, QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(exitCode, 0) << output.toStdString();

@@ -77,9 +77,9 @@ TEST(ScriptRunner, ErrorsGiveLineColumnAndStatus)
 TEST(ScriptRunner, HaltEndsTheRunWithItsStatus)
 {
     QTemporaryDir dir;
-    RunResult r = runScript(writeScript(dir, QStringLiteral(
-        "procedure Stop;\nbegin\n  try Halt(4); except WriteLn('caught'); end;\nend;\n"
-        "WriteLn('a');\nStop;\nWriteLn('b');\n")));
+    RunResult r = runScript(
+        writeScript(dir, QStringLiteral("procedure Stop;\nbegin\n  try Halt(4); except WriteLn('caught'); end;\nend;\n"
+                                        "WriteLn('a');\nStop;\nWriteLn('b');\n")));
     EXPECT_EQ(r.status, 4) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("a\n"));
     r = runScript(writeScript(dir, QStringLiteral("WriteLn('a'); Halt; WriteLn('b');\n")));
@@ -90,15 +90,15 @@ TEST(ScriptRunner, HaltEndsTheRunWithItsStatus)
 TEST(ScriptRunner, InputBoxesAreCancelledInsteadOfWaiting)
 {
     QTemporaryDir dir;
-    const RunResult r = runScript(writeScript(dir, QStringLiteral(
-        "var n: Integer; s: string; d: TDateTime;\n"
-        "n := 5; s := 'x'; d := EncodeDate(1900, 1, 2);\n"
-        "WriteLn(IntToStr(AceitaNumero(n)) + ' ' + IntToStr(n));\n"
-        "WriteLn(IntToStr(AceitaCodigo(s)) + ' [' + s + ']');\n"
-        "WriteLn(IntToStr(AceitaData(d)) + ' ' + FormatDateTime('yyyy-mm-dd', d));\n"
-        "var f: TForm;\n"
-        "f := TForm.Create(Form);\n"
-        "WriteLn(IntToStr(f.ShowModal));\n")));
+    const RunResult r = runScript(
+        writeScript(dir, QStringLiteral("var n: Integer; s: string; d: TDateTime;\n"
+                                        "n := 5; s := 'x'; d := EncodeDate(1900, 1, 2);\n"
+                                        "WriteLn(IntToStr(AceitaNumero(n)) + ' ' + IntToStr(n));\n"
+                                        "WriteLn(IntToStr(AceitaCodigo(s)) + ' [' + s + ']');\n"
+                                        "WriteLn(IntToStr(AceitaData(d)) + ' ' + FormatDateTime('yyyy-mm-dd', d));\n"
+                                        "var f: TForm;\n"
+                                        "f := TForm.Create(Form);\n"
+                                        "WriteLn(IntToStr(f.ShowModal));\n")));
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("2 0\n2 []\n2 1900-01-02\n2\n"));
 }
@@ -117,7 +117,8 @@ TEST(ScriptLibraries, EveryListedLibraryLoads)
             names << e.libraryName;
     }
     ASSERT_FALSE(names.isEmpty());
-    ASSERT_TRUE(in.compile(QStringLiteral("uses %1;\nWriteLn(IntToStr(1) + FormatFloat('0', 2));").arg(names.join(u','))))
+    ASSERT_TRUE(
+        in.compile(QStringLiteral("uses %1;\nWriteLn(IntToStr(1) + FormatFloat('0', 2));").arg(names.join(u','))))
         << in.diagnostics().value(0).text().toStdString();
     for (const QString& name : names)
         EXPECT_TRUE(in.isLoaded(name)) << name.toStdString();

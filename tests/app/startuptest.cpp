@@ -81,7 +81,8 @@ TEST(Startup, WindowsAreCreatedInOrderWithTheirGatesAndSplashSteps)
     const QString settings = writeSettings(dir, "REPOSITORIO=sim\r\nATIVO=SIM\r\n");
     QStringList made;
     const auto window = [&made](const char* name, Gate gate, int steps) {
-        return Startup::Window{QString::fromLatin1(name), gate, steps, [&made, name] { made << QString::fromLatin1(name); }};
+        return Startup::Window{QString::fromLatin1(name), gate, steps,
+                               [&made, name] { made << QString::fromLatin1(name); }};
     };
     const QList<Startup::Window> order = {
         window("Main", Gate::Always, 2),
@@ -94,7 +95,7 @@ TEST(Startup, WindowsAreCreatedInOrderWithTheirGatesAndSplashSteps)
     };
     setBoxEntrada(new TBoxEntrada(Application()));
     const QStringList created = Startup::createWindows(order, settings);
-    const QStringList expected = {QStringLiteral("Main"), QStringLiteral("Fields"), QStringLiteral("Picture"),
+    const QStringList expected = {QStringLiteral("Main"),  QStringLiteral("Fields"),    QStringLiteral("Picture"),
                                   QStringLiteral("Users"), QStringLiteral("Scheduler"), QStringLiteral("Repository")};
     EXPECT_EQ(made, expected);
     EXPECT_EQ(created, expected);
@@ -167,12 +168,14 @@ TEST(Startup, TheMainWindowIsOnScreenBeforeTheOthersAndItsShowHandlerRunsAfterTh
     bool mainVisibleWhenOtherMade = false;
     int showsWhenOtherMade = -1;
     const QList<Startup::Window> order = {
-        {QStringLiteral("Main"), Gate::Always, 2, [&] {
+        {QStringLiteral("Main"), Gate::Always, 2,
+         [&] {
              main = new TForm(Application());
              main->SetOnShow(TMethod{&recorder, QStringLiteral("FormShow")});
              Application()->SetMainForm(main);
          }},
-        {QStringLiteral("Other"), Gate::Always, 1, [&] {
+        {QStringLiteral("Other"), Gate::Always, 1,
+         [&] {
              mainVisibleWhenOtherMade = main && main->Visible();
              showsWhenOtherMade = recorder.shows;
              recorder.other = new TForm(Application());

@@ -59,7 +59,7 @@ TEST_F(BotaoActivePageTest, ClickBringsTheSheetToTheFrontInsteadOfTheUsualClick)
     button->SetActivePage(second);
     QTest::mouseClick(button->pushButton(), Qt::LeftButton);
     EXPECT_EQ(pages->ActivePage(), second);
-    EXPECT_EQ(recorder.clicks, 0);                     // OnClick is not run
+    EXPECT_EQ(recorder.clicks, 0);                       // OnClick is not run
     EXPECT_EQ(form.ModalResult(), ModalResults::mrNone); // nor does the modal result reach the form
 
     button->SetActivePage(nullptr);

@@ -29,9 +29,7 @@ Step type(const QString& text)
 
 Step key(Qt::Key k)
 {
-    return [k](TCustomForm& form) {
-        QTest::keyClick(static_cast<TInputBoxForm&>(form).editControl()->lineEdit(), k);
-    };
+    return [k](TCustomForm& form) { QTest::keyClick(static_cast<TInputBoxForm&>(form).editControl()->lineEdit(), k); };
 }
 
 const Step clickOk = [](TCustomForm& form) { static_cast<TInputBoxForm&>(form).BOk->Click(); };
@@ -100,11 +98,29 @@ TEST_F(InputBoxesTest, TextBoxesValidateCutAndChangeCaseAsTheirTableSays)
     };
     const QString blanks = QStringLiteral("   ");
     const QList<Case> cases{
-        {"name in capitals", AceitaNomeDescricao, QStringLiteral("taurivan o.."), 255, 1, QStringLiteral("TAURIVAN O.."), {}},
+        {"name in capitals",
+         AceitaNomeDescricao,
+         QStringLiteral("taurivan o.."),
+         255,
+         1,
+         QStringLiteral("TAURIVAN O.."),
+         {}},
         {"name of blanks only", AceitaNomeDescricao, blanks, 255, 1, blanks, {}},
         {"name cut at 50", AceitaNomeDescricao, QString(60, u'x'), 255, 1, QString(50, u'X'), {}},
-        {"document keeps its case", AceitaDocumento, QStringLiteral("Nf-e 123"), 255, 1, QStringLiteral("Nf-e 123"), {}},
-        {"code cut at 16", AceitaCodigo, QStringLiteral("abcdefghijklmnopqrs"), 255, 1, QStringLiteral("ABCDEFGHIJKLMNOP"), {}},
+        {"document keeps its case",
+         AceitaDocumento,
+         QStringLiteral("Nf-e 123"),
+         255,
+         1,
+         QStringLiteral("Nf-e 123"),
+         {}},
+        {"code cut at 16",
+         AceitaCodigo,
+         QStringLiteral("abcdefghijklmnopqrs"),
+         255,
+         1,
+         QStringLiteral("ABCDEFGHIJKLMNOP"),
+         {}},
         {"code cut to the caller's string", AceitaCodigo, QStringLiteral("abcdefg"), 5, 1, QStringLiteral("ABCDE"), {}},
         {"batch number on an empty text", AceitaNumeroLote, QString(), 255, 1, QString(), {}},
         {"batch number in capitals", AceitaNumeroLote, QStringLiteral("l-7b"), 255, 1, QStringLiteral("L-7B"), {}},
@@ -131,9 +147,21 @@ TEST_F(InputBoxesTest, EmptyEntriesAndTheCloseButtonKeepValidatingBoxesOpen)
         {"name", [](QString& v) { return AceitaNomeDescricao(v); }, QStringLiteral("Informe o nome/descrição!")},
         {"document", [](QString& v) { return AceitaDocumento(v); }, QStringLiteral("Informe o Documento!")},
         {"code", [](QString& v) { return AceitaCodigo(v); }, QStringLiteral("Informe o código!")},
-        {"number", [](QString& v) { qint32 n = 5; const quint16 r = AceitaNumero(n); v = QString::number(n); return r; },
+        {"number",
+         [](QString& v) {
+             qint32 n = 5;
+             const quint16 r = AceitaNumero(n);
+             v = QString::number(n);
+             return r;
+         },
          QStringLiteral("Número inválido!")},
-        {"date", [](QString& v) { QDateTime d; const quint16 r = AceitaData(d); v = d.isValid() ? d.toString() : QString(); return r; },
+        {"date",
+         [](QString& v) {
+             QDateTime d;
+             const quint16 r = AceitaData(d);
+             v = d.isValid() ? d.toString() : QString();
+             return r;
+         },
          QStringLiteral("Data Inválida!")},
     };
     for (const Case& c : cases) {
@@ -164,9 +192,7 @@ TEST_F(InputBoxesTest, DateBoxAsksOnlyForAnUnsetOrEarlyDate)
     QString shown = QStringLiteral("not shown");
     user.start({[&](TCustomForm& form) { shown = static_cast<TInputBoxForm&>(form).editControl()->Text(); },
                 type(QStringLiteral("31/02/2024")), clickOk, stillOpen(open),
-                [&](TCustomForm& form) {
-                    static_cast<TInputBoxForm&>(form).editControl()->SetText(QString());
-                },
+                [&](TCustomForm& form) { static_cast<TInputBoxForm&>(form).editControl()->SetText(QString()); },
                 type(DateToStr(wanted)), clickOk});
     EXPECT_EQ(AceitaData(date), 1);
     EXPECT_EQ(shown, QString());

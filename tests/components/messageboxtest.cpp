@@ -70,7 +70,10 @@ protected:
             beepWhileBoxOpen = beepWhileBoxOpen || openBox() != nullptr;
         };
     }
-    void TearDown() override { MessageBeepProc = [](unsigned) {}; }
+    void TearDown() override
+    {
+        MessageBeepProc = [](unsigned) {};
+    }
 
     QList<unsigned> beeps;
     bool beepWhileBoxOpen = false;
@@ -177,7 +180,9 @@ TEST_F(MessageBoxTest, RoutinesGoThroughTheProcedureVariables)
     const auto savedErro = MsgErroProc;
     const auto savedPergunta = MsgPerguntaProc;
     QStringList calls;
-    MsgErroProc = [&](const QString& c, const QString& m, bool b) { calls << c + QLatin1Char('|') + m + (b ? "|beep" : ""); };
+    MsgErroProc = [&](const QString& c, const QString& m, bool b) {
+        calls << c + QLatin1Char('|') + m + (b ? "|beep" : "");
+    };
     MsgPerguntaProc = [&](const QString& c, const QString&, bool) -> quint16 {
         calls << c;
         return 6;
@@ -222,7 +227,8 @@ TEST_F(MessageBoxTest, TheBoxesFollowTheInterfaceLanguage)
         EXPECT_EQ(sim->toolTip(), QStringLiteral("Answers\n'Yes' to this\nDialog"));
         EXPECT_EQ(box.symbol()->text(), QStringLiteral("Y/N"));
         TBoxInformacao info;
-        EXPECT_EQ(info.widget()->findChild<QPushButton*>(QStringLiteral("BOk"))->toolTip(), QStringLiteral("Closes\nDialog"));
+        EXPECT_EQ(info.widget()->findChild<QPushButton*>(QStringLiteral("BOk"))->toolTip(),
+                  QStringLiteral("Closes\nDialog"));
     }
     manager.SetLanguageIndex(0);
     TBoxPergunta box;

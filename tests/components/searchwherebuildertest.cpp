@@ -84,7 +84,12 @@ TEST_F(WhereFixture, EachComparisonTemplate)
 {
     const auto* name = field("NAME", "C.NAME", Db::ftString);
     const auto* age = field("AGE", "C.AGE", Db::ftInteger);
-    struct Case { const TXurSearchDialogField* f; TSearchComparison c; const char* value; const char* want; };
+    struct Case {
+        const TXurSearchDialogField* f;
+        TSearchComparison c;
+        const char* value;
+        const char* want;
+    };
     const Case cases[] = {
         {age, scLess, "30", "C.AGE < 30"},
         {age, scLessEqual, "+30", "C.AGE <= 30"},
@@ -137,7 +142,8 @@ TEST_F(WhereFixture, EachComparisonTemplate)
     EXPECT_TRUE(SearchWhereBuilder::backslashEscapes(QStringLiteral("mysql-5")));
     EXPECT_FALSE(SearchWhereBuilder::backslashEscapes(QStringLiteral("postgresql-9")));
     SearchWhereBuilder mysql({.BackslashEscapes = true});
-    EXPECT_EQ(one(mysql, line(s, scEqualString, QStringLiteral("a\\' OR 1=1 --"))), QStringLiteral("S = 'a\\\\'' OR 1=1 --'"));
+    EXPECT_EQ(one(mysql, line(s, scEqualString, QStringLiteral("a\\' OR 1=1 --"))),
+              QStringLiteral("S = 'a\\\\'' OR 1=1 --'"));
     EXPECT_EQ(one(b, line(s, scEqualString, QStringLiteral("a\\b"))), QStringLiteral("S = 'a\\b'"));
 }
 
@@ -161,11 +167,15 @@ TEST_F(WhereFixture, ValuesByTypeAndCase)
     semi.setFormatSettings(comma);
     EXPECT_EQ(one(semi, line(price, scLess, QStringLiteral("2,25"))), QStringLiteral("C.P < 2,25"));
 
-    struct Bad { const TXurSearchDialogField* f; const char* value; };
+    struct Bad {
+        const TXurSearchDialogField* f;
+        const char* value;
+    };
     // Large integers keep their 64 bits; the 32-bit types refuse what does not fit.
     const auto* integer = field("I", "C.I", Db::ftInteger);
     EXPECT_EQ(one(b, line(big, scEqual, QStringLiteral("5000000000"))), QStringLiteral("C.B = 5000000000"));
-    for (const Bad& bad : {Bad{integer, "5000000000"}, Bad{big, "99999999999999999999"}, Bad{big, ""}, Bad{big, "1.5"}, Bad{price, "abc"}, Bad{price, "inf"}}) {
+    for (const Bad& bad : {Bad{integer, "5000000000"}, Bad{big, "99999999999999999999"}, Bad{big, ""}, Bad{big, "1.5"},
+                           Bad{price, "abc"}, Bad{price, "inf"}}) {
         SearchWhereBuilder strict({.IgnoreEmptyValues = false});
         strict.setFormatSettings(comma);
         try {
@@ -209,7 +219,10 @@ TEST_F(WhereFixture, DateValues)
     bare.setClock([] { return at(2024, 8, 20); });
     EXPECT_EQ(one(bare, line(born, scEqual, QStringLiteral("MONTH"))), QStringLiteral("C.D = 20240801"));
 
-    struct Bad { const TXurSearchDialogField* f; const char* message; };
+    struct Bad {
+        const TXurSearchDialogField* f;
+        const char* message;
+    };
     for (const Bad& bad : {Bad{born, "Invalid date"}, Bad{clock, "Invalid time"}, Bad{stamp, "Invalid date/time"}}) {
         try {
             b.BuildWhere({line(bad.f, scEqual, QStringLiteral("x' OR 1=1 --"))});
@@ -236,12 +249,10 @@ TEST_F(WhereFixture, JoiningAndSkippedLines)
 
     // Skipped lines (no field, empty WhereSyntax, no comparison, ignored empty value) still pass on
     // the operator of the line just above the next included one.
-    const QString skipping = b.BuildWhere({line(name, scEqualString, QStringLiteral("A"), soAnd),
-                                           line(hidden, scEqualString, QStringLiteral("z"), soOr),
-                                           SearchCriteriaLine{blob, std::nullopt, QStringLiteral("q"), soAnd},
-                                           line(city, scEqualString, QString(), soOr),
-                                           SearchCriteriaLine{nullptr, std::nullopt, {}, soAnd},
-                                           line(age, scEqual, QStringLiteral("1"))});
+    const QString skipping = b.BuildWhere(
+        {line(name, scEqualString, QStringLiteral("A"), soAnd), line(hidden, scEqualString, QStringLiteral("z"), soOr),
+         SearchCriteriaLine{blob, std::nullopt, QStringLiteral("q"), soAnd}, line(city, scEqualString, QString(), soOr),
+         SearchCriteriaLine{nullptr, std::nullopt, {}, soAnd}, line(age, scEqual, QStringLiteral("1"))});
     EXPECT_EQ(skipping, QStringLiteral("(C.NAME = 'A') \r\nAND (C.AGE = 1) \r\n"));
     const QString withEmpty = b.BuildWhere({line(city, scEqualString, QString(), soOr), line(name, scEmpty, {})});
     EXPECT_EQ(withEmpty, QStringLiteral("(C.NAME IS NULL) \r\n"));
@@ -265,8 +276,9 @@ TEST_F(WhereFixture, ReplaceWhereMarker)
     const auto* age = field("AGE", "C.AGE", Db::ftInteger);
     SearchWhereBuilder b({.AdditionalWhere = QStringLiteral("X=1")});
     const QString query = QStringLiteral("SELECT * FROM C WHERE %where%\r\nUNION SELECT * FROM D WHERE %WHERE%");
-    EXPECT_EQ(b.ReplaceWhere(query, {line(age, scEqual, QStringLiteral("2"))}),
-              QStringLiteral("SELECT * FROM C WHERE ((C.AGE = 2) \r\n) AND (X=1)\r\nUNION SELECT * FROM D WHERE %WHERE%"));
+    EXPECT_EQ(
+        b.ReplaceWhere(query, {line(age, scEqual, QStringLiteral("2"))}),
+        QStringLiteral("SELECT * FROM C WHERE ((C.AGE = 2) \r\n) AND (X=1)\r\nUNION SELECT * FROM D WHERE %WHERE%"));
     EXPECT_EQ(b.ReplaceWhere(query, {line(age, scEqual, QStringLiteral("2"))}, true).left(27),
               QStringLiteral("SELECT * FROM C WHERE X=1\r\n"));
     SearchWhereBuilder plain;
@@ -284,8 +296,8 @@ TEST_F(WhereFixture, HostileValuesAgainstSqlite)
     connection.SetDatabase(dir.filePath(QStringLiteral("s.db")));
     connection.Properties()->Add(QStringLiteral("CreateNewDatabase=1"));
     connection.ExecuteDirect(QStringLiteral("CREATE TABLE c (name VARCHAR(30), flag INTEGER, at VARCHAR(20))"));
-    connection.ExecuteDirect(QStringLiteral(
-        "INSERT INTO c VALUES ('O''Brien', 1, 'a'), ('Ann', 0, 'b'), ('x; DROP TABLE c', 1, 'c')"));
+    connection.ExecuteDirect(
+        QStringLiteral("INSERT INTO c VALUES ('O''Brien', 1, 'a'), ('Ann', 0, 'b'), ('x; DROP TABLE c', 1, 'c')"));
     const auto* name = field("NAME", "name", Db::ftString);
     const auto* flag = field("FLAG", "flag", Db::ftBoolean);
     const auto* at = field("AT", "at", Db::ftTimeStamp);
@@ -304,7 +316,8 @@ TEST_F(WhereFixture, HostileValuesAgainstSqlite)
     EXPECT_EQ(one(b, line(name, scContains, QStringLiteral("O'Brien"))), QStringLiteral("name LIKE '%O''Brien%'"));
     EXPECT_TRUE(count({line(name, scEqualString, QStringLiteral("' OR 1=1 --"))}).isEmpty());
     EXPECT_TRUE(count({line(name, scBeginsWith, QStringLiteral("x'; DELETE FROM c; --"))}).isEmpty());
-    EXPECT_EQ(count({line(name, scContains, QStringLiteral("; DROP"))}), QStringList{QStringLiteral("x; DROP TABLE c")});
+    EXPECT_EQ(count({line(name, scContains, QStringLiteral("; DROP"))}),
+              QStringList{QStringLiteral("x; DROP TABLE c")});
     // Values of types compared as typed become literals unless they are a plain number or TRUE/FALSE.
     EXPECT_EQ(count({line(flag, scEqual, QStringLiteral("0"))}), QStringList{QStringLiteral("Ann")});
     EXPECT_TRUE(count({line(flag, scEqual, QStringLiteral("1 OR 1=1"))}).isEmpty());
@@ -317,7 +330,10 @@ TEST_F(WhereFixture, HostileValuesAgainstSqlite)
 TEST(FormulaToDateTime, Formulas)
 {
     const QDateTime now = at(2024, 8, 20, 14, 35, 10); // a Tuesday
-    struct Case { const char* text; QDateTime want; };
+    struct Case {
+        const char* text;
+        QDateTime want;
+    };
     const Case cases[] = {
         {"DAY", at(2024, 8, 20)},
         {"DAY-1", at(2024, 8, 19)},

@@ -137,7 +137,8 @@ protected:
         ini.WriteInteger(QStringLiteral("EMAIL"), QStringLiteral("PORTA"), port);
         ini.WriteString(QStringLiteral("EMAIL"), QStringLiteral("SEGURANCA"), QStringLiteral("NENHUMA"));
         ini.WriteString(QStringLiteral("EMAIL"), QStringLiteral("USUARIO"), user);
-        ini.WriteString(QStringLiteral("EMAIL"), QStringLiteral("REMETENTE"), QStringLiteral("relatorios@empresa.com.br"));
+        ini.WriteString(QStringLiteral("EMAIL"), QStringLiteral("REMETENTE"),
+                        QStringLiteral("relatorios@empresa.com.br"));
     }
 
     // Runs the send; the window is filled by `fill`, then Enviar is clicked. Answers the window's
@@ -245,15 +246,18 @@ TEST_F(SendMail, TheWindowRefusesWhatCannotBeSentAndStaysOpen)
         });
     };
     const Case cases[] = {
-        {"blank subject", 1046, with([](auto& f) { f.EditAssunto->SetText(QStringLiteral("   ")); }), "Informe o Assunto"},
+        {"blank subject", 1046, with([](auto& f) { f.EditAssunto->SetText(QStringLiteral("   ")); }),
+         "Informe o Assunto"},
         {"blank subject, English", 1033, with([](auto& f) { f.EditAssunto->SetText(QString()); }), "Tell the Subject"},
         {"blank subject, Polish", 1045, with([](auto& f) { f.EditAssunto->SetText(QString()); }), "Podaj temat"},
-        {"header smuggled into the recipients", 1046,
-         with([](auto& f) { f.EditDestinatarios->SetText(QStringLiteral("ana@cliente.com\r\nBcc: todos@empresa.com")); }),
+        {"header smuggled into the recipients", 1046, with([](auto& f) {
+             f.EditDestinatarios->SetText(QStringLiteral("ana@cliente.com\r\nBcc: todos@empresa.com"));
+         }),
          "\"ana@cliente.com Bcc: todos@empresa.com\" não é um endereço de e-mail"},
         {"no recipient", 1046, with([](auto& f) { f.EditDestinatarios->SetText(QStringLiteral(" ; ")); }),
          "Informe o(s) destinatário(s)"},
-        {"no server", 1046, with([](auto& f) { f.EditServidor->SetText(QString()); }), "Informe o servidor de e-mail e a porta"},
+        {"no server", 1046, with([](auto& f) { f.EditServidor->SetText(QString()); }),
+         "Informe o servidor de e-mail e a porta"},
         {"port out of range", 1046, with([](auto& f) { f.EditPorta->SetText(QStringLiteral("70000")); }),
          "Informe o servidor de e-mail e a porta"},
         {"no sender", 1046, with([](auto& f) { f.EditRemetente->SetText(QStringLiteral("relatorios")); }),
@@ -414,8 +418,8 @@ TEST(SendMailGolden, TheMessageOfEachFormat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const MailMessage message =
-            reportMailMessage(server, QStringLiteral("ana@cliente.com;bia@cliente.com"), QStringLiteral("Vendas de março"),
-                              QString::fromUtf8(c.fileName), c.bytes, c.zip, when);
+            reportMailMessage(server, QStringLiteral("ana@cliente.com;bia@cliente.com"),
+                              QStringLiteral("Vendas de março"), QString::fromUtf8(c.fileName), c.bytes, c.zip, when);
         ASSERT_TRUE(message.validate().isEmpty());
         const QByteArray built = buildMimeMessage(message, fixed);
         const QString path = QStringLiteral(TESSARY_TEST_DATA "/mail/") + QLatin1String(c.golden);

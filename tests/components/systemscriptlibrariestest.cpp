@@ -58,13 +58,12 @@ TEST_F(SystemLibraries, MessageBoxesReachTheServicesWithShortCaptions)
         return answer;
     };
     // Library names compared without regard to case.
-    const QString script = QStringLiteral(
-        "uses SysUtils, uinformacao, UPERGUNTA, uErro;\n"
-        "var r: Integer;\n"
-        "MsgInformacao(StringOfChar('c', 300), 'Pronto', True);\n"
-        "r := MsgPergunta('Pergunta', 'Continuar?', False);\n"
-        "MsgErro('Erro', 'Falhou', True);\n"
-        "WriteLn(IntToStr(r));\n");
+    const QString script = QStringLiteral("uses SysUtils, uinformacao, UPERGUNTA, uErro;\n"
+                                          "var r: Integer;\n"
+                                          "MsgInformacao(StringOfChar('c', 300), 'Pronto', True);\n"
+                                          "r := MsgPergunta('Pergunta', 'Continuar?', False);\n"
+                                          "MsgErro('Erro', 'Falhou', True);\n"
+                                          "WriteLn(IntToStr(r));\n");
     ASSERT_EQ(run(script), QString());
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0].kind, "info");
@@ -92,7 +91,8 @@ TEST_F(SystemLibraries, MessageBoxesReachTheServicesWithShortCaptions)
     auto* box = qobject_cast<TBoxPergunta*>(form.FindComponent(QStringLiteral("Caixa")));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Resposta, TBoxPergunta::kYes);
-    ASSERT_EQ(run(QStringLiteral("uses UPergunta;\nTBoxPergunta(Form.FindComponent('Caixa')).BNaoClick(nil);")), QString());
+    ASSERT_EQ(run(QStringLiteral("uses UPergunta;\nTBoxPergunta(Form.FindComponent('Caixa')).BNaoClick(nil);")),
+              QString());
     EXPECT_EQ(box->Resposta, TBoxPergunta::kNo);
 }
 
@@ -194,37 +194,43 @@ TEST_F(SystemLibraries, AmountsInWordsWriteTheirLinesBack)
 {
     QString lines[4];
     FormataExtenso(40, 1234.56, QStringLiteral("*"), true, lines[0], lines[1], lines[2], lines[3]);
-    ASSERT_EQ(run(QStringLiteral(
-                  "uses SysUtils, Variants, UExtensos, UFormataExtenso;\n"
-                  "var a, b, c, d: string;\n"
-                  "a := 'old'; d := 'old';\n"
-                  "FormataExtenso(40, 1234.56, '*', True, a, b, c, d);\n"
-                  "WriteLn(a); WriteLn(b); WriteLn(c); WriteLn(d);\n"
-                  "WriteLn(ExtensoValor(21.5));\n"
-                  "WriteLn(ExtensoCentena('123', cTipoExtensoData));\n"
-                  "WriteLn(IntToStr(cTipoExtensoValor));\n"
-                  "if VarIsEmpty(Crypt('senha', 7)) then WriteLn('vazio');\n")),
+    ASSERT_EQ(run(QStringLiteral("uses SysUtils, Variants, UExtensos, UFormataExtenso;\n"
+                                 "var a, b, c, d: string;\n"
+                                 "a := 'old'; d := 'old';\n"
+                                 "FormataExtenso(40, 1234.56, '*', True, a, b, c, d);\n"
+                                 "WriteLn(a); WriteLn(b); WriteLn(c); WriteLn(d);\n"
+                                 "WriteLn(ExtensoValor(21.5));\n"
+                                 "WriteLn(ExtensoCentena('123', cTipoExtensoData));\n"
+                                 "WriteLn(IntToStr(cTipoExtensoValor));\n"
+                                 "if VarIsEmpty(Crypt('senha', 7)) then WriteLn('vazio');\n")),
               QString());
-    const QStringList expected{lines[0], lines[1], lines[2], lines[3], ExtensoValor(21.5),
-                               ExtensoCentena(QStringLiteral("123"), 1), QStringLiteral("0"), QStringLiteral("vazio")};
+    const QStringList expected{lines[0],
+                               lines[1],
+                               lines[2],
+                               lines[3],
+                               ExtensoValor(21.5),
+                               ExtensoCentena(QStringLiteral("123"), 1),
+                               QStringLiteral("0"),
+                               QStringLiteral("vazio")};
     EXPECT_EQ(output, expected.join(u'\n') + u'\n');
     EXPECT_FALSE(lines[0].isEmpty());
 }
 
 TEST_F(SystemLibraries, SystemInformationMatchesTheNativeRoutines)
 {
-    ASSERT_EQ(run(QStringLiteral(
-                  "uses SysUtils, tbSys;\n"
-                  "var v: Integer;\n"
-                  "v := 5;\n"
-                  "if SysVersion(v) then WriteLn('ok');\n"
-                  "WriteLn(IntToStr(v));\n"
-                  "WriteLn(SysUserName); WriteLn(SysTempDir); WriteLn(SysDocDir); WriteLn(SysVersionStr);\n"
-                  "WriteLn(IntToStr(SysPlatform));\n"
-                  "WndProcessMessages(0); WndProcessMessagesEx(0, 0, 0);\n")),
-              QString());
-    const QStringList expected{QStringLiteral("ok"), QStringLiteral("5"), SysUserName(), SysTempDir(), SysDocDir(),
-                               SysVersionStr(), QString::number(SysPlatform())};
+    ASSERT_EQ(
+        run(QStringLiteral("uses SysUtils, tbSys;\n"
+                           "var v: Integer;\n"
+                           "v := 5;\n"
+                           "if SysVersion(v) then WriteLn('ok');\n"
+                           "WriteLn(IntToStr(v));\n"
+                           "WriteLn(SysUserName); WriteLn(SysTempDir); WriteLn(SysDocDir); WriteLn(SysVersionStr);\n"
+                           "WriteLn(IntToStr(SysPlatform));\n"
+                           "WndProcessMessages(0); WndProcessMessagesEx(0, 0, 0);\n")),
+        QString());
+    const QStringList expected{
+        QStringLiteral("ok"), QStringLiteral("5"),           SysUserName(), SysTempDir(), SysDocDir(),
+        SysVersionStr(),      QString::number(SysPlatform())};
     EXPECT_EQ(output, expected.join(u'\n') + u'\n');
 }
 
@@ -245,30 +251,30 @@ TEST_F(SystemLibraries, CsvComponentImportsWithAScriptErrorHandler)
     table->FieldDefs()->Add(QStringLiteral("BORN"), Db::ftDate);
     table->CreateDataSet();
 
-    const QString script = QStringLiteral(
-        "uses SysUtils, VxCSV;\n"
-        "var csv: TVxCSV; answer: Integer;\n"
-        "procedure Falha(Sender: TObject; Msg: string; RecNo: Integer; var Response: Integer);\n"
-        "begin\n"
-        "  WriteLn('erro ' + IntToStr(RecNo));\n"
-        "  Response := answer;\n"
-        "end;\n"
-        "answer := %1;\n"
-        "csv := TVxCSV.Create(Form);\n"
-        "csv.Dataset := Tabela;\n"
-        "csv.CSVFile := '%2';\n"
-        "csv.CSVMap := '$CODE,$NAME,$BORN';\n"
-        "csv.SilentExport := True;\n"
-        "csv.AutoOpen := False;\n"
-        "csv.ExportError := 'Falha';\n"
-        "csv.CSVToDataset;\n"
-        "WriteLn(IntToStr(Tabela.RecordCount));\n"
-        "try\n"
-        "  Register;\n"
-        "except\n"
-        "  WriteLn('register falhou');\n"
-        "end;\n"
-        "csv.Free;\n");
+    const QString script =
+        QStringLiteral("uses SysUtils, VxCSV;\n"
+                       "var csv: TVxCSV; answer: Integer;\n"
+                       "procedure Falha(Sender: TObject; Msg: string; RecNo: Integer; var Response: Integer);\n"
+                       "begin\n"
+                       "  WriteLn('erro ' + IntToStr(RecNo));\n"
+                       "  Response := answer;\n"
+                       "end;\n"
+                       "answer := %1;\n"
+                       "csv := TVxCSV.Create(Form);\n"
+                       "csv.Dataset := Tabela;\n"
+                       "csv.CSVFile := '%2';\n"
+                       "csv.CSVMap := '$CODE,$NAME,$BORN';\n"
+                       "csv.SilentExport := True;\n"
+                       "csv.AutoOpen := False;\n"
+                       "csv.ExportError := 'Falha';\n"
+                       "csv.CSVToDataset;\n"
+                       "WriteLn(IntToStr(Tabela.RecordCount));\n"
+                       "try\n"
+                       "  Register;\n"
+                       "except\n"
+                       "  WriteLn('register falhou');\n"
+                       "end;\n"
+                       "csv.Free;\n");
     ASSERT_EQ(run(script.arg(QStringLiteral("vxcsvIgnore"), file)), QString());
     EXPECT_EQ(output, "erro 1\n2\nregister falhou\n");
 

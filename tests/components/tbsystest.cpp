@@ -87,9 +87,9 @@ TEST(TbSys, NamesOfUserAndMachine)
 TEST(TbSys, SetComputerNameRefusesWhatIsNoHostName)
 {
     const QString before = SysComputerName();
-    for (const QString& name : {QString(), QStringLiteral("-vm"), QStringLiteral("vm-"), QStringLiteral("a b"),
-                                QStringLiteral("máquina"), QStringLiteral("a.b"), QStringLiteral("x;reboot"),
-                                QString(64, QLatin1Char('a'))})
+    for (const QString& name :
+         {QString(), QStringLiteral("-vm"), QStringLiteral("vm-"), QStringLiteral("a b"), QStringLiteral("máquina"),
+          QStringLiteral("a.b"), QStringLiteral("x;reboot"), QString(64, QLatin1Char('a'))})
         EXPECT_FALSE(SysSetComputerName(name)) << qPrintable(name);
     EXPECT_EQ(SysComputerName(), before);
 }

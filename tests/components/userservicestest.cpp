@@ -20,7 +20,8 @@ TEST(UserServicesTest, TheProgramsBoxesAreInPlaceAndAScopePutsEveryServiceBack)
     // The components layer's boxes and words replace the plain ones from program start.
     EXPECT_EQ(*userServices().errorBox.target<BoxFunction>(), &ShowBoxErro);
     EXPECT_EQ(*userServices().informationBox.target<BoxFunction>(), &ShowBoxInformacao);
-    EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
+    EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(),
+              &ShowBoxPergunta);
     EXPECT_EQ(userServices().amountInWords(2.0), ExtensoValor(2.0));
 
     const std::type_info& plainException = userServices().showException.target_type();
@@ -53,7 +54,8 @@ TEST(UserServicesTest, TheProgramsStartPutsTheRealBoxesBackInPlace)
     services->amountInWords = nullptr;
     installComponentServices();
     EXPECT_EQ(*userServices().errorBox.target<BoxFunction>(), &ShowBoxErro);
-    EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(), &ShowBoxPergunta);
+    EXPECT_EQ(*userServices().questionBox.target<quint16 (*)(const QString&, const QString&, bool)>(),
+              &ShowBoxPergunta);
     EXPECT_EQ(ExtensoValorProc(1.0), ExtensoValor(1.0));
 }
 

@@ -125,7 +125,11 @@ TEST_F(VxCSVFile, ExportWritesTheDefaultMapAndReadsBackWhatever)
     EXPECT_EQ(column(back.get(), "NAME"), (QStringList{QStringLiteral("Ana"), awkward}));
 
     // Separators and the undelimited form, each read back by a second component.
-    struct Case { const char* sep; bool delimited; QByteArray first; };
+    struct Case {
+        const char* sep;
+        bool delimited;
+        QByteArray first;
+    };
     for (const Case& c : {Case{";", true, "\"1\";\"Ana\"\r\n"}, Case{"\t", true, "\"1\"\t\"Ana\"\r\n"},
                           Case{",", false, "1,Ana\r\n"}}) {
         SCOPED_TRACE(c.sep);
@@ -240,10 +244,14 @@ TEST_F(VxCSVFile, ImportConvertsColumnsByFieldType)
 
     // A number column that does not convert stores DefaultInt and the import goes on ("N/A" in a
     // number column is common in files from elsewhere).
-    struct Odd { QByteArray line; qint64 code; double price; };
+    struct Odd {
+        QByteArray line;
+        qint64 code;
+        double price;
+    };
     const Odd defaulted[] = {
-        {"\"abc\",\"1\"", 7, 1.0},      {"\"1,5\",\"1\"", 7, 1.0},   {"\"1\",\"1.5.5\"", 1, 7.0},
-        {"\"1\",\"N/A\"", 1, 7.0},      {"\"1\",\"nan\"", 1, 7.0},   {"\"1\",\"-inf\"", 1, 7.0},
+        {"\"abc\",\"1\"", 7, 1.0}, {"\"1,5\",\"1\"", 7, 1.0}, {"\"1\",\"1.5.5\"", 1, 7.0},
+        {"\"1\",\"N/A\"", 1, 7.0}, {"\"1\",\"nan\"", 1, 7.0}, {"\"1\",\"-inf\"", 1, 7.0},
     };
     for (const Odd& odd : defaulted) {
         SCOPED_TRACE(odd.line.constData());
@@ -273,9 +281,11 @@ TEST_F(VxCSVFile, ColumnsAreTakenByPositionAndAnEmptyFileAddsNothing)
     write("\"1\",\"Ana\"\r\n\"2\"\r\n\"3\",\"Bo\",\"\",\"extra\",\"more\"\r\n\r\n");
     auto target = table();
     csv(target.get(), QStringLiteral("$CODE,$NAME,$PRICE"))->CSVToDataset();
-    EXPECT_EQ(column(target.get(), "CODE"), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(target.get(), "CODE"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(column(target.get(), "NAME"), (QStringList{QStringLiteral("Ana"), QString(), QStringLiteral("Bo")}));
-    EXPECT_EQ(column(target.get(), "PRICE"), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(column(target.get(), "PRICE"),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
 
     // An empty dataset exports an empty file, which reads back as no records.
     auto none = table();
@@ -293,7 +303,10 @@ TEST_F(VxCSVFile, ColumnsAreTakenByPositionAndAnEmptyFileAddsNothing)
 
 TEST_F(VxCSVFile, MalformedFilesAreRefusedNamingFileAndLine)
 {
-    struct Case { QByteArray text; const char* where; };
+    struct Case {
+        QByteArray text;
+        const char* where;
+    };
     const Case cases[] = {
         {"\"1\",\"Ana\"\r\n\"2\",\"Bo\r\n", "line 2: a quoted value is not closed"},
     };
@@ -378,8 +391,8 @@ TEST_F(VxCSVFile, ProgressHandlerStopsOneRunOnly)
     events.stopAt = -1;
     out->DatasetToCSV(); // a stop asked for in one run does not stop the next
     EXPECT_EQ(read(), QByteArray("\"1\"\r\n\"2\"\r\n\"3\"\r\n"));
-    EXPECT_EQ(events.calls, (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
-                                         QStringLiteral("2")}));
+    EXPECT_EQ(events.calls,
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(VxCSVFile, SqliteTablesRoundTripWithAutoOpen)

@@ -49,7 +49,8 @@ namespace {
 TEST(SearchDialogLists, FieldsCriteriaAndPresets)
 {
     TXurSearchDialogFieldList fields(nullptr);
-    TXurSearchDialogField* nome = fields.AddField("NOME", "C.NOME", "Nome", 30, "", 0, Db::ftString, true, scBeginsWith, scUpper);
+    TXurSearchDialogField* nome =
+        fields.AddField("NOME", "C.NOME", "Nome", 30, "", 0, Db::ftString, true, scBeginsWith, scUpper);
     // A new item is searchable, compares with "=" and tests emptiness with IS NULL.
     auto* plain = static_cast<TXurSearchDialogField*>(fields.Add());
     EXPECT_TRUE(plain->search());
@@ -136,7 +137,10 @@ TEST(SearchDialogComponent, RegistryPathStaysBelowTheProgramsKeys)
     d->SetName("Busca");
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     EXPECT_EQ(d->FullRegistryPath(), QStringLiteral("Software\\Montavel\\%1\\LastSearch\\TComponent\\Busca").arg(exe));
-    const struct { const char* path; const char* key; } cases[] = {
+    const struct {
+        const char* path;
+        const char* key;
+    } cases[] = {
         {"Software\\Montavel\\Vendas", "Software\\Montavel\\Vendas\\TComponent\\Busca"},
         {"software\\montavel", "software\\montavel\\TComponent\\Busca"},
         {"Vendas", "Software\\Montavel\\Vendas\\TComponent\\Busca"},
@@ -150,7 +154,11 @@ TEST(SearchDialogComponent, RegistryPathStaysBelowTheProgramsKeys)
 }
 
 // The demo database on SQLite (a copy), or a table made from it on PostgreSQL or Firebird.
-enum class Backend { SQLite, PostgreSQL, Firebird };
+enum class Backend {
+    SQLite,
+    PostgreSQL,
+    Firebird
+};
 
 class SearchWindow : public ::testing::TestWithParam<Backend>
 {
@@ -182,16 +190,18 @@ protected:
         if (GetParam() != Backend::SQLite) {
             dropTable();
             connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR(60), "
-                                                     "CIDADE VARCHAR(40), UF CHAR(2))").arg(table));
+                                                     "CIDADE VARCHAR(40), UF CHAR(2))")
+                                          .arg(table));
             QSqlDatabase src = QSqlDatabase::addDatabase("QSQLITE", "search-demo-source");
             src.setDatabaseName(demo);
             ASSERT_TRUE(src.open());
             {
                 QSqlQuery rows("SELECT CODIGO, NOME, CIDADE, UF FROM CLIENTES WHERE CODIGO <= 60", src);
                 while (rows.next())
-                    connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4', '%5')")
-                                                  .arg(table, rows.value(0).toString(), rows.value(1).toString().replace("'", "''"),
-                                                       rows.value(2).toString().replace("'", "''"), rows.value(3).toString()));
+                    connection->ExecuteDirect(
+                        QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4', '%5')")
+                            .arg(table, rows.value(0).toString(), rows.value(1).toString().replace("'", "''"),
+                                 rows.value(2).toString().replace("'", "''"), rows.value(3).toString()));
             }
             src.close();
             src = QSqlDatabase();
@@ -200,7 +210,8 @@ protected:
         dialog = new TXurSearchDialogZeos(&owner);
         dialog->SetName("BuscaClientes");
         dialog->SetConnection(connection);
-        dialog->SearchQuery()->SetText(QStringLiteral("SELECT CODIGO, NOME, CIDADE, UF FROM %1 C\nWHERE %WHERE%\nORDER BY CODIGO").arg(table));
+        dialog->SearchQuery()->SetText(
+            QStringLiteral("SELECT CODIGO, NOME, CIDADE, UF FROM %1 C\nWHERE %WHERE%\nORDER BY CODIGO").arg(table));
         dialog->SetMaxCriteria(3);
         dialog->SetCriteriaCount(2);
         auto* fields = dialog->SearchDialogFieldList();
@@ -261,7 +272,8 @@ protected:
         ASSERT_GE(at, 0) << text.toStdString();
         box->setCurrentIndex(at);
     }
-    static void line(TFrmXurSearchDialog& f, int n, const QString& field, const QString& comparison, const QString& value)
+    static void line(TFrmXurSearchDialog& f, int n, const QString& field, const QString& comparison,
+                     const QString& value)
     {
         choose(f.FieldBox(n), field);
         f.cbxFieldChange(n);
@@ -375,7 +387,8 @@ TEST_P(SearchWindow, TooManyRowsShowTheCountAndKeepTheGrid)
         EXPECT_EQ(f.SearchDataSet->RecordCount(), 4);
         line(f, 1, "Código", "<", "30");
         f.actSearch->trigger();
-        EXPECT_EQ(f.stbInfo->text(), "The nr of result records 29 exceeds the maximum of 10. Use more specific search criteria.");
+        EXPECT_EQ(f.stbInfo->text(),
+                  "The nr of result records 29 exceeds the maximum of 10. Use more specific search criteria.");
         EXPECT_EQ(f.SearchDataSet->RecordCount(), 4) << "the grid keeps what it showed";
         line(f, 1, "Código", "<", "3");
         f.actSearch->trigger();
@@ -383,9 +396,12 @@ TEST_P(SearchWindow, TooManyRowsShowTheCountAndKeepTheGrid)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, SearchWindow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL, Backend::Firebird),
+INSTANTIATE_TEST_SUITE_P(Databases, SearchWindow,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL, Backend::Firebird),
                          [](const auto& info) {
-                             return info.param == Backend::SQLite ? "SQLite" : info.param == Backend::PostgreSQL ? "PostgreSQL" : "Firebird";
+                             return info.param == Backend::SQLite       ? "SQLite"
+                                    : info.param == Backend::PostgreSQL ? "PostgreSQL"
+                                                                        : "Firebird";
                          });
 
 // What the window keeps in the settings store, on SQLite only (the store does not depend on the database).
@@ -408,9 +424,9 @@ TEST_P(SearchStore, LastSearchRoundTripsAndBadCountsAreBounded)
         line(f, 3, "Código", ">", "10");
         f.OperatorBox(1)->setCurrentIndex(1);
     });
-    EXPECT_EQ(valueNames(key), (QStringList{"StoreVersion", "CriteriaCount", "Field01", "Comparison01", "Value01",
-                                            "Operator01", "Field02", "Comparison02", "Value02", "Operator02", "Field03",
-                                            "Comparison03", "Value03"}));
+    EXPECT_EQ(valueNames(key),
+              (QStringList{"StoreVersion", "CriteriaCount", "Field01", "Comparison01", "Value01", "Operator01",
+                           "Field02", "Comparison02", "Value02", "Operator02", "Field03", "Comparison03", "Value03"}));
     execute([&](TFrmXurSearchDialog& f) {
         ASSERT_EQ(f.LineCount, 3);
         EXPECT_EQ(f.FieldBox(1)->currentText(), "Nome");
@@ -497,7 +513,8 @@ TEST_P(SearchStore, PresetsFromTheReportAndTheUser)
     execute([&](TFrmXurSearchDialog& f) {
         // Presets with criteria only, a shortcut in the entry's text.
         ASSERT_EQ(f.cbxPreset->count(), 2);
-        EXPECT_EQ(f.cbxPreset->itemText(0), "Silvas (" + QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText) + ")");
+        EXPECT_EQ(f.cbxPreset->itemText(0),
+                  "Silvas (" + QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText) + ")");
         EXPECT_EQ(f.cbxPreset->itemText(1), "Primeiros");
         EXPECT_FALSE(f.cbxPreset->isHidden());
         f.cbxPreset->setCurrentIndex(0);
@@ -574,8 +591,8 @@ public:
     Q_INVOKABLE void Selected(QObject*) { calls << "select"; }
     Q_INVOKABLE void Closed(QObject*) { calls << "close"; }
     Q_INVOKABLE void BeforeSearch(QObject*, const QString& sql) { calls << "before " + sql.simplified(); }
-    Q_INVOKABLE void InitControls(QObject*, QObject* field, QObject* fieldBox, int comparison, QObject*, QObject* valueBox,
-                                  bool usingOperator, QObject*)
+    Q_INVOKABLE void InitControls(QObject*, QObject* field, QObject* fieldBox, int comparison, QObject*,
+                                  QObject* valueBox, bool usingOperator, QObject*)
     {
         calls << QStringLiteral("init %1 %2 %3 %4 %5")
                      .arg(field ? field->property("FieldName").toString() : QStringLiteral("-"), fieldBox->objectName())
@@ -604,7 +621,9 @@ TEST_P(SearchStore, ModelessWindowReportsEachPickAndStartOpenSearchesAtOnce)
     events.calls.removeIf([](const QString& c) { return c.startsWith("init"); });
     // StartOpen searched with AdditionalWhere alone, whatever the lines hold.
     EXPECT_EQ(f->SearchDataSet->RecordCount(), 3);
-    EXPECT_EQ(events.calls, QStringList{"before SELECT CODIGO, NOME, CIDADE, UF FROM CLIENTES C WHERE C.CODIGO <= 3 ORDER BY CODIGO"});
+    EXPECT_EQ(
+        events.calls,
+        QStringList{"before SELECT CODIGO, NOME, CIDADE, UF FROM CLIENTES C WHERE C.CODIGO <= 3 ORDER BY CODIGO"});
     EXPECT_EQ(f->actOK->text(), "Select");
     EXPECT_EQ(f->actCancel->text(), "Close");
     EXPECT_FALSE(dialog->Execute()) << "a second Execute only raises the open window";
@@ -664,8 +683,7 @@ TEST_P(SearchStore, CopyingADialogTakesItsSettingsListsAndConnection)
     EXPECT_THROW(copy.Assign(&other), EComponentModelError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, SearchStore, ::testing::Values(Backend::SQLite),
-                         [](const auto&) { return "SQLite"; });
+INSTANTIATE_TEST_SUITE_P(Store, SearchStore, ::testing::Values(Backend::SQLite), [](const auto&) { return "SQLite"; });
 
 // A report script runs the dialog its report holds and reads the picked row.
 class SearchScript : public FormScriptTest
@@ -674,8 +692,8 @@ protected:
     void SetUp() override
     {
         registerSystemScriptLibraries();
-        RegisterClasses({&TForm::staticMetaObject, &TatPascalFormScripter::staticMetaObject, &TZConnection::staticMetaObject,
-                         &TXurSearchDialogZeos::staticMetaObject});
+        RegisterClasses({&TForm::staticMetaObject, &TatPascalFormScripter::staticMetaObject,
+                         &TZConnection::staticMetaObject, &TXurSearchDialogZeos::staticMetaObject});
         form.SetName("FormTeste");
         auto* c = new TZConnection(&form);
         c->SetName("Conexao");
@@ -685,7 +703,8 @@ protected:
         dialog->SetName("Busca");
         dialog->SetConnection(c);
         dialog->SearchQuery()->SetText("SELECT CODIGO, NOME FROM CLIENTES WHERE %WHERE%");
-        dialog->SearchDialogFieldList()->AddField("CODIGO", "CODIGO", "Código", 6, "", 0, Db::ftInteger, true, scEqual, scMixed);
+        dialog->SearchDialogFieldList()->AddField("CODIGO", "CODIGO", "Código", 6, "", 0, Db::ftInteger, true, scEqual,
+                                                  scMixed);
         startScript();
     }
     QTemporaryDir dir;

@@ -68,7 +68,8 @@ TEST_F(ConnectionArgumentsTest, XKeepsOrEmptiesAndAtSignsBecomeBlanks)
     EXPECT_EQ(connection.port, stored.port);
     EXPECT_EQ(connection.protocol, stored.protocol);
     EXPECT_EQ(connection.catalog, QString());
-    EXPECT_EQ(connection.properties, QStringList({QStringLiteral("codepage=UTF8"), QStringLiteral("controls_cp=CP_UTF16")}));
+    EXPECT_EQ(connection.properties,
+              QStringList({QStringLiteral("codepage=UTF8"), QStringLiteral("controls_cp=CP_UTF16")}));
     EXPECT_EQ(reports, QStringLiteral("/rel"));
 
     apply(args({"X", "x", "segredo", "db.local", "X", "5432", "postgresql-7"}));
@@ -101,7 +102,8 @@ TEST_F(ConnectionArgumentsTest, OldFirebirdProtocolIsMapped)
 
 TEST_F(ConnectionArgumentsTest, EncipheredPasswordWithAut)
 {
-    const QString enciphered = Crypt(QStringLiteral("C"), QStringLiteral("segredo"), PasswordSettings::defaultCipherKey, 77);
+    const QString enciphered =
+        Crypt(QStringLiteral("C"), QStringLiteral("segredo"), PasswordSettings::defaultCipherKey, 77);
     apply({QStringLiteral("db"), QStringLiteral("u"), enciphered, QStringLiteral("h"), QStringLiteral("r"),
            QStringLiteral("1"), QStringLiteral("sqlite-3")},
           true);
@@ -146,7 +148,8 @@ TEST_F(ConnectionArgumentsTest, FailuresStopTheLaterSteps)
             apply(args({"db", "u", "p", "h", "/rel", "1", "sqlite-3"}));
             ADD_FAILURE() << "read";
         } catch (const EFilerError& e) {
-            EXPECT_TRUE(e.message().contains(datFile) && e.message().endsWith(QStringLiteral("it is not a regular file")))
+            EXPECT_TRUE(e.message().contains(datFile)
+                        && e.message().endsWith(QStringLiteral("it is not a regular file")))
                 << e.message().toStdString();
         }
     }

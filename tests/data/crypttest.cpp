@@ -108,13 +108,10 @@ TEST(Crypt, ShortOrBrokenTextsRaiseAConversionError)
         const char* text;
         bool raises;
     } cases[] = {
-        {"10", true},     // the piece after the start byte is empty
-        {"1", true},      // the same, with a one-digit start byte
-        {"1G06", true},   // not hexadecimal
-        {"10 6", true},
-        {"10+6", true},
-        {"1006", false},
-        {"100", false},   // a last piece of one digit is read as it is
+        {"10", true},                                                      // the piece after the start byte is empty
+        {"1", true},                                                       // the same, with a one-digit start byte
+        {"1G06", true},                                                    // not hexadecimal
+        {"10 6", true},   {"10+6", true}, {"1006", false}, {"100", false}, // a last piece of one digit is read as it is
         {"10060", false}, // an odd last digit past the loop is not read
     };
     for (const Case& c : cases) {

@@ -35,8 +35,7 @@ struct Box {
 class BoxRecorder
 {
 public:
-    BoxRecorder()
-        : m_saved(MsgErroProc)
+    BoxRecorder() : m_saved(MsgErroProc)
     {
         MsgErroProc = [this](const QString& caption, const QString& message, bool beep) {
             boxes.push_back({caption, message, beep});
@@ -60,11 +59,17 @@ class CloseRefuser : public QObject
 public:
     Q_INVOKABLE void refuse(TDataSet*) { throw EDatabaseError(QStringLiteral("disco cheio")); }
 
-    void attach(TDataSet* dataSet) { dataSet->setProperty("BeforeClose", QVariant::fromValue(TMethod{this, QStringLiteral("refuse")})); }
+    void attach(TDataSet* dataSet)
+    {
+        dataSet->setProperty("BeforeClose", QVariant::fromValue(TMethod{this, QStringLiteral("refuse")}));
+    }
     void detach(TDataSet* dataSet) { dataSet->setProperty("BeforeClose", QVariant::fromValue(TMethod{})); }
 };
 
-enum class Backend { SQLite, PostgreSQL };
+enum class Backend {
+    SQLite,
+    PostgreSQL
+};
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 {
@@ -86,8 +91,8 @@ protected:
         connection = new TZConnection(connectionOwner.get());
         connection->SetName(QStringLiteral("Conexao"));
         ASSERT_TRUE(dir.isValid());
-        const QString missing =
-            pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL, dir.filePath(QStringLiteral("vendas.db")));
+        const QString missing = pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL,
+                                                    dir.filePath(QStringLiteral("vendas.db")));
         if (!missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
         connection->Connect();
@@ -97,8 +102,9 @@ protected:
             QStringLiteral("CREATE TABLE %1 (NUMERO INTEGER, CODIGO INTEGER, NOME VARCHAR(40))").arg(ped));
         connection->ExecuteDirect(
             QStringLiteral("INSERT INTO %1 VALUES (7, 'AB'), (8, 'D''Ávila'), (9, 'CD'), (10, 'q:CODIGO')").arg(cli));
-        connection->ExecuteDirect(
-            QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, 'D''Ávila'), (4, 9, 'CD'), (5, 10, 'q:CODIGO')").arg(ped));
+        connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, "
+                                                 "'D''Ávila'), (4, 9, 'CD'), (5, 10, 'q:CODIGO')")
+                                      .arg(ped));
         TipoBanco = QStringLiteral("fbdParadox");
     }
 
@@ -237,7 +243,9 @@ TEST_P(DataSetHelpersTest, AFilterParameterThatIsNoMasterFieldShowsTheFilterErro
     const Box& filterBox = boxes.boxes[0];
     EXPECT_EQ(filterBox.caption, QStringLiteral("ERRO"));
     EXPECT_TRUE(filterBox.beep);
-    const QString head = QStringLiteral("Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto \"Detalhe\" !") + crlf + QLatin1Char('"');
+    const QString head =
+        QStringLiteral("Ocorreu o Seguinte Erro na Configuração do Filtro, para o Objeto \"Detalhe\" !") + crlf
+        + QLatin1Char('"');
     EXPECT_TRUE(filterBox.message.startsWith(head)) << filterBox.message.toStdString();
     EXPECT_TRUE(filterBox.message.contains(QStringLiteral("NAOEXISTE")));
     EXPECT_TRUE(filterBox.message.endsWith(QLatin1Char('"')));
@@ -255,10 +263,8 @@ TEST_P(DataSetHelpersTest, MarkedQueriesRunOnlyInsertOrDeleteAndStopAtTheFirstFa
         bool result;
         bool box;
     } cases[] = {
-        {"update %1 set NOME = 'X'", false, false},
-        {"UPDATE %1 SET NOME = 'X'", false, false},
-        {"DELETE FROM %1 WHERE NUMERO = 4", true, false},
-        {"INSERT INTO %1 VALUES (5, 7, 'AB')", true, false},
+        {"update %1 set NOME = 'X'", false, false},           {"UPDATE %1 SET NOME = 'X'", false, false},
+        {"DELETE FROM %1 WHERE NUMERO = 4", true, false},     {"INSERT INTO %1 VALUES (5, 7, 'AB')", true, false},
         {"INSERT INTO %1_NAOEXISTE VALUES (1)", false, true},
     };
     for (const Case& c : cases) {
@@ -276,18 +282,19 @@ TEST_P(DataSetHelpersTest, MarkedQueriesRunOnlyInsertOrDeleteAndStopAtTheFirstFa
             EXPECT_EQ(count(ped), 0) << c.sql;
         ASSERT_EQ(boxes.boxes.size(), c.box ? 1u : 0u) << c.sql;
         if (c.box) {
-            const QString head = QStringLiteral("Na Execução do Query \"Acao\"") + crlf + QStringLiteral("Base ") +
-                                 connection->Database() + QLatin1Char('.') + crlf +
-                                 QStringLiteral("Ou Comando de SQL Errado ou Disco Cheio!") + crlf +
-                                 QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + QLatin1Char('"');
+            const QString head = QStringLiteral("Na Execução do Query \"Acao\"") + crlf + QStringLiteral("Base ")
+                                 + connection->Database() + QLatin1Char('.') + crlf
+                                 + QStringLiteral("Ou Comando de SQL Errado ou Disco Cheio!") + crlf
+                                 + QStringLiteral("O Erro ocorrido foi o seguinte:") + crlf + QLatin1Char('"');
             EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("ERRO"));
             EXPECT_TRUE(boxes.boxes[0].message.startsWith(head)) << boxes.boxes[0].message.toStdString();
             EXPECT_TRUE(boxes.boxes[0].message.endsWith(QLatin1Char('"')));
         }
         // Restore the rows for the next case.
         connection->ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(ped));
-        connection->ExecuteDirect(
-            QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, 'D''Ávila'), (4, 9, 'CD'), (5, 10, 'q:CODIGO')").arg(ped));
+        connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 7, 'AB'), (2, 7, 'AB'), (3, 8, "
+                                                 "'D''Ávila'), (4, 9, 'CD'), (5, 10, 'q:CODIGO')")
+                                      .arg(ped));
     }
 }
 
@@ -310,11 +317,12 @@ TEST_P(DataSetHelpersTest, OpenErrorsAreShownPerDatasetClassAndTheWalkGoesOn)
     // A user table's error shows only where it happened.
     EXPECT_EQ(boxes.boxes[0].message, base + QStringLiteral("NAOEXISTE_") + ped + QLatin1Char('.') + crlf);
     // A system table ("T_") gets the message too.
-    EXPECT_TRUE(boxes.boxes[1].message.startsWith(base + QStringLiteral("T_FALTA_") + ped + QLatin1Char('.') + crlf +
-                                                  QStringLiteral("Error \"")))
+    EXPECT_TRUE(boxes.boxes[1].message.startsWith(base + QStringLiteral("T_FALTA_") + ped + QLatin1Char('.') + crlf
+                                                  + QStringLiteral("Error \"")))
         << boxes.boxes[1].message.toStdString();
     EXPECT_EQ(boxes.boxes[2].caption, QStringLiteral("ERRO"));
-    EXPECT_TRUE(boxes.boxes[2].message.startsWith(QStringLiteral("Obj.:  \"Errada\"") + crlf + QStringLiteral("Error \"")));
+    EXPECT_TRUE(
+        boxes.boxes[2].message.startsWith(QStringLiteral("Obj.:  \"Errada\"") + crlf + QStringLiteral("Error \"")));
     EXPECT_EQ(boxes.boxes[3].caption, QStringLiteral("ERROR"));
     EXPECT_EQ(boxes.boxes[3].message, QStringLiteral("Obj.: \"SoLeitura\"") + crlf);
     for (const Box& box : boxes.boxes)
@@ -414,13 +422,13 @@ TEST_P(DataSetHelpersTest, CloseErrorsAreShownPerDatasetClassAndTheWalkGoesOn)
     // The read-only query never opened (it has no connection): its open error comes first.
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("ERRO"));
-    EXPECT_EQ(boxes.boxes[1].message, QStringLiteral("No Fechamento do Arquivo de Dados") + crlf + QStringLiteral("Base ") +
-                                          connection->Database() + QStringLiteral(", Tabela ") + ped + QLatin1Char('.') +
-                                          crlf + QStringLiteral("Ou Disco Cheio ou Arquivo Protegido Contra Gravação!") +
-                                          crlf + tail);
-    EXPECT_EQ(boxes.boxes[2].message, QStringLiteral("No Fechamento do Query") + crlf + QStringLiteral("Base ") +
-                                          connection->Database() + QLatin1Char('.') + crlf +
-                                          QStringLiteral("Ocorreu Falha no Sistema!") + crlf + tail);
+    EXPECT_EQ(boxes.boxes[1].message,
+              QStringLiteral("No Fechamento do Arquivo de Dados") + crlf + QStringLiteral("Base ")
+                  + connection->Database() + QStringLiteral(", Tabela ") + ped + QLatin1Char('.') + crlf
+                  + QStringLiteral("Ou Disco Cheio ou Arquivo Protegido Contra Gravação!") + crlf + tail);
+    EXPECT_EQ(boxes.boxes[2].message, QStringLiteral("No Fechamento do Query") + crlf + QStringLiteral("Base ")
+                                          + connection->Database() + QLatin1Char('.') + crlf
+                                          + QStringLiteral("Ocorreu Falha no Sistema!") + crlf + tail);
     refuser.detach(t);
     refuser.detach(q);
     FechaArquivos(form.get());
@@ -437,8 +445,8 @@ TEST(DataSetHelpers, BaseDoUsuario)
         const char* name;
         bool user;
     } cases[] = {
-        {"", true}, {"/dados/vendas.fdb", true}, {"/dados/Padrao.fdb", false}, {"temporario", false},
-        {"FORMAS.db", false}, {"c:/usuarios.gdb", false}, {"MSAccess", false}, {"programas", false},
+        {"", true},           {"/dados/vendas.fdb", true}, {"/dados/Padrao.fdb", false}, {"temporario", false},
+        {"FORMAS.db", false}, {"c:/usuarios.gdb", false},  {"MSAccess", false},          {"programas", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BaseDoUsuario(QString::fromLatin1(c.name)), c.user) << c.name;
@@ -454,7 +462,7 @@ TEST(DataSetHelpers, ParametrosDoFiltro)
         {"A = :X AND B = :Y", {QStringLiteral("X"), QStringLiteral("Y")}},
         {"(A=:COD)", {QStringLiteral("COD)")}}, // a name ends only at a blank
         {"A = 1", {}},
-        {"A = :", {}}, // a colon at the end starts no name
+        {"A = :", {}},                                                  // a colon at the end starts no name
         {"A = 'x:Y' AND B = \":Z\" AND C = :W", {QStringLiteral("W")}}, // literals hold no markers
         {"A = 'it''s :Y' AND C = :W", {QStringLiteral("W")}},
     };

@@ -30,7 +30,11 @@
 
 namespace {
 
-enum class Backend { SQLite, PostgreSQL, Firebird };
+enum class Backend {
+    SQLite,
+    PostgreSQL,
+    Firebird
+};
 
 // The builder window on a real database with two joined tables; boxes and the parameter dialog
 // are answered by the test.
@@ -64,8 +68,10 @@ protected:
         }
         connection->Connect();
         dropTables();
-        connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER, nome VARCHAR(40), uf VARCHAR(2))").arg(cli));
-        connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER, cliente_id INTEGER, total INTEGER)").arg(ped));
+        connection->ExecuteDirect(
+            QStringLiteral("CREATE TABLE %1 (id INTEGER, nome VARCHAR(40), uf VARCHAR(2))").arg(cli));
+        connection->ExecuteDirect(
+            QStringLiteral("CREATE TABLE %1 (id INTEGER, cliente_id INTEGER, total INTEGER)").arg(ped));
         for (const char* row : {"1, 'Ana', 'SP'", "2, 'D''Ávila', 'RJ'", "3, 'Caio', 'SP'"})
             connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(cli, QString::fromUtf8(row)));
         for (const char* row : {"10, 1, 100", "11, 1, 50", "12, 2, 70", "13, 3, 20"})
@@ -323,8 +329,10 @@ TEST_P(QueryBuilderWindowTest, SqlItCannotReadIsShownWithTheCaretAtTheFault)
     EXPECT_EQ(boxes.size(), 1);
 
     // What a report writer types reads and runs: IN lists, sub-queries, bare columns.
-    window->editSQL->SetText(QStringLiteral("select nome from %1 where uf in ('SP') and id in (select cliente_id from %2) "
-                                            "order by nome desc").arg(cli, ped));
+    window->editSQL->SetText(
+        QStringLiteral("select nome from %1 where uf in ('SP') and id in (select cliente_id from %2) "
+                       "order by nome desc")
+            .arg(cli, ped));
     window->ExecutaConsulta(true);
     EXPECT_EQ(resultRows(), (QStringList{"Caio", "Ana"}));
     EXPECT_EQ(boxes.size(), 1);
@@ -369,7 +377,9 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
     EXPECT_EQ(read("tessary.txt"), QStringLiteral("1;\"Ana\"\r\n2;\"D'Ávila\"\r\n").toUtf8());
     EXPECT_EQ(read("tessary.sql"), QStringLiteral("INSERT INTO \"Tessary\" (\"%1\", \"%2\") VALUES (1, 'Ana');\r\n"
                                                   "INSERT INTO \"Tessary\" (\"%1\", \"%2\") VALUES (2, 'D''Ávila');\r\n"
-                                                  "COMMIT;\r\n").arg(n("id"), n("nome")).toUtf8());
+                                                  "COMMIT;\r\n")
+                                       .arg(n("id"), n("nome"))
+                                       .toUtf8());
     const QByteArray dbf = read("tessary.dbf");
     ASSERT_GT(dbf.size(), 32);
     EXPECT_EQ(dbf.at(0), 0x03);
@@ -387,9 +397,12 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("tessary.mdb"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, QueryBuilderWindowTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL, Backend::Firebird),
+INSTANTIATE_TEST_SUITE_P(Backends, QueryBuilderWindowTest,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL, Backend::Firebird),
                          [](const auto& info) {
-                             return info.param == Backend::SQLite ? "SQLite" : info.param == Backend::PostgreSQL ? "PostgreSQL" : "Firebird";
+                             return info.param == Backend::SQLite       ? "SQLite"
+                                    : info.param == Backend::PostgreSQL ? "PostgreSQL"
+                                                                        : "Firebird";
                          });
 
 TEST(QueryBuilderWindow, DialectFollowsTheConnectionsProtocol)

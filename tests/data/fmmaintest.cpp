@@ -70,7 +70,8 @@ TEST_F(OlderSqlWizardTest, CreationSetsTheApplicationTitleFromTheDesignCaption)
 {
     EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary Report Tool - www.tessary.org"));
     // The window's own caption then names the database, and the result page starts hidden.
-    EXPECT_EQ(window->Caption(), QStringLiteral("Tessary Report Tool - www.tessary.org [") + connection->Database() + ']');
+    EXPECT_EQ(window->Caption(),
+              QStringLiteral("Tessary Report Tool - www.tessary.org [") + connection->Database() + ']');
     EXPECT_FALSE(window->tsResult->TabVisible());
 }
 
@@ -166,8 +167,9 @@ TEST_F(OlderSqlWizardTest, ClosingCopiesTheStatementBackUnlessTheParserFailed)
     window->QueryBuilderParserError(QStringLiteral("erro"), 0);
     setInterfaceLanguage(language);
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes.at(0), QStringLiteral("Desculpe mas não foi possível montar corretamente o SQL-Wizard para Esta Consulta\n"
-                                          "erro O SQL possui um sintaxe não reconhecida"));
+    EXPECT_EQ(boxes.at(0),
+              QStringLiteral("Desculpe mas não foi possível montar corretamente o SQL-Wizard para Esta Consulta\n"
+                             "erro O SQL possui um sintaxe não reconhecida"));
     EXPECT_TRUE(boxes.at(1).startsWith(QStringLiteral("It forgives but")));
     EXPECT_EQ(window->SqlErro, QStringLiteral("Sim"));
     window->mmSQL->Lines()->SetText(QStringLiteral("SELECT nome FROM produtos"));
@@ -208,7 +210,11 @@ TEST(OlderSqlWizardNames, TableNamesAndQuotingFollowTheProtocol)
     TfmMain window;
     TZConnection c;
     window.setConnection(&c);
-    const struct { const char* protocol; const char* name; const char* quoted; } cases[] = {
+    const struct {
+        const char* protocol;
+        const char* name;
+        const char* quoted;
+    } cases[] = {
         {"ado", "Itens", "Itens"},
         {"mysql-5", "itens", "`itens`"},
         {"postgresql-8", "public.itens", "\"public\".\"itens\""},

@@ -102,10 +102,10 @@ protected:
 
 TEST_F(FormDadosTest, ComponentsAndTheStoredConnection)
 {
-    const QStringList names = {QStringLiteral("Matricial"), QStringLiteral("RLRichFilter1"),
-                               QStringLiteral("RLHTMLFilter1"), QStringLiteral("RLPDFFilter1"),
+    const QStringList names = {QStringLiteral("Matricial"),       QStringLiteral("RLRichFilter1"),
+                               QStringLiteral("RLHTMLFilter1"),   QStringLiteral("RLPDFFilter1"),
                                QStringLiteral("RLPreviewSetup1"), QStringLiteral("ImageList1"),
-                               QStringLiteral("VConnection"), QStringLiteral("RLXLSFilter1")};
+                               QStringLiteral("VConnection"),     QStringLiteral("RLXLSFilter1")};
     for (const QString& name : names)
         EXPECT_NE(dados->FindComponent(name), nullptr) << name.toStdString();
     // In the order of the module's components.
@@ -127,7 +127,8 @@ TEST_F(FormDadosTest, ComponentsAndTheStoredConnection)
     EXPECT_EQ(connection()->User(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(connection()->Properties()->Text(),
               QStringLiteral("controls_cp=GET_ACP\nAutoEncodeStrings=ON\ncodepage=UTF8\n"));
-    EXPECT_EQ(connection()->property("TransactIsolationLevel").value<Db::TZTransactIsolationLevel>(), Db::tiReadCommitted);
+    EXPECT_EQ(connection()->property("TransactIsolationLevel").value<Db::TZTransactIsolationLevel>(),
+              Db::tiReadCommitted);
     EXPECT_EQ(connection()->property("ClientCodepage").toString(), QStringLiteral("cGET_ACP"));
     EXPECT_TRUE(connection()->property("SQLHourGlass").toBool());
     EXPECT_FALSE(connection()->Connected());
@@ -328,9 +329,11 @@ TEST_F(FormDadosTest, TheDemoDatabaseStartsConnectedAndRuns)
     ASSERT_TRUE(AbreArquivos(&form, QString()));
     ASSERT_TRUE(master->Active() && detail->Active());
     EXPECT_EQ(detail->IndexFieldNames(), QStringLiteral("IS_PEDIDOS"));
-    EXPECT_EQ(detail->Filter(), QStringLiteral("CLIENTE = ") + master->FieldByName(QStringLiteral("CODIGO"))->AsString());
+    EXPECT_EQ(detail->Filter(),
+              QStringLiteral("CLIENTE = ") + master->FieldByName(QStringLiteral("CODIGO"))->AsString());
     for (detail->First(); !detail->Eof(); detail->Next())
-        EXPECT_EQ(detail->FieldByName(QStringLiteral("CLIENTE"))->AsString(), master->FieldByName(QStringLiteral("CODIGO"))->AsString());
+        EXPECT_EQ(detail->FieldByName(QStringLiteral("CLIENTE"))->AsString(),
+                  master->FieldByName(QStringLiteral("CODIGO"))->AsString());
     FechaArquivos(&form);
     RestauraFiltros(&form);
     EXPECT_EQ(detail->Filter(), QStringLiteral("CLIENTE = :CODIGO"));

@@ -88,7 +88,8 @@ protected:
         QTableView* view = window->DBGrid->tableView();
         view->clearSelection();
         for (int row : rows)
-            view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // A new window on the query, with the options it starts with.
     void freshWindow()
@@ -119,7 +120,8 @@ TEST_F(ExportOptionsTest, RunWritesTheGridRowsInTheChosenFormat)
     QFile file(dir.filePath(QStringLiteral("SMExport.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\"id\";\"AmountPaid\"\r\n1;7500,5\r\n2;120\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\"id\";\"AmountPaid\"\r\n1;7500,5\r\n2;120\r\n")))
+        << text.toStdString();
     // The colouring, once chosen, stays when the box is cleared.
     window->cbCustomDrawing->SetChecked(false);
     window->btnExportDSClick(window.get());
@@ -134,15 +136,18 @@ TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndApplyTheOptions)
     query->SQL()->SetText(QStringLiteral("SELECT nome, qtd FROM itens ORDER BY qtd"));
     query->Open();
     TField* qtd = query->FieldByName(QStringLiteral("qtd"));
-    const QByteArray html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Tessary</title>\n</head>\n<body>\n"
-                            "<table border=\"1\">\n<tr><th>nome</th><th>qtd</th></tr>\n";
+    const QByteArray html =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Tessary</title>\n</head>\n<body>\n"
+        "<table border=\"1\">\n<tr><th>nome</th><th>qtd</th></tr>\n";
     const QByteArray htmlRows = "<tr><td>a&lt;b;&quot;c</td><td align=\"right\">0</td></tr>\n"
                                 "<tr><td>Z\xc3\xa9</td><td align=\"right\">12</td></tr>\n";
     const QByteArray htmlEnd = "</table>\n</body>\n</html>\n";
-    const QByteArray sylk = "ID;PTessary\r\nC;Y1;X1;K\"nome\"\r\nC;Y1;X2;K\"qtd\"\r\nC;Y2;X1;K\"a<b;;\"c\"\r\nC;Y2;X2;K0\r\n"
-                            "C;Y3;X1;K\"Z\xe9\"\r\nC;Y3;X2;K12\r\nE\r\n";
-    const QByteArray dif = "TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
-                           "-1,0\r\nBOT\r\n1,0\r\n\"nome\"\r\n1,0\r\n\"qtd\"\r\n";
+    const QByteArray sylk =
+        "ID;PTessary\r\nC;Y1;X1;K\"nome\"\r\nC;Y1;X2;K\"qtd\"\r\nC;Y2;X1;K\"a<b;;\"c\"\r\nC;Y2;X2;K0\r\n"
+        "C;Y3;X1;K\"Z\xe9\"\r\nC;Y3;X2;K12\r\nE\r\n";
+    const QByteArray dif =
+        "TABLE\r\n0,1\r\n\"Tessary\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+        "-1,0\r\nBOT\r\n1,0\r\n\"nome\"\r\n1,0\r\n\"qtd\"\r\n";
     const QByteArray difRows = "-1,0\r\nBOT\r\n1,0\r\n\"a<b;\"\"c\"\r\n0,0\r\nV\r\n"
                                "-1,0\r\nBOT\r\n1,0\r\n\"Z\xe9\"\r\n0,12\r\nV\r\n";
     struct Case {
@@ -155,52 +160,83 @@ TEST_F(ExportOptionsTest, TextFormatsWriteExactBytesAndApplyTheOptions)
     };
     const Case cases[] = {
         {"fixed", 4, "SMExport.txt", [] {}, {}, "nome   qtd\r\na<b;\"c   0\r\nZ\xc3\xa9      12\r\n"},
-        {"fixed, blank if zero", 4, "SMExport.txt", [&] { window->cbBlankIfZero->SetChecked(true); }, {},
+        {"fixed, blank if zero",
+         4,
+         "SMExport.txt",
+         [&] { window->cbBlankIfZero->SetChecked(true); },
+         {},
          "nome   qtd\r\na<b;\"c    \r\nZ\xc3\xa9      12\r\n"},
-        {"csv, blank if zero", 5, "SMExport.txt", [&] { window->cbBlankIfZero->SetChecked(true); }, {},
+        {"csv, blank if zero",
+         5,
+         "SMExport.txt",
+         [&] { window->cbBlankIfZero->SetChecked(true); },
+         {},
          "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";\r\n\"Z\xc3\xa9\";12\r\n"},
         {"html", 6, "SMExport.htm", [] {}, {}, html + htmlRows + htmlEnd},
-        {"xml", 13, "SMExport.xml", [] {}, {},
+        {"xml",
+         13,
+         "SMExport.xml",
+         [] {},
+         {},
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"Tessary\">\n  <fields>\n"
          "    <field name=\"nome\" label=\"nome\"/>\n    <field name=\"qtd\" label=\"qtd\"/>\n  </fields>\n"
          "  <record>\n    <value name=\"nome\">a&lt;b;&quot;c</value>\n    <value name=\"qtd\">0</value>\n  </record>\n"
-         "  <record>\n    <value name=\"nome\">Z\xc3\xa9</value>\n    <value name=\"qtd\">12</value>\n  </record>\n</table>\n"},
+         "  <record>\n    <value name=\"nome\">Z\xc3\xa9</value>\n    <value name=\"qtd\">12</value>\n  "
+         "</record>\n</table>\n"},
         {"sylk", 7, "SMExport.slk", [] {}, {}, sylk},
         {"dif", 8, "SMExport.dif", [] {}, {}, dif + difRows + "-1,0\r\nEOD\r\n"},
         // A field's display format is written with "Use a field masks of fields", and only then.
-        {"csv, field mask", 5, "SMExport.txt", [&] { qtd->setProperty("DisplayFormat", QStringLiteral("000")); }, {},
+        {"csv, field mask",
+         5,
+         "SMExport.txt",
+         [&] { qtd->setProperty("DisplayFormat", QStringLiteral("000")); },
+         {},
          "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";000\r\n\"Z\xc3\xa9\";012\r\n"},
-        {"csv, no field mask", 5, "SMExport.txt",
+        {"csv, no field mask",
+         5,
+         "SMExport.txt",
          [&] {
              qtd->setProperty("DisplayFormat", QStringLiteral("000"));
              window->cbFieldMask->SetChecked(false);
          },
-         {}, "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
+         {},
+         "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
         // The rows selected in the grid, with "export a selected records only".
-        {"csv, selected records", 5, "SMExport.txt",
+        {"csv, selected records",
+         5,
+         "SMExport.txt",
          [&] {
              window->cbSelectedRecords->SetChecked(true);
              selectRows({1});
          },
-         {}, "\"nome\";\"qtd\"\r\n\"Z\xc3\xa9\";12\r\n"},
+         {},
+         "\"nome\";\"qtd\"\r\n\"Z\xc3\xa9\";12\r\n"},
         // The grid's own columns and headings.
-        {"csv, grid columns", 5, "SMExport.txt",
+        {"csv, grid columns",
+         5,
+         "SMExport.txt",
          [&] {
              TColumn* column = window->DBGrid->Columns()->Add();
              column->SetFieldName(QStringLiteral("qtd"));
              column->Title()->SetCaption(QStringLiteral("Quantidade"));
          },
-         {}, "\"Quantidade\"\r\n0\r\n12\r\n"},
+         {},
+         "\"Quantidade\"\r\n0\r\n12\r\n"},
         // Merging adds the rows, without the title, to what the file holds.
         {"csv, merged", 5, "SMExport.txt", [&] { window->cbMerge->SetChecked(true); }, "\"x\";1",
          "\"x\";1\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
-        {"csv, merge into no file", 5, "SMExport.txt", [&] { window->cbMerge->SetChecked(true); }, {},
+        {"csv, merge into no file",
+         5,
+         "SMExport.txt",
+         [&] { window->cbMerge->SetChecked(true); },
+         {},
          "\"nome\";\"qtd\"\r\n\"a<b;\"\"c\";0\r\n\"Z\xc3\xa9\";12\r\n"},
-        {"html, merged", 6, "SMExport.htm", [&] { window->cbMerge->SetChecked(true); }, html + htmlRows + htmlEnd + "\n\n",
-         html + htmlRows + htmlRows + htmlEnd},
+        {"html, merged", 6, "SMExport.htm", [&] { window->cbMerge->SetChecked(true); },
+         html + htmlRows + htmlEnd + "\n\n", html + htmlRows + htmlRows + htmlEnd},
         {"sylk, merged", 7, "SMExport.slk", [&] { window->cbMerge->SetChecked(true); }, sylk,
          sylk.chopped(3) + "C;Y4;X1;K\"a<b;;\"c\"\r\nC;Y4;X2;K0\r\nC;Y5;X1;K\"Z\xe9\"\r\nC;Y5;X2;K12\r\nE\r\n"},
-        {"dif, merged", 8, "SMExport.dif", [&] { window->cbMerge->SetChecked(true); }, dif + difRows + "-1,0\r\nEOD\r\n",
+        {"dif, merged", 8, "SMExport.dif", [&] { window->cbMerge->SetChecked(true); },
+         dif + difRows + "-1,0\r\nEOD\r\n",
          QByteArray(dif).replace("TUPLES\r\n0,3", "TUPLES\r\n0,5") + difRows + difRows + "-1,0\r\nEOD\r\n"},
     };
     for (const Case& c : cases) {
@@ -257,7 +293,8 @@ TEST_F(ExportOptionsTest, MergingAddsRecordsToWorksheetsAndTablesAndRefusesWhatI
     const QByteArray table = read(QStringLiteral("SMExport.dbf"));
     window->btnExportDSClick(window.get());
     const QByteArray merged = read(QStringLiteral("SMExport.dbf"));
-    const int header = qFromLittleEndian<quint16>(table.constData() + 8), record = qFromLittleEndian<quint16>(table.constData() + 10);
+    const int header = qFromLittleEndian<quint16>(table.constData() + 8),
+              record = qFromLittleEndian<quint16>(table.constData() + 10);
     EXPECT_EQ(qFromLittleEndian<quint32>(merged.constData() + 4), 4u);
     EXPECT_EQ(merged.size(), header + 4 * record + 1);
     EXPECT_EQ(merged.mid(header + 2 * record, 2 * record), table.mid(header, 2 * record));
@@ -272,12 +309,13 @@ TEST_F(ExportOptionsTest, MergingAddsRecordsToWorksheetsAndTablesAndRefusesWhatI
     const Refused refused[] = {
         {6, "SMExport.htm", "<html><body>notes</body></html>"},
         {7, "SMExport.slk", "not sylk"},
-        {8, "SMExport.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,9\r\n\"\"\r\nTUPLES\r\n0,0\r\n\"\"\r\n-1,0\r\nEOD\r\n"},
+        {8, "SMExport.dif",
+         "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,9\r\n\"\"\r\nTUPLES\r\n0,0\r\n\"\"\r\n-1,0\r\nEOD\r\n"},
         {9, "SMExport.dbf", QByteArray(table).replace("AMOUNTPAID", "OTHERFIELD")},
         {9, "SMExport.dbf", QByteArray(table).replace(4, 1, "\x09")}, // more records than it holds
         {10, "SMExport.wks", QByteArray("\x00\x00\x02\x00\x06\x04\x01\x00\x00\x00", 10)},
         {10, "SMExport.wks", once.left(once.size() - 4) + QByteArray("\x0F\x00\xFF\x7F", 4)}, // a record past the end
-        {10, "SMExport.wks", once.chopped(4)}, // no end record
+        {10, "SMExport.wks", once.chopped(4)},                                                // no end record
         {1, "SMExport.xls", "a spreadsheet"},
     };
     for (const Refused& r : refused) {
@@ -321,8 +359,11 @@ TEST_F(ExportOptionsTest, CustomDrawingColoursLargeAmountsInTheHtmlAndTheSpreads
     window->btnExportDSClick(window.get());
     const QString xlsx = dir.filePath(QStringLiteral("SMExport.xls"));
     const QByteArray sheet = zipEntry(xlsx, "xl/worksheets/sheet1.xml");
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"B2\" s=\"[1-9]")).match(QString::fromUtf8(sheet)).hasMatch()) << sheet.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"B3\"( t=\"n\")?>")).match(QString::fromUtf8(sheet)).hasMatch()) << sheet.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"B2\" s=\"[1-9]")).match(QString::fromUtf8(sheet)).hasMatch())
+        << sheet.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("<c r=\"B3\"( t=\"n\")?>")).match(QString::fromUtf8(sheet)).hasMatch())
+        << sheet.toStdString();
     EXPECT_TRUE(zipEntry(xlsx, "xl/styles.xml").contains("<fgColor rgb=\"FFFF0000\"/>"));
 }
 

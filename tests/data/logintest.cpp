@@ -178,9 +178,9 @@ TEST(LoginSettings, OkKeepsTheFieldsOfTheKindInItsGroup)
         bool port;
         bool schema;
     } cases[] = {
-        {0, Group::ADOSql, false, true},   {1, Group::MsSql, true, true},   {2, Group::SYSql, false, true},
-        {3, Group::MySql, true, false},    {4, Group::PgSql, true, false},  {7, Group::IbSql, true, false},
-        {8, Group::LiteSql, true, false},  {10, Group::OrcaSql, true, true}, {11, Group::SYSql, false, true},
+        {0, Group::ADOSql, false, true},  {1, Group::MsSql, true, true},    {2, Group::SYSql, false, true},
+        {3, Group::MySql, true, false},   {4, Group::PgSql, true, false},   {7, Group::IbSql, true, false},
+        {8, Group::LiteSql, true, false}, {10, Group::OrcaSql, true, true}, {11, Group::SYSql, false, true},
     };
     for (const auto& c : cases) {
         Login::Settings settings;
@@ -201,7 +201,8 @@ TEST(LoginSettings, OkKeepsTheFieldsOfTheKindInItsGroup)
 
 TEST_F(LoginTest, OkAgainstSqliteConnectsOnceKeepsTheSettingsAndDisconnects)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_LANGUAGES_DIR "/english.lng"), folder + QStringLiteral("english.lng")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TESSARY_LANGUAGES_DIR "/english.lng"), folder + QStringLiteral("english.lng")));
     TIniFile(settingsFile).WriteInteger(Login::kSection, QStringLiteral("Idioma"), 1046);
     form->FormShow(form.get());
     EXPECT_EQ(form->cbLanguage->ItemIndex(), 0);
@@ -245,7 +246,8 @@ TEST_F(LoginTest, AFailedOkKeepsNothingAndLeavesTheFormOpen)
     // An empty port, then a database file that does not exist.
     type(QString(), QString(), database, QString(), QStringLiteral("maria"), QString());
     EXPECT_THROW(form->SpeedButton2Click(form.get()), EConvertError);
-    type(QString(), QStringLiteral("0"), folder + QStringLiteral("nada.db"), QString(), QStringLiteral("maria"), QString());
+    type(QString(), QStringLiteral("0"), folder + QStringLiteral("nada.db"), QString(), QStringLiteral("maria"),
+         QString());
     EXPECT_THROW(form->SpeedButton2Click(form.get()), EDatabaseError);
     EXPECT_FALSE(QFile::exists(settingsFile));
     EXPECT_EQ(form->ModalResult(), ModalResults::mrNone);
@@ -290,7 +292,8 @@ TEST_F(LoginTest, AWrongPasswordAgainstPostgresqlKeepsNothing)
 TEST_F(LoginTest, TheLanguageListOffersTheShippedLanguages)
 {
     for (const char* name : {"english.lng", "portugues.lng"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_LANGUAGES_DIR "/") + QLatin1String(name), folder + QLatin1String(name)));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(TESSARY_LANGUAGES_DIR "/") + QLatin1String(name), folder + QLatin1String(name)));
     TIniFile(settingsFile).WriteInteger(Login::kSection, QStringLiteral("Idioma"), 1033);
     form->FormShow(form.get());
     ASSERT_EQ(form->cbLanguage->Items()->Count(), 2);

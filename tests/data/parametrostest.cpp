@@ -73,7 +73,6 @@ protected:
         services->showException = [this](const QString& m) { messages << m; };
     }
 
-
     TScopedUserServices services;
     QTemporaryDir dir;
     QString folder;
@@ -96,7 +95,7 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
         const char* editorClass;
         int width;
     };
-    const Row rows[] = {{"SIMNAO", "TDBComboBox", 201}, {"TEXTO", "TDBEdit", 201},  {"CURTO", "TDBEdit", 25},
+    const Row rows[] = {{"SIMNAO", "TDBComboBox", 201}, {"TEXTO", "TDBEdit", 201},    {"CURTO", "TDBEdit", 25},
                         {"QTD", "TDBEdit", 45},         {"DTINI", "TDBDateEdit", 90}, {"MOMENTO", "TDBEdit", 113},
                         {"VALOR1", "TDBEdit", 93}};
     QStringList names;
@@ -133,9 +132,7 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
                 continue;
             }
             line->setText(QString::fromLatin1(value));
-            const auto firstCharacterX = [line] {
-                return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
-            };
+            const auto firstCharacterX = [line] { return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
             line->setCursorPosition(0);
             line->grab(); // a paint scrolls the text to the cursor
             const int shown = firstCharacterX();
@@ -269,8 +266,10 @@ TEST_F(ValuesDialog, TheMaintenancePageAddsDefinitionsAndKeepsThemHoweverItClose
             EXPECT_EQ(box.ETipo->Text(), QString::fromLatin1(c.type));
             box.BIncluir->Click();
             EXPECT_EQ(box.P_ParametrosNomes->RecordCount(), before + (c.added ? 1 : 0));
-            EXPECT_EQ(box.P_ParametrosDados->FindField(QString::fromLatin1(c.name)) != nullptr, c.added || qstrcmp(c.name, "UF") == 0);
-            EXPECT_EQ(messages.contains(QStringLiteral("Erro 14 na Inclusão deste Parâmetro!")), qstrcmp(c.type, "(Indefinido)") == 0);
+            EXPECT_EQ(box.P_ParametrosDados->FindField(QString::fromLatin1(c.name)) != nullptr,
+                      c.added || qstrcmp(c.name, "UF") == 0);
+            EXPECT_EQ(messages.contains(QStringLiteral("Erro 14 na Inclusão deste Parâmetro!")),
+                      qstrcmp(c.type, "(Indefinido)") == 0);
         }
         EXPECT_NE(box.editor(QStringLiteral("NOVO")), nullptr);
         return ModalResults::mrCancel;

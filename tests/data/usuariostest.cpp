@@ -52,9 +52,13 @@ TEST(AdminPassword, HashesAreSaltedComparedInCapitalsAndMalformedOnesMatchNothin
     EXPECT_FALSE(AdminPassword::verify(QString(), stored));
     const QStringList parts = stored.split(QLatin1Char('$'));
     const QString tail = parts[2] + QLatin1Char('$') + parts[3];
-    const QStringList malformed = {QString(), QStringLiteral("SEGREDO"), QStringLiteral("md5$1000$") + tail,
-                                   parts[0] + QStringLiteral("$0$") + tail, parts[0] + QStringLiteral("$999999999$") + tail,
-                                   parts[0] + QStringLiteral("$1000$$") + parts[3], stored + QStringLiteral("$x")};
+    const QStringList malformed = {QString(),
+                                   QStringLiteral("SEGREDO"),
+                                   QStringLiteral("md5$1000$") + tail,
+                                   parts[0] + QStringLiteral("$0$") + tail,
+                                   parts[0] + QStringLiteral("$999999999$") + tail,
+                                   parts[0] + QStringLiteral("$1000$$") + parts[3],
+                                   stored + QStringLiteral("$x")};
     for (const QString& bad : malformed)
         EXPECT_FALSE(AdminPassword::verify(QString(), bad) || AdminPassword::verify(QStringLiteral("SEGREDO"), bad))
             << bad.toStdString();
@@ -135,9 +139,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/tessary.cds"), dir.filePath(QStringLiteral("tessary.cds"))));
-        ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("tessary.cds")),
-                                          QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/tessary.cds"), dir.filePath(QStringLiteral("tessary.cds"))));
+        ASSERT_TRUE(
+            QFile::setPermissions(dir.filePath(QStringLiteral("tessary.cds")), QFile::ReadOwner | QFile::WriteOwner));
         setFormDados(new TFormDados(nullptr));
         FormDados()->CaminhoDados = dir.path();
         services->informationBox = [this](const QString& caption, const QString& message, bool) {
@@ -321,13 +326,19 @@ TEST_F(UsersWindowTest, TheAuthenticationFileHoldsEachSecretEncipheredOnce)
     saved.LoadFromFile(target);
     ASSERT_EQ(saved.RecordCount(), 1);
     EXPECT_EQ(saved.FieldByName(QStringLiteral("servidor"))->AsString(), QStringLiteral("db.local"));
-    EXPECT_EQ(Crypt(QStringLiteral("D"), saved.FieldByName(QStringLiteral("password"))->AsString()), QStringLiteral("segredo"));
-    EXPECT_EQ(Crypt(QStringLiteral("D"), saved.FieldByName(QStringLiteral("soap_user"))->AsString()), QStringLiteral("soap"));
+    EXPECT_EQ(Crypt(QStringLiteral("D"), saved.FieldByName(QStringLiteral("password"))->AsString()),
+              QStringLiteral("segredo"));
+    EXPECT_EQ(Crypt(QStringLiteral("D"), saved.FieldByName(QStringLiteral("soap_user"))->AsString()),
+              QStringLiteral("soap"));
     EXPECT_EQ(Crypt(QStringLiteral("D"), saved.FieldByName(QStringLiteral("soap_password"))->AsString()),
               QStringLiteral("s0ap"));
 
     // A soap user of ten characters does not fit once enciphered: refused, the file unchanged.
-    const QByteArray before = [&] { QFile f(target); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(target);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     users.EdtSoapUsuario->SetText(QStringLiteral("0123456789"));
     try {
         users.SpeedButton3Click(&users);

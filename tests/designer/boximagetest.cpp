@@ -62,10 +62,7 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
-        delete FormForma();
-    }
+    void TearDown() override { delete FormForma(); }
 
     template <class T> T* place(const char* name)
     {
@@ -100,7 +97,8 @@ protected:
 
 TEST_F(BoxImageTest, AJpegKeepsItsBytesThroughTheEditorTheReportFileAndASave)
 {
-    ASSERT_TRUE(edit(image, [&](TBoxImage& box) { open(box, jpeg); }, ModalResults::mrOk));
+    ASSERT_TRUE(edit(
+        image, [&](TBoxImage& box) { open(box, jpeg); }, ModalResults::mrOk));
     EXPECT_EQ(image->Picture()->graphicClass(), QStringLiteral("TJPEGImage"));
     EXPECT_EQ(image->Picture()->encoded(), fileBytes(jpeg));
     EXPECT_TRUE(FormForma()->Modificado);
@@ -117,21 +115,26 @@ TEST_F(BoxImageTest, AJpegKeepsItsBytesThroughTheEditorTheReportFileAndASave)
 
     // Saved from the editor: the same file, not a re-encoded one.
     const QString copy = dir.filePath(QStringLiteral("copia.jpg"));
-    edit(read, [&](TBoxImage& box) {
-        answer = copy;
-        box.BSalvaClick(box.BSalva);
-    }, ModalResults::mrCancel);
+    edit(
+        read,
+        [&](TBoxImage& box) {
+            answer = copy;
+            box.BSalvaClick(box.BSalva);
+        },
+        ModalResults::mrCancel);
     EXPECT_EQ(fileBytes(copy), fileBytes(jpeg));
     delete again;
 }
 
 TEST_F(BoxImageTest, CancelAndAFileThatIsNoPictureChangeNothing)
 {
-    edit(image, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk);
+    edit(
+        image, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk);
     const QByteArray before = image->Picture()->encoded();
     FormForma()->Modificado = false;
 
-    EXPECT_FALSE(edit(image, [&](TBoxImage& box) { box.BLimpaClick(box.BLimpa); }, ModalResults::mrCancel));
+    EXPECT_FALSE(edit(
+        image, [&](TBoxImage& box) { box.BLimpaClick(box.BLimpa); }, ModalResults::mrCancel));
     EXPECT_EQ(image->Picture()->encoded(), before);
     EXPECT_FALSE(FormForma()->Modificado);
 
@@ -139,39 +142,53 @@ TEST_F(BoxImageTest, CancelAndAFileThatIsNoPictureChangeNothing)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
-    edit(image, [&](TBoxImage& box) {
-        EXPECT_THROW(open(box, text.fileName()), EComponentModelError);
-        EXPECT_EQ(box.Imagem->Picture()->encoded(), before);
-    }, ModalResults::mrOk);
+    edit(
+        image,
+        [&](TBoxImage& box) {
+            EXPECT_THROW(open(box, text.fileName()), EComponentModelError);
+            EXPECT_EQ(box.Imagem->Picture()->encoded(), before);
+        },
+        ModalResults::mrOk);
     EXPECT_EQ(image->Picture()->encoded(), before);
 }
 
 TEST_F(BoxImageTest, AReportsBackgroundAndAButtonsGlyphAreEditedToo)
 {
-    ASSERT_TRUE(edit(report, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk));
+    ASSERT_TRUE(edit(
+        report, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk));
     EXPECT_EQ(report->Background()->Picture()->encoded(), fileBytes(png));
 
-    ASSERT_TRUE(edit(button, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk));
+    ASSERT_TRUE(edit(
+        button, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk));
     EXPECT_FALSE(button->Glyph()->isEmpty());
 
     // Cleared and confirmed: the glyph goes.
-    edit(button, [&](TBoxImage& box) {
-        EXPECT_EQ(box.ImagemAtual, box.Imagem->Picture());
-        box.BLimpaClick(box.BLimpa);
-        EXPECT_EQ(box.ImagemAtual, nullptr);
-    }, ModalResults::mrOk);
+    edit(
+        button,
+        [&](TBoxImage& box) {
+            EXPECT_EQ(box.ImagemAtual, box.Imagem->Picture());
+            box.BLimpaClick(box.BLimpa);
+            EXPECT_EQ(box.ImagemAtual, nullptr);
+        },
+        ModalResults::mrOk);
     EXPECT_TRUE(button->Glyph()->isEmpty());
 
     // Cleared, then a picture opened: OK keeps the opened one.
-    edit(button, [&](TBoxImage& box) {
-        box.BLimpaClick(box.BLimpa);
-        open(box, png);
-    }, ModalResults::mrOk);
+    edit(
+        button,
+        [&](TBoxImage& box) {
+            box.BLimpaClick(box.BLimpa);
+            open(box, png);
+        },
+        ModalResults::mrOk);
     EXPECT_FALSE(button->Glyph()->isEmpty());
 
     // A component without a picture: the editor does not open.
     bool shown = false;
-    answerModal<TBoxImage>([&](TBoxImage&) { shown = true; return int(ModalResults::mrOk); });
+    answerModal<TBoxImage>([&](TBoxImage&) {
+        shown = true;
+        return int(ModalResults::mrOk);
+    });
     EXPECT_FALSE(EditaFigura(FormForma()));
     EXPECT_FALSE(shown);
 }

@@ -40,11 +40,16 @@ TEST(BoxStringsTest, TheDialectFollowsTheProtocolsFirstFourLetters)
         const char* protocol;
         SqlDialect dialect;
     } cases[] = {
-        {"firebird-2.1", SqlDialect::InterBase6}, {"interbase-6", SqlDialect::InterBase6},
-        {"oracle-9i", SqlDialect::Oracle},        {"MySQL-5", SqlDialect::MySql},
-        {"mssql", SqlDialect::MsSql7},             {"sybase", SqlDialect::Sybase},
-        {"postgresql-8", SqlDialect::Standard},   {"sqlite-3", SqlDialect::Standard},
-        {"", SqlDialect::Standard},                {"fir", SqlDialect::Standard},
+        {"firebird-2.1", SqlDialect::InterBase6},
+        {"interbase-6", SqlDialect::InterBase6},
+        {"oracle-9i", SqlDialect::Oracle},
+        {"MySQL-5", SqlDialect::MySql},
+        {"mssql", SqlDialect::MsSql7},
+        {"sybase", SqlDialect::Sybase},
+        {"postgresql-8", SqlDialect::Standard},
+        {"sqlite-3", SqlDialect::Standard},
+        {"", SqlDialect::Standard},
+        {"fir", SqlDialect::Standard},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sqlDialectForProtocol(QString::fromLatin1(c.protocol)), c.dialect) << c.protocol;
@@ -158,10 +163,7 @@ protected:
         services->beep = [this](unsigned) { ++beeps; };
         box.MStrings->setText(QStringLiteral("select nome\nfrom clientes\nwhere nome = 'x'\n"));
     }
-    void TearDown() override
-    {
-        TextSearchSettings::current() = savedSettings;
-    }
+    void TearDown() override { TextSearchSettings::current() = savedSettings; }
 
     // Answers the dialog with `text` and the options a test sets on it.
     void searchFor(const QString& text, const std::function<void(TTextSearchDialog&)>& options = {})

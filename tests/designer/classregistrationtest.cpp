@@ -27,19 +27,21 @@ QStringList libraryNames(const QList<ScriptLibraryEntry>& entries)
     return list;
 }
 
-const QStringList kReportClasses = QStringLiteral(
-    "TRLPDFFilter TRLPDFFilterDocumentInfo TRLCustomPrintFilter TRLDBImage TRLImage TRLReport TRLBand "
-    "TRLDetailGrid TRLGroup TRLSubDetail TRLLabel TRLAngleLabel TRLDBText TRLMemo TRLDBMemo TRLRichText "
-    "TRLDBRichText TRLImage TRLSystemInfo TRLDraw TRLPanel TRLDBResult TRLBarcode TRLPDFFilter TRLHTMLFilter "
-    "TRLRichFilter TRLDraftFilter TRLDBBarcode TRLExpressionParser TZUpdateSQL TZAbstractTable TZAbstractDataset "
-    "TZReadOnlyQuery TOpenDialog TSaveDialog TChart TDBChart TZTable TDataSource TZQuery TZConnection TDBNavigator "
-    "TClientDataSet TDBText TDBEdit TDBMemo TDBImage TDBListBox TDBComboBox TDBCheckBox TDBRadioGroup "
-    "TDBLookupListBox TDBLookupComboBox TDBRichEdit TDBGrid TDBChart TStatusBar TIntegerField TSmallintField "
-    "TFloatField TWordField TBooleanField TCurrencyField TBCDField TDateField TTimeField TDateTimeField "
-    "TBytesField TVarBytesField TAutoIncField TBlobField TMemoField TGraphicField TBlobField TWideStringField "
-    "TLargeintField TArrayField TStringField TPageControl TUpDown TDateTimePicker TMonthCalendar TMaskEdit "
-    "TCheckListBox TBotaoActivePage TTabSheet TZStoredProc TatPascalScripter TatScriptDebugger "
-    "TatPascalFormScripter TatBasicFormScripter TVxCSV").split(QLatin1Char(' '));
+const QStringList kReportClasses =
+    QStringLiteral(
+        "TRLPDFFilter TRLPDFFilterDocumentInfo TRLCustomPrintFilter TRLDBImage TRLImage TRLReport TRLBand "
+        "TRLDetailGrid TRLGroup TRLSubDetail TRLLabel TRLAngleLabel TRLDBText TRLMemo TRLDBMemo TRLRichText "
+        "TRLDBRichText TRLImage TRLSystemInfo TRLDraw TRLPanel TRLDBResult TRLBarcode TRLPDFFilter TRLHTMLFilter "
+        "TRLRichFilter TRLDraftFilter TRLDBBarcode TRLExpressionParser TZUpdateSQL TZAbstractTable TZAbstractDataset "
+        "TZReadOnlyQuery TOpenDialog TSaveDialog TChart TDBChart TZTable TDataSource TZQuery TZConnection TDBNavigator "
+        "TClientDataSet TDBText TDBEdit TDBMemo TDBImage TDBListBox TDBComboBox TDBCheckBox TDBRadioGroup "
+        "TDBLookupListBox TDBLookupComboBox TDBRichEdit TDBGrid TDBChart TStatusBar TIntegerField TSmallintField "
+        "TFloatField TWordField TBooleanField TCurrencyField TBCDField TDateField TTimeField TDateTimeField "
+        "TBytesField TVarBytesField TAutoIncField TBlobField TMemoField TGraphicField TBlobField TWideStringField "
+        "TLargeintField TArrayField TStringField TPageControl TUpDown TDateTimePicker TMonthCalendar TMaskEdit "
+        "TCheckListBox TBotaoActivePage TTabSheet TZStoredProc TatPascalScripter TatScriptDebugger "
+        "TatPascalFormScripter TatBasicFormScripter TVxCSV")
+        .split(QLatin1Char(' '));
 }
 
 TEST(ClassRegistrationTest, ReportListHoldsItsNinetyTwoRegistrationsInOrder)
@@ -79,8 +81,8 @@ TEST(ClassRegistrationTest, LibraryListsHaveTheirCountsRepeatsAndInsertions)
     head.insert(head.indexOf(QStringLiteral("UExtensos")) + 1, QStringLiteral("UFormataExtenso"));
     EXPECT_EQ(project.mid(0, 59), head);
     EXPECT_EQ(project.indexOf(QStringLiteral("UExtensos")), project.indexOf(QStringLiteral("UAceitaCodigo")) + 1);
-    EXPECT_EQ(project.mid(project.size() - 7),
-              QStringList({"uXurSearchDialogZeos", "uXurSearchDialog", "Series", "DBChart", "Chart", "Series", "TeEngine"}));
+    EXPECT_EQ(project.mid(project.size() - 7), QStringList({"uXurSearchDialogZeos", "uXurSearchDialog", "Series",
+                                                            "DBChart", "Chart", "Series", "TeEngine"}));
     EXPECT_EQ(project.at(59), QStringLiteral("ZAbstractDataset"));
     EXPECT_EQ(project.at(79), QStringLiteral("tbSys"));
 }

@@ -115,7 +115,8 @@ TEST(EveryControlScreenshotTest, EachVisualClassDrawsOnOneForm)
         // Controls of a fixed small size (up-down arrows) keep it; the others fill their cell.
         const bool small = control->Height() < 40;
         const bool narrow = control->Width() < 20;
-        control->SetBounds(x, y + 16, narrow ? control->Width() : cellWidth - 10, small ? control->Height() : cellHeight - 22);
+        control->SetBounds(x, y + 16, narrow ? control->Width() : cellWidth - 10,
+                           small ? control->Height() : cellHeight - 22);
         ++index;
     }
     // A report page with a band and a label, as the report classes show while designing.

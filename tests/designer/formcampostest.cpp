@@ -72,10 +72,11 @@ protected:
         connection->SetDatabase(dir.filePath(QStringLiteral("clientes.db")));
         connection->Properties()->Add(QStringLiteral("CreateNewDatabase=1"));
         connection->Connect();
-        connection->ExecuteDirect(QStringLiteral(
-            "CREATE TABLE CLIENTES (CODIGO INTEGER, NOME VARCHAR(40), CIDADE INTEGER, OBS TEXT)"));
+        connection->ExecuteDirect(
+            QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER, NOME VARCHAR(40), CIDADE INTEGER, OBS TEXT)"));
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE CIDADES (ID INTEGER, NOME_CIDADE VARCHAR(30))"));
-        connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'Ana', 10, 'longa'), (2, 'Rui', 20, NULL)"));
+        connection->ExecuteDirect(
+            QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'Ana', 10, 'longa'), (2, 'Rui', 20, NULL)"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CIDADES VALUES (10, 'Recife'), (20, 'Natal')"));
         clientes = new TZQuery(FormForma());
         clientes->SetName(QStringLiteral("Clientes"));
@@ -107,7 +108,8 @@ protected:
     void editFields(TDataSet* dataSet)
     {
         designerHub()->componentList()->AtualizaComponentes();
-        designerHub()->componentList()->AdicionaComponente(dataSet->Name(), QString::fromLatin1(dataSet->metaObject()->className()));
+        designerHub()->componentList()->AdicionaComponente(dataSet->Name(),
+                                                           QString::fromLatin1(dataSet->metaObject()->className()));
         designerHub()->componentList()->SelecionaComponente(dataSet->Name(), true);
         FormProjeto()->Design->MEditarCamposClick(nullptr);
     }

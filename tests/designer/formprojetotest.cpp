@@ -44,10 +44,16 @@ TEST_F(FormProjetoTest, UsersFileDecidesWhetherTheUserIsRegistered)
     };
     const QList<Case> cases = {
         {"empty users file: the first user is added", {}, true, {QStringLiteral("MARIA")}, true},
-        {"listed", {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, true,
-         {QStringLiteral("JOAO"), QStringLiteral("MARIA")}, true},
-        {"only others, compared exactly", {QStringLiteral("JOAO"), QStringLiteral("maria")}, false,
-         {QStringLiteral("JOAO"), QStringLiteral("maria")}, false},
+        {"listed",
+         {QStringLiteral("JOAO"), QStringLiteral("MARIA")},
+         true,
+         {QStringLiteral("JOAO"), QStringLiteral("MARIA")},
+         true},
+        {"only others, compared exactly",
+         {QStringLiteral("JOAO"), QStringLiteral("maria")},
+         false,
+         {QStringLiteral("JOAO"), QStringLiteral("maria")},
+         false},
     };
     for (const Case& c : cases) {
         users = c.users;
@@ -154,7 +160,8 @@ TEST_F(FormProjetoTest, FailedReadLeavesNoFileToOverwrite)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line 1405 ")));
 
     EXPECT_FALSE(w->FormaAbre2(dir.filePath(QStringLiteral("nada.qvx"))));
-    EXPECT_EQ(messages.last(), QStringLiteral("Não Foi Possivel Localizar ") + dir.filePath(QStringLiteral("nada.qvx")));
+    EXPECT_EQ(messages.last(),
+              QStringLiteral("Não Foi Possivel Localizar ") + dir.filePath(QStringLiteral("nada.qvx")));
 
     // A named pipe given as the report is refused at once instead of blocking the program.
     const QString fifo = dir.filePath(QStringLiteral("fifo.qvx"));
@@ -206,8 +213,8 @@ TEST_F(FormProjetoTest, ReportFormKeysAndEditMenusReachTheHubsCommands)
     TFormProjeto* w = createMainWindow();
     w->RelatrioSimples2Click(w);
     QStringList triggered;
-    for (DesignerCommand c : {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove,
-                              DesignerCommand::Undo}) {
+    for (DesignerCommand c :
+         {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove, DesignerCommand::Undo}) {
         QAction* action = designerHub()->action(c);
         QObject::connect(action, &QAction::triggered, w, [&triggered, action] { triggered << action->objectName(); });
     }
@@ -235,8 +242,8 @@ TEST_F(FormProjetoTest, ReportFormKeysAndEditMenusReachTheHubsCommands)
     w->MCopiarComponentes->Click();
     designerHub()->action(DesignerCommand::Copy)->setEnabled(true);
     EXPECT_EQ(triggered.size(), 4) << "a disabled command does nothing";
-    for (DesignerCommand c : {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove,
-                              DesignerCommand::Undo})
+    for (DesignerCommand c :
+         {DesignerCommand::Copy, DesignerCommand::Paste, DesignerCommand::Remove, DesignerCommand::Undo})
         QObject::disconnect(designerHub()->action(c), nullptr, w, nullptr);
 }
 

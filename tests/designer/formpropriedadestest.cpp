@@ -85,7 +85,10 @@ protected:
         return c;
     }
 
-    QStringList entries() const { return editor->EComponentes->Items()->Text().split(QStringLiteral("\n"), Qt::SkipEmptyParts); }
+    QStringList entries() const
+    {
+        return editor->EComponentes->Items()->Text().split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    }
 
     TFormForma* form = nullptr;
     TLabel* label1 = nullptr;
@@ -111,7 +114,8 @@ TEST_F(FormPropriedadesTest, ListHoldsTheFormAndItsComponentsSortedWithoutIconsO
     EXPECT_TRUE(list.contains(QStringLiteral("Clientes: TClientDataSet")));
     EXPECT_FALSE(list.contains(QStringLiteral("Icone1: TSpeedButton")));
     QStringList sorted = list;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(list, sorted);
     EXPECT_EQ(editor->EComponentes->ItemIndex(), 0);
 
@@ -312,7 +316,8 @@ TEST_F(FormPropriedadesTest, TheDesignersFieldPickerAsksForTheFunctionFirstWhenS
     });
     QString field;
     QString function;
-    EXPECT_TRUE(DesignerEditors::current().fieldPicker({QStringLiteral("Field Function"), dataSet, true}, field, function));
+    EXPECT_TRUE(
+        DesignerEditors::current().fieldPicker({QStringLiteral("Field Function"), dataSet, true}, field, function));
     EXPECT_EQ(field, QStringLiteral("NOME"));
     EXPECT_EQ(function, QStringLiteral("riSum"));
     EXPECT_EQ(caption, QStringLiteral("Field Function"));

@@ -59,10 +59,12 @@ protected:
         pointAtTestDatabase(*connection, false, home.filePath(QStringLiteral("vendas.db")));
         connection->Connect();
         connection->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (NOME VARCHAR(40), UF VARCHAR(2))"));
-        connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES ('Ana', 'SP'), ('Bia', 'RJ'), ('Caio', 'SP')"));
+        connection->ExecuteDirect(
+            QStringLiteral("INSERT INTO CLIENTES VALUES ('Ana', 'SP'), ('Bia', 'RJ'), ('Caio', 'SP')"));
         FormDados()->PastaRelatorios = reports;
 
-        writeReport(QStringLiteral("Vendas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE UF = :UF ORDER BY NOME"),
+        writeReport(QStringLiteral("Vendas.qvx"),
+                    QStringLiteral("SELECT NOME FROM CLIENTES WHERE UF = :UF ORDER BY NOME"),
                     {{"UF", "STRING"}, {"DESDE", "STRING"}});
         writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY NOME"), {});
         writeFile(QStringLiteral("Quebrado.qvx"), "this is no report");
@@ -80,7 +82,8 @@ protected:
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
-            if (auto* report = qobject_cast<TRLReport*>(FormProjeto()->RelatorioExecucao()); report && report->Pages()) {
+            if (auto* report = qobject_cast<TRLReport*>(FormProjeto()->RelatorioExecucao());
+                report && report->Pages()) {
                 for (int i = 0; i < report->Pages()->pageCount(); ++i)
                     printed << pageTexts(*report->Pages(), i);
             }
@@ -143,7 +146,8 @@ protected:
             for (const QString& line : definitionLines(parameters, home.path()))
                 list->Items()->Add(line);
         }
-        GravaRelatorioArquivo(*form, reports + QLatin1Char('/') + name, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+        GravaRelatorioArquivo(*form, reports + QLatin1Char('/') + name, QStringLiteral(".bak"),
+                              ReportWriter::SaveToFile);
         delete form;
     }
 
@@ -200,7 +204,8 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
     writeFile(QStringLiteral("Mensais/Junho.qvx"), "x");
     FrmListaArquivos()->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Junho.qvx")});
-    EXPECT_EQ(QDir::cleanPath(designerHub()->reportBrowser()->browserFolder()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(QDir::cleanPath(designerHub()->reportBrowser()->browserFolder()),
+              QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 
     // With nothing chosen, the commands that need a file do nothing.
     FrmListaArquivos()->EditarRelatrio1Click(nullptr);
@@ -233,7 +238,8 @@ TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
     EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/Mensais/Julho")).isDir());
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Fora")));
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Mensais/a")));
-    EXPECT_EQ(QDir::cleanPath(FrmListaArquivos()->ShellTreeView1->Path()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(QDir::cleanPath(FrmListaArquivos()->ShellTreeView1->Path()),
+              QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 }
 
 TEST_F(Browser, TheSchedulingEntriesFollowTheSchedulerSwitch)
@@ -309,7 +315,8 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
 {
     createBrowser();
     choose(QStringLiteral("Vendas.qvx"));
-    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("DESDE"), QStringLiteral("x")}};
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")},
+                                     {QStringLiteral("DESDE"), QStringLiteral("x")}};
     FrmListaArquivos()->btnPrintPreviewClick(nullptr);
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -345,10 +352,12 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     // A value with blanks, quotes and a semicolon stays one argument.
     choose(QStringLiteral("Vendas.qvx"));
     const QString hostile = QStringLiteral("SP'; rm ~ \"x y\"");
-    answers = QMap<QString, QString>{{QStringLiteral("UF"), hostile}, {QStringLiteral("DESDE"), QStringLiteral("01/02/2024")}};
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), hostile},
+                                     {QStringLiteral("DESDE"), QStringLiteral("01/02/2024")}};
     FrmListaArquivos()->Arquivados1Click(nullptr);
     ASSERT_EQ(scheduled.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(scheduled[0].first, (QStringList{folder, QStringLiteral("Vendas.qvx"), hostile, QStringLiteral("01/02/2024")}));
+    EXPECT_EQ(scheduled[0].first,
+              (QStringList{folder, QStringLiteral("Vendas.qvx"), hostile, QStringLiteral("01/02/2024")}));
     EXPECT_TRUE(scheduled[0].second.startsWith(QStringLiteral("Vendas#"))) << scheduled[0].second.toStdString();
 
     // No parameter list: the folder and the file only, and no dialog.

@@ -82,10 +82,8 @@ protected:
 };
 
 const QStringList kVendas = {
-    QStringLiteral("2024.03/Vendas#x.rpf"),
-    QStringLiteral("Vendas#05_03_2024 14_07_09.rpf"),
-    QStringLiteral("mensal/Vendas#danificado.rpf"),
-    QStringLiteral("mensal/Vendas#y.rpf"),
+    QStringLiteral("2024.03/Vendas#x.rpf"),         QStringLiteral("Vendas#05_03_2024 14_07_09.rpf"),
+    QStringLiteral("mensal/Vendas#danificado.rpf"), QStringLiteral("mensal/Vendas#y.rpf"),
     QStringLiteral("mensal/fundo/Vendas#z.RPF"),
 };
 
@@ -111,9 +109,9 @@ TEST_F(GeneratedReports, ListsTheReportsPreparedFilesInTheFolderAndEveryFolderBe
         {"vendas", kVendas}, // names compare without regard to case, as the agent's files are named
         {"Compras", {QStringLiteral("Compras#a.rpf")}},
         {"Vendas2", {QStringLiteral("Vendas2#x.rpf")}},
-        {"Ven?as", kVendas},    // the mask's own wildcards
-        {"Ven.as", {}},         // a dot is a dot
-        {"Vend[a]s", {}},       // and brackets are no character class
+        {"Ven?as", kVendas}, // the mask's own wildcards
+        {"Ven.as", {}},      // a dot is a dot
+        {"Vend[a]s", {}},    // and brackets are no character class
         {"Estoque", {}},
     };
     for (const auto& c : cases)

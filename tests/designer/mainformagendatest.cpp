@@ -107,9 +107,8 @@ protected:
     void schedule(const QString& name, std::function<void(TNewTaskWizard&)> how)
     {
         drive = std::move(how);
-        TFrmListaArquivos::scheduleProc()({QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"),
-                                           QStringLiteral("SP'; rm ~")},
-                                          name);
+        TFrmListaArquivos::scheduleProc()(
+            {QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("SP'; rm ~")}, name);
     }
 
     TScopedUserServices services;
@@ -149,7 +148,8 @@ TEST_F(Scheduler, TheBrowsersSchedulingStoresTheAgentsTaskThroughTheWizard)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     const ScheduledTask task = stored(QStringLiteral("Vendas#05_03_2024 14_07_09"));
     EXPECT_EQ(task.application, QStringLiteral("/opt/agente/TessaryReportAgente"));
-    EXPECT_EQ(task.arguments, (QStringList{QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("SP'; rm ~")}));
+    EXPECT_EQ(task.arguments, (QStringList{QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"),
+                                           QStringLiteral("SP'; rm ~")}));
     EXPECT_EQ(task.workingDirectory, QStringLiteral("/opt/agente"));
     EXPECT_EQ(task.comment, QStringLiteral("Agendado por Tessary Report"));
     EXPECT_EQ(task.trigger.kind, TaskTrigger::Daily);
@@ -261,7 +261,8 @@ TEST_F(Scheduler, ANameInUseIsReplacedOnlyWhenTheUserSaysSo)
         stoppedOn = w.page();
     });
     EXPECT_EQ(stoppedOn, TNewTaskWizard::TaskName);
-    EXPECT_EQ(questions, QStringList{QStringLiteral("Uma tarefa com o nome Vendas já existe. Você quer substitui-la?")});
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("Uma tarefa com o nome Vendas já existe. Você quer substitui-la?")});
 
     answer = 6;
     schedule(QStringLiteral("Vendas"), [](TNewTaskWizard& w) {
@@ -292,7 +293,8 @@ TEST_F(Scheduler, TheWindowRunsDeletesAndShowsTheSelectedTasks)
 
     calls.clear();
     window.acRunExecute(nullptr);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("start tessary-A.service"), QStringLiteral("start tessary-C.service")}));
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("start tessary-A.service"), QStringLiteral("start tessary-C.service")}));
 
     window.ListView->SetSelected(0, true);
     window.ListView->SetSelected(2, true);
@@ -369,7 +371,8 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
     EXPECT_EQ(task.trigger.startTime, QTime(6, 15));
     EXPECT_EQ(finishText, task.trigger.text());
     EXPECT_TRUE(task.settings.has(TaskSettings::Disabled));
-    EXPECT_FALSE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer"))) << "a disabled task is not enabled";
+    EXPECT_FALSE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer")))
+        << "a disabled task is not enabled";
 
     // The properties: "&Edit..." makes it weekly on Monday; a schedule the timer cannot keep is
     // refused in the schedule dialog, which stays open.
@@ -420,7 +423,8 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
     EXPECT_EQ(task.settings.priority, int(TaskSettings::Idle));
     EXPECT_EQ(task.settings.binaryData, QStringList{QStringLiteral("dados")});
     EXPECT_FALSE(task.settings.has(TaskSettings::Disabled));
-    EXPECT_TRUE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer"))) << calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer")))
+        << calls.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(errors.size(), 2);
 }
 

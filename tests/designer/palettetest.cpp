@@ -88,7 +88,8 @@ protected:
     TControl* iconFor(const QString& name) const
     {
         for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-            if (auto* c = qobject_cast<TControl*>(FormForma()->Components(i)); c && c->Tag() == kIconTag && c->Hint() == name)
+            if (auto* c = qobject_cast<TControl*>(FormForma()->Components(i));
+                c && c->Tag() == kIconTag && c->Hint() == name)
                 return c;
         return nullptr;
     }
@@ -171,8 +172,8 @@ TEST_F(PaletteTest, AClickOnAControlThatHoldsNoneGoesIntoItsContainer)
     auto* inside = qobject_cast<TControl*>(place("BPadraoTCheckBox", 3, 3, label));
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(inside->Parent(), panel) << "a label cannot hold a control";
-    EXPECT_EQ(QPoint(inside->Left(), inside->Top()), QPoint(ComponentPalette::snap(label->Left() + 3),
-                                                             ComponentPalette::snap(label->Top() + 3)));
+    EXPECT_EQ(QPoint(inside->Left(), inside->Top()),
+              QPoint(ComponentPalette::snap(label->Left() + 3), ComponentPalette::snap(label->Top() + 3)));
 }
 
 TEST_F(PaletteTest, APageControlGetsItsFirstPage)
@@ -264,10 +265,9 @@ TEST_F(PaletteTest, PopupListsTheChosenComponentsCommandsInOrder)
     choose(label);
     designerHub()->componentList()->SelecionaComponente(query->Name(), true);
     // The label was selected by a click; the property editor then chose the query.
-    EXPECT_EQ(menuCaptions(),
-              (QStringList{"Edit Fields", "-", "Edit SQL", "-", "Sql-Wizard", "-", "Properties", "-",
-                           "&Lines up with the Grating", "&Places in the Front", "&Sends Backwards", "-", "Copy",
-                           "Paste", "Remove"}));
+    EXPECT_EQ(menuCaptions(), (QStringList{"Edit Fields", "-", "Edit SQL", "-", "Sql-Wizard", "-", "Properties", "-",
+                                           "&Lines up with the Grating", "&Places in the Front", "&Sends Backwards",
+                                           "-", "Copy", "Paste", "Remove"}));
     // Nothing selected on the surface: the report form's own commands only.
     surface()->ClearSelection();
     designerHub()->componentList()->SelecionaComponente(FormForma()->Name(), true);
@@ -437,8 +437,8 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     auto* search = qobject_cast<TXurSearchDialogZeos*>(place("BRulmekXurSearchDialogIBO", 45, 62));
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->Connection(), FormDados()->VConnection());
-    search->SearchDialogFieldList()->AddField(QStringLiteral("OLD"), {}, {}, 0, {}, 0, Db::ftString, true, XurSearch::scEqual,
-                                             XurSearch::scMixed);
+    search->SearchDialogFieldList()->AddField(QStringLiteral("OLD"), {}, {}, 0, {}, 0, Db::ftString, true,
+                                              XurSearch::scEqual, XurSearch::scMixed);
     choose(iconFor(search->Name()));
     DesignerEditors& editors = DesignerEditors::current();
     QStringList boxes;
@@ -452,7 +452,8 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
         form.ClientDataSet1->First();
         form.ClientDataSet1->Next();
         form.ClientDataSet1->Edit();
-        form.ClientDataSet1->FieldByName(QStringLiteral("NOMENAPROCURA"))->SetAsString(QStringLiteral("Nome do cliente"));
+        form.ClientDataSet1->FieldByName(QStringLiteral("NOMENAPROCURA"))
+            ->SetAsString(QStringLiteral("Nome do cliente"));
         form.ClientDataSet1->FieldByName(QStringLiteral("TIPOCAMPO"))->SetAsString(QStringLiteral("ftMemo"));
         form.ClientDataSet1->First();
         form.ClientDataSet1->Edit();
@@ -486,7 +487,8 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     editors.searchFieldSettings = [](TComponent*, const QString&) {};
     search->SearchQuery()->SetText(QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES Where %WHERE%"));
     design->Dialogo1Click(nullptr);
-    EXPECT_EQ(FormProjeto()->SearchQueryTexto.trimmed(), QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
+    EXPECT_EQ(FormProjeto()->SearchQueryTexto.trimmed(),
+              QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
 }
 
 TEST_F(PaletteTest, EveryPageShowsThePicturesOfItsButtons)
@@ -537,7 +539,8 @@ TEST_F(PaletteTest, TheToolbarsPicturesDrawnAtBuildTimeAreTheStandardIconsNow)
         EXPECT_TRUE(predrawnStandardGlyph(which) == now);
     }
     EXPECT_TRUE(predrawnStandardGlyph(QStyle::SP_TrashIcon).isNull());
-    const QImage save = FormProjeto()->BFormaSalva->Glyph()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage save =
+        FormProjeto()->BFormaSalva->Glyph()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_TRUE(save == predrawnStandardGlyph(QStyle::SP_DialogSaveButton));
     QIcon::setThemeName(theme);
 }

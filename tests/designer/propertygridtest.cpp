@@ -208,7 +208,8 @@ TEST_F(PropertyGridTest, LeavingAnEditorWritesTheValueAndAFailureGoesToTheMessag
     grid->EPropriedadeStringExit(grid->CPropriedadeCombo);
     EXPECT_EQ(cell(1, row("FocusControl")), before);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("1: Erro na Atribuição da Propriedade \"FocusControl\",para o Valor")))
+    EXPECT_TRUE(
+        messages()[0].startsWith(QStringLiteral("1: Erro na Atribuição da Propriedade \"FocusControl\",para o Valor")))
         << messages()[0].toStdString();
 
     activate("Font.Style");
@@ -277,7 +278,10 @@ TEST_F(PropertyGridTest, TheStringsRowEditsTheQuerysSqlAndCancelChangesNothing)
 
     // A component without such a row: nothing is shown.
     bool opened = false;
-    answerModal<TBoxStrings>([&](TBoxStrings&) { opened = true; return int(ModalResults::mrOk); });
+    answerModal<TBoxStrings>([&](TBoxStrings&) {
+        opened = true;
+        return int(ModalResults::mrOk);
+    });
     EXPECT_FALSE(editor->editStringsProperty(QStringLiteral("Label1"), QStringLiteral("SQL")));
     EXPECT_FALSE(opened);
 }

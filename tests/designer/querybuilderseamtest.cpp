@@ -32,7 +32,8 @@ protected:
         FormDados()->VConnection()->SetDatabase(dir.filePath(QStringLiteral("vendas.db")));
         FormDados()->VConnection()->Properties()->Add(QStringLiteral("CreateNewDatabase=True"));
         FormDados()->VConnection()->Connect();
-        FormDados()->VConnection()->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(40))"));
+        FormDados()->VConnection()->ExecuteDirect(
+            QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(40))"));
         createMainWindow()->setInterfaceTexts(1033);
         FormProjeto()->AbreModelo();
         ASSERT_TRUE(FormForma());

@@ -132,9 +132,9 @@ TEST_F(ReportFileTest, WrittenReportReadsBackIntoAnotherForm)
 {
     auto* label = new TLabel(form.get());
     label->SetName(QStringLiteral("Label1"));
-    label->SetParent(form->FindComponent(QStringLiteral("RLBand1")) ? static_cast<TWinControl*>(
-                         form->FindComponent(QStringLiteral("RLBand1")))
-                                                                    : form.get());
+    label->SetParent(form->FindComponent(QStringLiteral("RLBand1"))
+                         ? static_cast<TWinControl*>(form->FindComponent(QStringLiteral("RLBand1")))
+                         : form.get());
     label->SetCaption(QStringLiteral("Título"));
     form->Modificado = true;
     const QByteArray stream = write(ReportWriter::SaveToFile);
@@ -237,16 +237,12 @@ TEST_F(ReportFileTest, BackupRule)
     struct Case {
         const char* file;
         const char* backupExtension;
-        const char* oldBackup; // a backup left by an earlier save, or nullptr
+        const char* oldBackup;      // a backup left by an earlier save, or nullptr
         const char* expectedBackup; // nullptr: no backup
     };
     const Case cases[] = {
-        {"r.qvx", ".bak", nullptr, "r.bak"},
-        {"r.QVX", ".BAK", nullptr, "r.BAK"},
-        {"r.Qvx", ".bak", "r.BAK", "r.bak"},
-        {"r.qvx", ".BAK", "r.bak", "r.BAK"},
-        {"m.rqz", ".bak", nullptr, nullptr},
-        {"r.txt", ".bak", nullptr, nullptr},
+        {"r.qvx", ".bak", nullptr, "r.bak"}, {"r.QVX", ".BAK", nullptr, "r.BAK"}, {"r.Qvx", ".bak", "r.BAK", "r.bak"},
+        {"r.qvx", ".BAK", "r.bak", "r.BAK"}, {"m.rqz", ".bak", nullptr, nullptr}, {"r.txt", ".bak", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -267,7 +263,8 @@ TEST_F(ReportFileTest, BackupRule)
     }
     // Saving a new file leaves no backup.
     QTemporaryDir dir;
-    GravaRelatorioArquivo(*form, dir.filePath(QStringLiteral("n.qvx")), QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    GravaRelatorioArquivo(*form, dir.filePath(QStringLiteral("n.qvx")), QStringLiteral(".bak"),
+                          ReportWriter::SaveToFile);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("n.qvx")});
 }
 

@@ -161,8 +161,8 @@ TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackBy
         QBuffer text;
         text.open(QIODevice::WriteOnly);
         ObjectResourceToText(in, text);
-        const QString source = QStringLiteral(TESSARY_MODEL_SOURCES "/") + QFileInfo(model).completeBaseName()
-            + QStringLiteral(".txt");
+        const QString source =
+            QStringLiteral(TESSARY_MODEL_SOURCES "/") + QFileInfo(model).completeBaseName() + QStringLiteral(".txt");
         EXPECT_EQ(text.data(), fileBytes(source)) << model.toStdString() << ": the source is the stream's own text";
         QBuffer textIn;
         textIn.setData(text.data());
@@ -240,7 +240,8 @@ TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
     EXPECT_EQ(dialogs.last(), programFolder() + QStringLiteral("|NewReport"))
         << "the first save gave the dialog the browser's folder back, and there is no browser";
     EXPECT_EQ(fileBytes(saveAnswer), saved);
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("modelo.*")}, QDir::Files), QStringList{QStringLiteral("modelo.rqz")});
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("modelo.*")}, QDir::Files),
+              QStringList{QStringLiteral("modelo.rqz")});
 
     // A cancelled dialog writes nothing and says nothing.
     saveAnswer.clear();
@@ -309,8 +310,9 @@ TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
     const QString none = QStringLiteral("!!!|Attention not Open Form|beep");
     const QString closeFirst = QStringLiteral("!!!|Close Report|beep");
     // No report: the save, save-as and close commands are refused.
-    for (TComponent* command : std::initializer_list<TComponent*>{FormProjeto()->BFormaSalva, FormProjeto()->MSalvarForma,
-                                                                  FormProjeto()->MSalvarFormaComo, FormProjeto()->BFormaAbre}) {
+    for (TComponent* command :
+         std::initializer_list<TComponent*>{FormProjeto()->BFormaSalva, FormProjeto()->MSalvarForma,
+                                            FormProjeto()->MSalvarFormaComo, FormProjeto()->BFormaAbre}) {
         boxes.clear();
         if (auto* item = qobject_cast<TMenuItem*>(command))
             item->Click();

@@ -84,10 +84,9 @@ QByteArray fromText(const QString& text)
 
 // Properties left alone: they open connections or datasets, are the component's identity, or
 // follow from others (giving a control its own colour or font clears ParentColor or ParentFont).
-const QSet<QString> kLeftAlone = {QStringLiteral("Name"),       QStringLiteral("Active"),
-                                  QStringLiteral("Connected"),  QStringLiteral("FieldKind"),
-                                  QStringLiteral("Width"),      QStringLiteral("Height"),
-                                  QStringLiteral("ParentColor"), QStringLiteral("ParentFont")};
+const QSet<QString> kLeftAlone = {
+    QStringLiteral("Name"),  QStringLiteral("Active"), QStringLiteral("Connected"),   QStringLiteral("FieldKind"),
+    QStringLiteral("Width"), QStringLiteral("Height"), QStringLiteral("ParentColor"), QStringLiteral("ParentFont")};
 
 // Finds or makes a component of a referenced class on the form under test; nullptr to leave
 // the reference alone.
@@ -108,20 +107,36 @@ int mutate(QObject* object, int depth)
         QVariant after;
         try {
             switch (propertyKind(p)) {
-            case PropertyKind::Bool: after = !before.toBool(); break;
-            case PropertyKind::Integer: after = before.toLongLong() + 1; break;
-            case PropertyKind::Float: after = before.toDouble() + 1.5; break;
-            case PropertyKind::Char: after = before.toString() == QStringLiteral("*") ? QStringLiteral("#") : QStringLiteral("*"); break;
-            case PropertyKind::String: after = before.toString().isEmpty() ? QStringLiteral("x") : before.toString() + QStringLiteral("x"); break;
-            case PropertyKind::StringList: after = QStringList{QStringLiteral("a"), QStringLiteral("b")}; break;
+            case PropertyKind::Bool:
+                after = !before.toBool();
+                break;
+            case PropertyKind::Integer:
+                after = before.toLongLong() + 1;
+                break;
+            case PropertyKind::Float:
+                after = before.toDouble() + 1.5;
+                break;
+            case PropertyKind::Char:
+                after = before.toString() == QStringLiteral("*") ? QStringLiteral("#") : QStringLiteral("*");
+                break;
+            case PropertyKind::String:
+                after = before.toString().isEmpty() ? QStringLiteral("x") : before.toString() + QStringLiteral("x");
+                break;
+            case PropertyKind::StringList:
+                after = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+                break;
             case PropertyKind::Enum: {
                 const QMetaEnum e = p.enumerator();
-                const int index = e.keyCount() > 1 ? (std::max(0, [&] {
-                    for (int k = 0; k < e.keyCount(); ++k)
-                        if (e.value(k) == before.toInt())
-                            return k;
-                    return 0;
-                }()) + 1) % e.keyCount() : 0;
+                const int index = e.keyCount() > 1 ? (std::max(0,
+                                                               [&] {
+                                                                   for (int k = 0; k < e.keyCount(); ++k)
+                                                                       if (e.value(k) == before.toInt())
+                                                                           return k;
+                                                                   return 0;
+                                                               }())
+                                                      + 1)
+                                                         % e.keyCount()
+                                                   : 0;
                 after = e.value(index);
                 break;
             }
@@ -137,7 +152,8 @@ int mutate(QObject* object, int depth)
                     after = QVariant::fromValue(TColor(c.value == Colors::clRed ? Colors::clBlue : Colors::clRed));
                 } else if (p.metaType() == QMetaType::fromType<TCursor>()) {
                     const TCursor c = before.value<TCursor>();
-                    after = QVariant::fromValue(TCursor(c.value == Cursors::crHandPoint ? Cursors::crSizeAll : Cursors::crHandPoint));
+                    after = QVariant::fromValue(
+                        TCursor(c.value == Cursors::crHandPoint ? Cursors::crSizeAll : Cursors::crHandPoint));
                 } else {
                     continue;
                 }
@@ -172,7 +188,8 @@ int mutate(QObject* object, int depth)
                 after = pointerVariant(p.metaType(), target);
                 break;
             }
-            default: continue; // events, binary data
+            default:
+                continue; // events, binary data
             }
             if (!p.isWritable())
                 continue;
@@ -261,7 +278,8 @@ TEST_P(ReportRoundTripTest, NonDefaultValuesSurviveWritingAndReading)
         if (!type)
             return nullptr;
         for (TComponent* c : original.components()) {
-            if (c != component && c != referrer && c->metaObject()->inherits(type) && c->Name().startsWith(QLatin1String("Ref")))
+            if (c != component && c != referrer && c->metaObject()->inherits(type)
+                && c->Name().startsWith(QLatin1String("Ref")))
                 return c;
         }
         const QMetaObject* make = type;
@@ -325,11 +343,10 @@ protected:
 
 TEST_F(ReportStreamErrorTest, BasicFormScripterReportOpens)
 {
-    const QByteArray stream = fromText(QStringLiteral(
-        "object Form1: TForm\n"
-        "  object atBasicFormScripter1: TatBasicFormScripter\n"
-        "  end\n"
-        "end\n"));
+    const QByteArray stream = fromText(QStringLiteral("object Form1: TForm\n"
+                                                      "  object atBasicFormScripter1: TatBasicFormScripter\n"
+                                                      "  end\n"
+                                                      "end\n"));
     TForm form;
     readForm(stream, &form);
     TComponent* scripter = form.FindComponent(QStringLiteral("atBasicFormScripter1"));
@@ -344,19 +361,20 @@ TEST_F(ReportStreamErrorTest, UnknownPropertyAndWrongValueTypeFailNamingClassAnd
         const char* value;
     };
     for (const Case& c : {Case{"Bogus", "1"}, Case{"Visible", "'yes'"}, Case{"Left", "'ten'"}}) {
-        const QByteArray stream = fromText(QStringLiteral(
-            "object Form1: TForm\n"
-            "  object Label1: TLabel\n"
-            "    %1 = %2\n"
-            "  end\n"
-            "end\n").arg(QLatin1String(c.property), QLatin1String(c.value)));
+        const QByteArray stream = fromText(QStringLiteral("object Form1: TForm\n"
+                                                          "  object Label1: TLabel\n"
+                                                          "    %1 = %2\n"
+                                                          "  end\n"
+                                                          "end\n")
+                                               .arg(QLatin1String(c.property), QLatin1String(c.value)));
         TForm form;
         try {
             readForm(stream, &form);
             ADD_FAILURE() << c.property << " was read without an error";
         } catch (const EReadError& e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.property))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("Label1")) || e.message().contains(QStringLiteral("TLabel")))
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Label1"))
+                        || e.message().contains(QStringLiteral("TLabel")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(form.FindComponent(QStringLiteral("Label1")), nullptr) << "a failed record leaves nothing behind";

@@ -44,7 +44,10 @@
 
 namespace {
 
-enum class Backend { SQLite, PostgreSQL };
+enum class Backend {
+    SQLite,
+    PostgreSQL
+};
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 {
@@ -68,16 +71,18 @@ protected:
         setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
         TZConnection* connection = FormDados()->VConnection();
-        const QString missing =
-            pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL, home.filePath(QStringLiteral("vendas.db")));
+        const QString missing = pointAtTestDatabase(*connection, GetParam() == Backend::PostgreSQL,
+                                                    home.filePath(QStringLiteral("vendas.db")));
         if (!missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
         connection->Connect();
         dropTable();
-        connection->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, NOME VARCHAR(40), UF VARCHAR(2))").arg(table));
-        connection->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'Ana', 'SP'), (2, 'Bia', 'RJ'), (3, 'Caio', 'SP'), "
-                                                 "(4, 'Duda', 'SP'), (5, 'Enzo', 'MG')")
-                                      .arg(table));
+        connection->ExecuteDirect(
+            QStringLiteral("CREATE TABLE %1 (CODIGO INTEGER, NOME VARCHAR(40), UF VARCHAR(2))").arg(table));
+        connection->ExecuteDirect(
+            QStringLiteral("INSERT INTO %1 VALUES (1, 'Ana', 'SP'), (2, 'Bia', 'RJ'), (3, 'Caio', 'SP'), "
+                           "(4, 'Duda', 'SP'), (5, 'Enzo', 'MG')")
+                .arg(table));
 
         services->showException = [this](const QString& message) { errors << message; };
         services->errorBox = [this](const QString&, const QString& message, bool) { errors << message; };
@@ -109,7 +114,8 @@ protected:
         createMainWindow()->setInterfaceTexts(1033);
         FormProjeto()->RelatrioSimples2Click(FormProjeto());
         ASSERT_TRUE(FormForma());
-        buildReport(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF AND CODIGO >= :MINIMO ORDER BY CODIGO").arg(table));
+        buildReport(
+            QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF AND CODIGO >= :MINIMO ORDER BY CODIGO").arg(table));
     }
 
     void TearDown() override
@@ -216,7 +222,8 @@ protected:
 TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign)
 {
     addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
-    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("MINIMO"), QStringLiteral("3")}};
+    answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")},
+                                     {QStringLiteral("MINIMO"), QStringLiteral("3")}};
     FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -297,20 +304,20 @@ TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
     delete FormForma()->FindComponent(QStringLiteral("RLBand2"));
     auto* script = new TatPascalFormScripter(FormForma());
     script->SetName(QStringLiteral("Scripter1"));
-    script->SourceCode()->SetText(QStringLiteral(
-        "var Band, Text;\n"
-        "begin\n"
-        "  Band := TRLBand.Create(Form);\n"
-        "  Band.Name := 'BandaDoScript';\n"
-        "  Band.Parent := RLReport1;\n"
-        "  Band.BandType := btDetail;\n"
-        "  Band.SetBounds(0, 0, 700, 24);\n"
-        "  Text := TRLDBText.Create(Form);\n"
-        "  Text.Parent := Band;\n"
-        "  Text.DataSource := DataSource1;\n"
-        "  Text.DataField := 'NOME';\n"
-        "  WriteLn(RLReport1.ControlCount > 0, ' ', Band.Controls[0].DataField);\n"
-        "end."));
+    script->SourceCode()->SetText(
+        QStringLiteral("var Band, Text;\n"
+                       "begin\n"
+                       "  Band := TRLBand.Create(Form);\n"
+                       "  Band.Name := 'BandaDoScript';\n"
+                       "  Band.Parent := RLReport1;\n"
+                       "  Band.BandType := btDetail;\n"
+                       "  Band.SetBounds(0, 0, 700, 24);\n"
+                       "  Text := TRLDBText.Create(Form);\n"
+                       "  Text.Parent := Band;\n"
+                       "  Text.DataSource := DataSource1;\n"
+                       "  Text.DataField := 'NOME';\n"
+                       "  WriteLn(RLReport1.ControlCount > 0, ' ', Band.Controls[0].DataField);\n"
+                       "end."));
     FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -339,7 +346,9 @@ TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
     };
     const Case cases[] = {
         {"a dataset that does not open",
-         [](ReportRun& t) { t.masterQuery()->SQL()->SetText(QStringLiteral("SELECT NOME FROM NAO_EXISTE WHERE UF = :UF")); }},
+         [](ReportRun& t) {
+             t.masterQuery()->SQL()->SetText(QStringLiteral("SELECT NOME FROM NAO_EXISTE WHERE UF = :UF"));
+         }},
         {"parameter definitions that are no data packet",
          [](ReportRun&) {
              TListBox* list = ListaParametros(FormForma());
@@ -358,7 +367,8 @@ TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
         if (!FormForma()) {
             errors.clear();
             FormProjeto()->RelatrioSimples2Click(FormProjeto());
-            ASSERT_TRUE(FormForma()) << errors.join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(FormForma()) << errors.join(QLatin1Char('\n')).toStdString()
+                                     << boxes.join(QLatin1Char('\n')).toStdString();
             buildReport(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF").arg(table));
         }
         addParameters({{"UF", "STRING"}});
@@ -432,18 +442,17 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
     existing->SetParent(FormForma());
     auto* script = new TatPascalFormScripter(FormForma());
     script->SetName(QStringLiteral("Scripter1"));
-    script->SourceCode()->SetText(QStringLiteral(
-        "var P, L;\n"
-        "begin\n"
-        "  P := TPanel.Create(Form);\n"
-        "  P.Name := 'PainelDoScript';\n"
-        "  P.Parent := Form;\n"
-        "  L := TLabel.Create(Form);\n"
-        "  L.Name := 'RotuloDoScript';\n"
-        "  L.Parent := P;\n"
-        "  Existente.Parent := P;\n"
-        "  Existente.Caption := 'Mudado';\n"
-        "end."));
+    script->SourceCode()->SetText(QStringLiteral("var P, L;\n"
+                                                 "begin\n"
+                                                 "  P := TPanel.Create(Form);\n"
+                                                 "  P.Name := 'PainelDoScript';\n"
+                                                 "  P.Parent := Form;\n"
+                                                 "  L := TLabel.Create(Form);\n"
+                                                 "  L.Name := 'RotuloDoScript';\n"
+                                                 "  L.Parent := P;\n"
+                                                 "  Existente.Parent := P;\n"
+                                                 "  Existente.Caption := 'Mudado';\n"
+                                                 "end."));
     const int before = FormForma()->ComponentCount();
 
     const std::vector<std::pair<const char*, std::function<void()>>> endings = {
@@ -549,7 +558,8 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("RJ")}};
     FormProjeto()->BFormaExecutaClick(FormProjeto());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(printedNames().filter(QRegularExpression(QStringLiteral("^[A-Z][a-z]+$"))), QStringList{QStringLiteral("Bia")});
+    EXPECT_EQ(printedNames().filter(QRegularExpression(QStringLiteral("^[A-Z][a-z]+$"))),
+              QStringList{QStringLiteral("Bia")});
 }
 
 TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReportIsPrinted)

@@ -152,15 +152,15 @@ protected:
         QStringList rows;
         while (q.next())
             rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|')
-                    + q.value(2).toString();
+                        + q.value(2).toString();
         return rows;
     }
 
     QByteArray storedSource(const QString& descricao)
     {
-        QSqlQuery q = FormDados()->VConnection()->execute(
-            QStringLiteral("SELECT SOURCE FROM C_ROTINAS WHERE DESCRICAO = ?"), {descricao}, true,
-            QStringLiteral("test"));
+        QSqlQuery q =
+            FormDados()->VConnection()->execute(QStringLiteral("SELECT SOURCE FROM C_ROTINAS WHERE DESCRICAO = ?"),
+                                                {descricao}, true, QStringLiteral("test"));
         return q.next() ? q.value(0).toByteArray() : QByteArray();
     }
 

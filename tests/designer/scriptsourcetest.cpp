@@ -72,19 +72,38 @@ TEST(EventStub, WritesTheHandlerAtTheTopAndTheBindingAtTheEnd)
     const QString head = QStringLiteral("Procedure Button1Click(Sender);");
     const QString binding = QStringLiteral("Button1.OnClick:='Button1Click';");
     const QList<Case> cases{
-        {"empty script gets the header block", {}, "Button1", "OnClick", false,
+        {"empty script gets the header block",
+         {},
+         "Button1",
+         "OnClick",
+         false,
          stubOf(head) + headerBlock() + QStringList{binding}},
         {"other handlers: stub first, binding last", existing, "Button1", "OnClick", false,
          stubOf(head) + existing + QStringList{binding}},
-        {"heading found whatever its case", {QStringLiteral("procedure BUTTON1CLICK(sender);")}, "Button1", "OnClick",
-         true, {QStringLiteral("procedure BUTTON1CLICK(sender);")}},
-        {"a heading with blanks around is another line", {QStringLiteral(" Procedure Button1Click(Sender);")},
-         "Button1", "OnClick", false,
+        {"heading found whatever its case",
+         {QStringLiteral("procedure BUTTON1CLICK(sender);")},
+         "Button1",
+         "OnClick",
+         true,
+         {QStringLiteral("procedure BUTTON1CLICK(sender);")}},
+        {"a heading with blanks around is another line",
+         {QStringLiteral(" Procedure Button1Click(Sender);")},
+         "Button1",
+         "OnClick",
+         false,
          stubOf(head) + QStringList{QStringLiteral(" Procedure Button1Click(Sender);"), binding}},
-        {"every On of the event goes", {QStringLiteral("x")}, "Form", "OnDragOnce", false,
+        {"every On of the event goes",
+         {QStringLiteral("x")},
+         "Form",
+         "OnDragOnce",
+         false,
          stubOf(QStringLiteral("Procedure FormDragce(Sender);"))
              + QStringList{QStringLiteral("x"), QStringLiteral("Form.OnDragOnce:='FormDragce';")}},
-        {"only a capital On is removed", {QStringLiteral("x")}, "Edit1", "OnonChange", false,
+        {"only a capital On is removed",
+         {QStringLiteral("x")},
+         "Edit1",
+         "OnonChange",
+         false,
          stubOf(QStringLiteral("Procedure Edit1onChange(Sender);"))
              + QStringList{QStringLiteral("x"), QStringLiteral("Edit1.OnonChange:='Edit1onChange';")}},
     };
@@ -217,8 +236,8 @@ TEST_F(ScriptSourceTest, DoubleClickOnAnEventOpensTheWindowOnItsNewHandler)
     EXPECT_FALSE(opened[0].modal);
     EXPECT_EQ(opened[0].find, QStringLiteral("Procedure Label1Click(Sender);"));
     // The last form script in component order is the one written.
-    EXPECT_EQ(opened[0].lines.mid(5), QStringList({QStringLiteral("// segundo"),
-                                                   QStringLiteral("Label1.OnClick:='Label1Click';")}));
+    EXPECT_EQ(opened[0].lines.mid(5),
+              QStringList({QStringLiteral("// segundo"), QStringLiteral("Label1.OnClick:='Label1Click';")}));
     // The script itself changes only when the window closes.
     EXPECT_EQ(second->SourceCode()->toStringList(), QStringList{QStringLiteral("// segundo")});
 

@@ -112,15 +112,18 @@ TEST_F(TranslationTest, TheShippedEnglishTranslatesTheWindowsAndNamesOnlyRealPro
     windows.emplace_back(new TBoxAceitaCodigo(nullptr));
     windows.emplace_back(new TBoxAceitaNumeroLote(nullptr));
     QStringList timerCalls;
-    SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")), std::make_unique<RecordingTimerManager>(timerCalls));
+    SystemdTaskStore tasks(modelsDir.filePath(QStringLiteral("units")),
+                           std::make_unique<RecordingTimerManager>(timerCalls));
     windows.emplace_back(new TNewTaskWizard(tasks, {}, QString(), nullptr));
     QList<TForm*> all{main};
     for (const auto& w : windows)
         all << w.get();
     for (TForm* window : all) {
-        auto* controller = qobject_cast<TLanguageController*>(window->FindComponent(QStringLiteral("DKLanguageController1")));
+        auto* controller =
+            qobject_cast<TLanguageController*>(window->FindComponent(QStringLiteral("DKLanguageController1")));
         ASSERT_TRUE(controller) << window->Name().toStdString();
-        EXPECT_FALSE(manager.activeFile()->section(controller->SectionName()).isEmpty()) << window->Name().toStdString();
+        EXPECT_FALSE(manager.activeFile()->section(controller->SectionName()).isEmpty())
+            << window->Name().toStdString();
         EXPECT_EQ(controller->unresolved(*manager.activeFile()), QStringList()) << window->Name().toStdString();
     }
     EXPECT_EQ(main->MArquivo->Caption(), QStringLiteral("&File"));

@@ -18,7 +18,13 @@ QString codeOf(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    enum { Code, Line, Block, String, Char } state = Code;
+    enum {
+        Code,
+        Line,
+        Block,
+        String,
+        Char
+    } state = Code;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
@@ -176,7 +182,8 @@ TEST(UserFileWrites, GoOnlyThroughTheSafeWriter)
 // The reader above sees through comments and strings, and catches the forms a write takes.
 TEST(UserFileWrites, TheScanSeesCodeOnly)
 {
-    const QString code = codeOf(QStringLiteral("a(\"QSaveFile // x\"); // QSaveFile\n/* QSaveFile */ b('\\''); QSaveFile f;"));
+    const QString code =
+        codeOf(QStringLiteral("a(\"QSaveFile // x\"); // QSaveFile\n/* QSaveFile */ b('\\''); QSaveFile f;"));
     EXPECT_EQ(code.count(QStringLiteral("QSaveFile")), 1);
     EXPECT_TRUE(code.contains(QStringLiteral("QSaveFile f;")));
     EXPECT_EQ(code.count(u'\n'), 1);

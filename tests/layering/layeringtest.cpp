@@ -52,7 +52,8 @@ QStringList cells(const QString& row)
 std::optional<QList<Layer>> readLayerTable(QString& error)
 {
     const QStringList lines = readFile(kSourceDir + QStringLiteral("/docs/ARCHITECTURE.md")).split(QLatin1Char('\n'));
-    const auto header = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed() == kTableHeader; });
+    const auto header =
+        std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed() == kTableHeader; });
     if (header == lines.end()) {
         error = QStringLiteral("docs/ARCHITECTURE.md has no table headed \"%1\"").arg(kTableHeader);
         return std::nullopt;
@@ -97,7 +98,7 @@ const Layer* layerOf(const QList<Layer>& layers, const QString& path)
 }
 
 struct SourceFile {
-    QString path; // relative to the source tree
+    QString path;         // relative to the source tree
     QStringList includes; // resolved against src/ or the file's own folder
 };
 
@@ -121,7 +122,7 @@ QList<SourceFile> sourceFiles()
             // Includes name a path under src/ ("platform/base/component.h"); a bare name is a file
             // beside the includer.
             file.includes << (name.contains(QLatin1Char('/')) ? QString(QStringLiteral("src/") + name)
-                                                               : QString(folder + QLatin1Char('/') + name));
+                                                              : QString(folder + QLatin1Char('/') + name));
         }
         files.append(file);
     }
@@ -158,8 +159,8 @@ TEST_F(LayeringTest, EveryTableEntryNamesALayerOfTheTable)
 {
     for (const Layer& l : layers) {
         for (const QString& name : l.mayInclude)
-            EXPECT_NE(layerNamed(name), nullptr) << l.name.toStdString() << " may include an unknown layer "
-                                                 << name.toStdString();
+            EXPECT_NE(layerNamed(name), nullptr)
+                << l.name.toStdString() << " may include an unknown layer " << name.toStdString();
     }
 }
 
@@ -169,8 +170,7 @@ TEST_F(LayeringTest, EveryIncludeFollowsTheLayerTable)
         const Layer* from = layerOf(layers, file.path);
         if (!from) {
             ADD_FAILURE() << file.path.toStdString() << " lies in a folder that is not a layer: add a row for "
-                          << QFileInfo(file.path).path().toStdString()
-                          << " to the layer table in docs/ARCHITECTURE.md";
+                          << QFileInfo(file.path).path().toStdString() << " to the layer table in docs/ARCHITECTURE.md";
             continue;
         }
         for (const QString& included : file.includes) {
@@ -213,14 +213,17 @@ TEST_F(LayeringTest, EveryLayerLinksWhatItIncludesAndNothingElse)
             }
         }
         QMap<QString, QString> links; // layer name -> PUBLIC / PRIVATE
-        auto calls = linkCall.globalMatch(readFile(kSourceDir + QLatin1Char('/') + layer.folder + QStringLiteral("/CMakeLists.txt")));
+        auto calls = linkCall.globalMatch(
+            readFile(kSourceDir + QLatin1Char('/') + layer.folder + QStringLiteral("/CMakeLists.txt")));
         while (calls.hasNext()) {
             const QRegularExpressionMatch call = calls.next();
             if (call.captured(1) != layer.target)
                 continue;
             QString scope = QStringLiteral("PUBLIC");
-            for (const QString& word : call.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-                if (word == QStringLiteral("PUBLIC") || word == QStringLiteral("PRIVATE") || word == QStringLiteral("INTERFACE"))
+            for (const QString& word :
+                 call.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                if (word == QStringLiteral("PUBLIC") || word == QStringLiteral("PRIVATE")
+                    || word == QStringLiteral("INTERFACE"))
                     scope = word;
                 else if (const Layer* linked = byTarget.value(word))
                     links.insert(linked->name, scope);
@@ -231,14 +234,16 @@ TEST_F(LayeringTest, EveryLayerLinksWhatItIncludesAndNothingElse)
             const std::string to = it.key().toStdString();
             EXPECT_TRUE(layer.mayInclude.contains(it.key())) << who << " links " << to << " against the layer table";
             EXPECT_TRUE(fromAny.contains(it.key())) << who << " links " << to << ", which none of its files includes";
-            const QString expected = fromHeaders.contains(it.key()) ? QStringLiteral("PUBLIC") : QStringLiteral("PRIVATE");
-            EXPECT_EQ(it.value(), expected) << who << " links " << to
-                                            << (expected == QStringLiteral("PUBLIC") ? " PRIVATE, but one of its headers includes it"
-                                                                                    : " PUBLIC, but only its sources include it");
+            const QString expected =
+                fromHeaders.contains(it.key()) ? QStringLiteral("PUBLIC") : QStringLiteral("PRIVATE");
+            EXPECT_EQ(it.value(), expected)
+                << who << " links " << to
+                << (expected == QStringLiteral("PUBLIC") ? " PRIVATE, but one of its headers includes it"
+                                                         : " PUBLIC, but only its sources include it");
         }
         for (const QString& needed : fromAny) {
-            EXPECT_TRUE(links.contains(needed)) << who << " includes layer " << needed.toStdString()
-                                                << " without linking its library";
+            EXPECT_TRUE(links.contains(needed))
+                << who << " includes layer " << needed.toStdString() << " without linking its library";
         }
     }
 }

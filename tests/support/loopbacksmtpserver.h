@@ -30,7 +30,11 @@ public:
         bool encrypted = false;
     };
 
-    enum class Tls { None, StartTls, Implicit };
+    enum class Tls {
+        None,
+        StartTls,
+        Implicit
+    };
 
     // With a user, the server offers AUTH PLAIN and takes mail only after that user logged in
     // with that password; a wrong login gets 535. With TLS, `certificate` and `key` are PEM files.

@@ -57,16 +57,19 @@ public:
         m_process.start(QStringLiteral("unshare"),
                         {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), script});
         const QString socket = runtime + QStringLiteral("/systemd/private");
-        const bool up = m_process.waitForStarted()
+        const bool up =
+            m_process.waitForStarted()
             && waitFor([&] { return QFileInfo::exists(socket) || m_process.state() == QProcess::NotRunning; }, kStartMs)
             && m_process.state() != QProcess::NotRunning;
         if (!up)
-            return fail(why, QStringLiteral("the user manager did not start: ") + QString::fromLocal8Bit(m_process.readAll()));
+            return fail(why, QStringLiteral("the user manager did not start: ")
+                                 + QString::fromLocal8Bit(m_process.readAll()));
         for (const char* name : kPrivateVariables) {
             m_saved << qMakePair(QByteArray(name), qgetenv(name));
             qunsetenv(name);
         }
-        m_saved << qMakePair(QByteArray("HOME"), qgetenv("HOME")) << qMakePair(QByteArray("XDG_RUNTIME_DIR"), qgetenv("XDG_RUNTIME_DIR"));
+        m_saved << qMakePair(QByteArray("HOME"), qgetenv("HOME"))
+                << qMakePair(QByteArray("XDG_RUNTIME_DIR"), qgetenv("XDG_RUNTIME_DIR"));
         qputenv("HOME", home.toUtf8());
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         m_running = true;

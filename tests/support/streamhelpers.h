@@ -51,4 +51,3 @@ inline QByteArray toBinary(const QString& text)
     ObjectTextToBinary(in, out);
     return out.data();
 }
-

@@ -13,13 +13,13 @@
 //         GTEST_SKIP() << pg.missing.toStdString();
 //     QSqlDatabase db = pg.open(QStringLiteral("my-test"));
 struct TestServer {
-    QString driver;    // Qt SQL driver name
+    QString driver; // Qt SQL driver name
     QString host;
     int port = 0;
-    QString database;  // database name (PostgreSQL) or database file path on the server (Firebird)
+    QString database; // database name (PostgreSQL) or database file path on the server (Firebird)
     QString user;
     QString password;
-    QString missing;   // why the server cannot be used; empty when it can
+    QString missing; // why the server cannot be used; empty when it can
 
     bool available() const { return missing.isEmpty(); }
 

@@ -45,10 +45,11 @@ TEST(TestServers, firebirdAnswers)
     const TestServer fb = TestServer::firebird();
     if (!fb.available())
         GTEST_SKIP() << fb.missing.toStdString();
-    checkServer(fb, QStringLiteral("select cast('Relatórios ção' as varchar(20) character set utf8) from rdb$database"));
+    checkServer(fb,
+                QStringLiteral("select cast('Relatórios ção' as varchar(20) character set utf8) from rdb$database"));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -33,23 +33,23 @@ constexpr int orderCount = 2000;
 constexpr int maxItemsPerOrder = 6;
 
 const QStringList firstNames = {
-    QStringLiteral("Ana"), QStringLiteral("João"), QStringLiteral("Maria"), QStringLiteral("José"),
-    QStringLiteral("Antônio"), QStringLiteral("Francisca"), QStringLiteral("Carlos"), QStringLiteral("Paulo"),
-    QStringLiteral("Adriana"), QStringLiteral("Lucas"), QStringLiteral("Juliana"), QStringLiteral("Marcos"),
-    QStringLiteral("Márcia"), QStringLiteral("Luís"), QStringLiteral("Fernanda"), QStringLiteral("Gabriel"),
-    QStringLiteral("Patrícia"), QStringLiteral("Rafael"), QStringLiteral("Aline"), QStringLiteral("Pedro"),
-    QStringLiteral("Camila"), QStringLiteral("Sebastião"), QStringLiteral("Letícia"), QStringLiteral("Raimundo"),
-    QStringLiteral("Beatriz"), QStringLiteral("Conceição"), QStringLiteral("Thiago"), QStringLiteral("Vitória"),
-    QStringLiteral("Otávio"), QStringLiteral("Luíza"),
+    QStringLiteral("Ana"),      QStringLiteral("João"),      QStringLiteral("Maria"),    QStringLiteral("José"),
+    QStringLiteral("Antônio"),  QStringLiteral("Francisca"), QStringLiteral("Carlos"),   QStringLiteral("Paulo"),
+    QStringLiteral("Adriana"),  QStringLiteral("Lucas"),     QStringLiteral("Juliana"),  QStringLiteral("Marcos"),
+    QStringLiteral("Márcia"),   QStringLiteral("Luís"),      QStringLiteral("Fernanda"), QStringLiteral("Gabriel"),
+    QStringLiteral("Patrícia"), QStringLiteral("Rafael"),    QStringLiteral("Aline"),    QStringLiteral("Pedro"),
+    QStringLiteral("Camila"),   QStringLiteral("Sebastião"), QStringLiteral("Letícia"),  QStringLiteral("Raimundo"),
+    QStringLiteral("Beatriz"),  QStringLiteral("Conceição"), QStringLiteral("Thiago"),   QStringLiteral("Vitória"),
+    QStringLiteral("Otávio"),   QStringLiteral("Luíza"),
 };
 
 const QStringList surnames = {
-    QStringLiteral("Silva"), QStringLiteral("Santos"), QStringLiteral("Oliveira"), QStringLiteral("Souza"),
-    QStringLiteral("Rodrigues"), QStringLiteral("Ferreira"), QStringLiteral("Alves"), QStringLiteral("Pereira"),
-    QStringLiteral("Lima"), QStringLiteral("Gomes"), QStringLiteral("Ribeiro"), QStringLiteral("Carvalho"),
-    QStringLiteral("Araújo"), QStringLiteral("Melo"), QStringLiteral("Barbosa"), QStringLiteral("Conceição"),
-    QStringLiteral("Magalhães"), QStringLiteral("Simões"), QStringLiteral("Brandão"), QStringLiteral("Guimarães"),
-    QStringLiteral("D'Ávila"), QStringLiteral("Falcão"),
+    QStringLiteral("Silva"),     QStringLiteral("Santos"),   QStringLiteral("Oliveira"), QStringLiteral("Souza"),
+    QStringLiteral("Rodrigues"), QStringLiteral("Ferreira"), QStringLiteral("Alves"),    QStringLiteral("Pereira"),
+    QStringLiteral("Lima"),      QStringLiteral("Gomes"),    QStringLiteral("Ribeiro"),  QStringLiteral("Carvalho"),
+    QStringLiteral("Araújo"),    QStringLiteral("Melo"),     QStringLiteral("Barbosa"),  QStringLiteral("Conceição"),
+    QStringLiteral("Magalhães"), QStringLiteral("Simões"),   QStringLiteral("Brandão"),  QStringLiteral("Guimarães"),
+    QStringLiteral("D'Ávila"),   QStringLiteral("Falcão"),
 };
 
 struct City {
@@ -59,13 +59,13 @@ struct City {
 };
 
 const City cities[] = {
-    {u"São Paulo", "SP", "11"},   {u"Campinas", "SP", "19"},       {u"Rio de Janeiro", "RJ", "21"},
-    {u"Niterói", "RJ", "21"},     {u"Belo Horizonte", "MG", "31"}, {u"Uberlândia", "MG", "34"},
-    {u"Curitiba", "PR", "41"},    {u"Londrina", "PR", "43"},       {u"Florianópolis", "SC", "48"},
-    {u"Joinville", "SC", "47"},   {u"Porto Alegre", "RS", "51"},   {u"Salvador", "BA", "71"},
-    {u"Recife", "PE", "81"},      {u"Fortaleza", "CE", "85"},      {u"Belém", "PA", "91"},
-    {u"Manaus", "AM", "92"},      {u"Goiânia", "GO", "62"},        {u"Brasília", "DF", "61"},
-    {u"São Luís", "MA", "98"},    {u"Maceió", "AL", "82"},
+    {u"São Paulo", "SP", "11"}, {u"Campinas", "SP", "19"},       {u"Rio de Janeiro", "RJ", "21"},
+    {u"Niterói", "RJ", "21"},   {u"Belo Horizonte", "MG", "31"}, {u"Uberlândia", "MG", "34"},
+    {u"Curitiba", "PR", "41"},  {u"Londrina", "PR", "43"},       {u"Florianópolis", "SC", "48"},
+    {u"Joinville", "SC", "47"}, {u"Porto Alegre", "RS", "51"},   {u"Salvador", "BA", "71"},
+    {u"Recife", "PE", "81"},    {u"Fortaleza", "CE", "85"},      {u"Belém", "PA", "91"},
+    {u"Manaus", "AM", "92"},    {u"Goiânia", "GO", "62"},        {u"Brasília", "DF", "61"},
+    {u"São Luís", "MA", "98"},  {u"Maceió", "AL", "82"},
 };
 
 struct Category {
@@ -171,45 +171,51 @@ private:
             const QString middle = surnames.at(m_dice.below(int(surnames.size())));
             const QString last = surnames.at(m_dice.below(int(surnames.size())));
             const City& city = cities[m_dice.below(int(std::size(cities)))];
-            const QString email = QStringLiteral("%1.%2%3@exemplo.com.br").arg(asciiFold(given), asciiFold(last)).arg(code);
+            const QString email =
+                QStringLiteral("%1.%2%3@exemplo.com.br").arg(asciiFold(given), asciiFold(last)).arg(code);
             const QString phone = QStringLiteral("(%1) 9%2-%3")
                                       .arg(QLatin1String(city.areaCode))
                                       .arg(m_dice.between(1000, 9999))
                                       .arg(m_dice.between(0, 9999), 4, 10, QLatin1Char('0'));
             insertRow(insert, {code, QString(given + QLatin1Char(' ') + middle + QLatin1Char(' ') + last),
                                QString::fromUtf16(city.name), QString::fromLatin1(city.state), email, phone,
-                         first.addDays(m_dice.below(5 * 365)).toString(Qt::ISODate),
-                         money(m_dice.between(10, 200) * 100.0)});
+                               first.addDays(m_dice.below(5 * 365)).toString(Qt::ISODate),
+                               money(m_dice.between(10, 200) * 100.0)});
         }
     }
 
     QList<double> products()
     {
         const Category categories[] = {
-            {u"Papelaria", {QStringLiteral("Caderno universitário"), QStringLiteral("Caneta esferográfica"),
-                            QStringLiteral("Lápis de cor"), QStringLiteral("Borracha"), QStringLiteral("Grampeador"),
-                            QStringLiteral("Pasta catálogo"), QStringLiteral("Papel sulfite A4"),
-                            QStringLiteral("Marca-texto"), QStringLiteral("Régua de 30 cm"), QStringLiteral("Apontador")},
+            {u"Papelaria",
+             {QStringLiteral("Caderno universitário"), QStringLiteral("Caneta esferográfica"),
+              QStringLiteral("Lápis de cor"), QStringLiteral("Borracha"), QStringLiteral("Grampeador"),
+              QStringLiteral("Pasta catálogo"), QStringLiteral("Papel sulfite A4"), QStringLiteral("Marca-texto"),
+              QStringLiteral("Régua de 30 cm"), QStringLiteral("Apontador")},
              4.5},
-            {u"Informática", {QStringLiteral("Teclado"), QStringLiteral("Mouse óptico"), QStringLiteral("Monitor 24 polegadas"),
-                              QStringLiteral("Cabo HDMI"), QStringLiteral("Pen drive 64 GB"), QStringLiteral("Roteador"),
-                              QStringLiteral("Webcam"), QStringLiteral("Fone de ouvido"), QStringLiteral("Impressora a jato de tinta"),
-                              QStringLiteral("Estabilizador")},
+            {u"Informática",
+             {QStringLiteral("Teclado"), QStringLiteral("Mouse óptico"), QStringLiteral("Monitor 24 polegadas"),
+              QStringLiteral("Cabo HDMI"), QStringLiteral("Pen drive 64 GB"), QStringLiteral("Roteador"),
+              QStringLiteral("Webcam"), QStringLiteral("Fone de ouvido"), QStringLiteral("Impressora a jato de tinta"),
+              QStringLiteral("Estabilizador")},
              89.9},
-            {u"Limpeza", {QStringLiteral("Detergente"), QStringLiteral("Água sanitária"), QStringLiteral("Sabão em pó"),
-                          QStringLiteral("Desinfetante"), QStringLiteral("Esponja"), QStringLiteral("Pano de chão"),
-                          QStringLiteral("Saco de lixo"), QStringLiteral("Álcool em gel"), QStringLiteral("Vassoura"),
-                          QStringLiteral("Rodo")},
+            {u"Limpeza",
+             {QStringLiteral("Detergente"), QStringLiteral("Água sanitária"), QStringLiteral("Sabão em pó"),
+              QStringLiteral("Desinfetante"), QStringLiteral("Esponja"), QStringLiteral("Pano de chão"),
+              QStringLiteral("Saco de lixo"), QStringLiteral("Álcool em gel"), QStringLiteral("Vassoura"),
+              QStringLiteral("Rodo")},
              7.9},
-            {u"Alimentos", {QStringLiteral("Café torrado"), QStringLiteral("Açúcar cristal"), QStringLiteral("Arroz tipo 1"),
-                            QStringLiteral("Feijão carioca"), QStringLiteral("Biscoito de polvilho"), QStringLiteral("Pão de queijo"),
-                            QStringLiteral("Goiabada"), QStringLiteral("Farinha de mandioca"), QStringLiteral("Doce de leite"),
-                            QStringLiteral("Erva-mate")},
+            {u"Alimentos",
+             {QStringLiteral("Café torrado"), QStringLiteral("Açúcar cristal"), QStringLiteral("Arroz tipo 1"),
+              QStringLiteral("Feijão carioca"), QStringLiteral("Biscoito de polvilho"), QStringLiteral("Pão de queijo"),
+              QStringLiteral("Goiabada"), QStringLiteral("Farinha de mandioca"), QStringLiteral("Doce de leite"),
+              QStringLiteral("Erva-mate")},
              12.5},
-            {u"Móveis", {QStringLiteral("Cadeira giratória"), QStringLiteral("Mesa de escritório"), QStringLiteral("Armário de aço"),
-                         QStringLiteral("Estante"), QStringLiteral("Gaveteiro"), QStringLiteral("Poltrona"),
-                         QStringLiteral("Balcão"), QStringLiteral("Banqueta"), QStringLiteral("Mesa de reunião"),
-                         QStringLiteral("Arquivo de pastas")},
+            {u"Móveis",
+             {QStringLiteral("Cadeira giratória"), QStringLiteral("Mesa de escritório"),
+              QStringLiteral("Armário de aço"), QStringLiteral("Estante"), QStringLiteral("Gaveteiro"),
+              QStringLiteral("Poltrona"), QStringLiteral("Balcão"), QStringLiteral("Banqueta"),
+              QStringLiteral("Mesa de reunião"), QStringLiteral("Arquivo de pastas")},
              420.0},
         };
         const char* units[] = {"UN", "CX", "PC", "KG"};
@@ -255,7 +261,7 @@ private:
                 rows.append({number, i, product, quantity, money(prices.at(product)), money(discount), money(line)});
             }
             insertRow(order, {number, m_dice.between(1, customerCount), date.toString(Qt::ISODate), delivery, situation,
-                        sellers.at(m_dice.below(int(sellers.size()))), money(total)});
+                              sellers.at(m_dice.below(int(sellers.size()))), money(total)});
             for (const QVariantList& row : rows)
                 insertRow(item, row);
         }
@@ -292,7 +298,8 @@ bool fillRepository(QSqlDatabase& db, const QString& scriptPath, const QStringLi
         for (int i = 0; ok && i < values.size(); ++i)
             query.bindValue(i, values.at(i));
         if (!ok || !query.exec()) {
-            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(sql), qPrintable(query.lastError().text()));
+            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(sql),
+                         qPrintable(query.lastError().text()));
             return false;
         }
         return true;
@@ -312,9 +319,14 @@ bool fillRepository(QSqlDatabase& db, const QString& scriptPath, const QStringLi
             std::fprintf(stderr, "tessary_make_demo_db: cannot read %s\n", qPrintable(report));
             return false;
         }
-        const QVariantList row = {QStringLiteral("VEN"), QStringLiteral("%1").arg(order, 3, 10, QLatin1Char('0')),
-                                  QFileInfo(report).completeBaseName(), QStringLiteral("RELATORIO"),
-                                  QStringLiteral("Vendas"), order, QStringLiteral("N"), file.readAll()};
+        const QVariantList row = {QStringLiteral("VEN"),
+                                  QStringLiteral("%1").arg(order, 3, 10, QLatin1Char('0')),
+                                  QFileInfo(report).completeBaseName(),
+                                  QStringLiteral("RELATORIO"),
+                                  QStringLiteral("Vendas"),
+                                  order,
+                                  QStringLiteral("N"),
+                                  file.readAll()};
         if (!run(QStringLiteral("INSERT INTO C_ROTINAS (CODIGO_MODULO, CODIGO, DESCRICAO, TIPO, NOME, "
                                 "ORDEM_IMPLANTACAO, NAO_VISIVEL, SOURCE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  row))
@@ -344,7 +356,8 @@ int main(int argc, char* argv[])
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
         db.setDatabaseName(partial);
         if (!db.open()) {
-            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(partial), qPrintable(db.lastError().text()));
+            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(partial),
+                         qPrintable(db.lastError().text()));
             return 1;
         }
         db.transaction();
@@ -352,7 +365,8 @@ int main(int argc, char* argv[])
         if (!fillRepository(db, repositoryScript, reports))
             return 1;
         if (!db.commit()) {
-            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(partial), qPrintable(db.lastError().text()));
+            std::fprintf(stderr, "tessary_make_demo_db: %s: %s\n", qPrintable(partial),
+                         qPrintable(db.lastError().text()));
             return 1;
         }
         db.close();

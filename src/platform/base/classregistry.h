@@ -10,7 +10,10 @@ class TComponent;
 // by name. Registering a class registers its ancestors up to TPersistent; registering a class
 // again has no effect. Names are compared without regard to case.
 void RegisterClass(const QMetaObject* metaClass);
-template <class T> void RegisterClass() { RegisterClass(&T::staticMetaObject); }
+template <class T> void RegisterClass()
+{
+    RegisterClass(&T::staticMetaObject);
+}
 void RegisterClasses(std::initializer_list<const QMetaObject*> classes);
 void UnRegisterClass(const QMetaObject* metaClass);
 

@@ -74,10 +74,7 @@ void TCollectionItem::Changed()
         m_collection->notify(this);
 }
 
-TCollection::TCollection(const QMetaObject* itemClass, QObject* owner)
-    : TPersistent(owner), m_itemClass(itemClass)
-{
-}
+TCollection::TCollection(const QMetaObject* itemClass, QObject* owner) : TPersistent(owner), m_itemClass(itemClass) {}
 
 TCollection::~TCollection()
 {

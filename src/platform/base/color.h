@@ -27,11 +27,11 @@ inline constexpr qint32 clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008
                         clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
                         clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
                         clNone = 0x1FFFFFFF, clDefault = 0x20000000;
-inline constexpr qint32 clBtnFace = clSystemColor | 15, clWindow = clSystemColor | 5,
-                        clWindowText = clSystemColor | 8, clBtnText = clSystemColor | 18,
-                        clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14,
-                        clInfoBk = clSystemColor | 24, clInfoText = clSystemColor | 23,
-                        clGrayText = clSystemColor | 17, clAppWorkSpace = clSystemColor | 12;
+inline constexpr qint32 clBtnFace = clSystemColor | 15, clWindow = clSystemColor | 5, clWindowText = clSystemColor | 8,
+                        clBtnText = clSystemColor | 18, clHighlight = clSystemColor | 13,
+                        clHighlightText = clSystemColor | 14, clInfoBk = clSystemColor | 24,
+                        clInfoText = clSystemColor | 23, clGrayText = clSystemColor | 17,
+                        clAppWorkSpace = clSystemColor | 12;
 }
 
 // Registers the colour names with the stream layer; called once by registerBaseTypes().

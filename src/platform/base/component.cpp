@@ -63,7 +63,7 @@ bool TComponent::isValidIdent(const QString& name)
         return false;
     auto isAlpha = [](QChar c) {
         return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || c == QLatin1Char('_');
+               || c == QLatin1Char('_');
     };
     if (!isAlpha(name.front()))
         return false;

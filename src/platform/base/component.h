@@ -27,11 +27,14 @@ class TComponent : public TPersistent
     Q_PROPERTY(qint64 Tag READ Tag WRITE SetTag)
 
 public:
-    enum class Operation { Insert, Remove };
+    enum class Operation {
+        Insert,
+        Remove
+    };
 
     enum StateFlag {
-        Loading = 0x1,    // being read from a stream; Loaded() clears it
-        Reading = 0x2,    // its properties are being read
+        Loading = 0x1, // being read from a stream; Loaded() clears it
+        Reading = 0x2, // its properties are being read
         Writing = 0x4,
         Destroying = 0x8,
         Designing = 0x10, // placed on a form under design
@@ -107,8 +110,7 @@ protected:
     // one asked about with FreeNotification is freed. The default passes owner notices on to every
     // owned component.
     virtual void Notification(TComponent* component, Operation operation);
-    virtual void ValidateRename(TComponent* component, const QString& currentName,
-                                const QString& newName) const;
+    virtual void ValidateRename(TComponent* component, const QString& currentName, const QString& newName) const;
 
 private:
     void notifyRemoval();
@@ -117,7 +119,7 @@ private:
     QString m_name;
     qint64 m_tag = 0;
     TComponent* m_owner = nullptr;
-    QList<TComponent*> m_components; // in creation order
+    QList<TComponent*> m_components;         // in creation order
     QHash<NameKey, TComponent*> m_nameIndex; // owned components by name, without regard to case
     QList<QPointer<TComponent>> m_freeNotifies;
     // Positions in m_components while this component is being destroyed, made on the first

@@ -21,7 +21,7 @@ inline constexpr int kMaxResourceName = 63;
 
 // The header in front of a component stream inside a resource file.
 struct ResourceHeader {
-    QByteArray name;      // as stored (upper-cased)
+    QByteArray name; // as stored (upper-cased)
     quint16 flags = 0;
     quint32 dataSize = 0;
     qint64 headerSize = 0; // bytes from the marker up to the component stream
@@ -41,5 +41,4 @@ void WriteComponentResource(QIODevice& device, TComponent* root);
 // Reads the header and the component stream into the existing root (TReader::ReadRootComponent).
 // `configure` may set up the reader first (OnSetName, owner). Offsets in messages count from the
 // start of the header.
-void ReadComponentResource(QIODevice& device, TComponent* root,
-                           const std::function<void(TReader&)>& configure = {});
+void ReadComponentResource(QIODevice& device, TComponent* root, const std::function<void(TReader&)>& configure = {});

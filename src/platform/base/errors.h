@@ -10,7 +10,9 @@ class EComponentModelError : public std::runtime_error
 {
 public:
     explicit EComponentModelError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:
@@ -18,17 +20,47 @@ private:
 };
 
 // A name that is not an identifier or clashes with a sibling's name.
-class EComponentError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
+class EComponentError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
 // A stream that is not what the reader expects (bad signature, bad value type, truncated data).
-class EStreamError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
-class EReadError : public EStreamError { using EStreamError::EStreamError; };
-class EWriteError : public EStreamError { using EStreamError::EStreamError; };
-class EFilerError : public EStreamError { using EStreamError::EStreamError; };
+class EStreamError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
+class EReadError : public EStreamError
+{
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError
+{
+    using EStreamError::EStreamError;
+};
+class EFilerError : public EStreamError
+{
+    using EStreamError::EStreamError;
+};
 // A class name that nobody registered.
-class EClassNotFound : public EFilerError { using EFilerError::EFilerError; };
+class EClassNotFound : public EFilerError
+{
+    using EFilerError::EFilerError;
+};
 // An error in the text form of a component stream; the message carries the line.
-class EParserError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
+class EParserError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
 // A list index out of range, a wrong assignment between persistent objects.
-class EListError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
-class EConvertError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
-class EInvalidOperation : public EComponentModelError { using EComponentModelError::EComponentModelError; };
+class EListError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
+class EConvertError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
+class EInvalidOperation : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};

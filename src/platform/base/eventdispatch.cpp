@@ -45,7 +45,11 @@ bool sameType(const QByteArray& parameterName, const QMetaType& parameter, const
     return unqualified(parameterName) == unqualified(QByteArray(argument.name()));
 }
 
-enum class Passing { Value, Reference, Pointer };
+enum class Passing {
+    Value,
+    Reference,
+    Pointer
+};
 
 // How argument `arg` reaches parameter `index` of `method`, or nothing when it does not fit.
 std::optional<Passing> fit(const QMetaMethod& method, int index, const TEventArg& arg)

@@ -32,8 +32,8 @@ class EEventError : public EComponentModelError
 // One argument of an event call. It points at the caller's own value, so a by-reference argument
 // the handler changes is read back by the caller after the call.
 struct TEventArg {
-    QMetaType type;         // the value's type, without reference or const
-    void* data = nullptr;   // the caller's value
+    QMetaType type;           // the value's type, without reference or const
+    void* data = nullptr;     // the caller's value
     bool byReference = false; // the handler may change it (a "var" parameter)
 
     QVariant value() const { return QVariant(type, data); }
@@ -47,7 +47,10 @@ struct TEventArg {
 template <class T> struct TEventRef {
     T& value;
 };
-template <class T> TEventRef<T> byRef(T& value) { return {value}; }
+template <class T> TEventRef<T> byRef(T& value)
+{
+    return {value};
+}
 
 // Runs handlers that are not methods of their object: the script engine installs one, so an event
 // property bound to a script routine by name reaches the routine.
@@ -71,7 +74,11 @@ TEventInvoker* eventInvoker();
 // invoker provides (the name only; arguments are checked when it is called).
 bool hasEventHandler(QObject* target, const QString& name);
 
-enum class TEventDispatchResult { NotBound, Called, NotCallable };
+enum class TEventDispatchResult {
+    NotBound,
+    Called,
+    NotCallable
+};
 
 // Calls `handler` with `sender` and `args`: NotBound when no handler is bound, NotCallable when
 // neither a method of its object with matching parameters nor the invoker provides it.

@@ -19,10 +19,19 @@ class TFont : public TPersistent
     Q_PROPERTY(TFontStyles Style READ Style WRITE SetStyle)
 
 public:
-    enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
+    enum TFontStyle {
+        fsBold = 0x1,
+        fsItalic = 0x2,
+        fsUnderline = 0x4,
+        fsStrikeOut = 0x8
+    };
     Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
     Q_FLAG(TFontStyles)
-    enum TFontPitch { fpDefault, fpVariable, fpFixed };
+    enum TFontPitch {
+        fpDefault,
+        fpVariable,
+        fpFixed
+    };
     Q_ENUM(TFontPitch)
 
     static constexpr int kPixelsPerInch = 96;

@@ -271,9 +271,35 @@ namespace {
 // A date pattern read once into pieces; patterns come from a handful of display formats, so the
 // pieces are kept by pattern text.
 enum class DatePiece {
-    Literal, Day, Day2, DayNameShort, DayNameLong, ShortDate, LongDate, Month, Month2, MonthNameShort,
-    MonthNameLong, Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2, Msec, Msec3, AmPm, AP,
-    AmPmUpper, DateSeparator, TimeSeparator, DateAndTime, ShortTime, LongTime
+    Literal,
+    Day,
+    Day2,
+    DayNameShort,
+    DayNameLong,
+    ShortDate,
+    LongDate,
+    Month,
+    Month2,
+    MonthNameShort,
+    MonthNameLong,
+    Year2,
+    Year4,
+    Hour,
+    Hour2,
+    Minute,
+    Minute2,
+    Second,
+    Second2,
+    Msec,
+    Msec3,
+    AmPm,
+    AP,
+    AmPmUpper,
+    DateSeparator,
+    TimeSeparator,
+    DateAndTime,
+    ShortTime,
+    LongTime
 };
 
 struct DateToken {
@@ -291,8 +317,8 @@ DatePattern compileDatePattern(const QString& pattern)
 {
     DatePattern out;
     out.twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-        || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
-        || pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+                     || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
+                     || pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
     bool lastWasHour = false;
     int i = 0;
     const int n = int(pattern.size());
@@ -324,7 +350,7 @@ DatePattern compileDatePattern(const QString& pattern)
             lastWasHour = false;
         } else if (lower == QLatin1Char('d')) {
             const int count = runOf(QLatin1Char('d'));
-            static const DatePiece byCount[] = {DatePiece::Day, DatePiece::Day2, DatePiece::DayNameShort,
+            static const DatePiece byCount[] = {DatePiece::Day,         DatePiece::Day2,      DatePiece::DayNameShort,
                                                 DatePiece::DayNameLong, DatePiece::ShortDate, DatePiece::LongDate};
             add(byCount[std::min(count, 6) - 1]);
             i += count;
@@ -370,13 +396,16 @@ DatePattern compileDatePattern(const QString& pattern)
             add(count == 1 ? DatePiece::ShortTime : DatePiece::LongTime);
             i += count;
             lastWasHour = false;
-        } else if (lower == QLatin1Char('a') && pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+        } else if (lower == QLatin1Char('a')
+                   && pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
             add(DatePiece::AmPm, QString(), c.isUpper());
             i += 5;
-        } else if (lower == QLatin1Char('a') && pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+        } else if (lower == QLatin1Char('a')
+                   && pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
             add(DatePiece::AP, QString(), c.isUpper());
             i += 3;
-        } else if (lower == QLatin1Char('a') && pattern.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+        } else if (lower == QLatin1Char('a')
+                   && pattern.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
             add(DatePiece::AmPmUpper);
             i += 4;
         } else if (c == QLatin1Char('/')) {
@@ -462,19 +491,45 @@ QString formatDateParts(const QString& format, const QDate& date, const QTime& t
     date.getDate(&year, &month, &day);
     for (const DateToken& t : pattern->tokens) {
         switch (t.piece) {
-        case DatePiece::Literal: out.add(t.text); break;
-        case DatePiece::Day: appendNumber(out, day, 1); break;
-        case DatePiece::Day2: appendNumber(out, day, 2); break;
-        case DatePiece::DayNameShort: out.add(s.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)); break;
-        case DatePiece::DayNameLong: out.add(s.locale.dayName(date.dayOfWeek(), QLocale::LongFormat)); break;
-        case DatePiece::ShortDate: out.add(formatDateParts(s.shortDateFormat, date, time, s)); break;
-        case DatePiece::LongDate: out.add(s.locale.toString(date, QLocale::LongFormat)); break;
-        case DatePiece::Month: appendNumber(out, month, 1); break;
-        case DatePiece::Month2: appendNumber(out, month, 2); break;
-        case DatePiece::MonthNameShort: out.add(s.locale.monthName(month, QLocale::ShortFormat)); break;
-        case DatePiece::MonthNameLong: out.add(s.locale.monthName(month, QLocale::LongFormat)); break;
-        case DatePiece::Year2: appendNumber(out, year % 100, 2); break;
-        case DatePiece::Year4: appendNumber(out, year, 4); break;
+        case DatePiece::Literal:
+            out.add(t.text);
+            break;
+        case DatePiece::Day:
+            appendNumber(out, day, 1);
+            break;
+        case DatePiece::Day2:
+            appendNumber(out, day, 2);
+            break;
+        case DatePiece::DayNameShort:
+            out.add(s.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat));
+            break;
+        case DatePiece::DayNameLong:
+            out.add(s.locale.dayName(date.dayOfWeek(), QLocale::LongFormat));
+            break;
+        case DatePiece::ShortDate:
+            out.add(formatDateParts(s.shortDateFormat, date, time, s));
+            break;
+        case DatePiece::LongDate:
+            out.add(s.locale.toString(date, QLocale::LongFormat));
+            break;
+        case DatePiece::Month:
+            appendNumber(out, month, 1);
+            break;
+        case DatePiece::Month2:
+            appendNumber(out, month, 2);
+            break;
+        case DatePiece::MonthNameShort:
+            out.add(s.locale.monthName(month, QLocale::ShortFormat));
+            break;
+        case DatePiece::MonthNameLong:
+            out.add(s.locale.monthName(month, QLocale::LongFormat));
+            break;
+        case DatePiece::Year2:
+            appendNumber(out, year % 100, 2);
+            break;
+        case DatePiece::Year4:
+            appendNumber(out, year, 4);
+            break;
         case DatePiece::Hour:
         case DatePiece::Hour2: {
             int hour = time.hour();
@@ -486,12 +541,24 @@ QString formatDateParts(const QString& format, const QDate& date, const QTime& t
             appendNumber(out, hour, t.piece == DatePiece::Hour ? 1 : 2);
             break;
         }
-        case DatePiece::Minute: appendNumber(out, time.minute(), 1); break;
-        case DatePiece::Minute2: appendNumber(out, time.minute(), 2); break;
-        case DatePiece::Second: appendNumber(out, time.second(), 1); break;
-        case DatePiece::Second2: appendNumber(out, time.second(), 2); break;
-        case DatePiece::Msec: appendNumber(out, time.msec(), 1); break;
-        case DatePiece::Msec3: appendNumber(out, time.msec(), 3); break;
+        case DatePiece::Minute:
+            appendNumber(out, time.minute(), 1);
+            break;
+        case DatePiece::Minute2:
+            appendNumber(out, time.minute(), 2);
+            break;
+        case DatePiece::Second:
+            appendNumber(out, time.second(), 1);
+            break;
+        case DatePiece::Second2:
+            appendNumber(out, time.second(), 2);
+            break;
+        case DatePiece::Msec:
+            appendNumber(out, time.msec(), 1);
+            break;
+        case DatePiece::Msec3:
+            appendNumber(out, time.msec(), 3);
+            break;
         case DatePiece::AmPm: {
             const QString text = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
             out.add(t.upper ? text.toUpper() : text);
@@ -502,9 +569,15 @@ QString formatDateParts(const QString& format, const QDate& date, const QTime& t
             out.add(t.upper ? text.toUpper() : text);
             break;
         }
-        case DatePiece::AmPmUpper: out.add(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")); break;
-        case DatePiece::DateSeparator: out.add(s.dateSeparator); break;
-        case DatePiece::TimeSeparator: out.add(s.timeSeparator); break;
+        case DatePiece::AmPmUpper:
+            out.add(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+            break;
+        case DatePiece::DateSeparator:
+            out.add(s.dateSeparator);
+            break;
+        case DatePiece::TimeSeparator:
+            out.add(s.timeSeparator);
+            break;
         case DatePiece::DateAndTime:
             out.add(formatDateParts(s.shortDateFormat, date, time, s));
             if (time != QTime(0, 0)) {
@@ -512,8 +585,12 @@ QString formatDateParts(const QString& format, const QDate& date, const QTime& t
                 out.add(formatDateParts(s.longTimeFormat, date, time, s));
             }
             break;
-        case DatePiece::ShortTime: out.add(formatDateParts(s.shortTimeFormat, date, time, s)); break;
-        case DatePiece::LongTime: out.add(formatDateParts(s.longTimeFormat, date, time, s)); break;
+        case DatePiece::ShortTime:
+            out.add(formatDateParts(s.shortTimeFormat, date, time, s));
+            break;
+        case DatePiece::LongTime:
+            out.add(formatDateParts(s.longTimeFormat, date, time, s));
+            break;
         }
     }
     return out.take();
@@ -597,9 +674,16 @@ std::optional<QDate> StrToDate(const QString& text, const TFormatSettings& s)
         if (!ok)
             return std::nullopt;
         switch (order.at(i).unicode()) {
-        case 'd': d = v; break;
-        case 'm': m = v; break;
-        default: y = v; yearDigits = int(parts.at(i).trimmed().size()); break;
+        case 'd':
+            d = v;
+            break;
+        case 'm':
+            m = v;
+            break;
+        default:
+            y = v;
+            yearDigits = int(parts.at(i).trimmed().size());
+            break;
         }
     }
     const QDate date(expandYear(y, yearDigits), m, d);

@@ -57,4 +57,4 @@ std::optional<QDateTime> StrToDateTime(const QString& text, const TFormatSetting
 // The same as a date and a time of day, without making a local QDateTime (which consults the time
 // zone on every construction): what fields that store a date or a time alone need.
 std::optional<std::pair<QDate, QTime>> StrToDateTimeParts(const QString& text,
-                                                         const TFormatSettings& settings = FormatSettings());
+                                                          const TFormatSettings& settings = FormatSettings());

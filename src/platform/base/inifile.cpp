@@ -15,16 +15,20 @@ namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-enum class LineKind { Other, Section, Key };
+enum class LineKind {
+    Other,
+    Section,
+    Key
+};
 
 // One line of the file. `raw` holds its bytes as read, so lines that are not changed are written
 // back exactly as they were, whatever they contain.
 struct Line {
     QByteArray raw;
-    QByteArray eol;          // "\n", "\r\n", or empty for a last line without line break
+    QByteArray eol; // "\n", "\r\n", or empty for a last line without line break
     LineKind kind = LineKind::Other;
-    QString name;            // section or key name, trimmed, in the file's spelling
-    QString value;           // key value as read: trimmed, surrounding quotes removed
+    QString name;  // section or key name, trimmed, in the file's spelling
+    QString value; // key value as read: trimmed, surrounding quotes removed
 };
 
 QString decodeLine(const QByteArray& raw)
@@ -38,8 +42,7 @@ QString decodeLine(const QByteArray& raw)
 
 QString unquote(const QString& value)
 {
-    if (value.size() >= 2 && value.front() == value.back()
-        && (value.front() == u'"' || value.front() == u'\''))
+    if (value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\''))
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -99,7 +102,7 @@ private:
     Line makeLine(const QString& text) const;
 
     QList<Line> m_lines;
-    QByteArray m_eol = "\n";  // for new lines: the first line break the file uses
+    QByteArray m_eol = "\n"; // for new lines: the first line break the file uses
     bool m_bom = false;
 };
 
@@ -295,8 +298,8 @@ IniDocument loadForWriting(const QString& fileName)
 {
     IniDocument doc = IniDocument::load(fileName);
     if (!doc.readError.isEmpty()) {
-        throw EIniFileException(QStringLiteral("Unable to write to \"%1\": the file cannot be read (%2)")
-                                    .arg(fileName, doc.readError));
+        throw EIniFileException(
+            QStringLiteral("Unable to write to \"%1\": the file cannot be read (%2)").arg(fileName, doc.readError));
     }
     return doc;
 }
@@ -312,7 +315,7 @@ void fill(TStrings* strings, const QStringList& lines)
     strings->EndUpdate();
 }
 
-}  // namespace
+} // namespace
 
 TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) {}
 
@@ -350,8 +353,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         || keyName.startsWith(u';') || keyName.startsWith(u'#'))
         refuse(QStringLiteral("invalid key name \"%1\" in section \"%2\"").arg(ident, sectionName));
     if (hasLineBreak(value))
-        refuse(QStringLiteral("the value of key \"%1\" in section \"%2\" has a line break")
-                   .arg(keyName, sectionName));
+        refuse(QStringLiteral("the value of key \"%1\" in section \"%2\" has a line break").arg(keyName, sectionName));
 
     IniDocument doc = loadForWriting(m_fileName);
     doc.setValue(sectionName, keyName, value);

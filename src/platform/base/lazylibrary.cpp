@@ -18,6 +18,7 @@ QFunctionPointer LazyLibrary::resolve(const char* name)
         return nullptr;
     const QFunctionPointer function = m_library.resolve(name);
     if (!function && m_error.isEmpty())
-        m_error = QStringLiteral("The library %1 has no function %2").arg(m_library.fileName(), QString::fromLatin1(name));
+        m_error =
+            QStringLiteral("The library %1 has no function %2").arg(m_library.fileName(), QString::fromLatin1(name));
     return function;
 }

@@ -18,10 +18,7 @@ public:
 
     // Binds `function` to the library's symbol `name`; on failure leaves it null and keeps the
     // first error. Opens the library on the first call.
-    template <class F> void bind(F*& function, const char* name)
-    {
-        function = reinterpret_cast<F*>(resolve(name));
-    }
+    template <class F> void bind(F*& function, const char* name) { function = reinterpret_cast<F*>(resolve(name)); }
 
     // Whether the library opened and every function asked for was found.
     bool isComplete() const { return m_error.isEmpty(); }

@@ -146,8 +146,9 @@ void TParser::appendUtf8(QString& out)
         else
             cp = (cp << 6) | char32_t(b & 0x3F);
     }
-    if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-                  || (cp >= 0xD800 && cp <= 0xDFFF)))
+    if (valid
+        && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF)))
         valid = false;
     if (!valid) {
         out += QChar(char16_t(lead)); // not UTF-8: the byte is a Latin-1 character
@@ -312,12 +313,16 @@ void TParser::CheckToken(int token) const
     if (m_token == token)
         return;
     switch (token) {
-    case toSymbol: Error(QStringLiteral("Identifier expected"));
+    case toSymbol:
+        Error(QStringLiteral("Identifier expected"));
     case toString:
-    case toWString: Error(QStringLiteral("String expected"));
+    case toWString:
+        Error(QStringLiteral("String expected"));
     case toInteger:
-    case toFloat: Error(QStringLiteral("Number expected"));
-    default: Error(QStringLiteral("'%1' expected").arg(QChar(char16_t(token))));
+    case toFloat:
+        Error(QStringLiteral("Number expected"));
+    default:
+        Error(QStringLiteral("'%1' expected").arg(QChar(char16_t(token))));
     }
 }
 

@@ -75,8 +75,8 @@ private:
     int m_line = 1;      // line of m_pos
     int m_tokenLine = 1; // line of the current token
     int m_token = toEOF;
-    QByteArray m_text;   // symbol or number text
-    QString m_string;    // string value
+    QByteArray m_text; // symbol or number text
+    QString m_string;  // string value
     char m_floatType = 0;
     bool m_finished = false;
 };

@@ -42,9 +42,10 @@ const std::array<PropertyKindInfo, 17> kKinds = {{
     {PropertyKind::Method, "a method name", S::loadMethod, S::saveMethod, T::methodText, T::setNothing, E::Values},
     {PropertyKind::ComponentRef, "a component reference", S::loadReference, S::saveReference, T::referenceText,
      T::setReference, E::Values},
-    {PropertyKind::Collection, "a collection", S::loadCollection, S::saveCollection, T::classText, T::setNothing, E::ReadOnly},
-    {PropertyKind::Persistent, "nested properties", S::loadPersistent, S::savePersistent, T::classText,
-     T::setNothing, E::Nested},
+    {PropertyKind::Collection, "a collection", S::loadCollection, S::saveCollection, T::classText, T::setNothing,
+     E::ReadOnly},
+    {PropertyKind::Persistent, "nested properties", S::loadPersistent, S::savePersistent, T::classText, T::setNothing,
+     E::Nested},
 }};
 
 // Whether the class declaring `property` lists it among its character properties.
@@ -129,8 +130,9 @@ StreamClass::StreamClass(const QMetaObject* metaObject)
 {
     for (int i = firstStreamProperty(); i < metaObject->propertyCount(); ++i) {
         const QMetaProperty p = metaObject->property(i);
-        StreamProperty sp{p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()), QByteArray(p.name()) + '.', p.metaType(), i,
-                          p.isReadable() && p.isStored(), p.isWritable()};
+        StreamProperty sp{
+            p, &propertyKindInfo(propertyKind(p)), QByteArray(p.name()), QByteArray(p.name()) + '.', p.metaType(),
+            i, p.isReadable() && p.isStored(),     p.isWritable()};
         // moc puts the property accessors of every class in its static dispatch function; a
         // property typed QVariant is left to QMetaProperty, which handles it specially.
         if (const QMetaObject* declaring = p.enclosingMetaObject();
@@ -185,13 +187,19 @@ bool integerRange(QMetaType type, qint64& min, qint64& max)
         return true;
     };
     switch (type.id()) {
-    case QMetaType::Int: return set(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-    case QMetaType::UInt: return set(0, std::numeric_limits<quint32>::max());
-    case QMetaType::Short: return set(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
-    case QMetaType::UShort: return set(0, std::numeric_limits<quint16>::max());
+    case QMetaType::Int:
+        return set(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    case QMetaType::UInt:
+        return set(0, std::numeric_limits<quint32>::max());
+    case QMetaType::Short:
+        return set(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    case QMetaType::UShort:
+        return set(0, std::numeric_limits<quint16>::max());
     case QMetaType::Char:
-    case QMetaType::SChar: return set(std::numeric_limits<qint8>::min(), std::numeric_limits<qint8>::max());
-    case QMetaType::UChar: return set(0, std::numeric_limits<quint8>::max());
+    case QMetaType::SChar:
+        return set(std::numeric_limits<qint8>::min(), std::numeric_limits<qint8>::max());
+    case QMetaType::UChar:
+        return set(0, std::numeric_limits<quint8>::max());
     case QMetaType::Long:
     case QMetaType::LongLong:
     // Unsigned 64-bit values travel as their bit pattern.
@@ -268,18 +276,26 @@ qint64 integerValue(const QVariant& value)
 {
     const void* data = value.constData();
     switch (value.metaType().id()) {
-    case QMetaType::Int: return *static_cast<const qint32*>(data);
-    case QMetaType::UInt: return *static_cast<const quint32*>(data);
-    case QMetaType::Short: return *static_cast<const qint16*>(data);
-    case QMetaType::UShort: return *static_cast<const quint16*>(data);
+    case QMetaType::Int:
+        return *static_cast<const qint32*>(data);
+    case QMetaType::UInt:
+        return *static_cast<const quint32*>(data);
+    case QMetaType::Short:
+        return *static_cast<const qint16*>(data);
+    case QMetaType::UShort:
+        return *static_cast<const quint16*>(data);
     case QMetaType::Char:
-    case QMetaType::SChar: return *static_cast<const qint8*>(data);
-    case QMetaType::UChar: return *static_cast<const quint8*>(data);
+    case QMetaType::SChar:
+        return *static_cast<const qint8*>(data);
+    case QMetaType::UChar:
+        return *static_cast<const quint8*>(data);
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return *static_cast<const qint64*>(data);
-    default: break;
+    case QMetaType::ULongLong:
+        return *static_cast<const qint64*>(data);
+    default:
+        break;
     }
     if (value.metaType().flags() & QMetaType::IsEnumeration)
         return enumValue(value);

@@ -68,8 +68,7 @@ struct PropertyKindInfo {
     void (*read)(TReader& reader, TPersistent* instance, const StreamProperty& property);
     // Writes the property's name and value when the value differs from the ancestor's (the same
     // property of the class's prototype); nested objects write their own properties.
-    void (*write)(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                  const TPersistent* ancestor);
+    void (*write)(TWriter& writer, TPersistent* instance, const StreamProperty& property, const TPersistent* ancestor);
     // The property's value as text; "Unknown" for kinds that have none.
     QString (*toText)(QObject* instance, const QMetaProperty& property);
     // Assigns the value the text gives; EConvertError when the text is no value of the property.

@@ -28,8 +28,8 @@ struct StreamKinds {
     static void loadPersistent(TReader&, TPersistent*, const StreamProperty&);
     static void loadUnsupported(TReader&, TPersistent*, const StreamProperty&);
 
-    static std::optional<QVariant> changedValue(TWriter& writer, TPersistent* instance,
-                                                const StreamProperty& property, const TPersistent* ancestor);
+    static std::optional<QVariant> changedValue(TWriter& writer, TPersistent* instance, const StreamProperty& property,
+                                                const TPersistent* ancestor);
     template <class T>
     static std::optional<T> changedTyped(TWriter& writer, TPersistent* instance, const StreamProperty& property,
                                          const TPersistent* ancestor);

@@ -226,7 +226,8 @@ void StreamKinds::loadCollection(TReader& reader, TPersistent* instance, const S
 
 void StreamKinds::loadPersistent(TReader& reader, TPersistent*, const StreamProperty& property)
 {
-    reader.Error(QStringLiteral("Property %1 is an object; its properties are stored under %1.<name>").arg(nameOf(property)));
+    reader.Error(
+        QStringLiteral("Property %1 is an object; its properties are stored under %1.<name>").arg(nameOf(property)));
 }
 
 void StreamKinds::loadUnsupported(TReader& reader, TPersistent*, const StreamProperty& property)
@@ -270,14 +271,14 @@ std::optional<T> StreamKinds::changedTyped(TWriter& writer, TPersistent* instanc
 }
 
 void StreamKinds::saveBool(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                            const TPersistent* ancestor)
+                           const TPersistent* ancestor)
 {
     if (const std::optional<bool> value = changedTyped<bool>(writer, instance, property, ancestor))
         writer.WriteBoolean(*value);
 }
 
 void StreamKinds::saveInteger(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                               const TPersistent* ancestor)
+                              const TPersistent* ancestor)
 {
     if (property.type.id() == QMetaType::Int) {
         if (const std::optional<qint32> value = changedTyped<qint32>(writer, instance, property, ancestor))
@@ -292,20 +293,20 @@ void StreamKinds::saveInteger(TWriter& writer, TPersistent* instance, const Stre
 }
 
 void StreamKinds::saveFloat(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                             const TPersistent* ancestor)
+                            const TPersistent* ancestor)
 {
     if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
         writer.WriteFloat(value->toDouble());
 }
 
 void StreamKinds::saveDate(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                            const TPersistent* ancestor)
+                           const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
         return;
-    const QDateTime dt = property.kind->kind == PropertyKind::Date ? QDateTime(value->toDate(), QTime(0, 0))
-                                                                   : value->toDateTime();
+    const QDateTime dt =
+        property.kind->kind == PropertyKind::Date ? QDateTime(value->toDate(), QTime(0, 0)) : value->toDateTime();
     if (dt.isValid())
         writer.WriteDate(dateTimeToStreamDate(dt));
     else
@@ -313,14 +314,14 @@ void StreamKinds::saveDate(TWriter& writer, TPersistent* instance, const StreamP
 }
 
 void StreamKinds::saveString(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                              const TPersistent* ancestor)
+                             const TPersistent* ancestor)
 {
     if (const std::optional<QString> value = changedTyped<QString>(writer, instance, property, ancestor))
         writer.WriteString(*value);
 }
 
 void StreamKinds::saveStringList(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                                  const TPersistent* ancestor)
+                                 const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
@@ -332,14 +333,14 @@ void StreamKinds::saveStringList(TWriter& writer, TPersistent* instance, const S
 }
 
 void StreamKinds::saveBytes(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                             const TPersistent* ancestor)
+                            const TPersistent* ancestor)
 {
     if (const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor))
         writer.WriteBinary(value->toByteArray());
 }
 
 void StreamKinds::saveEnum(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                            const TPersistent* ancestor)
+                           const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
@@ -352,7 +353,7 @@ void StreamKinds::saveEnum(TWriter& writer, TPersistent* instance, const StreamP
 }
 
 void StreamKinds::saveSet(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                           const TPersistent* ancestor)
+                          const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
@@ -370,7 +371,7 @@ void StreamKinds::saveSet(TWriter& writer, TPersistent* instance, const StreamPr
 }
 
 void StreamKinds::saveIntegerConst(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                                    const TPersistent* ancestor)
+                                   const TPersistent* ancestor)
 {
     const std::optional<QVariant> value = changedValue(writer, instance, property, ancestor);
     if (!value)
@@ -382,8 +383,7 @@ void StreamKinds::saveIntegerConst(TWriter& writer, TPersistent* instance, const
         writer.WriteInteger(v);
 }
 
-void StreamKinds::saveMethod(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                              const TPersistent*)
+void StreamKinds::saveMethod(TWriter& writer, TPersistent* instance, const StreamProperty& property, const TPersistent*)
 {
     const TMethod method = property.readAs<TMethod>(instance);
     if (method.Data && method.Data == writer.LookupRoot() && !method.Name.isEmpty()) {
@@ -393,7 +393,7 @@ void StreamKinds::saveMethod(TWriter& writer, TPersistent* instance, const Strea
 }
 
 void StreamKinds::saveReference(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                                 const TPersistent* ancestor)
+                                const TPersistent* ancestor)
 {
     auto* target = qobject_cast<TComponent*>(property.readAs<QObject*>(instance));
     QObject* ancestorTarget = writer.ancestorValue(ancestor, instance, property).value<QObject*>();
@@ -413,10 +413,11 @@ void StreamKinds::saveReference(TWriter& writer, TPersistent* instance, const St
 }
 
 void StreamKinds::saveCollection(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                                  const TPersistent* ancestor)
+                                 const TPersistent* ancestor)
 {
     auto* collection = qobject_cast<TCollection*>(property.read(instance).value<QObject*>());
-    auto* ancestorCollection = qobject_cast<TCollection*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
+    auto* ancestorCollection =
+        qobject_cast<TCollection*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
     if (collection && !writer.collectionsEqual(collection, ancestorCollection)) {
         writer.writePropName(property);
         writer.WriteCollection(collection);
@@ -424,18 +425,19 @@ void StreamKinds::saveCollection(TWriter& writer, TPersistent* instance, const S
 }
 
 void StreamKinds::savePersistent(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                                  const TPersistent* ancestor)
+                                 const TPersistent* ancestor)
 {
     auto* object = qobject_cast<TPersistent*>(property.readAs<QObject*>(instance));
     if (!object)
         return;
-    auto* ancestorObject = qobject_cast<const TPersistent*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
+    auto* ancestorObject =
+        qobject_cast<const TPersistent*>(writer.ancestorValue(ancestor, instance, property).value<QObject*>());
     writer.storeProperties(object, ancestorObject,
                            writer.m_propPath.isEmpty() ? property.prefix : writer.m_propPath + property.prefix);
 }
 
 void StreamKinds::saveUnsupported(TWriter& writer, TPersistent* instance, const StreamProperty& property,
-                                   const TPersistent*)
+                                  const TPersistent*)
 {
     throw EWriteError(QStringLiteral("Cannot write %1.%2: its type %3 cannot be stored")
                           .arg(instance->GetNamePath(), QString::fromLatin1(writer.m_propPath + property.name),

@@ -44,7 +44,6 @@ int bitIndex(qint64 v)
     return i;
 }
 
-
 std::optional<int> enumKey(const QMetaEnum& e, const QString& name)
 {
     const QByteArray key = name.toLatin1();

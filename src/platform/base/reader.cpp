@@ -279,11 +279,16 @@ QString TReader::ReadIdent()
 {
     const TValueType type = ReadValue();
     switch (type) {
-    case vaIdent: return ReadStr();
-    case vaFalse: return QStringLiteral("False");
-    case vaTrue: return QStringLiteral("True");
-    case vaNil: return QStringLiteral("nil");
-    case vaNull: return QStringLiteral("Null");
+    case vaIdent:
+        return ReadStr();
+    case vaFalse:
+        return QStringLiteral("False");
+    case vaTrue:
+        return QStringLiteral("True");
+    case vaNil:
+        return QStringLiteral("nil");
+    case vaNull:
+        return QStringLiteral("Null");
     default:
         Error(QStringLiteral("Invalid value type %1 where an identifier was expected").arg(valueTypeName(type)));
     }
@@ -452,20 +457,36 @@ void TReader::SkipValue()
             SkipValue();
         ReadListEnd();
         break;
-    case vaInt8: skip(1); break;
-    case vaInt16: skip(2); break;
+    case vaInt8:
+        skip(1);
+        break;
+    case vaInt16:
+        skip(2);
+        break;
     case vaInt32:
-    case vaSingle: skip(4); break;
+    case vaSingle:
+        skip(4);
+        break;
     case vaInt64:
     case vaCurrency:
-    case vaDate: skip(8); break;
-    case vaExtended: skip(10); break;
+    case vaDate:
+        skip(8);
+        break;
+    case vaExtended:
+        skip(10);
+        break;
     case vaString:
-    case vaIdent: skip(readByte()); break;
+    case vaIdent:
+        skip(readByte());
+        break;
     case vaBinary:
     case vaLString:
-    case vaUTF8String: skip(readLength()); break;
-    case vaWString: skip(qint64(readLength()) * 2); break;
+    case vaUTF8String:
+        skip(readLength());
+        break;
+    case vaWString:
+        skip(qint64(readLength()) * 2);
+        break;
     case vaSet:
         while (!ReadStr().isEmpty()) {
         }
@@ -540,7 +561,8 @@ void TReader::EndReferences()
             } catch (const EStreamError&) {
                 throw;
             } catch (const EComponentModelError& e) {
-                throw EReadError(QStringLiteral("Error reading %1 (%2): %3").arg(c->Name(), c->ClassName(), e.message()));
+                throw EReadError(
+                    QStringLiteral("Error reading %1 (%2): %3").arg(c->Name(), c->ClassName(), e.message()));
             }
         }
     } catch (...) {

@@ -48,8 +48,8 @@ public:
 
     void DefineProperty(const QString& name, const ReaderProc& readData, const WriterProc& writeData,
                         bool hasData) override;
-    void DefineBinaryProperty(const QString& name, const BinaryReadProc& readData,
-                              const BinaryWriteProc& writeData, bool hasData) override;
+    void DefineBinaryProperty(const QString& name, const BinaryReadProc& readData, const BinaryWriteProc& writeData,
+                              bool hasData) override;
 
     // --- Components -------------------------------------------------------------------------
 
@@ -115,7 +115,7 @@ public:
     QString ReadString();
     QString ReadIdent(); // vaIdent, and "False", "True", "nil", "Null" for those values
     qint32 ReadInteger();
-    qint64 ReadInt64();  // any integer value
+    qint64 ReadInt64(); // any integer value
     bool ReadBoolean();
     Extended80 ReadExtended();
     // vaExtended, vaSingle, vaDate, vaCurrency or an integer, as a double.

@@ -22,8 +22,7 @@ void TReader::DefineProperty(const QString& name, const ReaderProc& readData, co
     readData(*this);
 }
 
-void TReader::DefineBinaryProperty(const QString& name, const BinaryReadProc& readData, const BinaryWriteProc&,
-                                   bool)
+void TReader::DefineBinaryProperty(const QString& name, const BinaryReadProc& readData, const BinaryWriteProc&, bool)
 {
     if (m_definedHandled || !readData || name.compare(m_definedName, Qt::CaseInsensitive) != 0)
         return;
@@ -239,8 +238,9 @@ void TReader::resolveFixups()
             throw EReadError(f.where + QStringLiteral("Unresolved reference to %1").arg(f.reference));
         }
         if (!target->metaObject()->inherits(p.metaType().metaObject()))
-            throw EReadError(f.where + QStringLiteral("%1 is a %2, which property %3 cannot hold")
-                                           .arg(f.reference, target->ClassName(), QString::fromLatin1(p.name())));
+            throw EReadError(f.where
+                             + QStringLiteral("%1 is a %2, which property %3 cannot hold")
+                                   .arg(f.reference, target->ClassName(), QString::fromLatin1(p.name())));
         bool ok = false;
         try {
             ok = p.write(f.instance, pointerVariant(p.metaType(), target));

@@ -6,7 +6,6 @@
 #include "platform/base/wholefile.h"
 #include "platform/base/writer.h"
 
-
 #include <algorithm>
 
 TStrings::TStrings(QObject* parent) : TPersistent(parent) {}
@@ -172,10 +171,9 @@ QString TStrings::CommaText() const
 {
     QStringList parts;
     for (const QString& line : m_lines) {
-        const bool quote = line.isEmpty() ? false
-            : std::any_of(line.begin(), line.end(), [](QChar c) {
-                  return c <= QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"');
-              });
+        const bool quote = line.isEmpty() ? false : std::any_of(line.begin(), line.end(), [](QChar c) {
+            return c <= QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"');
+        });
         if (quote) {
             QString q = line;
             q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -194,7 +192,10 @@ void TStrings::SetCommaText(const QString& text)
     QStringList lines;
     int i = 0;
     const int n = int(text.size());
-    auto skipBlanks = [&] { while (i < n && text.at(i) <= QLatin1Char(' ')) ++i; };
+    auto skipBlanks = [&] {
+        while (i < n && text.at(i) <= QLatin1Char(' '))
+            ++i;
+    };
     skipBlanks();
     while (i < n) {
         QString item;

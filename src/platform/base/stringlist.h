@@ -91,7 +91,11 @@ class TStringList : public TStrings
     Q_OBJECT
 
 public:
-    enum class Duplicates { Ignore, Accept, Error };
+    enum class Duplicates {
+        Ignore,
+        Accept,
+        Error
+    };
 
     Q_INVOKABLE explicit TStringList(QObject* parent = nullptr);
 

@@ -50,7 +50,7 @@ std::optional<qint32> strToInt(QStringView text)
     }
 
     const auto bits = quint32(value);
-    const auto result = qint32(bits);  // two's complement: "$FFFFFFFF" becomes -1
+    const auto result = qint32(bits); // two's complement: "$FFFFFFFF" becomes -1
     return negative ? qint32(0u - bits) : result;
 }
 

@@ -246,7 +246,7 @@ private:
     bool atObjectStart() const
     {
         return m_parser.TokenSymbolIs("object") || m_parser.TokenSymbolIs("inherited")
-            || m_parser.TokenSymbolIs("inline");
+               || m_parser.TokenSymbolIs("inline");
     }
 
     void convertObject()

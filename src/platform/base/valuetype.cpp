@@ -34,9 +34,9 @@ Extended80 make(quint64 mantissa, quint16 signExponent)
 QString valueTypeName(int type)
 {
     static const char* const names[] = {
-        "vaNull", "vaList", "vaInt8", "vaInt16", "vaInt32", "vaExtended", "vaString", "vaIdent", "vaFalse",
-        "vaTrue", "vaBinary", "vaSet", "vaLString", "vaNil", "vaCollection", "vaSingle", "vaCurrency",
-        "vaDate", "vaWString", "vaInt64", "vaUTF8String",
+        "vaNull",       "vaList",   "vaInt8",     "vaInt16",  "vaInt32",   "vaExtended", "vaString",
+        "vaIdent",      "vaFalse",  "vaTrue",     "vaBinary", "vaSet",     "vaLString",  "vaNil",
+        "vaCollection", "vaSingle", "vaCurrency", "vaDate",   "vaWString", "vaInt64",    "vaUTF8String",
     };
     if (type >= 0 && type <= kLastValueType)
         return QString::fromLatin1(names[type]);

@@ -11,25 +11,25 @@
 
 // The type byte of a stored value. The numbers are the stream format; never reorder.
 enum TValueType : quint8 {
-    vaNull = 0,       // end of a list, of a property list, of a component's children
-    vaList = 1,       // values until vaNull
+    vaNull = 0, // end of a list, of a property list, of a component's children
+    vaList = 1, // values until vaNull
     vaInt8 = 2,
     vaInt16 = 3,
     vaInt32 = 4,
-    vaExtended = 5,   // 10-byte extended float
-    vaString = 6,     // length byte, Latin-1 characters
-    vaIdent = 7,      // short string: enumeration names, component references, method names
+    vaExtended = 5, // 10-byte extended float
+    vaString = 6,   // length byte, Latin-1 characters
+    vaIdent = 7,    // short string: enumeration names, component references, method names
     vaFalse = 8,
     vaTrue = 9,
-    vaBinary = 10,    // 4-byte length, bytes
-    vaSet = 11,       // short-string element names, ended by an empty one
-    vaLString = 12,   // 4-byte length, Latin-1 characters
+    vaBinary = 10,  // 4-byte length, bytes
+    vaSet = 11,     // short-string element names, ended by an empty one
+    vaLString = 12, // 4-byte length, Latin-1 characters
     vaNil = 13,
     vaCollection = 14,
-    vaSingle = 15,    // 4-byte float
-    vaCurrency = 16,  // 8-byte integer, value times 10,000
-    vaDate = 17,      // 8-byte double, days since 1899-12-30
-    vaWString = 18,   // 4-byte character count, UTF-16 characters
+    vaSingle = 15,   // 4-byte float
+    vaCurrency = 16, // 8-byte integer, value times 10,000
+    vaDate = 17,     // 8-byte double, days since 1899-12-30
+    vaWString = 18,  // 4-byte character count, UTF-16 characters
     vaInt64 = 19,
     vaUTF8String = 20 // 4-byte length, UTF-8 bytes
 };

@@ -61,7 +61,8 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qin
     Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return failed(systemError(errno));
-    struct stat info {};
+    struct stat info {
+    };
     if (::fstat(fd.get(), &info) != 0)
         return failed(systemError(errno));
     if (!S_ISREG(info.st_mode))
@@ -112,7 +113,10 @@ bool SafeFileWriter::open(bool unbuffered)
     return true;
 }
 
-QIODevice* SafeFileWriter::device() const { return m_file.get(); }
+QIODevice* SafeFileWriter::device() const
+{
+    return m_file.get();
+}
 
 QString SafeFileWriter::writeFailure() const
 {
@@ -192,7 +196,8 @@ bool replaceWithFile(const QString& temporary, const QString& path, QString* err
         if (fd.get() < 0 || ::fsync(fd.get()) != 0)
             return failed(errno);
         // The target's permissions, or those a new file gets (a temporary file is private).
-        struct stat target {};
+        struct stat target {
+        };
         mode_t mode = 0;
         if (::stat(to.constData(), &target) == 0) {
             mode = target.st_mode & 07777;

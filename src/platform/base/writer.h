@@ -45,8 +45,8 @@ public:
 
     void DefineProperty(const QString& name, const ReaderProc& readData, const WriterProc& writeData,
                         bool hasData) override;
-    void DefineBinaryProperty(const QString& name, const BinaryReadProc& readData,
-                              const BinaryWriteProc& writeData, bool hasData) override;
+    void DefineBinaryProperty(const QString& name, const BinaryReadProc& readData, const BinaryWriteProc& writeData,
+                              bool hasData) override;
     const TPersistent* Ancestor() const override { return m_ancestor; }
 
     // --- Components -------------------------------------------------------------------------

@@ -389,7 +389,8 @@ void TCustomChart::RefreshChart()
             c->addAxis(categoryAxis, Qt::AlignBottom);
             c->addAxis(valueAxis, Qt::AlignLeft);
         }
-        for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(categoryAxis), static_cast<QAbstractAxis*>(valueAxis)}) {
+        for (QAbstractAxis* axis :
+             {static_cast<QAbstractAxis*>(categoryAxis), static_cast<QAbstractAxis*>(valueAxis)}) {
             const TChartAxis* settings = axis->alignment() == Qt::AlignLeft ? m_leftAxis : m_bottomAxis;
             axis->setTitleText(settings->Title());
             axis->setVisible(settings->Visible());

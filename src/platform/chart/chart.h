@@ -12,9 +12,21 @@ class TDataSet;
 
 namespace Charts {
 Q_NAMESPACE
-enum TChartSeriesKind { skBar, skHorizBar, skLine, skArea, skPoint, skPie };
+enum TChartSeriesKind {
+    skBar,
+    skHorizBar,
+    skLine,
+    skArea,
+    skPoint,
+    skPie
+};
 Q_ENUM_NS(TChartSeriesKind)
-enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
+enum TLegendAlignment {
+    laLeft,
+    laRight,
+    laTop,
+    laBottom
+};
 Q_ENUM_NS(TLegendAlignment)
 }
 

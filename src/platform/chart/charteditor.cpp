@@ -28,11 +28,48 @@ namespace {
 // The editor's texts: the name of the line that gives one in the language files (section
 // "ChartEditor"), and its Portuguese text.
 enum Text {
-    tCaption, tSeries, tAdd, tDelete, tUp, tDown, tTitle, tKind, tActive, tColor, tAutomaticColor,
-    tValues, tLabels, tDataSet, tValueField, tLabelField, tChartTitle, tTitleText, tVisible, tLegend,
-    tAlignment, tAxes, tLeftAxis, tBottomAxis, tAutomatic, tMinimum, tMaximum, tPanel, tView3D,
-    tBackColor, tKindBar, tKindHorizBar, tKindLine, tKindArea, tKindPoint, tKindPie, tLeft, tRight,
-    tTop, tBottom, tNone, tTextCount
+    tCaption,
+    tSeries,
+    tAdd,
+    tDelete,
+    tUp,
+    tDown,
+    tTitle,
+    tKind,
+    tActive,
+    tColor,
+    tAutomaticColor,
+    tValues,
+    tLabels,
+    tDataSet,
+    tValueField,
+    tLabelField,
+    tChartTitle,
+    tTitleText,
+    tVisible,
+    tLegend,
+    tAlignment,
+    tAxes,
+    tLeftAxis,
+    tBottomAxis,
+    tAutomatic,
+    tMinimum,
+    tMaximum,
+    tPanel,
+    tView3D,
+    tBackColor,
+    tKindBar,
+    tKindHorizBar,
+    tKindLine,
+    tKindArea,
+    tKindPoint,
+    tKindPie,
+    tLeft,
+    tRight,
+    tTop,
+    tBottom,
+    tNone,
+    tTextCount
 };
 
 const char* const kTexts[tTextCount][2] = {
@@ -430,9 +467,8 @@ QWidget* TChartEditor::buildTitlePage()
     auto* text = new QPlainTextEdit;
     text->setObjectName(QStringLiteral("titleText"));
     fillLines(text, m_chart->Title()->Text());
-    connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-        edit([&](TCustomChart* chart) { chart->Title()->Text()->setStringList(linesOf(text)); });
-    });
+    connect(text, &QPlainTextEdit::textChanged, this,
+            [this, text] { edit([&](TCustomChart* chart) { chart->Title()->Text()->setStringList(linesOf(text)); }); });
     auto* visible = new QCheckBox(uiText(tVisible));
     visible->setObjectName(QStringLiteral("titleVisible"));
     visible->setChecked(m_chart->Title()->Visible());

@@ -105,17 +105,28 @@ KindLook lookOf(TBitBtnKind kind)
 {
     using namespace ModalResults;
     switch (kind) {
-    case bkOK: return {"OK", QStyle::SP_DialogOkButton, mrOk};
-    case bkCancel: return {"Cancel", QStyle::SP_DialogCancelButton, mrCancel};
-    case bkHelp: return {"&Help", QStyle::SP_DialogHelpButton, mrNone};
-    case bkYes: return {"&Yes", QStyle::SP_DialogYesButton, mrYes};
-    case bkNo: return {"&No", QStyle::SP_DialogNoButton, mrNo};
-    case bkClose: return {"&Close", QStyle::SP_DialogCloseButton, mrNone};
-    case bkAbort: return {"Abort", QStyle::SP_BrowserStop, mrAbort};
-    case bkRetry: return {"&Retry", QStyle::SP_BrowserReload, mrRetry};
-    case bkIgnore: return {"&Ignore", QStyle::SP_DialogIgnoreButton, mrIgnore};
-    case bkAll: return {"&All", QStyle::SP_DialogYesToAllButton, mrAll};
-    case bkCustom: break;
+    case bkOK:
+        return {"OK", QStyle::SP_DialogOkButton, mrOk};
+    case bkCancel:
+        return {"Cancel", QStyle::SP_DialogCancelButton, mrCancel};
+    case bkHelp:
+        return {"&Help", QStyle::SP_DialogHelpButton, mrNone};
+    case bkYes:
+        return {"&Yes", QStyle::SP_DialogYesButton, mrYes};
+    case bkNo:
+        return {"&No", QStyle::SP_DialogNoButton, mrNo};
+    case bkClose:
+        return {"&Close", QStyle::SP_DialogCloseButton, mrNone};
+    case bkAbort:
+        return {"Abort", QStyle::SP_BrowserStop, mrAbort};
+    case bkRetry:
+        return {"&Retry", QStyle::SP_BrowserReload, mrRetry};
+    case bkIgnore:
+        return {"&Ignore", QStyle::SP_DialogIgnoreButton, mrIgnore};
+    case bkAll:
+        return {"&All", QStyle::SP_DialogYesToAllButton, mrAll};
+    case bkCustom:
+        break;
     }
     return {nullptr, QStyle::SP_CustomBase, mrNone};
 }
@@ -294,7 +305,7 @@ void TSpeedButton::updateLook()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     else
         b->setToolButtonStyle(m_layout == blGlyphTop || m_layout == blGlyphBottom ? Qt::ToolButtonTextUnderIcon
-                                                                                : Qt::ToolButtonTextBesideIcon);
+                                                                                  : Qt::ToolButtonTextBesideIcon);
 }
 
 QList<TSpeedButton*> TSpeedButton::groupSiblings() const

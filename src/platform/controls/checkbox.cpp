@@ -32,7 +32,9 @@ void TCustomCheckBox::SetState(TCheckBoxState state)
         return;
     m_state = state;
     m_pushing = true;
-    checkBox()->setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    checkBox()->setCheckState(state == cbChecked  ? Qt::Checked
+                              : state == cbGrayed ? Qt::PartiallyChecked
+                                                  : Qt::Unchecked);
     m_pushing = false;
     stateChanged();
 }

@@ -18,10 +18,22 @@ class TWinControl;
 // Mouse buttons and modifier keys held during an input event.
 namespace Input {
 Q_NAMESPACE
-enum TShiftStateFlag { ssShift = 0x1, ssAlt = 0x2, ssCtrl = 0x4, ssLeft = 0x8, ssRight = 0x10, ssMiddle = 0x20, ssDouble = 0x40 };
+enum TShiftStateFlag {
+    ssShift = 0x1,
+    ssAlt = 0x2,
+    ssCtrl = 0x4,
+    ssLeft = 0x8,
+    ssRight = 0x10,
+    ssMiddle = 0x20,
+    ssDouble = 0x40
+};
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_FLAG_NS(TShiftState)
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMouseButton {
+    mbLeft,
+    mbRight,
+    mbMiddle
+};
 Q_ENUM_NS(TMouseButton)
 
 TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
@@ -47,10 +59,24 @@ class TControl : public TComponent
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
 
 public:
-    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+    enum TAlign {
+        alNone,
+        alTop,
+        alBottom,
+        alLeft,
+        alRight,
+        alClient,
+        alCustom
+    };
     Q_ENUM(TAlign)
-    enum ControlStyleFlag { csAcceptsControls = 0x1, csCaptureMouse = 0x2, csClickEvents = 0x4,
-                            csSetCaption = 0x8, csOpaque = 0x10, csDoubleClicks = 0x20 };
+    enum ControlStyleFlag {
+        csAcceptsControls = 0x1,
+        csCaptureMouse = 0x2,
+        csClickEvents = 0x4,
+        csSetCaption = 0x8,
+        csOpaque = 0x10,
+        csDoubleClicks = 0x20
+    };
     Q_DECLARE_FLAGS(TControlStyle, ControlStyleFlag)
 
     Q_INVOKABLE explicit TControl(TComponent* AOwner = nullptr);

@@ -12,14 +12,26 @@ Qt::Alignment toQtAlignment(TAlignment alignment, TTextLayout layout)
 {
     Qt::Alignment a;
     switch (alignment) {
-    case taLeftJustify: a = Qt::AlignLeft; break;
-    case taRightJustify: a = Qt::AlignRight; break;
-    case taCenter: a = Qt::AlignHCenter; break;
+    case taLeftJustify:
+        a = Qt::AlignLeft;
+        break;
+    case taRightJustify:
+        a = Qt::AlignRight;
+        break;
+    case taCenter:
+        a = Qt::AlignHCenter;
+        break;
     }
     switch (layout) {
-    case tlTop: a |= Qt::AlignTop; break;
-    case tlCenter: a |= Qt::AlignVCenter; break;
-    case tlBottom: a |= Qt::AlignBottom; break;
+    case tlTop:
+        a |= Qt::AlignTop;
+        break;
+    case tlCenter:
+        a |= Qt::AlignVCenter;
+        break;
+    case tlBottom:
+        a |= Qt::AlignBottom;
+        break;
     }
     return a;
 }

@@ -11,8 +11,7 @@
 
 TDateEdit::TDateEdit(TComponent* AOwner) : TCustomEdit(AOwner, new QLineEdit)
 {
-    QAction* drop = lineEdit()->addAction(standardIcon(QStyle::SP_ArrowDown),
-                                          QLineEdit::TrailingPosition);
+    QAction* drop = lineEdit()->addAction(standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("Calendário"));
     QObject::connect(drop, &QAction::triggered, this, [this] { DropDown(); });
 }

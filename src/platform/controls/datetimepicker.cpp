@@ -27,12 +27,12 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner, new Q
     SetBounds(0, 0, 186, 21);
     apply();
     connect(dateTimeEdit(), &QDateTimeEdit::dateTimeChanged, this, guarded([this](const QDateTime& value) {
-        if (m_pushing)
-            return;
-        m_dateTime = toDateTimeValue(value);
-        if (!isLoading() && !isDesigning())
-            fire(m_onChange);
-    }));
+                if (m_pushing)
+                    return;
+                m_dateTime = toDateTimeValue(value);
+                if (!isLoading() && !isDesigning())
+                    fire(m_onChange);
+            }));
 }
 
 QDateTimeEdit* TDateTimePicker::dateTimeEdit() const
@@ -51,7 +51,8 @@ void TDateTimePicker::apply()
         e->setDisplayFormat(locale.dateFormat(m_dateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat));
     e->setCalendarPopup(m_kind == dtkDate && m_dateMode == dmComboBox);
     e->setMinimumDateTime(m_minDate != 0 ? fromDateTimeValue(m_minDate) : QDateTime(QDate(100, 1, 1), QTime(0, 0)));
-    e->setMaximumDateTime(m_maxDate != 0 ? fromDateTimeValue(m_maxDate) : QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    e->setMaximumDateTime(m_maxDate != 0 ? fromDateTimeValue(m_maxDate)
+                                         : QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
     e->setDateTime(fromDateTimeValue(m_dateTime));
     m_pushing = false;
 }
@@ -124,11 +125,11 @@ TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner, new QCa
     calendar()->setSelectedDate(fromDateTimeValue(m_date).date());
     SetBounds(0, 0, 225, 160);
     connect(calendar(), &QCalendarWidget::clicked, this, guarded([this](QDate date) {
-        if (m_pushing || isDesigning())
-            return;
-        m_date = std::trunc(toDateTimeValue(QDateTime(date, QTime(0, 0))));
-        Click();
-    }));
+                if (m_pushing || isDesigning())
+                    return;
+                m_date = std::trunc(toDateTimeValue(QDateTime(date, QTime(0, 0))));
+                Click();
+            }));
 }
 
 QCalendarWidget* TMonthCalendar::calendar() const

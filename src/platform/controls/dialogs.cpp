@@ -86,7 +86,8 @@ bool TOpenDialog::runModal()
     if (isSaveDialog())
         dialog.setFileMode(QFileDialog::AnyFile);
     else
-        dialog.setFileMode(m_options.testFlag(ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(m_options.testFlag(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                                  : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_options.testFlag(ofOverwritePrompt));
     const QStringList filters = toQtFilters(m_filter);
     if (!filters.isEmpty()) {

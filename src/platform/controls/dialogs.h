@@ -136,7 +136,11 @@ public:
     Q_INVOKABLE explicit TFontDialog(TComponent* AOwner = nullptr);
 
     TFont* Font() const { return m_font; }
-    void SetFont(TFont* font) { if (font != m_font) m_font->Assign(font); }
+    void SetFont(TFont* font)
+    {
+        if (font != m_font)
+            m_font->Assign(font);
+    }
     qint32 MaxFontSize() const { return m_maxFontSize; }
     void SetMaxFontSize(qint32 v) { m_maxFontSize = v; }
     qint32 MinFontSize() const { return m_minFontSize; }

@@ -167,16 +167,35 @@ QString TMaskEdit::toQtInputMask(const QString& editMask)
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
         switch (c.unicode()) {
-        case '0': out += QLatin1Char('9'); break; // digit required
-        case '9': out += QLatin1Char('0'); break; // digit optional
-        case '#': out += QLatin1Char('#'); break;
-        case 'L': out += QLatin1Char('A'); break; // letter required
-        case 'l': out += QLatin1Char('a'); break;
-        case 'A': out += QLatin1Char('N'); break; // letter or digit required
-        case 'a': out += QLatin1Char('n'); break;
-        case 'C': out += QLatin1Char('X'); break; // any character required
-        case 'c': out += QLatin1Char('x'); break;
-        case '!': break;                          // blank trimming has no equivalent
+        case '0':
+            out += QLatin1Char('9');
+            break; // digit required
+        case '9':
+            out += QLatin1Char('0');
+            break; // digit optional
+        case '#':
+            out += QLatin1Char('#');
+            break;
+        case 'L':
+            out += QLatin1Char('A');
+            break; // letter required
+        case 'l':
+            out += QLatin1Char('a');
+            break;
+        case 'A':
+            out += QLatin1Char('N');
+            break; // letter or digit required
+        case 'a':
+            out += QLatin1Char('n');
+            break;
+        case 'C':
+            out += QLatin1Char('X');
+            break; // any character required
+        case 'c':
+            out += QLatin1Char('x');
+            break;
+        case '!':
+            break; // blank trimming has no equivalent
         case '>':
             out += QLatin1Char('>');
             break;
@@ -194,7 +213,9 @@ QString TMaskEdit::toQtInputMask(const QString& editMask)
                 out += mask.at(++i);
             }
             break;
-        case '_': out += QLatin1Char(' '); break;
+        case '_':
+            out += QLatin1Char(' ');
+            break;
         default:
             // Literal: escape the characters that mean something to Qt.
             if (QStringLiteral("AaNnXx90Dd#HhBb><!\\").contains(c))

@@ -132,11 +132,18 @@ void TCustomForm::applyWindowFlags()
         return;
     Qt::WindowFlags flags = Qt::Window;
     switch (m_borderStyle) {
-    case bsNone: flags |= Qt::FramelessWindowHint; break;
-    case bsDialog: flags = Qt::Dialog; break;
+    case bsNone:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case bsDialog:
+        flags = Qt::Dialog;
+        break;
     case bsToolWindow:
-    case bsSizeToolWin: flags = Qt::Tool; break;
-    default: break;
+    case bsSizeToolWin:
+        flags = Qt::Tool;
+        break;
+    default:
+        break;
     }
     // Staying on top means above the program's main window, not above everything: an ordinary
     // window becomes a tool window transient for the main form (keepAboveMainForm), so a modal
@@ -167,8 +174,8 @@ void TCustomForm::applyVisible(bool visible)
     const bool wasShown = frameWidget()->isVisible();
     if (visible) {
         embed();
-        if (!m_shownOnce && !m_subWindow && (m_position == poScreenCenter || m_position == poDesktopCenter
-                                             || m_position == poMainFormCenter)) {
+        if (!m_shownOnce && !m_subWindow
+            && (m_position == poScreenCenter || m_position == poDesktopCenter || m_position == poMainFormCenter)) {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
                 const QRect avail = screen->availableGeometry();
                 SetBounds(avail.center().x() - Width() / 2, avail.center().y() - Height() / 2, Width(), Height());
@@ -219,9 +226,15 @@ void TCustomForm::applyWindowState()
 {
     QWidget* frame = frameWidget();
     switch (m_windowState) {
-    case wsMaximized: frame->showMaximized(); break;
-    case wsMinimized: frame->showMinimized(); break;
-    default: frame->showNormal(); break;
+    case wsMaximized:
+        frame->showMaximized();
+        break;
+    case wsMinimized:
+        frame->showMinimized();
+        break;
+    default:
+        frame->showNormal();
+        break;
     }
     if (m_subWindow)
         widget()->show();
@@ -350,8 +363,8 @@ void TCustomForm::Close()
     if (m_closing || !CloseQuery())
         return;
     QPointer<TCustomForm> self(this);
-    TCloseAction action = m_formStyle == fsMDIChild ? (m_borderIcons.testFlag(biMinimize) ? caMinimize : caNone)
-                                                    : caHide;
+    TCloseAction action =
+        m_formStyle == fsMDIChild ? (m_borderIcons.testFlag(biMinimize) ? caMinimize : caNone) : caHide;
     m_closing = true;
     try {
         DoClose(action);
@@ -369,10 +382,17 @@ void TCustomForm::Close()
         return;
     }
     switch (action) {
-    case caHide: Hide(); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    case caNone: break;
+    case caHide:
+        Hide();
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    case caFree:
+        Release();
+        break;
+    case caNone:
+        break;
     }
 }
 
@@ -456,11 +476,20 @@ void TCustomForm::AlignControls()
         if (!c->Visible())
             continue;
         switch (c->Align()) {
-        case alTop: area.setTop(std::max(area.top(), c->Top() + c->Height())); break;
-        case alBottom: area.setBottom(std::min(area.bottom(), c->Top() - 1)); break;
-        case alLeft: area.setLeft(std::max(area.left(), c->Left() + c->Width())); break;
-        case alRight: area.setRight(std::min(area.right(), c->Left() - 1)); break;
-        default: break;
+        case alTop:
+            area.setTop(std::max(area.top(), c->Top() + c->Height()));
+            break;
+        case alBottom:
+            area.setBottom(std::min(area.bottom(), c->Top() - 1));
+            break;
+        case alLeft:
+            area.setLeft(std::max(area.left(), c->Left() + c->Width()));
+            break;
+        case alRight:
+            area.setRight(std::min(area.right(), c->Left() - 1));
+            break;
+        default:
+            break;
         }
     }
     m_mdiArea->setGeometry(area);
@@ -522,9 +551,14 @@ bool TCustomForm::widgetEvent(QEvent* event)
     // quiet, as the classic forms keep them.
     if (m_formStyle != fsMDIForm) {
         switch (event->type()) {
-        case QEvent::WindowActivate: fire(m_onActivate); break;
-        case QEvent::WindowDeactivate: fire(m_onDeactivate); break;
-        default: break;
+        case QEvent::WindowActivate:
+            fire(m_onActivate);
+            break;
+        case QEvent::WindowDeactivate:
+            fire(m_onDeactivate);
+            break;
+        default:
+            break;
         }
     }
     return TWinControl::widgetEvent(event);
@@ -540,9 +574,9 @@ bool TCustomForm::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::WindowStateChange) {
             const Qt::WindowStates s = m_subWindow->windowState();
-            m_windowState = s.testFlag(Qt::WindowMaximized) ? wsMaximized
-                : s.testFlag(Qt::WindowMinimized)           ? wsMinimized
-                                                            : wsNormal;
+            m_windowState = s.testFlag(Qt::WindowMaximized)   ? wsMaximized
+                            : s.testFlag(Qt::WindowMinimized) ? wsMinimized
+                                                              : wsNormal;
         }
         return false;
     }

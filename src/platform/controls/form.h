@@ -14,8 +14,8 @@ class QEventLoop;
 
 // Modal results as the classic dialogs return them.
 namespace ModalResults {
-inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                     mrNo = 7, mrAll = 8;
+inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                     mrAll = 8;
 }
 
 // A window of the program or of a report. Its style can be switched at run time between a normal
@@ -28,19 +28,53 @@ class TCustomForm : public TWinControl
     Q_OBJECT
 
 public:
-    enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+    enum TFormStyle {
+        fsNormal,
+        fsMDIChild,
+        fsMDIForm,
+        fsStayOnTop
+    };
     Q_ENUM(TFormStyle)
-    enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+    enum TWindowState {
+        wsNormal,
+        wsMinimized,
+        wsMaximized
+    };
     Q_ENUM(TWindowState)
-    enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                     poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+    enum TPosition {
+        poDesigned,
+        poDefault,
+        poDefaultPosOnly,
+        poDefaultSizeOnly,
+        poScreenCenter,
+        poDesktopCenter,
+        poMainFormCenter,
+        poOwnerFormCenter
+    };
     Q_ENUM(TPosition)
-    enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+    enum TFormBorderStyle {
+        bsNone,
+        bsSingle,
+        bsSizeable,
+        bsDialog,
+        bsToolWindow,
+        bsSizeToolWin
+    };
     Q_ENUM(TFormBorderStyle)
-    enum TBorderIcon { biSystemMenu = 0x1, biMinimize = 0x2, biMaximize = 0x4, biHelp = 0x8 };
+    enum TBorderIcon {
+        biSystemMenu = 0x1,
+        biMinimize = 0x2,
+        biMaximize = 0x4,
+        biHelp = 0x8
+    };
     Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
     Q_FLAG(TBorderIcons)
-    enum TCloseAction { caNone, caHide, caFree, caMinimize };
+    enum TCloseAction {
+        caNone,
+        caHide,
+        caFree,
+        caMinimize
+    };
     Q_ENUM(TCloseAction)
 
     Q_INVOKABLE explicit TCustomForm(TComponent* AOwner = nullptr);

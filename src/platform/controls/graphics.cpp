@@ -20,12 +20,8 @@ struct GraphicKind {
     bool sizePrefix;
 };
 constexpr GraphicKind kGraphicKinds[] = {
-    {"TBitmap", "BMP", true},
-    {"TJPEGImage", "JPEG", true},
-    {"TPngImage", "PNG", false},
-    {"TPNGObject", "PNG", false},
-    {"TIcon", "ICO", false},
-    {"TGIFImage", "GIF", false},
+    {"TBitmap", "BMP", true},     {"TJPEGImage", "JPEG", true}, {"TPngImage", "PNG", false},
+    {"TPNGObject", "PNG", false}, {"TIcon", "ICO", false},      {"TGIFImage", "GIF", false},
 };
 
 const GraphicKind* kindByClass(const QString& className)
@@ -75,7 +71,9 @@ QByteArray afterSizePrefix(const QByteArray& data, qsizetype offset, const QStri
     const qint32 size = qFromLittleEndian<qint32>(data.constData() + offset);
     if (size < 0 || size > data.size() - offset - 4)
         throw EReadError(QStringLiteral("%1: byte count %2 exceeds the %3 bytes stored")
-                             .arg(what).arg(size).arg(data.size() - offset - 4));
+                             .arg(what)
+                             .arg(size)
+                             .arg(data.size() - offset - 4));
     return data.mid(offset + 4, size);
 }
 
@@ -124,12 +122,24 @@ QPen TPen::toQPen() const
     pen.setWidth(std::max(1, m_width));
     switch (m_style) {
     case psSolid:
-    case psInsideFrame: pen.setStyle(Qt::SolidLine); break;
-    case psDash: pen.setStyle(Qt::DashLine); break;
-    case psDot: pen.setStyle(Qt::DotLine); break;
-    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
-    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-    case psClear: pen.setStyle(Qt::NoPen); break;
+    case psInsideFrame:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    case psDash:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case psDot:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case psDashDot:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case psDashDotDot:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    case psClear:
+        pen.setStyle(Qt::NoPen);
+        break;
     }
     return pen;
 }
@@ -170,14 +180,22 @@ QBrush TBrush::toQBrush() const
 {
     const QColor c = m_color.toQColor();
     switch (m_style) {
-    case bsSolid: return QBrush(c, Qt::SolidPattern);
-    case bsClear: return QBrush(Qt::NoBrush);
-    case bsHorizontal: return QBrush(c, Qt::HorPattern);
-    case bsVertical: return QBrush(c, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(c, Qt::FDiagPattern);
-    case bsBDiagonal: return QBrush(c, Qt::BDiagPattern);
-    case bsCross: return QBrush(c, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
+    case bsSolid:
+        return QBrush(c, Qt::SolidPattern);
+    case bsClear:
+        return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+        return QBrush(c, Qt::HorPattern);
+    case bsVertical:
+        return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal:
+        return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal:
+        return QBrush(c, Qt::BDiagPattern);
+    case bsCross:
+        return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross:
+        return QBrush(c, Qt::DiagCrossPattern);
     }
     return QBrush(c);
 }
@@ -244,8 +262,9 @@ void TBitmap::Assign(const TPersistent* source)
 
 void TBitmap::DefineProperties(TFiler& filer)
 {
-    filer.DefineBinaryProperty(QStringLiteral("Data"), [this](const QByteArray& d) { readData(d); },
-                               [this] { return writeData(); }, !m_encoded.isEmpty());
+    filer.DefineBinaryProperty(
+        QStringLiteral("Data"), [this](const QByteArray& d) { readData(d); }, [this] { return writeData(); },
+        !m_encoded.isEmpty());
 }
 
 void TBitmap::readData(const QByteArray& data)
@@ -346,8 +365,9 @@ void TPicture::Assign(const TPersistent* source)
 
 void TPicture::DefineProperties(TFiler& filer)
 {
-    filer.DefineBinaryProperty(QStringLiteral("Data"), [this](const QByteArray& d) { readData(d); },
-                               [this] { return writeData(); }, !isEmpty());
+    filer.DefineBinaryProperty(
+        QStringLiteral("Data"), [this](const QByteArray& d) { readData(d); }, [this] { return writeData(); },
+        !isEmpty());
 }
 
 void TPicture::readData(const QByteArray& data)
@@ -361,8 +381,8 @@ void TPicture::readData(const QByteArray& data)
     const GraphicKind* kind = kindByClass(className);
     if (!kind)
         throw EReadError(QStringLiteral("Picture class %1 is not supported").arg(className));
-    const QByteArray bytes = kind->sizePrefix ? afterSizePrefix(data, 1 + nameLength, className)
-                                              : data.mid(1 + nameLength);
+    const QByteArray bytes =
+        kind->sizePrefix ? afterSizePrefix(data, 1 + nameLength, className) : data.mid(1 + nameLength);
     // Undecodable bytes are kept so that writing the report again loses nothing.
     setEncoded(QString::fromLatin1(kind->className), bytes);
 }

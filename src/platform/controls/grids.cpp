@@ -22,9 +22,9 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableWid
     SetBounds(0, 0, 320, 120);
     apply();
     connect(table(), &QTableWidget::itemChanged, this, guarded([this](QTableWidgetItem* item) {
-        if (!m_applying && !isLoading())
-            cellEdited(item->column(), item->row(), item->text());
-    }));
+                if (!m_applying && !isLoading())
+                    cellEdited(item->column(), item->row(), item->text());
+            }));
     connect(table(), &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
         if (m_applying || isDesigning() || row < 0 || col < 0)
             return;

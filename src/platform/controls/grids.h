@@ -65,9 +65,9 @@ private:
     qint32 m_defaultColWidth = 64;
     qint32 m_defaultRowHeight = 24;
     qint32 m_gridLineWidth = 1;
-    Controls::TGridOptions m_options = Controls::TGridOptions(Controls::goFixedVertLine | Controls::goFixedHorzLine
-                                                              | Controls::goVertLine | Controls::goHorzLine
-                                                              | Controls::goRangeSelect);
+    Controls::TGridOptions m_options =
+        Controls::TGridOptions(Controls::goFixedVertLine | Controls::goFixedHorzLine | Controls::goVertLine
+                               | Controls::goHorzLine | Controls::goRangeSelect);
     Controls::TScrollStyle m_scrollBars = Controls::ssBoth;
     Controls::TBorderStyle m_borderStyle = Controls::bsSingle;
     TMethod m_onSelectCell;

@@ -31,7 +31,9 @@ qint32 TImageList::checkedSide(qint32 pixels, const char* property)
 {
     if (pixels < 1 || pixels > kMaxSide)
         throw EConvertError(QStringLiteral("Image list %1 must be between 1 and %2, not %3")
-                                .arg(QLatin1String(property)).arg(kMaxSide).arg(pixels));
+                                .arg(QLatin1String(property))
+                                .arg(kMaxSide)
+                                .arg(pixels));
     return pixels;
 }
 
@@ -61,8 +63,7 @@ qint32 TImageList::Add(const QImage& image)
     if (image.isNull())
         throw EInvalidOperation(QStringLiteral("An empty image cannot be added to image list %1").arg(Name()));
     const QSize size(m_width, m_height);
-    m_images.append(image.size() == size ? image
-                                         : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_images.append(image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return Count() - 1;
 }
 
@@ -76,8 +77,9 @@ QImage TImageList::image(qint32 index) const
 void TImageList::DefineProperties(TFiler& filer)
 {
     TComponent::DefineProperties(filer);
-    filer.DefineBinaryProperty(QStringLiteral("Bitmap"), [this](const QByteArray& d) { readImages(d); },
-                               [this] { return writeImages(); }, !m_images.isEmpty());
+    filer.DefineBinaryProperty(
+        QStringLiteral("Bitmap"), [this](const QByteArray& d) { readImages(d); }, [this] { return writeImages(); },
+        !m_images.isEmpty());
 }
 
 void TImageList::readImages(const QByteArray& data)
@@ -90,7 +92,8 @@ void TImageList::readImages(const QByteArray& data)
     // Every image takes at least its byte count, which bounds a corrupt count before any allocation.
     if (count < 0 || count > (data.size() - offset) / kCountSize)
         throw EReadError(QStringLiteral("Image list data: image count %1 does not fit the %2 bytes stored")
-                             .arg(count).arg(data.size() - offset));
+                             .arg(count)
+                             .arg(data.size() - offset));
     QList<QImage> images;
     images.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
@@ -98,17 +101,22 @@ void TImageList::readImages(const QByteArray& data)
         offset += kCountSize;
         if (size < 0 || size > data.size() - offset)
             throw EReadError(QStringLiteral("Image list data: byte count %1 of image %2 exceeds the %3 bytes left")
-                                 .arg(size).arg(i).arg(data.size() - offset));
+                                 .arg(size)
+                                 .arg(i)
+                                 .arg(data.size() - offset));
         QImage image;
         if (!image.loadFromData(data.mid(offset, size), "PNG"))
-            throw EReadError(QStringLiteral("Image list data: image %1 at offset %2 is no PNG image").arg(i).arg(offset));
+            throw EReadError(
+                QStringLiteral("Image list data: image %1 at offset %2 is no PNG image").arg(i).arg(offset));
         // A list keeps one size, so an image stored at another size is fitted to it.
         const QSize side(m_width, m_height);
-        images.append(image.size() == side ? image : image.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        images.append(image.size() == side ? image
+                                           : image.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         offset += size;
     }
     if (offset != data.size())
-        throw EReadError(QStringLiteral("Image list data: %1 bytes left after the last image").arg(data.size() - offset));
+        throw EReadError(
+            QStringLiteral("Image list data: %1 bytes left after the last image").arg(data.size() - offset));
     // Only a list read whole replaces the one held.
     m_images = images;
 }

@@ -23,11 +23,11 @@ TTabSet::TTabSet(TComponent* AOwner) : TCustomControl(AOwner)
     SetBounds(0, 0, 185, 21);
     connect(m_tabs, &TStrings::Changed, this, &TTabSet::rebuild);
     connect(m_bar, &QTabBar::currentChanged, this, guarded([this](int index) {
-        if (m_pushing || isDesigning())
-            return;
-        m_tabIndex = index;
-        fire(m_onChange);
-    }));
+                if (m_pushing || isDesigning())
+                    return;
+                m_tabIndex = index;
+                fire(m_onChange);
+            }));
 }
 
 void TTabSet::rebuild()

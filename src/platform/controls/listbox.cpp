@@ -113,8 +113,8 @@ void TCustomListBox::SetSelected(int index, bool on)
 void TCustomListBox::rebuildRows()
 {
     const int previous = ItemIndex();
-    const QString previousText = previous >= 0 && listWidget()->item(previous) ? listWidget()->item(previous)->text()
-                                                                               : QString();
+    const QString previousText =
+        previous >= 0 && listWidget()->item(previous) ? listWidget()->item(previous)->text() : QString();
     m_rebuilding = true;
     listWidget()->clear();
     listWidget()->addItems(m_items->toStringList());
@@ -146,16 +146,16 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
     connect(listWidget(), &QListWidget::itemChanged, this, guarded([this](QListWidgetItem* item) {
-        if (m_rebuilding)
-            return;
-        const int row = listWidget()->row(item);
-        if (row < 0 || row >= m_states.size())
-            return;
-        const Qt::CheckState cs = item->checkState();
-        m_states[row] = cs == Qt::Checked ? cbChecked : cs == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
-        if (!isLoading() && !isDesigning())
-            fire(m_onClickCheck);
-    }));
+                if (m_rebuilding)
+                    return;
+                const int row = listWidget()->row(item);
+                if (row < 0 || row >= m_states.size())
+                    return;
+                const Qt::CheckState cs = item->checkState();
+                m_states[row] = cs == Qt::Checked ? cbChecked : cs == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
+                if (!isLoading() && !isDesigning())
+                    fire(m_onClickCheck);
+            }));
 }
 
 void TCheckListBox::rebuildRows()
@@ -167,7 +167,8 @@ void TCheckListBox::rebuildRows()
     m_rebuilding = true;
     for (int i = 0; i < listWidget()->count(); ++i) {
         QListWidgetItem* item = listWidget()->item(i);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | (m_allowGrayed ? Qt::ItemIsAutoTristate : Qt::NoItemFlags));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable
+                       | (m_allowGrayed ? Qt::ItemIsAutoTristate : Qt::NoItemFlags));
         const TCheckBoxState s = m_states.at(i);
         item->setCheckState(s == cbChecked ? Qt::Checked : s == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
     }
@@ -196,6 +197,8 @@ void TCheckListBox::SetState(int index, TCheckBoxState state)
     m_states[index] = state;
     m_rebuilding = true;
     if (QListWidgetItem* item = listWidget()->item(index))
-        item->setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+        item->setCheckState(state == cbChecked  ? Qt::Checked
+                            : state == cbGrayed ? Qt::PartiallyChecked
+                                                : Qt::Unchecked);
     m_rebuilding = false;
 }

@@ -148,8 +148,8 @@ void TPageControl::layoutChildren()
     const QRect all(0, 0, Width(), Height());
     const QSize hint = m_tabBar->sizeHint();
     const bool vertical = m_tabPosition == tpLeft || m_tabPosition == tpRight;
-    const int thickness = vertical ? (m_tabHeight > 0 ? m_tabHeight : hint.width())
-                                   : (m_tabHeight > 0 ? m_tabHeight : hint.height());
+    const int thickness =
+        vertical ? (m_tabHeight > 0 ? m_tabHeight : hint.width()) : (m_tabHeight > 0 ? m_tabHeight : hint.height());
     QRect tabs, frame;
     switch (m_tabPosition) {
     case tpTop:

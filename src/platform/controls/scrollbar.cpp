@@ -13,9 +13,9 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner, new QScrollBar(
     SetBounds(0, 0, 121, 17);
     apply();
     connect(scrollBar(), &QScrollBar::valueChanged, this, guarded([this](int v) {
-        if (!m_pushing)
-            SetPosition(v);
-    }));
+                if (!m_pushing)
+                    SetPosition(v);
+            }));
 }
 
 QScrollBar* TScrollBar::scrollBar() const

@@ -49,7 +49,9 @@ void TShape::paint(QWidget* w)
     }
     switch (m_shape) {
     case stRectangle:
-    case stSquare: p.drawRect(r); break;
+    case stSquare:
+        p.drawRect(r);
+        break;
     case stRoundRect:
     case stRoundSquare: {
         const int radius = std::min(r.width(), r.height()) / 4;
@@ -57,7 +59,9 @@ void TShape::paint(QWidget* w)
         break;
     }
     case stEllipse:
-    case stCircle: p.drawEllipse(r); break;
+    case stCircle:
+        p.drawEllipse(r);
+        break;
     }
 }
 
@@ -65,14 +69,12 @@ bool TShape::widgetEvent(QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && !isDesigning() && m_onMouseDown.isAssigned()) {
         auto* me = static_cast<QMouseEvent*>(event);
-        const Input::TMouseButton button = me->button() == Qt::RightButton ? Input::mbRight
+        const Input::TMouseButton button = me->button() == Qt::RightButton    ? Input::mbRight
                                            : me->button() == Qt::MiddleButton ? Input::mbMiddle
-                                                                               : Input::mbLeft;
+                                                                              : Input::mbLeft;
         const TShiftState shift = Input::shiftStateOf(me->modifiers(), me->buttons());
         const QPoint at = me->position().toPoint();
-        runGuarded([&] {
-            fire(m_onMouseDown, button, shift, qint32(at.x()), qint32(at.y()));
-        });
+        runGuarded([&] { fire(m_onMouseDown, button, shift, qint32(at.x()), qint32(at.y())); });
     }
     return TGraphicControl::widgetEvent(event);
 }
@@ -139,6 +141,7 @@ void TBevel::paint(QWidget* w)
         line(first, r.topRight() - QPoint(1, 0), r.bottomRight() - QPoint(1, 0));
         line(second, r.topRight(), r.bottomRight());
         break;
-    case bsSpacer: break;
+    case bsSpacer:
+        break;
     }
 }

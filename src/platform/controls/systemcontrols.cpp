@@ -106,18 +106,18 @@ TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TCustomControl(AOwner)
 {
     SetControlStyle(ControlStyle() & ~csClickEvents);
     const QStyle::StandardPixmap icons[] = {
-        QStyle::SP_MediaPlay, QStyle::SP_MediaPause, QStyle::SP_MediaStop, QStyle::SP_MediaSkipForward,
-        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekForward, QStyle::SP_MediaSeekBackward,
-        QStyle::SP_DialogYesButton, QStyle::SP_ArrowUp};
+        QStyle::SP_MediaPlay,         QStyle::SP_MediaPause,        QStyle::SP_MediaStop,
+        QStyle::SP_MediaSkipForward,  QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekForward,
+        QStyle::SP_MediaSeekBackward, QStyle::SP_DialogYesButton,   QStyle::SP_ArrowUp};
     for (int i = 0; i < 9; ++i) {
         auto* b = new QToolButton(widget());
         b->setIcon(standardIcon(icons[i]));
         b->setFocusPolicy(Qt::NoFocus);
         b->show();
         connect(b, &QToolButton::clicked, this, guarded([this, i] {
-            if (!isDesigning())
-                fire(m_onButton, TMPBtnType(i));
-        }));
+                    if (!isDesigning())
+                        fire(m_onButton, TMPBtnType(i));
+                }));
         m_buttons.append(b);
     }
     SetBounds(0, 0, 253, 30);

@@ -81,7 +81,17 @@ class TMediaPlayer : public TCustomControl
     Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
 
 public:
-    enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
+    enum TMPBtnType {
+        btPlay,
+        btPause,
+        btStop,
+        btNext,
+        btPrev,
+        btStep,
+        btBack,
+        btRecord,
+        btEject
+    };
     Q_ENUM(TMPBtnType)
 
     Q_INVOKABLE explicit TMediaPlayer(TComponent* AOwner = nullptr);

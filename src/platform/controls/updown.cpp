@@ -18,13 +18,13 @@ TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner)
         b->show();
     }
     connect(m_up, &QToolButton::clicked, this, guarded([this] {
-        if (!isDesigning())
-            Step(btNext);
-    }));
+                if (!isDesigning())
+                    Step(btNext);
+            }));
     connect(m_down, &QToolButton::clicked, this, guarded([this] {
-        if (!isDesigning())
-            Step(btPrev);
-    }));
+                if (!isDesigning())
+                    Step(btPrev);
+            }));
     SetBounds(0, 0, 17, 25);
     SetOrientation(udVertical);
 }

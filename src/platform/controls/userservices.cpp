@@ -45,9 +45,9 @@ template <class Show> auto overActiveWindow(Show show)
 int plainMessageDialog(const QString& message, int kind, quint32 buttons)
 {
     static const QMessageBox::StandardButton map[] = {
-        QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
-        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::YesToAll, QMessageBox::NoToAll,
-        QMessageBox::YesToAll, QMessageBox::Help};
+        QMessageBox::Yes,     QMessageBox::No,       QMessageBox::Ok,     QMessageBox::Cancel,
+        QMessageBox::Abort,   QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::YesToAll,
+        QMessageBox::NoToAll, QMessageBox::YesToAll, QMessageBox::Help};
     static const int results[] = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
     QMessageBox::StandardButtons shown;
     for (int i = 0; i < 11; ++i) {
@@ -72,9 +72,8 @@ int plainMessageDialog(const QString& message, int kind, quint32 buttons)
 bool plainInputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     bool ok = false;
-    const QString text = overActiveWindow([&](QWidget* owner) {
-        return QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, value, &ok);
-    });
+    const QString text = overActiveWindow(
+        [&](QWidget* owner) { return QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, value, &ok); });
     if (ok)
         value = text;
     return ok;
@@ -107,8 +106,9 @@ TUserServices plainServices()
     s.questionBox = [](const QString& caption, const QString& message, bool beep) -> quint16 {
         if (beep)
             userServices().beep(0);
-        return overActiveWindow([&](QWidget* owner) { return QMessageBox::question(owner, boxTitle(caption), message); })
-                       == QMessageBox::Yes
+        return overActiveWindow([&](QWidget* owner) {
+                   return QMessageBox::question(owner, boxTitle(caption), message);
+               }) == QMessageBox::Yes
                    ? 6
                    : 7;
     };

@@ -14,8 +14,8 @@ TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner)
 void TBlobField::SetBlobType(Db::TFieldType type)
 {
     if (!Db::isBlobType(type))
-        throw EDatabaseError(QStringLiteral("%1 is not a blob type for field '%2'")
-                                 .arg(Db::fieldTypeName(type), FieldName()));
+        throw EDatabaseError(
+            QStringLiteral("%1 is not a blob type for field '%2'").arg(Db::fieldTypeName(type), FieldName()));
     setDataType(type);
 }
 
@@ -104,7 +104,8 @@ void TBlobField::SaveToStream(QIODevice* stream) const
 {
     const QByteArray bytes = AsBytes();
     if (stream->write(bytes) != bytes.size())
-        throw EDatabaseError(QStringLiteral("Cannot write the value of field '%1': %2").arg(FieldName(), stream->errorString()));
+        throw EDatabaseError(
+            QStringLiteral("Cannot write the value of field '%1': %2").arg(FieldName(), stream->errorString()));
 }
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner)

@@ -37,10 +37,12 @@ QVariant TBooleanField::convertValue(const QVariant& value) const
     if (!m_falseText.isEmpty() && text.compare(m_falseText, Qt::CaseInsensitive) == 0)
         return false;
     const QString u = text.toUpper();
-    static const QStringList yes = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("SIM"),
-                                    QStringLiteral("Y"), QStringLiteral("YES"), QStringLiteral("1")};
-    static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("NAO"),
-                                   QStringLiteral("NÃO"), QStringLiteral("NO"), QStringLiteral("0")};
+    static const QStringList yes = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("S"),
+                                    QStringLiteral("SIM"),  QStringLiteral("Y"), QStringLiteral("YES"),
+                                    QStringLiteral("1")};
+    static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"),   QStringLiteral("N"),
+                                   QStringLiteral("NAO"),   QStringLiteral("NÃO"), QStringLiteral("NO"),
+                                   QStringLiteral("0")};
     if (yes.contains(u))
         return true;
     if (no.contains(u))

@@ -18,10 +18,13 @@ void TBytesField::checkSize(int size) const
 
 QVariant TBytesField::convertValue(const QVariant& value) const
 {
-    const QByteArray bytes = value.metaType().id() == QMetaType::QString ? value.toString().toLatin1() : value.toByteArray();
+    const QByteArray bytes =
+        value.metaType().id() == QMetaType::QString ? value.toString().toLatin1() : value.toByteArray();
     if (m_size > 0 && bytes.size() > m_size)
         throw EDatabaseError(QStringLiteral("%1 bytes do not fit field '%2', which holds at most %3")
-                                 .arg(bytes.size()).arg(FieldName()).arg(m_size));
+                                 .arg(bytes.size())
+                                 .arg(FieldName())
+                                 .arg(m_size));
     return bytes;
 }
 

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-
 // An in-memory dataset kept in a data packet file. FieldDefs.Add and CreateDataSet make an empty
 // one; with FileName set, Open reads the file (a missing file: "Missing data provider or data
 // packet" unless the dataset already holds records) and Close writes it when the data changed or

@@ -27,30 +27,66 @@ XmlType xmlTypeOf(Db::TFieldType type)
 {
     using namespace Db;
     switch (type) {
-    case ftString: return {QStringLiteral("string"), {}, true};
-    case ftFixedChar: return {QStringLiteral("string"), QStringLiteral("FixedChar"), true};
-    case ftGuid: return {QStringLiteral("string"), QStringLiteral("Guid"), true};
-    case ftWideString: case ftFixedWideChar: return {QStringLiteral("string.uni"), {}, true, 2};
-    case ftSmallint: case ftShortint: return {QStringLiteral("i2")};
-    case ftInteger: return {QStringLiteral("i4")};
-    case ftAutoInc: return {QStringLiteral("i4"), QStringLiteral("Autoinc")};
-    case ftWord: case ftByte: return {QStringLiteral("ui2")};
-    case ftLargeint: case ftLongWord: return {QStringLiteral("i8")};
-    case ftBoolean: return {QStringLiteral("boolean")};
-    case ftFloat: case ftExtended: case ftSingle: return {QStringLiteral("r8")};
-    case ftCurrency: return {QStringLiteral("r8"), QStringLiteral("Money")};
-    case ftBCD: case ftFMTBcd: return {QStringLiteral("fixed"), {}, false, 1, true};
-    case ftDate: return {QStringLiteral("date")};
-    case ftTime: return {QStringLiteral("time")};
-    case ftDateTime: case ftTimeStamp: case ftOraTimeStamp: return {QStringLiteral("dateTime")};
-    case ftBytes: return {QStringLiteral("bin.hex"), {}, true};
-    case ftVarBytes: return {QStringLiteral("bin.hex"), QStringLiteral("Binary"), true};
-    case ftBlob: case ftOraBlob: case ftTypedBinary: return {QStringLiteral("bin.hex"), QStringLiteral("Binary")};
-    case ftMemo: case ftOraClob: return {QStringLiteral("bin.hex"), QStringLiteral("Text")};
-    case ftWideMemo: return {QStringLiteral("bin.hex"), QStringLiteral("WideText")};
-    case ftFmtMemo: return {QStringLiteral("bin.hex"), QStringLiteral("Formatted")};
-    case ftGraphic: return {QStringLiteral("bin.hex"), QStringLiteral("Graphics")};
-    default: return {};
+    case ftString:
+        return {QStringLiteral("string"), {}, true};
+    case ftFixedChar:
+        return {QStringLiteral("string"), QStringLiteral("FixedChar"), true};
+    case ftGuid:
+        return {QStringLiteral("string"), QStringLiteral("Guid"), true};
+    case ftWideString:
+    case ftFixedWideChar:
+        return {QStringLiteral("string.uni"), {}, true, 2};
+    case ftSmallint:
+    case ftShortint:
+        return {QStringLiteral("i2")};
+    case ftInteger:
+        return {QStringLiteral("i4")};
+    case ftAutoInc:
+        return {QStringLiteral("i4"), QStringLiteral("Autoinc")};
+    case ftWord:
+    case ftByte:
+        return {QStringLiteral("ui2")};
+    case ftLargeint:
+    case ftLongWord:
+        return {QStringLiteral("i8")};
+    case ftBoolean:
+        return {QStringLiteral("boolean")};
+    case ftFloat:
+    case ftExtended:
+    case ftSingle:
+        return {QStringLiteral("r8")};
+    case ftCurrency:
+        return {QStringLiteral("r8"), QStringLiteral("Money")};
+    case ftBCD:
+    case ftFMTBcd:
+        return {QStringLiteral("fixed"), {}, false, 1, true};
+    case ftDate:
+        return {QStringLiteral("date")};
+    case ftTime:
+        return {QStringLiteral("time")};
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftOraTimeStamp:
+        return {QStringLiteral("dateTime")};
+    case ftBytes:
+        return {QStringLiteral("bin.hex"), {}, true};
+    case ftVarBytes:
+        return {QStringLiteral("bin.hex"), QStringLiteral("Binary"), true};
+    case ftBlob:
+    case ftOraBlob:
+    case ftTypedBinary:
+        return {QStringLiteral("bin.hex"), QStringLiteral("Binary")};
+    case ftMemo:
+    case ftOraClob:
+        return {QStringLiteral("bin.hex"), QStringLiteral("Text")};
+    case ftWideMemo:
+        return {QStringLiteral("bin.hex"), QStringLiteral("WideText")};
+    case ftFmtMemo:
+        return {QStringLiteral("bin.hex"), QStringLiteral("Formatted")};
+    case ftGraphic:
+        return {QStringLiteral("bin.hex"), QStringLiteral("Graphics")};
+    default:
+        return {};
     }
 }
 
@@ -67,24 +103,41 @@ Db::TFieldType fieldTypeOf(const QString& fieldType, const QString& subType, boo
             return ftGuid;
         return ftString;
     }
-    if (t == QLatin1String("string.uni")) return ftWideString;
-    if (t == QLatin1String("i1") || t == QLatin1String("i2")) return ftSmallint;
-    if (t == QLatin1String("i4")) return s == QLatin1String("autoinc") ? ftAutoInc : ftInteger;
-    if (t == QLatin1String("ui1") || t == QLatin1String("ui2")) return ftWord;
-    if (t == QLatin1String("i8") || t == QLatin1String("ui4") || t == QLatin1String("ui8")) return ftLargeint;
-    if (t == QLatin1String("boolean")) return ftBoolean;
-    if (t == QLatin1String("r8") || t == QLatin1String("r4")) return s == QLatin1String("money") ? ftCurrency : ftFloat;
-    if (t == QLatin1String("fixed") || t == QLatin1String("fixedfmt")) return ftBCD;
-    if (t == QLatin1String("date")) return ftDate;
-    if (t == QLatin1String("time")) return ftTime;
-    if (t == QLatin1String("datetime") || t == QLatin1String("sqldatetime")) return ftDateTime;
+    if (t == QLatin1String("string.uni"))
+        return ftWideString;
+    if (t == QLatin1String("i1") || t == QLatin1String("i2"))
+        return ftSmallint;
+    if (t == QLatin1String("i4"))
+        return s == QLatin1String("autoinc") ? ftAutoInc : ftInteger;
+    if (t == QLatin1String("ui1") || t == QLatin1String("ui2"))
+        return ftWord;
+    if (t == QLatin1String("i8") || t == QLatin1String("ui4") || t == QLatin1String("ui8"))
+        return ftLargeint;
+    if (t == QLatin1String("boolean"))
+        return ftBoolean;
+    if (t == QLatin1String("r8") || t == QLatin1String("r4"))
+        return s == QLatin1String("money") ? ftCurrency : ftFloat;
+    if (t == QLatin1String("fixed") || t == QLatin1String("fixedfmt"))
+        return ftBCD;
+    if (t == QLatin1String("date"))
+        return ftDate;
+    if (t == QLatin1String("time"))
+        return ftTime;
+    if (t == QLatin1String("datetime") || t == QLatin1String("sqldatetime"))
+        return ftDateTime;
     if (t == QLatin1String("bin.hex")) {
-        if (s == QLatin1String("text")) return ftMemo;
-        if (s == QLatin1String("widetext")) return ftWideMemo;
-        if (s == QLatin1String("formatted")) return ftFmtMemo;
-        if (s == QLatin1String("graphics")) return ftGraphic;
-        if (s == QLatin1String("binary")) return hasWidth ? ftVarBytes : ftBlob;
-        if (s.isEmpty()) return hasWidth ? ftBytes : ftBlob;
+        if (s == QLatin1String("text"))
+            return ftMemo;
+        if (s == QLatin1String("widetext"))
+            return ftWideMemo;
+        if (s == QLatin1String("formatted"))
+            return ftFmtMemo;
+        if (s == QLatin1String("graphics"))
+            return ftGraphic;
+        if (s == QLatin1String("binary"))
+            return hasWidth ? ftVarBytes : ftBlob;
+        if (s.isEmpty())
+            return hasWidth ? ftBytes : ftBlob;
     }
     return ftUnknown;
 }
@@ -98,8 +151,14 @@ QString formatValue(const QVariant& v, Db::TFieldType type)
 {
     using namespace Db;
     switch (type) {
-    case ftBoolean: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle:
+    case ftBoolean:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftExtended:
+    case ftSingle:
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case ftDate: {
         const QDate d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
@@ -109,11 +168,19 @@ QString formatValue(const QVariant& v, Db::TFieldType type)
         const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
         return t.toString(QStringLiteral("hh:mm:sszzz"));
     }
-    case ftDateTime: case ftTimeStamp: case ftOraTimeStamp: {
-        const QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftOraTimeStamp: {
+        const QDateTime dt =
+            v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
         return dt.toString(QStringLiteral("yyyyMMddThh:mm:sszzz"));
     }
-    case ftBytes: case ftVarBytes: case ftBlob: case ftOraBlob: case ftTypedBinary: case ftGraphic: {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftOraBlob:
+    case ftTypedBinary:
+    case ftGraphic: {
         const QByteArray bytes = v.metaType().id() == QMetaType::QString ? v.toString().toLatin1() : v.toByteArray();
         return QString::fromLatin1(bytes.toHex().toUpper());
     }
@@ -130,7 +197,10 @@ std::optional<QVariant> parseValue(const QString& text, Db::TFieldType type)
     using namespace Db;
     bool ok = true;
     switch (type) {
-    case ftSmallint: case ftInteger: case ftAutoInc: case ftWord: {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+    case ftWord: {
         const int v = text.toInt(&ok);
         return ok ? std::optional<QVariant>(v) : std::nullopt;
     }
@@ -146,7 +216,9 @@ std::optional<QVariant> parseValue(const QString& text, Db::TFieldType type)
             return QVariant(false);
         return std::nullopt;
     }
-    case ftFloat: case ftCurrency: case ftBCD: {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: {
         const double v = QLocale::c().toDouble(text.trimmed(), &ok);
         return ok ? std::optional<QVariant>(v) : std::nullopt;
     }
@@ -179,7 +251,10 @@ std::optional<QVariant> parseValue(const QString& text, Db::TFieldType type)
         }
         return QVariant(QDateTime(d, time));
     }
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic: {
         static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
         if (hex.match(text).hasMatch())
             return QVariant(QByteArray::fromHex(text.toLatin1()));
@@ -292,7 +367,10 @@ TDataPacket TDataPacket::read(const QByteArray& bytes, const QString& source)
                     if (f.size > 0 && text.size() > f.size)
                         fail(source, xml.lineNumber(),
                              QStringLiteral("the text '%1' is %2 characters long; field '%3' holds at most %4")
-                                 .arg(text.left(40)).arg(text.size()).arg(f.name).arg(f.size));
+                                 .arg(text.left(40))
+                                 .arg(text.size())
+                                 .arg(f.name)
+                                 .arg(f.size));
                     row[i] = text;
                     continue;
                 }

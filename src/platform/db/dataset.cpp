@@ -704,10 +704,18 @@ void TDataSet::notify(Notice notice, TField* field)
             continue;
         switch (notice) {
         case Notice::DataSetChange:
-        case Notice::RecordChange: ds->notifyDataChange(nullptr); break;
-        case Notice::FieldChange: ds->notifyDataChange(field); break;
-        case Notice::StateChange: ds->notifyStateChange(); break;
-        case Notice::UpdateRecord: ds->notifyUpdateData(); break;
+        case Notice::RecordChange:
+            ds->notifyDataChange(nullptr);
+            break;
+        case Notice::FieldChange:
+            ds->notifyDataChange(field);
+            break;
+        case Notice::StateChange:
+            ds->notifyStateChange();
+            break;
+        case Notice::UpdateRecord:
+            ds->notifyUpdateData();
+            break;
         }
     }
 }

@@ -230,7 +230,13 @@ protected:
     TFieldDefs* m_fieldDefs;
 
 private:
-    enum class Notice { DataSetChange, RecordChange, FieldChange, StateChange, UpdateRecord };
+    enum class Notice {
+        DataSetChange,
+        RecordChange,
+        FieldChange,
+        StateChange,
+        UpdateRecord
+    };
 
     void doOpen();
     void doClose();
@@ -265,8 +271,7 @@ private:
     const QVariant& calcValue(const TRecord& record, const TField* field);
     QVariant lookupValue(const TRecord& record, const TField* field);
     QVariant valueOfRecord(const TRecord& record, const TField* field);
-    bool matchesKeys(int storeRow, const QList<TField*>& fields, const QVariantList& keys,
-                     Db::TLocateOptions options);
+    bool matchesKeys(int storeRow, const QList<TField*>& fields, const QVariantList& keys, Db::TLocateOptions options);
     int findRecord(const QString& keyFields, const QVariant& keyValues, Db::TLocateOptions options,
                    QList<TField*>* fieldsOut = nullptr);
     void notify(Notice notice, TField* field = nullptr);

@@ -36,13 +36,21 @@ QVariant TDateTimeField::convertValue(const QVariant& value) const
 {
     QDateTime dt;
     switch (value.metaType().id()) {
-    case QMetaType::QDateTime: dt = value.toDateTime(); break;
-    case QMetaType::QDate: dt = QDateTime(value.toDate(), QTime(0, 0)); break;
-    case QMetaType::QTime: dt = QDateTime(kSerialEpoch, value.toTime()); break;
+    case QMetaType::QDateTime:
+        dt = value.toDateTime();
+        break;
+    case QMetaType::QDate:
+        dt = QDateTime(value.toDate(), QTime(0, 0));
+        break;
+    case QMetaType::QTime:
+        dt = QDateTime(kSerialEpoch, value.toTime());
+        break;
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
-    case QMetaType::LongLong: dt = serialToDateTime(value.toDouble()); break;
+    case QMetaType::LongLong:
+        dt = serialToDateTime(value.toDouble());
+        break;
     default: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
@@ -79,8 +87,12 @@ QString TDateTimeField::textOf(const QVariant& value, bool display) const
     QDate date = kSerialEpoch;
     QTime time(0, 0);
     switch (value.metaType().id()) {
-    case QMetaType::QDate: date = value.toDate(); break;
-    case QMetaType::QTime: time = value.toTime(); break;
+    case QMetaType::QDate:
+        date = value.toDate();
+        break;
+    case QMetaType::QTime:
+        time = value.toTime();
+        break;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         date = dt.date();

@@ -255,10 +255,14 @@ QDateTime TField::AsDateTime() const
     if (v.isNull())
         return QDateTime();
     switch (v.metaType().id()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
-    default: break;
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default:
+        break;
     }
     if (const auto dt = StrToDateTime(v.toString()))
         return *dt;
@@ -274,7 +278,8 @@ bool TField::AsBoolean() const
         const QString u = v.toString().trimmed().toUpper();
         if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("S") || u == QLatin1String("1"))
             return true;
-        if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("N") || u == QLatin1String("0"))
+        if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("N")
+            || u == QLatin1String("0"))
             return false;
         conversionError(v.toString(), QStringLiteral("boolean"));
     }

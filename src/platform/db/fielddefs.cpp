@@ -39,7 +39,8 @@ TFieldDefs::TFieldDefs(TDataSet* dataSet) : TCollection(&TFieldDef::staticMetaOb
 
 TFieldDef* TFieldDefs::Add(const QString& name, Db::TFieldType dataType, qint32 size, bool required)
 {
-    const QString prefix = m_dataSet && !m_dataSet->Name().isEmpty() ? m_dataSet->Name() + QStringLiteral(": ") : QString();
+    const QString prefix =
+        m_dataSet && !m_dataSet->Name().isEmpty() ? m_dataSet->Name() + QStringLiteral(": ") : QString();
     if (name.trimmed().isEmpty())
         throw EDatabaseError(prefix + QStringLiteral("Field name missing"));
     if (IndexOf(name) >= 0)
@@ -65,7 +66,8 @@ TFieldDef* TFieldDefs::Find(const QString& name) const
 {
     const int i = IndexOf(name);
     if (i < 0) {
-        const QString prefix = m_dataSet && !m_dataSet->Name().isEmpty() ? m_dataSet->Name() + QStringLiteral(": ") : QString();
+        const QString prefix =
+            m_dataSet && !m_dataSet->Name().isEmpty() ? m_dataSet->Name() + QStringLiteral(": ") : QString();
         throw EDatabaseError(prefix + QStringLiteral("Field '%1' not found").arg(name));
     }
     return Items(i);

@@ -16,7 +16,17 @@
 
 namespace {
 
-enum class Tok { End, Number, String, Ident, Bracketed, LParen, RParen, Comma, Op };
+enum class Tok {
+    End,
+    Number,
+    String,
+    Ident,
+    Bracketed,
+    LParen,
+    RParen,
+    Comma,
+    Op
+};
 
 struct Token {
     Tok kind = Tok::End;
@@ -27,8 +37,30 @@ struct Token {
 // Or, And and Arithmetic hold a whole chain of operands ("a OR b OR c" is one node with three),
 // so a long flat chain makes a wide node, not a deep tree that recursion would walk.
 enum class Op {
-    Or, And, Not, Eq, Ne, Lt, Gt, Le, Ge, Like, NotLike, IsNull, IsNotNull, In, NotIn,
-    Arithmetic, Add, Sub, Mul, Div, Neg, Field, Literal, Func
+    Or,
+    And,
+    Not,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    Like,
+    NotLike,
+    IsNull,
+    IsNotNull,
+    In,
+    NotIn,
+    Arithmetic,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Neg,
+    Field,
+    Literal,
+    Func
 };
 
 // Parentheses, NOT, signs and function calls nest; a filter is written by hand and never nests
@@ -41,11 +73,11 @@ constexpr int kMaxNesting = 128;
 
 struct TFilterExpression::Node {
     Op op = Op::Literal;
-    QVariant value;            // Literal
-    int handle = -1;           // Field
-    QString name;              // Func
+    QVariant value;  // Literal
+    int handle = -1; // Field
+    QString name;    // Func
     std::vector<std::unique_ptr<Node>> args;
-    std::vector<Op> ops;       // Arithmetic: ops[i] (Add, Sub, Mul, Div) joins args[i] to what is before
+    std::vector<Op> ops; // Arithmetic: ops[i] (Add, Sub, Mul, Div) joins args[i] to what is before
     std::unique_ptr<QRegularExpression> pattern; // LIKE with a literal pattern
 };
 
@@ -184,19 +216,26 @@ private:
     {
         const size_t at = m_pos + offset;
         return at < m_tokens.size() && m_tokens[at].kind == Tok::Ident
-            && m_tokens[at].text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+               && m_tokens[at].text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     bool isOp(const char* op) const { return peek().kind == Tok::Op && peek().text == QLatin1String(op); }
     static QString describe(const Token& t)
     {
         switch (t.kind) {
-        case Tok::End: return QStringLiteral("end of text");
-        case Tok::String: return QLatin1Char('\'') + t.text + QLatin1Char('\'');
-        case Tok::LParen: return QStringLiteral("(");
-        case Tok::RParen: return QStringLiteral(")");
-        case Tok::Comma: return QStringLiteral(",");
-        case Tok::Bracketed: return QLatin1Char('[') + t.text + QLatin1Char(']');
-        default: return t.text;
+        case Tok::End:
+            return QStringLiteral("end of text");
+        case Tok::String:
+            return QLatin1Char('\'') + t.text + QLatin1Char('\'');
+        case Tok::LParen:
+            return QStringLiteral("(");
+        case Tok::RParen:
+            return QStringLiteral(")");
+        case Tok::Comma:
+            return QStringLiteral(",");
+        case Tok::Bracketed:
+            return QLatin1Char('[') + t.text + QLatin1Char(']');
+        default:
+            return t.text;
         }
     }
     void expect(Tok kind, const char* what)
@@ -223,7 +262,8 @@ private:
         explicit Nested(Parser& parser) : m_parser(parser)
         {
             if (++m_parser.m_depth > kMaxNesting)
-                fail(m_parser.peek().pos, QStringLiteral("the expression is nested more than %1 levels deep").arg(kMaxNesting));
+                fail(m_parser.peek().pos,
+                     QStringLiteral("the expression is nested more than %1 levels deep").arg(kMaxNesting));
         }
         ~Nested() { --m_parser.m_depth; }
         Nested(const Nested&) = delete;
@@ -234,8 +274,7 @@ private:
     };
 
     // One node for a whole chain of `keyword`-joined operands.
-    template <typename Next>
-    NodePtr parseChain(const char* keyword, Op op, Next next)
+    template <typename Next> NodePtr parseChain(const char* keyword, Op op, Next next)
     {
         NodePtr first = (this->*next)();
         if (!isKeyword(keyword))
@@ -398,7 +437,7 @@ private:
     {
         static const QStringList known = {QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("TRIM"),
                                           QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("SUBSTRING"),
-                                          QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY")};
+                                          QStringLiteral("YEAR"),  QStringLiteral("MONTH"), QStringLiteral("DAY")};
         const QString name = t.text.toUpper();
         if (!known.contains(name))
             fail(t.pos, QStringLiteral("unknown function %1").arg(t.text));
@@ -499,7 +538,7 @@ bool isIntegral(const QVariant& v)
 {
     const int id = v.metaType().id();
     return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong
-        || id == QMetaType::Short || id == QMetaType::UShort;
+           || id == QMetaType::Short || id == QMetaType::UShort;
 }
 
 class Evaluator
@@ -514,8 +553,10 @@ public:
     QVariant eval(const Node& n) const
     {
         switch (n.op) {
-        case Op::Literal: return n.value;
-        case Op::Field: return m_values(n.handle);
+        case Op::Literal:
+            return n.value;
+        case Op::Field:
+            return m_values(n.handle);
         case Op::Or:
             for (const NodePtr& arg : n.args) {
                 if (truth(eval(*arg)))
@@ -532,11 +573,19 @@ public:
             const QVariant v = eval(*n.args[0]);
             return v.isNull() ? false : !truth(v);
         }
-        case Op::IsNull: return eval(*n.args[0]).isNull();
-        case Op::IsNotNull: return !eval(*n.args[0]).isNull();
-        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
+        case Op::IsNull:
+            return eval(*n.args[0]).isNull();
+        case Op::IsNotNull:
+            return !eval(*n.args[0]).isNull();
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Gt:
+        case Op::Le:
+        case Op::Ge:
             return compare(n);
-        case Op::Like: case Op::NotLike: {
+        case Op::Like:
+        case Op::NotLike: {
             const QVariant v = eval(*n.args[0]);
             if (v.isNull())
                 return false;
@@ -551,7 +600,8 @@ public:
             }
             return n.op == Op::Like ? hit : !hit;
         }
-        case Op::In: case Op::NotIn: {
+        case Op::In:
+        case Op::NotIn: {
             const QVariant v = eval(*n.args[0]);
             if (v.isNull())
                 return false;
@@ -576,7 +626,10 @@ public:
                 result = arithmetic(n.ops[i], result, eval(*n.args[i]));
             return result;
         }
-        case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
+        case Op::Add:
+        case Op::Sub:
+        case Op::Mul:
+        case Op::Div:
             break; // only inside an Arithmetic chain
         case Op::Func:
             return function(n);
@@ -593,7 +646,7 @@ public:
         if (isText(v)) {
             const QString u = v.toString().trimmed().toUpper();
             return u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("1")
-                || u == QLatin1String("S");
+                   || u == QLatin1String("S");
         }
         return v.toDouble() != 0.0;
     }
@@ -611,18 +664,25 @@ private:
         if ((n.op == Op::Eq || n.op == Op::Ne) && m_partial && isText(b) && isText(a) && n.args[1]->op == Op::Literal) {
             const QString pattern = b.toString();
             if (pattern.endsWith(QLatin1Char('*'))) {
-                const bool hit = a.toString().startsWith(pattern.chopped(1), m_ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                const bool hit =
+                    a.toString().startsWith(pattern.chopped(1), m_ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
                 return n.op == Op::Eq ? hit : !hit;
             }
         }
         const int c = compareValues(a, b, m_ci);
         switch (n.op) {
-        case Op::Eq: return c == 0;
-        case Op::Ne: return c != 0;
-        case Op::Lt: return c < 0;
-        case Op::Gt: return c > 0;
-        case Op::Le: return c <= 0;
-        default: return c >= 0;
+        case Op::Eq:
+            return c == 0;
+        case Op::Ne:
+            return c != 0;
+        case Op::Lt:
+            return c < 0;
+        case Op::Gt:
+            return c > 0;
+        case Op::Le:
+            return c <= 0;
+        default:
+            return c >= 0;
         }
     }
 
@@ -636,18 +696,21 @@ private:
         if (op != Op::Div && isIntegral(a) && isIntegral(b)) {
             const qlonglong x = a.toLongLong(), y = b.toLongLong();
             qlonglong r = 0;
-            const bool overflow = op == Op::Add ? __builtin_add_overflow(x, y, &r)
-                                : op == Op::Sub ? __builtin_sub_overflow(x, y, &r)
-                                                : __builtin_mul_overflow(x, y, &r);
+            const bool overflow = op == Op::Add   ? __builtin_add_overflow(x, y, &r)
+                                  : op == Op::Sub ? __builtin_sub_overflow(x, y, &r)
+                                                  : __builtin_mul_overflow(x, y, &r);
             // A result past 64 bits goes on as a float, as it does with float operands.
             if (!overflow)
                 return r;
         }
         const double x = toNumber(a, name), y = toNumber(b, name);
         switch (op) {
-        case Op::Add: return x + y;
-        case Op::Sub: return x - y;
-        case Op::Mul: return x * y;
+        case Op::Add:
+            return x + y;
+        case Op::Sub:
+            return x - y;
+        case Op::Mul:
+            return x * y;
         default:
             if (y == 0.0)
                 return QVariant();
@@ -661,9 +724,12 @@ private:
         if (v.isNull())
             return QVariant();
         const QString& f = n.name;
-        if (f == QLatin1String("UPPER")) return v.toString().toUpper();
-        if (f == QLatin1String("LOWER")) return v.toString().toLower();
-        if (f == QLatin1String("TRIM")) return v.toString().trimmed();
+        if (f == QLatin1String("UPPER"))
+            return v.toString().toUpper();
+        if (f == QLatin1String("LOWER"))
+            return v.toString().toLower();
+        if (f == QLatin1String("TRIM"))
+            return v.toString().trimmed();
         if (f == QLatin1String("LTRIM")) {
             QString s = v.toString();
             qsizetype i = 0;
@@ -689,8 +755,10 @@ private:
             else
                 return QVariant();
         }
-        if (f == QLatin1String("YEAR")) return date.year();
-        if (f == QLatin1String("MONTH")) return date.month();
+        if (f == QLatin1String("YEAR"))
+            return date.year();
+        if (f == QLatin1String("MONTH"))
+            return date.month();
         return date.day();
     }
 

@@ -66,21 +66,38 @@ void TParam::DefineProperties(TFiler& filer)
                 m_value = reader.ReadBinary();
                 break;
             default:
-                throw EReadError(QStringLiteral("Parameter %1 has a value of a kind parameters cannot hold").arg(m_name));
+                throw EReadError(
+                    QStringLiteral("Parameter %1 has a value of a kind parameters cannot hold").arg(m_name));
             }
         },
         [this](TWriter& writer) {
             switch (m_value.metaType().id()) {
-            case QMetaType::Bool: writer.WriteBoolean(m_value.toBool()); break;
-            case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
+            case QMetaType::Bool:
+                writer.WriteBoolean(m_value.toBool());
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Short:
             case QMetaType::UShort:
                 writer.WriteInteger(m_value.toLongLong());
                 break;
-            case QMetaType::Double: case QMetaType::Float: writer.WriteFloat(m_value.toDouble()); break;
-            case QMetaType::QDate: writer.WriteDate(dateTimeToSerial(QDateTime(m_value.toDate(), QTime(0, 0)))); break;
-            case QMetaType::QDateTime: writer.WriteDate(dateTimeToSerial(m_value.toDateTime())); break;
-            case QMetaType::QByteArray: writer.WriteBinary(m_value.toByteArray()); break;
-            default: writer.WriteString(m_value.toString()); break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                writer.WriteFloat(m_value.toDouble());
+                break;
+            case QMetaType::QDate:
+                writer.WriteDate(dateTimeToSerial(QDateTime(m_value.toDate(), QTime(0, 0))));
+                break;
+            case QMetaType::QDateTime:
+                writer.WriteDate(dateTimeToSerial(m_value.toDateTime()));
+                break;
+            case QMetaType::QByteArray:
+                writer.WriteBinary(m_value.toByteArray());
+                break;
+            default:
+                writer.WriteString(m_value.toString());
+                break;
             }
         },
         !m_value.isNull());
@@ -91,11 +108,16 @@ QString TParam::AsString() const
     if (m_value.isNull())
         return QString();
     switch (m_value.metaType().id()) {
-    case QMetaType::Double: return FloatToStr(m_value.toDouble());
-    case QMetaType::QDate: return DateToStr(m_value.toDate());
-    case QMetaType::QTime: return TimeToStr(m_value.toTime());
-    case QMetaType::QDateTime: return DateTimeToStr(m_value.toDateTime());
-    default: return m_value.toString();
+    case QMetaType::Double:
+        return FloatToStr(m_value.toDouble());
+    case QMetaType::QDate:
+        return DateToStr(m_value.toDate());
+    case QMetaType::QTime:
+        return TimeToStr(m_value.toTime());
+    case QMetaType::QDateTime:
+        return DateTimeToStr(m_value.toDateTime());
+    default:
+        return m_value.toString();
     }
 }
 
@@ -111,7 +133,8 @@ qint32 TParam::AsInteger() const
     bool ok = false;
     const qint32 v = m_value.toInt(&ok);
     if (!ok && !m_value.isNull())
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value for parameter '%2'").arg(m_value.toString(), m_name));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value for parameter '%2'").arg(m_value.toString(), m_name));
     return v;
 }
 
@@ -129,7 +152,8 @@ double TParam::AsFloat() const
     if (m_value.metaType().id() == QMetaType::QString) {
         if (const auto d = StrToFloat(m_value.toString()))
             return *d;
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value for parameter '%2'").arg(m_value.toString(), m_name));
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value for parameter '%2'")
+                                .arg(m_value.toString(), m_name));
     }
     return m_value.toDouble();
 }
@@ -144,16 +168,21 @@ void TParam::SetAsFloat(double v)
 QDateTime TParam::AsDateTime() const
 {
     switch (m_value.metaType().id()) {
-    case QMetaType::QDate: return QDateTime(m_value.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime: return m_value.toDateTime();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), m_value.toTime());
-    default: break;
+    case QMetaType::QDate:
+        return QDateTime(m_value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return m_value.toDateTime();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), m_value.toTime());
+    default:
+        break;
     }
     if (m_value.isNull())
         return QDateTime();
     if (const auto dt = StrToDateTime(m_value.toString()))
         return *dt;
-    throw EConvertError(QStringLiteral("'%1' is not a valid date and time value for parameter '%2'").arg(m_value.toString(), m_name));
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid date and time value for parameter '%2'").arg(m_value.toString(), m_name));
 }
 
 void TParam::SetAsDateTime(const QDateTime& v)
@@ -180,19 +209,43 @@ QMetaType metaTypeFor(Db::TFieldType type)
 {
     using namespace Db;
     switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftShortint:
+    case ftByte:
         return QMetaType::fromType<int>();
-    case ftLargeint: case ftLongWord: return QMetaType::fromType<qlonglong>();
-    case ftBoolean: return QMetaType::fromType<bool>();
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle:
+    case ftLargeint:
+    case ftLongWord:
+        return QMetaType::fromType<qlonglong>();
+    case ftBoolean:
+        return QMetaType::fromType<bool>();
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftExtended:
+    case ftSingle:
         return QMetaType::fromType<double>();
-    case ftDate: return QMetaType::fromType<QDate>();
-    case ftTime: return QMetaType::fromType<QTime>();
-    case ftDateTime: case ftTimeStamp: return QMetaType::fromType<QDateTime>();
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftOraBlob: case ftTypedBinary:
+    case ftDate:
+        return QMetaType::fromType<QDate>();
+    case ftTime:
+        return QMetaType::fromType<QTime>();
+    case ftDateTime:
+    case ftTimeStamp:
+        return QMetaType::fromType<QDateTime>();
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftOraBlob:
+    case ftTypedBinary:
         return QMetaType::fromType<QByteArray>();
-    case ftUnknown: return QMetaType();
-    default: return QMetaType::fromType<QString>();
+    case ftUnknown:
+        return QMetaType();
+    default:
+        return QMetaType::fromType<QString>();
     }
 }
 } // namespace

@@ -18,8 +18,8 @@ namespace {
 
 // The type byte of a packed value.
 enum Tag : quint8 {
-    kInvalid,       // null without a type
-    kTypedNull,     // null of a type: u32 type id
+    kInvalid,   // null without a type
+    kTypedNull, // null of a type: u32 type id
     kFalse,
     kTrue,
     kInt32,         // 4 bytes
@@ -163,18 +163,26 @@ QVariant unpackValue(const char*& p, bool skip = false)
 {
     const Tag tag = Tag(quint8(*p++));
     switch (tag) {
-    case kInvalid: return QVariant();
+    case kInvalid:
+        return QVariant();
     case kTypedNull: {
         const quint32 id = get<quint32>(p);
         return skip ? QVariant() : QVariant(QMetaType(int(id)));
     }
-    case kFalse: return QVariant(false);
-    case kTrue: return QVariant(true);
-    case kInt32: return QVariant(int(get<qint32>(p)));
-    case kInt64: return QVariant(qlonglong(get<qint64>(p)));
-    case kDouble: return QVariant(get<double>(p));
-    case kDate: return QVariant(QDate::fromJulianDay(get<qint32>(p)));
-    case kTime: return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(p)));
+    case kFalse:
+        return QVariant(false);
+    case kTrue:
+        return QVariant(true);
+    case kInt32:
+        return QVariant(int(get<qint32>(p)));
+    case kInt64:
+        return QVariant(qlonglong(get<qint64>(p)));
+    case kDouble:
+        return QVariant(get<double>(p));
+    case kDate:
+        return QVariant(QDate::fromJulianDay(get<qint32>(p)));
+    case kTime:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(p)));
     case kLocalDateTime:
     case kUtcDateTime: {
         const qint32 day = get<qint32>(p);
@@ -264,7 +272,8 @@ void unpackInto(const char*& p, QVariant& slot)
         const quint32 n = get<quint32>(p);
         const char* utf16 = p;
         p += qsizetype(n) * qsizetype(sizeof(char16_t));
-        setSlotText(slot, qsizetype(n), [utf16, n](char16_t* out) { std::memcpy(out, utf16, size_t(n) * sizeof(char16_t)); });
+        setSlotText(slot, qsizetype(n),
+                    [utf16, n](char16_t* out) { std::memcpy(out, utf16, size_t(n) * sizeof(char16_t)); });
         return;
     }
     case kInt32: {
@@ -309,17 +318,22 @@ size_t packedBound(const QVariant& v, bool isNull)
     if (isNull)
         return 1 + sizeof(quint32);
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return 1;
+    case QMetaType::Bool:
+        return 1;
     case QMetaType::Int:
     case QMetaType::QDate:
-    case QMetaType::QTime: return 1 + sizeof(qint64); // a date or time out of range is streamed
+    case QMetaType::QTime:
+        return 1 + sizeof(qint64); // a date or time out of range is streamed
     case QMetaType::LongLong:
     case QMetaType::Double:
-    case QMetaType::QDateTime: return 1 + 2 * sizeof(qint64);
+    case QMetaType::QDateTime:
+        return 1 + 2 * sizeof(qint64);
     case QMetaType::QString:
         return 1 + sizeof(quint32) + size_t(static_cast<const QString*>(v.constData())->size()) * sizeof(char16_t);
-    case QMetaType::QByteArray: return 1 + sizeof(quint32) + size_t(static_cast<const QByteArray*>(v.constData())->size());
-    default: return 0;
+    case QMetaType::QByteArray:
+        return 1 + sizeof(quint32) + size_t(static_cast<const QByteArray*>(v.constData())->size());
+    default:
+        return 0;
     }
 }
 

@@ -23,9 +23,9 @@ Db::TFieldType TSqliteColumns::typeOfDeclaration(const QString& declared, int* s
     if (d == QLatin1String("BOOLEAN") || d == QLatin1String("BOOL"))
         return Db::ftBoolean;
     if (has("INT"))
-        return d.startsWith(QLatin1String("BIGINT")) || has("INT8") ? Db::ftLargeint
-             : d.startsWith(QLatin1String("SMALLINT")) || d.startsWith(QLatin1String("TINYINT")) ? Db::ftSmallint
-                                                                                               : Db::ftInteger;
+        return d.startsWith(QLatin1String("BIGINT")) || has("INT8")                                ? Db::ftLargeint
+               : d.startsWith(QLatin1String("SMALLINT")) || d.startsWith(QLatin1String("TINYINT")) ? Db::ftSmallint
+                                                                                                   : Db::ftInteger;
     if (has("CHAR") || has("CLOB") || has("TEXT")) {
         if (declaredLength > 0) {
             *size = declaredLength;
@@ -60,8 +60,8 @@ void TSqliteColumns::describe(TZConnection* connection, const QSqlRecord& record
         if (!tableName.isEmpty()) {
             if (!declarations.contains(tableName)) {
                 QHash<QString, QString>& columns = declarations[tableName];
-                QSqlQuery q = connection->execute(QStringLiteral("PRAGMA table_info(%1)").arg(connection->quoteName(tableName)),
-                                                  {}, true, QString());
+                QSqlQuery q = connection->execute(
+                    QStringLiteral("PRAGMA table_info(%1)").arg(connection->quoteName(tableName)), {}, true, QString());
                 while (q.next())
                     columns.insert(q.value(1).toString().toUpper(), q.value(2).toString());
             }
@@ -151,15 +151,23 @@ void TSqliteColumns::typeUndeclared(TFieldDefs* defs, const TRecordStore& store)
         for (int r = 0; r < store.size(); ++r) {
             const QVariant v = store.value(r, column);
             switch (v.metaType().id()) {
-            case QMetaType::QString: sawText = true; break;
-            case QMetaType::Double: sawReal = true; break;
-            case QMetaType::LongLong: case QMetaType::Int:
+            case QMetaType::QString:
+                sawText = true;
+                break;
+            case QMetaType::Double:
+                sawReal = true;
+                break;
+            case QMetaType::LongLong:
+            case QMetaType::Int:
                 sawInteger = true;
                 wide = wide || v.toLongLong() > std::numeric_limits<qint32>::max()
-                    || v.toLongLong() < std::numeric_limits<qint32>::min();
+                       || v.toLongLong() < std::numeric_limits<qint32>::min();
                 break;
-            case QMetaType::QByteArray: sawBytes = true; break;
-            default: break;
+            case QMetaType::QByteArray:
+                sawBytes = true;
+                break;
+            default:
+                break;
             }
         }
         TFieldDef* def = defs->Items(column);

@@ -44,7 +44,7 @@ bool keepsUtf8(sqlite3* db)
     if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &pragma, nullptr) != SQLITE_OK)
         return false;
     const bool utf8 = sqlite3_step(pragma) == SQLITE_ROW
-        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)), "UTF-8") == 0;
+                      && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)), "UTF-8") == 0;
     sqlite3_finalize(pragma);
     return utf8;
 }

@@ -19,19 +19,38 @@ QVariant TStringField::convertValue(const QVariant& value) const
 {
     QString text;
     switch (value.metaType().id()) {
-    case QMetaType::QString: text = value.toString(); break;
-    case QMetaType::QByteArray: text = QString::fromUtf8(value.toByteArray()); break;
+    case QMetaType::QString:
+        text = value.toString();
+        break;
+    case QMetaType::QByteArray:
+        text = QString::fromUtf8(value.toByteArray());
+        break;
     case QMetaType::Double:
-    case QMetaType::Float: text = FloatToStr(value.toDouble()); break;
-    case QMetaType::QDate: text = DateToStr(value.toDate()); break;
-    case QMetaType::QTime: text = TimeToStr(value.toTime()); break;
-    case QMetaType::QDateTime: text = DateTimeToStr(value.toDateTime()); break;
-    case QMetaType::Bool: text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
-    default: text = value.toString(); break;
+    case QMetaType::Float:
+        text = FloatToStr(value.toDouble());
+        break;
+    case QMetaType::QDate:
+        text = DateToStr(value.toDate());
+        break;
+    case QMetaType::QTime:
+        text = TimeToStr(value.toTime());
+        break;
+    case QMetaType::QDateTime:
+        text = DateTimeToStr(value.toDateTime());
+        break;
+    case QMetaType::Bool:
+        text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    default:
+        text = value.toString();
+        break;
     }
     if (m_size > 0 && text.size() > m_size)
         throw EDatabaseError(QStringLiteral("The text '%1' is %2 characters long; field '%3' holds at most %4")
-                                 .arg(text.left(40)).arg(text.size()).arg(FieldName()).arg(m_size));
+                                 .arg(text.left(40))
+                                 .arg(text.size())
+                                 .arg(FieldName())
+                                 .arg(m_size));
     return text;
 }
 

@@ -112,9 +112,9 @@ void TZAbstractDataset::CancelUpdates()
 void TZAbstractDataset::applyChange(Db::TUpdateStatus kind, const QList<QVariant>& before, QList<QVariant>& after)
 {
     if (m_updateObject) {
-        const TStrings* lines = kind == Db::usInserted ? m_updateObject->InsertSQL()
-            : kind == Db::usModified                   ? m_updateObject->ModifySQL()
-                                                       : m_updateObject->DeleteSQL();
+        const TStrings* lines = kind == Db::usInserted   ? m_updateObject->InsertSQL()
+                                : kind == Db::usModified ? m_updateObject->ModifySQL()
+                                                         : m_updateObject->DeleteSQL();
         const QString sql = lines->Text();
         if (!sql.trimmed().isEmpty()) {
             runUpdateObject(sql, kind, before, kind == Db::usDeleted ? before : after);
@@ -140,7 +140,8 @@ void TZAbstractDataset::runUpdateObject(const QString& sql, Db::TUpdateStatus ki
         } else if (const TParam* p = m_updateObject->Params()->FindParam(name)) {
             values.append(p->boundValue());
         } else {
-            databaseError(QStringLiteral("The update statement names '%1', which is no field of the dataset").arg(name));
+            databaseError(
+                QStringLiteral("The update statement names '%1', which is no field of the dataset").arg(name));
         }
     }
     QSqlQuery q = requireConnection()->execute(statement.text, values, true, Name());
@@ -257,7 +258,8 @@ void TZAbstractDataset::runGenerated(Db::TUpdateStatus kind, const QList<QVarian
         for (const Column& c : columns) {
             const QVariant& now = after.value(c.index);
             const QVariant& old = before.value(c.index);
-            const bool changed = now.isNull() != old.isNull() || (!now.isNull() && !(now == old) && !sameValue(now, old));
+            const bool changed =
+                now.isNull() != old.isNull() || (!now.isNull() && !(now == old) && !sameValue(now, old));
             if (m_updateMode == Db::umUpdateChanged && !changed)
                 continue;
             sets.append(c.name + QStringLiteral(" = ?"));

@@ -29,18 +29,35 @@ constexpr int kUnsizedStringLength = 255;
 Db::TFieldType fieldTypeOf(const QSqlField& f)
 {
     switch (f.metaType().id()) {
-    case QMetaType::Bool: return Db::ftBoolean;
-    case QMetaType::Short: case QMetaType::SChar: case QMetaType::UChar: return Db::ftSmallint;
-    case QMetaType::UShort: return Db::ftWord;
-    case QMetaType::Int: return Db::ftInteger;
-    case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong:
-    case QMetaType::ULongLong: return Db::ftLargeint;
-    case QMetaType::Double: case QMetaType::Float: return Db::ftFloat;
-    case QMetaType::QDate: return Db::ftDate;
-    case QMetaType::QTime: return Db::ftTime;
-    case QMetaType::QDateTime: return Db::ftDateTime;
-    case QMetaType::QByteArray: return Db::ftBlob;
-    default: return Db::ftString;
+    case QMetaType::Bool:
+        return Db::ftBoolean;
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return Db::ftSmallint;
+    case QMetaType::UShort:
+        return Db::ftWord;
+    case QMetaType::Int:
+        return Db::ftInteger;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return Db::ftLargeint;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Db::ftFloat;
+    case QMetaType::QDate:
+        return Db::ftDate;
+    case QMetaType::QTime:
+        return Db::ftTime;
+    case QMetaType::QDateTime:
+        return Db::ftDateTime;
+    case QMetaType::QByteArray:
+        return Db::ftBlob;
+    default:
+        return Db::ftString;
     }
 }
 } // namespace

@@ -27,8 +27,8 @@ QString newConnectionName()
 bool isPlainIdentifier(const QString& name)
 {
     // Anchored whole: a bare "$" would also accept a name ending in a line break.
-    static const QRegularExpression plain(QRegularExpression::anchoredPattern(
-        QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?")));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?")));
     return plain.match(name).hasMatch();
 }
 
@@ -44,13 +44,34 @@ TZConnection::~TZConnection()
     close(false);
 }
 
-void TZConnection::SetProtocol(const QString& v) { m_protocol = v; }
-void TZConnection::SetHostName(const QString& v) { m_hostName = v; }
-void TZConnection::SetPort(qint32 v) { m_port = v; }
-void TZConnection::SetDatabase(const QString& v) { m_database = v; }
-void TZConnection::SetUser(const QString& v) { m_user = v; }
-void TZConnection::SetPassword(const QString& v) { m_password = v; }
-void TZConnection::SetCatalog(const QString& v) { m_catalog = v; }
+void TZConnection::SetProtocol(const QString& v)
+{
+    m_protocol = v;
+}
+void TZConnection::SetHostName(const QString& v)
+{
+    m_hostName = v;
+}
+void TZConnection::SetPort(qint32 v)
+{
+    m_port = v;
+}
+void TZConnection::SetDatabase(const QString& v)
+{
+    m_database = v;
+}
+void TZConnection::SetUser(const QString& v)
+{
+    m_user = v;
+}
+void TZConnection::SetPassword(const QString& v)
+{
+    m_password = v;
+}
+void TZConnection::SetCatalog(const QString& v)
+{
+    m_catalog = v;
+}
 
 TZConnection::DriverChoice TZConnection::driverFor(const QString& protocol)
 {
@@ -67,7 +88,9 @@ TZConnection::DriverChoice TZConnection::driverFor(const QString& protocol)
     if (starts("firebird") || starts("interbase"))
         return {QStringLiteral("QIBASE"), false};
     if (starts("oracle"))
-        return {QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")) ? QStringLiteral("QOCI") : QStringLiteral("QODBC"), false};
+        return {QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")) ? QStringLiteral("QOCI")
+                                                                        : QStringLiteral("QODBC"),
+                false};
     if (starts("mssql") || starts("sybase") || starts("ado") || starts("asa") || starts("freetds") || starts("odbc"))
         return {QStringLiteral("QODBC"), false};
     return {};
@@ -76,8 +99,10 @@ TZConnection::DriverChoice TZConnection::driverFor(const QString& protocol)
 QString TZConnection::describe() const
 {
     QString text = QStringLiteral("%1 database '%2'").arg(m_protocol, m_database);
-    if (!m_hostName.isEmpty() && !driverFor(m_protocol).embedded && driverFor(m_protocol).driver != QLatin1String("QSQLITE"))
-        text += QStringLiteral(" on ") + m_hostName + (m_port > 0 ? QLatin1Char(':') + QString::number(m_port) : QString());
+    if (!m_hostName.isEmpty() && !driverFor(m_protocol).embedded
+        && driverFor(m_protocol).driver != QLatin1String("QSQLITE"))
+        text +=
+            QStringLiteral(" on ") + m_hostName + (m_port > 0 ? QLatin1Char(':') + QString::number(m_port) : QString());
     return text;
 }
 
@@ -160,8 +185,8 @@ void TZConnection::Connect()
     if (choice.driver.isEmpty())
         throw EDatabaseError(QStringLiteral("Unknown protocol '%1'").arg(m_protocol));
     if (!QSqlDatabase::isDriverAvailable(choice.driver))
-        throw EDatabaseError(QStringLiteral("The database driver %1 for protocol '%2' is not installed")
-                                 .arg(choice.driver, m_protocol));
+        throw EDatabaseError(
+            QStringLiteral("The database driver %1 for protocol '%2' is not installed").arg(choice.driver, m_protocol));
     if (choice.driver == QLatin1String("QSQLITE") && m_database != QLatin1String(":memory:")
         && !QFileInfo::exists(m_database) && m_properties->Values(QStringLiteral("CreateNewDatabase")).isEmpty())
         throw EDatabaseError(QStringLiteral("Cannot connect to %1: the database file does not exist").arg(describe()));
@@ -188,8 +213,8 @@ QString TZConnection::openQtConnection(const QString& name)
         if (error.isEmpty() && choice.driver == QLatin1String("QPSQL") && !m_catalog.isEmpty()) {
             // The catalog names the schema searched first.
             const QString schema = isPlainIdentifier(m_catalog)
-                ? m_catalog
-                : db.driver()->escapeIdentifier(m_catalog, QSqlDriver::TableName);
+                                       ? m_catalog
+                                       : db.driver()->escapeIdentifier(m_catalog, QSqlDriver::TableName);
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema)))
                 error = q.lastError().text().trimmed();
@@ -309,7 +334,8 @@ void TZConnection::StartTransaction()
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("A transaction is already active on %1").arg(describe()));
     if (!db.transaction())
-        throw EDatabaseError(QStringLiteral("Cannot start a transaction on %1: %2").arg(describe(), db.lastError().text()));
+        throw EDatabaseError(
+            QStringLiteral("Cannot start a transaction on %1: %2").arg(describe(), db.lastError().text()));
     m_inTransaction = true;
 }
 
@@ -333,7 +359,8 @@ void TZConnection::Rollback()
         throw EDatabaseError(QStringLiteral("Cannot roll back on %1: %2").arg(describe(), db.lastError().text()));
 }
 
-QSqlQuery TZConnection::execute(const QString& sql, const QVariantList& values, bool forwardOnly, const QString& context)
+QSqlQuery TZConnection::execute(const QString& sql, const QVariantList& values, bool forwardOnly,
+                                const QString& context)
 {
     Connect();
     return executeOn(m_connectionName, sql, values, forwardOnly, context);
@@ -452,8 +479,9 @@ void TZConnection::GetTableNames(const QString& pattern, TStrings* list)
     QStringList names = db.tables(QSql::Tables) + db.tables(QSql::Views);
     if (!pattern.isEmpty() && pattern != QLatin1String("%")) {
         const QRegularExpression rx = likePattern(pattern, true);
-        names.erase(std::remove_if(names.begin(), names.end(), [&rx](const QString& n) { return !rx.match(n).hasMatch(); }),
-                    names.end());
+        names.erase(
+            std::remove_if(names.begin(), names.end(), [&rx](const QString& n) { return !rx.match(n).hasMatch(); }),
+            names.end());
     }
     names.removeDuplicates();
     names.sort(Qt::CaseInsensitive);

@@ -30,9 +30,8 @@ QString singleTableOf(const QString& sql)
                        "\\s*(?:$|;|WHERE\\b|ORDER\\b|GROUP\\b|HAVING\\b|LIMIT\\b|FOR\\b|ROWS\\b|PLAN\\b)"),
         QRegularExpression::CaseInsensitiveOption);
     int count = 0;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\bFROM\\b"),
-                                                            QRegularExpression::CaseInsensitiveOption)
-                                             .globalMatch(sql);
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption).globalMatch(sql);
     while (it.hasNext()) {
         it.next();
         ++count;

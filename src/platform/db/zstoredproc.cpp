@@ -32,7 +32,8 @@ QString TZStoredProc::callText(bool forRows) const
     const QString args = marks.join(QStringLiteral(", "));
     const QString driver = connection->driverName();
     if (driver == QLatin1String("QIBASE"))
-        return forRows ? QStringLiteral("SELECT * FROM %1%2").arg(name, args.isEmpty() ? QString() : QLatin1Char('(') + args + QLatin1Char(')'))
+        return forRows ? QStringLiteral("SELECT * FROM %1%2")
+                             .arg(name, args.isEmpty() ? QString() : QLatin1Char('(') + args + QLatin1Char(')'))
                        : QStringLiteral("EXECUTE PROCEDURE %1 %2").arg(name, args);
     if (driver == QLatin1String("QPSQL"))
         return QStringLiteral("SELECT * FROM %1(%2)").arg(name, args);

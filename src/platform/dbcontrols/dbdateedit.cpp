@@ -12,8 +12,7 @@
 
 TDBDateEdit::TDBDateEdit(TComponent* AOwner) : TDBEdit(AOwner)
 {
-    m_calendarAction = lineEdit()->addAction(standardIcon(QStyle::SP_ArrowDown),
-                                             QLineEdit::TrailingPosition);
+    m_calendarAction = lineEdit()->addAction(standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_calendarAction->setToolTip(QStringLiteral("Calendário"));
     QObject::connect(m_calendarAction, &QAction::triggered, this, guarded([this] { showCalendar(); }));
 }
@@ -48,9 +47,9 @@ void TDBDateEdit::showCalendar()
     const QDate current = fieldDate();
     calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
     QObject::connect(calendar, &QCalendarWidget::clicked, calendar, guarded([this, calendar](QDate date) {
-        calendar->close();
-        chooseDate(date);
-    }));
+                         calendar->close();
+                         chooseDate(date);
+                     }));
     calendar->move(lineEdit()->mapToGlobal(QPoint(0, lineEdit()->height())));
     calendar->show();
 }

@@ -155,10 +155,7 @@ public:
         return ds->RecordCount() + (ds->State() == Db::dsInsert ? 1 : 0);
     }
 
-    int columnCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : int(columns.size());
-    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(columns.size()); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -171,9 +168,10 @@ public:
             // Bytes (a picture, a report stream) mean nothing as text: the cell names the kind.
             if (isBinaryBlob(f))
                 return dataSet()->textAt(index.row(), f, false).isEmpty() ? QStringLiteral("(blob)")
-                                                                           : QStringLiteral("(BLOB)");
+                                                                          : QStringLiteral("(BLOB)");
             return dataSet()->textAt(index.row(), f, true);
-        case Qt::EditRole: return dataSet()->textAt(index.row(), f, false);
+        case Qt::EditRole:
+            return dataSet()->textAt(index.row(), f, false);
         case Qt::TextAlignmentRole: {
             const auto a = c ? c->Alignment() : TAlignment(int(f->Alignment()));
             return int(toQtAlignment(a));
@@ -182,7 +180,8 @@ public:
             if (c && c->Color().value != Colors::clWindow)
                 return c->Color().toQColor();
             return {};
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -193,7 +192,7 @@ public:
             TDataSet* ds = dataSet();
             if (role == Qt::DisplayRole && ds && ds->RecNo() == section + 1)
                 return ds->State() == Db::dsEdit || ds->State() == Db::dsInsert ? QStringLiteral("I")
-                                                                                 : QStringLiteral("\u25B6");
+                                                                                : QStringLiteral("\u25B6");
             return {};
         }
         if (role != Qt::DisplayRole || section < 0 || section >= columns.size())
@@ -213,8 +212,7 @@ public:
         TColumn* c = index.column() < columns.size() ? columns.at(index.column()).column : nullptr;
         // Typing into a cell of bytes would replace them with the text typed.
         if (f && !isBinaryBlob(f) && m_grid->m_options.testFlag(TDBGrid::dgEditing) && !m_grid->m_readOnly
-            && !f->ReadOnly()
-            && !(c && c->ReadOnly()) && dataSet()->CanModify())
+            && !f->ReadOnly() && !(c && c->ReadOnly()) && dataSet()->CanModify())
             flags |= Qt::ItemIsEditable;
         return flags;
     }
@@ -300,7 +298,8 @@ TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
     SetBounds(0, 0, 320, 120);
     SetOptions(m_options);
     connect(m_columns, &TCollection::Changed, this, [this] { rebuild(); });
-    connect(m_titleFont, &TFont::Changed, this, [this] { tableView()->horizontalHeader()->setFont(m_titleFont->toQFont()); });
+    connect(m_titleFont, &TFont::Changed, this,
+            [this] { tableView()->horizontalHeader()->setFont(m_titleFont->toQFont()); });
     connect(tableView()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid() || isDesigning())
@@ -310,13 +309,13 @@ TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
                     runGuarded([ds, &current] { ds->SetRecNo(current.row() + 1); });
             });
     connect(tableView(), &QTableView::clicked, this, guarded([this] {
-        if (!isDesigning())
-            fire(m_onCellClick);
-    }));
+                if (!isDesigning())
+                    fire(m_onCellClick);
+            }));
     connect(tableView()->horizontalHeader(), &QHeaderView::sectionClicked, this, guarded([this] {
-        if (!isDesigning())
-            fire(m_onTitleClick);
-    }));
+                if (!isDesigning())
+                    fire(m_onTitleClick);
+            }));
     new GridDoubleClickFilter(tableView(), [this] {
         if (isDesigning() || !OnDblClick().isAssigned())
             return false;
@@ -329,9 +328,9 @@ TDBGrid::TDBGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableView)
     editButton->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     tableView()->addAction(editButton);
     connect(editButton, &QAction::triggered, this, guarded([this] {
-        if (!isDesigning())
-            EditButtonClick();
-    }));
+                if (!isDesigning())
+                    EditButtonClick();
+            }));
     rebuild();
 }
 
@@ -456,9 +455,9 @@ void TDBGrid::SetOptions(TDBGridOptions o)
     t->setSelectionMode(o.testFlag(dgMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::SingleSelection);
     t->setEditTriggers(o.testFlag(dgEditing) ? (o.testFlag(dgAlwaysShowEditor) ? QAbstractItemView::AllEditTriggers
-                                                                                : QAbstractItemView::DoubleClicked
-                                                                                      | QAbstractItemView::EditKeyPressed
-                                                                                      | QAbstractItemView::AnyKeyPressed)
+                                                                               : QAbstractItemView::DoubleClicked
+                                                                                     | QAbstractItemView::EditKeyPressed
+                                                                                     | QAbstractItemView::AnyKeyPressed)
                                              : QAbstractItemView::NoEditTriggers);
     t->setTabKeyNavigation(o.testFlag(dgTabs));
 }
@@ -467,8 +466,10 @@ void TDBGrid::SetFixedColor(TColor c)
 {
     m_fixedColor = c;
     const QString color = c.toQColor().name();
-    tableView()->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color));
-    tableView()->verticalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color));
+    tableView()->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color));
+    tableView()->verticalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color));
 }
 
 void TDBGrid::SetBorderStyle(TBorderStyle s)

@@ -124,9 +124,19 @@ class TDBGrid : public TWinControl
 
 public:
     enum TDBGridOption {
-        dgEditing = 0x1, dgAlwaysShowEditor = 0x2, dgTitles = 0x4, dgIndicator = 0x8, dgColumnResize = 0x10,
-        dgColLines = 0x20, dgRowLines = 0x40, dgTabs = 0x80, dgRowSelect = 0x100, dgAlwaysShowSelection = 0x200,
-        dgConfirmDelete = 0x400, dgCancelOnExit = 0x800, dgMultiSelect = 0x1000
+        dgEditing = 0x1,
+        dgAlwaysShowEditor = 0x2,
+        dgTitles = 0x4,
+        dgIndicator = 0x8,
+        dgColumnResize = 0x10,
+        dgColLines = 0x20,
+        dgRowLines = 0x40,
+        dgTabs = 0x80,
+        dgRowSelect = 0x100,
+        dgAlwaysShowSelection = 0x200,
+        dgConfirmDelete = 0x400,
+        dgCancelOnExit = 0x800,
+        dgMultiSelect = 0x1000
     };
     Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
     Q_FLAG(TDBGridOptions)

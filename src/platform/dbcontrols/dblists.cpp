@@ -200,7 +200,8 @@ void TLookupControl::lineChosen()
 
 TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
-    m_lookup = new TLookupControl(this, Items(), [this] { return ItemIndex(); }, [this](int i) { SetItemIndex(i); });
+    m_lookup = new TLookupControl(
+        this, Items(), [this] { return ItemIndex(); }, [this](int i) { SetItemIndex(i); });
 }
 
 void TDBLookupListBox::selectionChanged()
@@ -212,7 +213,8 @@ void TDBLookupListBox::selectionChanged()
 TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner) : TCustomComboBox(AOwner)
 {
     SetStyle(Controls::csDropDownList);
-    m_lookup = new TLookupControl(this, Items(), [this] { return ItemIndex(); }, [this](int i) { SetItemIndex(i); });
+    m_lookup = new TLookupControl(
+        this, Items(), [this] { return ItemIndex(); }, [this](int i) { SetItemIndex(i); });
 }
 
 void TDBLookupComboBox::Select()

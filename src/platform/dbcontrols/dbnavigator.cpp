@@ -15,21 +15,26 @@ std::function<bool(const QString&)>& TDBNavigator::ConfirmDeleteProc = userServi
 
 namespace {
 const char* const kDefaultHints[TDBNavigator::kButtonCount] = {
-    "First record", "Prior record", "Next record", "Last record", "Insert record",
-    "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
+    "First record",  "Prior record", "Next record", "Last record", "Insert record",
+    "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
 }
 
 TDBNavigator::TDBNavigator(TComponent* AOwner) : TCustomControl(AOwner)
 {
     m_hints = new TStringList(this);
     SetControlStyle(ControlStyle() & ~csClickEvents);
-    const QIcon icons[kButtonCount] = {
-        standardIcon(QStyle::SP_MediaSkipBackward), standardIcon(QStyle::SP_MediaSeekBackward),
-        standardIcon(QStyle::SP_MediaSeekForward), standardIcon(QStyle::SP_MediaSkipForward),
-        QIcon(), QIcon(), QIcon(), standardIcon(QStyle::SP_DialogApplyButton),
-        standardIcon(QStyle::SP_DialogCancelButton), standardIcon(QStyle::SP_BrowserReload)};
-    const char* texts[kButtonCount] = {nullptr, nullptr, nullptr, nullptr, "+", "\u2212", "\u25B2", nullptr,
-                                       nullptr, nullptr};
+    const QIcon icons[kButtonCount] = {standardIcon(QStyle::SP_MediaSkipBackward),
+                                       standardIcon(QStyle::SP_MediaSeekBackward),
+                                       standardIcon(QStyle::SP_MediaSeekForward),
+                                       standardIcon(QStyle::SP_MediaSkipForward),
+                                       QIcon(),
+                                       QIcon(),
+                                       QIcon(),
+                                       standardIcon(QStyle::SP_DialogApplyButton),
+                                       standardIcon(QStyle::SP_DialogCancelButton),
+                                       standardIcon(QStyle::SP_BrowserReload)};
+    const char* texts[kButtonCount] = {nullptr,  nullptr,  nullptr, nullptr, "+",
+                                       "\u2212", "\u25B2", nullptr, nullptr, nullptr};
     for (int i = 0; i < kButtonCount; ++i) {
         auto* b = new QToolButton(widget());
         b->setFocusPolicy(Qt::NoFocus);
@@ -48,7 +53,8 @@ TDBNavigator::TDBNavigator(TComponent* AOwner) : TCustomControl(AOwner)
     }
     connect(m_hints, &TStrings::Changed, this, [this] {
         for (int i = 0; i < kButtonCount; ++i)
-            m_buttons[i]->setToolTip(i < m_hints->Count() ? m_hints->Strings(i) : QString::fromLatin1(kDefaultHints[i]));
+            m_buttons[i]->setToolTip(i < m_hints->Count() ? m_hints->Strings(i)
+                                                          : QString::fromLatin1(kDefaultHints[i]));
     });
     SetBounds(0, 0, 240, 25);
     updateButtons();
@@ -143,19 +149,37 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
     if (ds && ds->Active()) {
         fire(m_beforeAction, button);
         switch (button) {
-        case nbFirst: ds->First(); break;
-        case nbPrior: ds->Prior(); break;
-        case nbNext: ds->Next(); break;
-        case nbLast: ds->Last(); break;
-        case nbInsert: ds->Insert(); break;
+        case nbFirst:
+            ds->First();
+            break;
+        case nbPrior:
+            ds->Prior();
+            break;
+        case nbNext:
+            ds->Next();
+            break;
+        case nbLast:
+            ds->Last();
+            break;
+        case nbInsert:
+            ds->Insert();
+            break;
         case nbDelete:
             if (!m_confirmDelete || ConfirmDeleteProc(QStringLiteral("Delete record?")))
                 ds->Delete();
             break;
-        case nbEdit: ds->Edit(); break;
-        case nbPost: ds->Post(); break;
-        case nbCancel: ds->Cancel(); break;
-        case nbRefresh: ds->Refresh(); break;
+        case nbEdit:
+            ds->Edit();
+            break;
+        case nbPost:
+            ds->Post();
+            break;
+        case nbCancel:
+            ds->Cancel();
+            break;
+        case nbRefresh:
+            ds->Refresh();
+            break;
         }
     }
     fire(m_onNavClick, button);

@@ -32,11 +32,29 @@ class TDBNavigator : public TCustomControl
     Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
 
 public:
-    enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+    enum TNavigateBtn {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh
+    };
     Q_ENUM(TNavigateBtn)
     enum TNavButton {
-        nbFirstButton = 0x1, nbPriorButton = 0x2, nbNextButton = 0x4, nbLastButton = 0x8, nbInsertButton = 0x10,
-        nbDeleteButton = 0x20, nbEditButton = 0x40, nbPostButton = 0x80, nbCancelButton = 0x100,
+        nbFirstButton = 0x1,
+        nbPriorButton = 0x2,
+        nbNextButton = 0x4,
+        nbLastButton = 0x8,
+        nbInsertButton = 0x10,
+        nbDeleteButton = 0x20,
+        nbEditButton = 0x40,
+        nbPostButton = 0x80,
+        nbCancelButton = 0x100,
         nbRefreshButton = 0x200
     };
     Q_DECLARE_FLAGS(TNavButtonSet, TNavButton)

@@ -188,8 +188,10 @@ public:
         switch (propertyKindInfo(p.Kind).editor) {
         case PropertyEditorKind::Text:
         case PropertyEditorKind::Integer:
-        case PropertyEditorKind::Values: return true;
-        default: return false;
+        case PropertyEditorKind::Values:
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -305,11 +307,12 @@ public:
             const QString path = p.Path;
             // The external editor is modal: the view may close and free this in-place editor
             // while it runs (the focus leaves it), so the line is reached only if it survived.
-            QObject::connect(dots, &QToolButton::clicked, box, [inspector = m_inspector, path, line = QPointer<QLineEdit>(line)] {
-                runGuarded([&] { inspector->EditExternally(path); });
-                if (TProperty* q = inspector->Property(path); q && line)
-                    line->setText(q->DisplayValue());
-            });
+            QObject::connect(dots, &QToolButton::clicked, box,
+                             [inspector = m_inspector, path, line = QPointer<QLineEdit>(line)] {
+                                 runGuarded([&] { inspector->EditExternally(path); });
+                                 if (TProperty* q = inspector->Property(path); q && line)
+                                     line->setText(q->DisplayValue());
+                             });
             return box;
         }
         if (button == btDropDown) {
@@ -488,7 +491,8 @@ void TComponentInspector::SelectRow(const QString& path)
         return;
     const QModelIndex index = m_model->indexOf(n);
     treeView()->scrollTo(index);
-    treeView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    treeView()->selectionModel()->setCurrentIndex(index,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool TComponentInspector::SetValue(const QString& path, const QString& value)
@@ -533,10 +537,17 @@ TButtonType TComponentInspector::ButtonType(TProperty& property)
     TButtonType type = btNone;
     if (!property.IsSetMember()) {
         switch (propertyKindInfo(property.Kind).editor) {
-        case PropertyEditorKind::Values: type = btDropDown; break;
-        case PropertyEditorKind::Integer: type = btUpDown; break;
-        case PropertyEditorKind::Dialog: type = btDialog; break;
-        default: break;
+        case PropertyEditorKind::Values:
+            type = btDropDown;
+            break;
+        case PropertyEditorKind::Integer:
+            type = btUpDown;
+            break;
+        case PropertyEditorKind::Dialog:
+            type = btDialog;
+            break;
+        default:
+            break;
         }
     } else {
         type = btDropDown;
@@ -572,9 +583,8 @@ QStringList TComponentInspector::ValuesList(TProperty& property)
         const QString current = property.DisplayValue();
         if (!current.isEmpty() && !values.contains(current))
             values << current;
-        std::sort(values.begin() + 1, values.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(values.begin() + 1, values.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     } else if (property.Kind == PropertyKind::Method) {
         const QString current = property.DisplayValue();
         values << QString();

@@ -16,10 +16,18 @@ class QTreeView;
 class TComponentInspector;
 class InspectorModel;
 
-enum TInspectorMode { imProperties, imEvents };
+enum TInspectorMode {
+    imProperties,
+    imEvents
+};
 // The button a row shows while it is edited: none, a drop-down list of values, a spin box's
 // arrows, or the "..." of an external editor.
-enum TButtonType { btNone, btDropDown, btUpDown, btDialog };
+enum TButtonType {
+    btNone,
+    btDropDown,
+    btUpDown,
+    btDialog
+};
 
 // One row of an inspector: a published property of the instance or of an object nested in it,
 // or one member of a set property.
@@ -30,8 +38,8 @@ public:
     QObject* Instance = nullptr; // the object the property belongs to (the nested one for "Font.Name")
     QMetaProperty MetaProperty;
     PropertyKind Kind = PropertyKind::Unsupported;
-    QString Name;     // the property's own name ("Name"), or the member's for a set member
-    QString Path;     // the dotted name from the inspector's instance ("Font.Style.fsBold")
+    QString Name;       // the property's own name ("Name"), or the member's for a set member
+    QString Path;       // the dotted name from the inspector's instance ("Font.Style.fsBold")
     int SetMember = -1; // the member's bit for a set-member row, -1 otherwise
 
     bool IsSetMember() const { return SetMember >= 0; }

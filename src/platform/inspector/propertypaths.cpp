@@ -113,18 +113,26 @@ std::optional<QString> propertyKindStatusText(const QMetaProperty& property)
         return QStringLiteral("Class(%1)").arg(propertyClassName(property));
     switch (propertyKind(property)) {
     case PropertyKind::Integer:
-    case PropertyKind::IntegerConst: return QStringLiteral("Integer");
-    case PropertyKind::Char: return QStringLiteral("Char");
+    case PropertyKind::IntegerConst:
+        return QStringLiteral("Integer");
+    case PropertyKind::Char:
+        return QStringLiteral("Char");
     case PropertyKind::Bool:
-    case PropertyKind::Enum: return QStringLiteral("Enumeration");
+    case PropertyKind::Enum:
+        return QStringLiteral("Enumeration");
     case PropertyKind::Float:
     case PropertyKind::Date:
-    case PropertyKind::DateTime: return QStringLiteral("Float");
+    case PropertyKind::DateTime:
+        return QStringLiteral("Float");
     // Published strings are the long strings of the component model.
-    case PropertyKind::String: return QStringLiteral("LString");
-    case PropertyKind::Set: return QStringLiteral("Set");
-    case PropertyKind::Method: return QStringLiteral("Method");
-    default: break;
+    case PropertyKind::String:
+        return QStringLiteral("LString");
+    case PropertyKind::Set:
+        return QStringLiteral("Set");
+    case PropertyKind::Method:
+        return QStringLiteral("Method");
+    default:
+        break;
     }
     if (property.metaType().id() == QMetaType::QVariant)
         return QStringLiteral("Variant");

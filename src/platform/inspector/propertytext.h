@@ -8,7 +8,10 @@
 class QObject;
 
 // A property that could not be set from text; the message names the property, value and object.
-class EPropertyTextError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
+class EPropertyTextError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
 
 // Published properties of the report form's components as text, for the property editor's grid.
 // Every property kind has one text form that is both read and accepted on writing (the text

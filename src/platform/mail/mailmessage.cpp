@@ -169,8 +169,8 @@ QStringList splitRecipients(const QString& text)
 bool isValidMailAddress(const QString& address)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^[^\s@<>()\[\]\\,;:"]+@[^\s@<>()\[\]\\,;:"]+$)"));
-    return !hasLineBreakOrControl(address) && plain.match(address).hasMatch() && !address.endsWith(QLatin1Char('.')) &&
-           !address.contains(QLatin1String("@.")) && isPlainAscii(address);
+    return !hasLineBreakOrControl(address) && plain.match(address).hasMatch() && !address.endsWith(QLatin1Char('.'))
+           && !address.contains(QLatin1String("@.")) && isPlainAscii(address);
 }
 
 QString MailMessage::validate() const
@@ -178,7 +178,8 @@ QString MailMessage::validate() const
     if (fromAddress.isEmpty())
         return QStringLiteral("The sender's address is empty");
     if (!isValidMailAddress(fromAddress))
-        return QStringLiteral("The sender's address \"%1\" is not a valid e-mail address").arg(fromAddress.simplified());
+        return QStringLiteral("The sender's address \"%1\" is not a valid e-mail address")
+            .arg(fromAddress.simplified());
     if (hasLineBreakOrControl(fromName))
         return QStringLiteral("The sender's name holds a line break or another control character");
     if (to.isEmpty())

@@ -111,8 +111,8 @@ QString describe(const Curl& api, CURLcode code, long reply, const char* detail,
     }
     if (reply >= 400)
         return QStringLiteral("The mail server %1 refused the message: reply %2").arg(server).arg(reply) + extra;
-    return QStringLiteral("Sending to the mail server %1 failed: %2").arg(server, QString::fromUtf8(api.strerror(code))) +
-           extra;
+    return QStringLiteral("Sending to the mail server %1 failed: %2").arg(server, QString::fromUtf8(api.strerror(code)))
+           + extra;
 }
 
 }

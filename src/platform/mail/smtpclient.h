@@ -6,7 +6,11 @@
 
 // How the connection to the mail server is protected: none, STARTTLS after the greeting (the
 // submission port, 587) or TLS from the first byte (SMTPS, 465).
-enum class SmtpSecurity { None, StartTls, Ssl };
+enum class SmtpSecurity {
+    None,
+    StartTls,
+    Ssl
+};
 
 // Where and how a message is submitted. The password lives only in this value: nothing here
 // writes it to a file, a log or an error text.
@@ -14,7 +18,7 @@ struct SmtpSettings {
     QString host;
     int port = 587;
     SmtpSecurity security = SmtpSecurity::StartTls;
-    QString user;     // empty: no AUTH
+    QString user; // empty: no AUTH
     QString password;
     int timeoutSeconds = 60;
     // A PEM file of the certificate authorities to trust instead of the system's (a company's own

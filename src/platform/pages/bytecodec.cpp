@@ -64,9 +64,18 @@ const char* ByteReader::take(qsizetype n)
     return p;
 }
 
-quint8 ByteReader::u8() { return quint8(*take(1)); }
-quint16 ByteReader::u16() { return qFromLittleEndian<quint16>(take(2)); }
-quint32 ByteReader::u32() { return qFromLittleEndian<quint32>(take(4)); }
+quint8 ByteReader::u8()
+{
+    return quint8(*take(1));
+}
+quint16 ByteReader::u16()
+{
+    return qFromLittleEndian<quint16>(take(2));
+}
+quint32 ByteReader::u32()
+{
+    return qFromLittleEndian<quint32>(take(4));
+}
 
 float ByteReader::f32()
 {
@@ -180,7 +189,8 @@ Page decodePage(ByteReader& in, const TableSizes& tables, int number)
             item.angle = in.f32();
             item.text = in.string();
             if (quint32(item.text.size()) > kMaxTextLength)
-                tooMuch(QStringLiteral("a text of %1 characters (at most %2)").arg(item.text.size()).arg(kMaxTextLength));
+                tooMuch(
+                    QStringLiteral("a text of %1 characters (at most %2)").arg(item.text.size()).arg(kMaxTextLength));
             if (tables.fontStyles) {
                 const double pixels = tables.fontStyles->at(item.font).pixelSize;
                 textWeight += double(item.text.size()) * pixels * pixels;

@@ -33,7 +33,9 @@ public:
     // `what` names the data in error messages ("prepared report tessary.rpf"); `base` is the
     // offset of `data` in that file, so messages give file offsets.
     ByteReader(const char* data, qsizetype size, QString what, qsizetype base = 0)
-        : m_data(data), m_size(size), m_what(std::move(what)), m_base(base) {}
+        : m_data(data), m_size(size), m_what(std::move(what)), m_base(base)
+    {
+    }
     quint8 u8();
     quint16 u16();
     quint32 u32();
@@ -41,7 +43,11 @@ public:
     QString string();
     QByteArray bytes();
     // `n` bytes as they stand.
-    QByteArray raw(qsizetype n) { const char* p = take(n); return QByteArray(p, n); }
+    QByteArray raw(qsizetype n)
+    {
+        const char* p = take(n);
+        return QByteArray(p, n);
+    }
     // A count of records each at least `minSize` bytes long: refused when they could not fit.
     quint32 count(qsizetype minSize, const char* what);
     qsizetype remaining() const { return m_size - m_pos; }

@@ -64,9 +64,18 @@ void TRLGraphicStorage::Clear()
     m_bytesInMemory = 0;
 }
 
-quint16 TRLGraphicStorage::fontIndex(const FontStyle& font) { return indexIn(m_fonts, font); }
-quint16 TRLGraphicStorage::penIndex(const PenStyle& pen) { return indexIn(m_pens, pen); }
-quint16 TRLGraphicStorage::brushIndex(const BrushStyle& brush) { return indexIn(m_brushes, brush); }
+quint16 TRLGraphicStorage::fontIndex(const FontStyle& font)
+{
+    return indexIn(m_fonts, font);
+}
+quint16 TRLGraphicStorage::penIndex(const PenStyle& pen)
+{
+    return indexIn(m_pens, pen);
+}
+quint16 TRLGraphicStorage::brushIndex(const BrushStyle& brush)
+{
+    return indexIn(m_brushes, brush);
+}
 
 quint32 TRLGraphicStorage::imageIndex(const QByteArray& encoded)
 {
@@ -83,9 +92,8 @@ quint32 TRLGraphicStorage::imageIndex(const QByteArray& encoded)
 void TRLGraphicStorage::addPage(const Page& page)
 {
     QByteArray bytes;
-    const bool longText = std::any_of(page.items.cbegin(), page.items.cend(), [](const PageItem& item) {
-        return quint32(item.text.size()) > kMaxTextLength;
-    });
+    const bool longText = std::any_of(page.items.cbegin(), page.items.cend(),
+                                      [](const PageItem& item) { return quint32(item.text.size()) > kMaxTextLength; });
     if (longText) {
         // More than a page can show; cut, so the page reads back within the limits.
         Page cut = page;
@@ -258,7 +266,8 @@ void TRLGraphicStorage::loadPreparedOrSelfPrinting(const char* data, qsizetype s
     const bool prepared = size >= kSignatureSize && memcmp(data, kSignature, kSignatureSize) == 0;
     if (!prepared) {
         if (const std::optional<SelfPrinting::Span> pages = SelfPrinting::pagesIn(data, size)) {
-            loadFromBytes(data + pages->offset, pages->size, what + QStringLiteral(" (self-printing, from offset %1)").arg(pages->offset));
+            loadFromBytes(data + pages->offset, pages->size,
+                          what + QStringLiteral(" (self-printing, from offset %1)").arg(pages->offset));
             return;
         }
     }

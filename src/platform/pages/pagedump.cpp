@@ -7,7 +7,10 @@
 using namespace Pages;
 
 namespace {
-QString number(double v) { return QString::number(v, 'g', 6); }
+QString number(double v)
+{
+    return QString::number(v, 'g', 6);
+}
 
 QString box(const QRectF& r)
 {
@@ -16,10 +19,10 @@ QString box(const QRectF& r)
 
 QString alignName(quint32 flags)
 {
-    QString h = (flags & Qt::AlignRight) ? QStringLiteral("right")
-              : (flags & Qt::AlignHCenter) ? QStringLiteral("center")
-              : (flags & Qt::AlignJustify) ? QStringLiteral("justify")
-                                            : QStringLiteral("left");
+    QString h = (flags & Qt::AlignRight)     ? QStringLiteral("right")
+                : (flags & Qt::AlignHCenter) ? QStringLiteral("center")
+                : (flags & Qt::AlignJustify) ? QStringLiteral("justify")
+                                             : QStringLiteral("left");
     if (flags & Qt::AlignVCenter)
         h += QStringLiteral("/middle");
     else if (flags & Qt::AlignBottom)
@@ -41,15 +44,18 @@ QString filled(const PageItem& item, int lastPage)
 QString dumpPage(const TRLGraphicStorage& storage, int index)
 {
     const Page page = storage.page(index);
-    QString out = QStringLiteral("page %1 %2x%3\n").arg(index + 1).arg(number(page.size.width()), number(page.size.height()));
+    QString out =
+        QStringLiteral("page %1 %2x%3\n").arg(index + 1).arg(number(page.size.width()), number(page.size.height()));
     for (const PageItem& item : page.items) {
         out += QStringLiteral("  ");
         switch (item.kind) {
         case ItemKind::Text:
-            out += QStringLiteral("text ") + box(item.rect) + QStringLiteral(" f%1 ").arg(item.font) + alignName(item.flags);
+            out += QStringLiteral("text ") + box(item.rect) + QStringLiteral(" f%1 ").arg(item.font)
+                   + alignName(item.flags);
             if (item.angle != 0)
                 out += QStringLiteral(" angle ") + number(item.angle);
-            out += QStringLiteral(" \"") + filled(item, storage.pageCount()).replace(u'\n', QStringLiteral("\\n")) + u'"';
+            out +=
+                QStringLiteral(" \"") + filled(item, storage.pageCount()).replace(u'\n', QStringLiteral("\\n")) + u'"';
             break;
         case ItemKind::Line:
             out += QStringLiteral("line ") + box(item.rect) + QStringLiteral(" pen%1").arg(item.pen);
@@ -57,13 +63,14 @@ QString dumpPage(const TRLGraphicStorage& storage, int index)
         case ItemKind::Rect:
         case ItemKind::Ellipse:
             out += (item.kind == ItemKind::Rect ? QStringLiteral("rect ") : QStringLiteral("ellipse ")) + box(item.rect)
-                 + QStringLiteral(" pen%1 brush%2").arg(item.pen).arg(item.brush);
+                   + QStringLiteral(" pen%1 brush%2").arg(item.pen).arg(item.brush);
             break;
         case ItemKind::Polygon: {
             QStringList corners;
             for (const QPointF& p : item.points)
                 corners << number(p.x()) + u',' + number(p.y());
-            out += QStringLiteral("polygon ") + corners.join(u' ') + QStringLiteral(" pen%1 brush%2").arg(item.pen).arg(item.brush);
+            out += QStringLiteral("polygon ") + corners.join(u' ')
+                   + QStringLiteral(" pen%1 brush%2").arg(item.pen).arg(item.brush);
             break;
         }
         case ItemKind::Image:

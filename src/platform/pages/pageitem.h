@@ -18,13 +18,20 @@ namespace Pages {
 // text a user types can hold it by accident.
 inline constexpr char16_t kLastPageMark = 0xE000;
 
-enum class ItemKind : quint8 { Text = 1, Line, Rect, Ellipse, Polygon, Image };
+enum class ItemKind : quint8 {
+    Text = 1,
+    Line,
+    Rect,
+    Ellipse,
+    Polygon,
+    Image
+};
 
 // A font as page items share it through the storage's font table.
 struct FontStyle {
     QString family;
     float pixelSize = 13;
-    quint8 styleBits = 0; // 1 bold, 2 italic, 4 underline, 8 strike out
+    quint8 styleBits = 0;     // 1 bold, 2 italic, 4 underline, 8 strike out
     quint32 rgb = 0xFF000000; // ARGB of the text
 
     friend bool operator==(const FontStyle&, const FontStyle&) = default;

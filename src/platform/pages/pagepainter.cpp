@@ -20,7 +20,10 @@ constexpr qsizetype kImageCacheKiB = 256 * 1024;
 // fine pattern (a line across a huge page) takes seconds; past this many it is drawn solid.
 constexpr double kMaxDashes = 200000;
 
-QColor colorOf(quint32 argb) { return QColor::fromRgba(argb); }
+QColor colorOf(quint32 argb)
+{
+    return QColor::fromRgba(argb);
+}
 
 // The outline's length in pen widths, which is what dashing it costs.
 double outlineInPenWidths(const PageItem& item, double penWidth)
@@ -84,7 +87,10 @@ const QImage* PagePainter::image(quint32 index) const
     return kept;
 }
 
-void PagePainter::paint(QPainter& painter, int index) const { paint(painter, index, m_storage.pageCount()); }
+void PagePainter::paint(QPainter& painter, int index) const
+{
+    paint(painter, index, m_storage.pageCount());
+}
 
 void PagePainter::paint(QPainter& painter, int index, int lastPage) const
 {

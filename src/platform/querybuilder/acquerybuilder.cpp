@@ -29,15 +29,32 @@ constexpr int kJoin = 2;
 constexpr int kRowHeight = 18;
 constexpr int kBoxWidth = 190;
 
-enum GridColumn { gOutput, gColumn, gAlias, gAggregate, gSort, gGroup, gOperator, gValue, gCount };
+enum GridColumn {
+    gOutput,
+    gColumn,
+    gAlias,
+    gAggregate,
+    gSort,
+    gGroup,
+    gOperator,
+    gValue,
+    gCount
+};
 
 QStringList aggregateNames()
 {
-    return {QString(), QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("avg"), QStringLiteral("min"),
+    return {QString(),
+            QStringLiteral("count"),
+            QStringLiteral("sum"),
+            QStringLiteral("avg"),
+            QStringLiteral("min"),
             QStringLiteral("max")};
 }
 
-QStringList sortNames() { return {QString(), QStringLiteral("asc"), QStringLiteral("desc")}; }
+QStringList sortNames()
+{
+    return {QString(), QStringLiteral("asc"), QStringLiteral("desc")};
+}
 
 QStringList operatorNames()
 {
@@ -50,10 +67,14 @@ QStringList operatorNames()
 QString joinName(Qb::JoinKind kind)
 {
     switch (kind) {
-    case Qb::JoinKind::Inner: return QStringLiteral("inner join");
-    case Qb::JoinKind::Left: return QStringLiteral("left outer join");
-    case Qb::JoinKind::Right: return QStringLiteral("right outer join");
-    case Qb::JoinKind::Full: return QStringLiteral("full outer join");
+    case Qb::JoinKind::Inner:
+        return QStringLiteral("inner join");
+    case Qb::JoinKind::Left:
+        return QStringLiteral("left outer join");
+    case Qb::JoinKind::Right:
+        return QStringLiteral("right outer join");
+    case Qb::JoinKind::Full:
+        return QStringLiteral("full outer join");
     }
     return {};
 }
@@ -103,7 +124,8 @@ public:
                 row->setData(kColumn, c);
                 const int found = model.findColumn(t.ref(), c);
                 const bool chosen = found >= 0 && model.columns.at(found).output;
-                auto* text = new QGraphicsSimpleTextItem((chosen ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + c, row);
+                auto* text = new QGraphicsSimpleTextItem(
+                    (chosen ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + c, row);
                 text->setPos(4, kRowHeight * (i + 1) + 3);
                 text->setData(kRef, t.ref());
                 text->setData(kColumn, c);
@@ -191,9 +213,8 @@ protected:
         if (item->data(kJoin).isValid()) {
             const int index = item->data(kJoin).toInt();
             for (Qb::JoinKind kind : {Qb::JoinKind::Inner, Qb::JoinKind::Left, Qb::JoinKind::Right, Qb::JoinKind::Full})
-                menu.addAction(joinName(kind), [this, index, kind] {
-                    runGuarded([&] { m_owner->SetJoinKind(index, kind); });
-                });
+                menu.addAction(joinName(kind),
+                               [this, index, kind] { runGuarded([&] { m_owner->SetJoinKind(index, kind); }); });
             menu.addSeparator();
             menu.addAction(m_owner->text("Remove join"),
                            [this, index] { runGuarded([&] { m_owner->RemoveJoin(index); }); });
@@ -259,9 +280,8 @@ TacQueryBuilder::TacQueryBuilder(TComponent* AOwner) : TWinControl(AOwner, new Q
     vertical->addWidget(m_grid);
     vertical->setSizes({420, 180});
 
-    QObject::connect(m_tables, &QListWidget::itemDoubleClicked, this, guarded([this](QListWidgetItem* item) {
-                         AddTable(item->text());
-                     }));
+    QObject::connect(m_tables, &QListWidget::itemDoubleClicked, this,
+                     guarded([this](QListWidgetItem* item) { AddTable(item->text()); }));
     QObject::connect(m_grid, &QTableWidget::itemChanged, this, guarded([this](QTableWidgetItem* item) {
                          if (!m_filling)
                              gridEdited(item->row());
@@ -453,8 +473,8 @@ QStringList TacQueryBuilder::columnsOf(const QString& ref)
         // A sub-query shows the names of its result's columns.
         Qb::TQueryModel inner;
         Qb::ParseError error;
-        if (t->derived.startsWith(QLatin1Char('(')) &&
-            Qb::TQueryModel::parse(t->derived.mid(1, t->derived.size() - 2), inner, error, m_provider))
+        if (t->derived.startsWith(QLatin1Char('('))
+            && Qb::TQueryModel::parse(t->derived.mid(1, t->derived.size() - 2), inner, error, m_provider))
             for (const Qb::Column& c : inner.columns)
                 if (c.output && c.criterion.isEmpty() && (!c.alias.isEmpty() || c.expression.isEmpty()))
                     names << (c.alias.isEmpty() ? c.column : c.alias);
@@ -499,8 +519,9 @@ QList<TQueryParameter> TacQueryBuilder::Parameters() const
     }
     for (const Qb::SqlToken& token : std::as_const(tokens)) {
         // ":name" and a positional "?", which has no name.
-        if (token.kind != Qb::TokenKind::Param ||
-            !(token.text == QLatin1String("?") || (token.text.startsWith(QLatin1Char(':')) && !token.text.at(1).isDigit())))
+        if (token.kind != Qb::TokenKind::Param
+            || !(token.text == QLatin1String("?")
+                 || (token.text.startsWith(QLatin1Char(':')) && !token.text.at(1).isDigit())))
             continue;
         const QString name = token.text.mid(1);
         TQueryParameter p;
@@ -578,10 +599,10 @@ void TacQueryBuilder::rebuildGrid()
         output->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         output->setCheckState(c.output ? Qt::Checked : Qt::Unchecked);
         m_grid->setItem(r, gOutput, output);
-        const QString shown = !c.criterion.isEmpty() ? c.criterion
+        const QString shown = !c.criterion.isEmpty()    ? c.criterion
                               : !c.expression.isEmpty() ? c.expression
-                              : c.table.isEmpty()      ? c.column
-                                                       : c.table + QLatin1Char('.') + c.column;
+                              : c.table.isEmpty()       ? c.column
+                                                        : c.table + QLatin1Char('.') + c.column;
         auto* name = new QTableWidgetItem(shown);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->setItem(r, gColumn, name);
@@ -645,7 +666,8 @@ void TacQueryBuilder::gridEdited(int row)
     c.op = Qb::Operator(comboIndex(gOperator));
     const QString typed = m_grid->item(row, gValue)->text();
     c.value = typed.trimmed().isEmpty() ? QString() : TSyntaxProvider::criterionValue(typed, m_provider.dialect);
-    if (c.op != Qb::Operator::None && c.op != Qb::Operator::IsNull && c.op != Qb::Operator::IsNotNull && c.value.isEmpty())
+    if (c.op != Qb::Operator::None && c.op != Qb::Operator::IsNull && c.op != Qb::Operator::IsNotNull
+        && c.value.isEmpty())
         c.value = QStringLiteral("''");
     m_model.columns[row] = c;
     if (c.value != typed) {
@@ -664,8 +686,9 @@ void TacQueryBuilder::rebuildTree()
         new QTreeWidgetItem(tables, {t.alias.isEmpty() ? t.name : t.name + QStringLiteral(" ") + t.alias});
     auto* joins = new QTreeWidgetItem(m_tree, {text("Joins")});
     for (const Qb::Join& j : m_model.joins)
-        new QTreeWidgetItem(joins, {QStringLiteral("%1.%2 = %3.%4 (%5)")
-                                        .arg(j.leftTable, j.leftColumn, j.rightTable, j.rightColumn, joinName(j.kind))});
+        new QTreeWidgetItem(joins,
+                            {QStringLiteral("%1.%2 = %3.%4 (%5)")
+                                 .arg(j.leftTable, j.leftColumn, j.rightTable, j.rightColumn, joinName(j.kind))});
     auto* columns = new QTreeWidgetItem(m_tree, {text("Columns")});
     for (const Qb::Column& c : m_model.columns)
         new QTreeWidgetItem(columns, {c.table + QLatin1Char('.') + c.column});

@@ -53,7 +53,8 @@ QList<TMetadataProvider::ColumnInfo> TMetadataProvider::columns(const QString& s
     QString from = quoting.quoteIdentifier(table);
     if (!schema.isEmpty())
         from = quoting.quoteIdentifier(schema) + QLatin1Char('.') + from;
-    std::unique_ptr<TZReadOnlyQuery> query(createQuery(QStringLiteral("select * from %1 where 0 = 1").arg(from), nullptr));
+    std::unique_ptr<TZReadOnlyQuery> query(
+        createQuery(QStringLiteral("select * from %1 where 0 = 1").arg(from), nullptr));
     query->Open();
     QList<ColumnInfo> result;
     TFieldDefs* defs = query->FieldDefs();

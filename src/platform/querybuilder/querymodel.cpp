@@ -12,16 +12,26 @@ namespace Qb {
 QString operatorText(Operator op)
 {
     switch (op) {
-    case Operator::None: return {};
-    case Operator::Equal: return QStringLiteral("=");
-    case Operator::NotEqual: return QStringLiteral("<>");
-    case Operator::Less: return QStringLiteral("<");
-    case Operator::LessEqual: return QStringLiteral("<=");
-    case Operator::Greater: return QStringLiteral(">");
-    case Operator::GreaterEqual: return QStringLiteral(">=");
-    case Operator::Like: return QStringLiteral("like");
-    case Operator::IsNull: return QStringLiteral("is null");
-    case Operator::IsNotNull: return QStringLiteral("is not null");
+    case Operator::None:
+        return {};
+    case Operator::Equal:
+        return QStringLiteral("=");
+    case Operator::NotEqual:
+        return QStringLiteral("<>");
+    case Operator::Less:
+        return QStringLiteral("<");
+    case Operator::LessEqual:
+        return QStringLiteral("<=");
+    case Operator::Greater:
+        return QStringLiteral(">");
+    case Operator::GreaterEqual:
+        return QStringLiteral(">=");
+    case Operator::Like:
+        return QStringLiteral("like");
+    case Operator::IsNull:
+        return QStringLiteral("is null");
+    case Operator::IsNotNull:
+        return QStringLiteral("is not null");
     }
     return {};
 }
@@ -29,12 +39,18 @@ QString operatorText(Operator op)
 QString aggregateText(Aggregate a)
 {
     switch (a) {
-    case Aggregate::None: return {};
-    case Aggregate::Count: return QStringLiteral("count");
-    case Aggregate::Sum: return QStringLiteral("sum");
-    case Aggregate::Avg: return QStringLiteral("avg");
-    case Aggregate::Min: return QStringLiteral("min");
-    case Aggregate::Max: return QStringLiteral("max");
+    case Aggregate::None:
+        return {};
+    case Aggregate::Count:
+        return QStringLiteral("count");
+    case Aggregate::Sum:
+        return QStringLiteral("sum");
+    case Aggregate::Avg:
+        return QStringLiteral("avg");
+    case Aggregate::Min:
+        return QStringLiteral("min");
+    case Aggregate::Max:
+        return QStringLiteral("max");
     }
     return {};
 }
@@ -100,10 +116,10 @@ int TQueryModel::findColumn(const QString& table, const QString& column) const
 void TQueryModel::addJoin(const Join& join)
 {
     for (const Join& j : joins) {
-        const bool same = j.leftTable == join.leftTable && j.leftColumn == join.leftColumn &&
-                          j.rightTable == join.rightTable && j.rightColumn == join.rightColumn;
-        const bool mirrored = j.leftTable == join.rightTable && j.leftColumn == join.rightColumn &&
-                              j.rightTable == join.leftTable && j.rightColumn == join.leftColumn;
+        const bool same = j.leftTable == join.leftTable && j.leftColumn == join.leftColumn
+                          && j.rightTable == join.rightTable && j.rightColumn == join.rightColumn;
+        const bool mirrored = j.leftTable == join.rightTable && j.leftColumn == join.rightColumn
+                              && j.rightTable == join.leftTable && j.rightColumn == join.leftColumn;
         if (same || mirrored)
             return;
     }
@@ -116,10 +132,14 @@ namespace {
 QString joinKeyword(JoinKind kind)
 {
     switch (kind) {
-    case JoinKind::Inner: return QStringLiteral("inner join");
-    case JoinKind::Left: return QStringLiteral("left outer join");
-    case JoinKind::Right: return QStringLiteral("right outer join");
-    case JoinKind::Full: return QStringLiteral("full outer join");
+    case JoinKind::Inner:
+        return QStringLiteral("inner join");
+    case JoinKind::Left:
+        return QStringLiteral("left outer join");
+    case JoinKind::Right:
+        return QStringLiteral("right outer join");
+    case JoinKind::Full:
+        return QStringLiteral("full outer join");
     }
     return {};
 }
@@ -135,7 +155,8 @@ bool hasTopLevelOr(const QString& condition, SqlSyntax dialect)
                 ++level;
             else if (t.kind == TokenKind::Symbol && t.text == QLatin1String(")"))
                 --level;
-            else if (level == 0 && t.kind == TokenKind::Word && t.text.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
+            else if (level == 0 && t.kind == TokenKind::Word
+                     && t.text.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
                 return true;
         }
         return false;
@@ -210,7 +231,8 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
     };
     auto expression = [&](const Column& c) -> QString {
         const QString e = c.expression.isEmpty() ? columnSql(c.table, c.column) : c.expression;
-        return c.aggregate == Aggregate::None ? e : aggregateText(c.aggregate) + QLatin1Char('(') + e + QLatin1Char(')');
+        return c.aggregate == Aggregate::None ? e
+                                              : aggregateText(c.aggregate) + QLatin1Char('(') + e + QLatin1Char(')');
     };
     auto criterion = [&](const Column& c) -> QString {
         QString s = expression(c) + QLatin1Char(' ') + operatorText(c.op);
@@ -264,8 +286,8 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
                 continue;
             const QString ref = left.at(i).ref();
             for (const Join& j : joins) {
-                if ((j.leftTable == ref && placed.contains(j.rightTable)) ||
-                    (j.rightTable == ref && placed.contains(j.leftTable)))
+                if ((j.leftTable == ref && placed.contains(j.rightTable))
+                    || (j.rightTable == ref && placed.contains(j.leftTable)))
                     links << j;
             }
             if (!links.isEmpty() || left.at(i).joinedByText()) {
@@ -276,7 +298,8 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
         const Table t = left.takeAt(pick);
         QStringList conditions;
         for (const Join& j : links)
-            conditions << columnSql(j.leftTable, j.leftColumn) + QStringLiteral(" = ") + columnSql(j.rightTable, j.rightColumn);
+            conditions << columnSql(j.leftTable, j.leftColumn) + QStringLiteral(" = ")
+                              + columnSql(j.rightTable, j.rightColumn);
         if (links.isEmpty() && !t.joinedByText()) {
             sql += (t.comma && keepCommas ? QStringLiteral(",\n  ") : QStringLiteral("\n  cross join ")) + tableSql(t);
         } else {
@@ -285,8 +308,8 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
                 const Join& first = links.first();
                 kind = first.rightTable == t.ref() ? first.kind : mirrored(first.kind);
             }
-            sql += QStringLiteral("\n  ") + (t.natural ? QStringLiteral("natural ") : QString()) + joinKeyword(kind) +
-                   QLatin1Char(' ') + tableSql(t);
+            sql += QStringLiteral("\n  ") + (t.natural ? QStringLiteral("natural ") : QString()) + joinKeyword(kind)
+                   + QLatin1Char(' ') + tableSql(t);
             if (!t.joinUsing.isEmpty() || t.natural) {
                 // Such a join takes no "on": drawn links to it are filters of the where clause.
                 if (!t.joinUsing.isEmpty())

@@ -16,17 +16,44 @@
 // written back as it was read.
 namespace Qb {
 
-enum class JoinKind { Inner, Left, Right, Full };
-enum class Aggregate { None, Count, Sum, Avg, Min, Max };
-enum class SortOrder { None, Asc, Desc };
-enum class Operator { None, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Like, IsNull, IsNotNull };
+enum class JoinKind {
+    Inner,
+    Left,
+    Right,
+    Full
+};
+enum class Aggregate {
+    None,
+    Count,
+    Sum,
+    Avg,
+    Min,
+    Max
+};
+enum class SortOrder {
+    None,
+    Asc,
+    Desc
+};
+enum class Operator {
+    None,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Like,
+    IsNull,
+    IsNotNull
+};
 
 // A table of the query's FROM part, placed on the diagram.
 struct Table {
     QString schema;
-    QString name;      // for a derived table, its alias (or its text when it has none)
-    QString alias;     // empty: the table is referred to by its name
-    QPointF position;  // where the diagram shows it
+    QString name;     // for a derived table, its alias (or its text when it has none)
+    QString alias;    // empty: the table is referred to by its name
+    QPointF position; // where the diagram shows it
     // A sub-query or table function in the from clause, as read ("(select ...)"); empty for a
     // table of the database.
     QString derived;
@@ -45,7 +72,7 @@ struct Table {
 
 // A join line between two tables' columns.
 struct Join {
-    QString leftTable;  // table refs
+    QString leftTable; // table refs
     QString leftColumn;
     QString rightTable;
     QString rightColumn;
@@ -54,8 +81,8 @@ struct Join {
 
 // A row of the column grid: an output column, a sort key or a criterion.
 struct Column {
-    QString table;   // table ref; empty with an expression, a condition, or count(*)
-    QString column;  // "*" for all columns
+    QString table;  // table ref; empty with an expression, a condition, or count(*)
+    QString column; // "*" for all columns
     // An expression the grid cannot draw, as read ("sum(price * (1 - discount))"); table and
     // column are then empty.
     QString expression;
@@ -65,7 +92,7 @@ struct Column {
     SortOrder sort = SortOrder::None;
     bool groupBy = false;
     Operator op = Operator::None;
-    QString value;   // one SQL operand (TSyntaxProvider::criterionValue); unused by IS [NOT] NULL
+    QString value; // one SQL operand (TSyntaxProvider::criterionValue); unused by IS [NOT] NULL
     // A condition the criterion cells cannot draw, as read and whole ("a.x between 1 and 5"),
     // and whether it belongs in having.
     QString criterion;

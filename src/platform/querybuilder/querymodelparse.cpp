@@ -36,16 +36,16 @@ struct SelectItem {
 };
 
 struct FromItem {
-    Span name;             // the table's name tokens, or the derived table's tokens
+    Span name; // the table's name tokens, or the derived table's tokens
     bool derived = false;
     QString alias;
     bool comma = false;
     bool cross = false;
     bool natural = false;
     JoinKind kind = JoinKind::Inner;
-    QList<Span> on;        // the "on" condition's conjuncts
-    Span usingList;        // "(a, b)"
-    Span derivedColumns;   // "(a, b)" after a derived table's alias
+    QList<Span> on;      // the "on" condition's conjuncts
+    Span usingList;      // "(a, b)"
+    Span derivedColumns; // "(a, b)" after a derived table's alias
     bool first = false;
 };
 
@@ -77,14 +77,14 @@ const QSet<QString>& clauseWords()
 {
     static const QSet<QString> words = [] {
         QSet<QString> s;
-        for (const char* w : {"from",   "where",  "group",   "order",     "having", "union", "except", "intersect",
-                              "minus",  "limit",  "offset",  "fetch",     "for",    "window", "into",  "join",
-                              "inner",  "left",   "right",   "full",      "cross",  "natural", "on",   "using",
-                              "outer",  "as",     "and",     "or",        "not",    "select", "when",  "then",
-                              "else",   "end",    "is",      "in",        "between", "like", "ilike", "escape",
-                              "asc",    "desc",   "nulls",   "lateral",   "returning", "with", "values", "case",
-                              "collate", "over",  "filter",  "within",    "similar", "rows", "row",   "only",
-                              "apply",  "straight_join", "regexp", "rlike", "glob"})
+        for (const char* w :
+             {"from",    "where",  "group",  "order",         "having", "union",  "except", "intersect", "minus",
+              "limit",   "offset", "fetch",  "for",           "window", "into",   "join",   "inner",     "left",
+              "right",   "full",   "cross",  "natural",       "on",     "using",  "outer",  "as",        "and",
+              "or",      "not",    "select", "when",          "then",   "else",   "end",    "is",        "in",
+              "between", "like",   "ilike",  "escape",        "asc",    "desc",   "nulls",  "lateral",   "returning",
+              "with",    "values", "case",   "collate",       "over",   "filter", "within", "similar",   "rows",
+              "row",     "only",   "apply",  "straight_join", "regexp", "rlike",  "glob"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -96,10 +96,28 @@ const QSet<QString>& valueWords()
 {
     static const QSet<QString> words = [] {
         QSet<QString> s;
-        for (const char* w : {"null", "true", "false", "unknown", "default", "current_date", "current_time",
-                              "current_timestamp", "current_user", "session_user", "system_user", "user",
-                              "localtime", "localtimestamp", "sysdate", "systimestamp", "rownum", "rowid",
-                              "current_schema", "current_role", "current_catalog", "now"})
+        for (const char* w : {"null",
+                              "true",
+                              "false",
+                              "unknown",
+                              "default",
+                              "current_date",
+                              "current_time",
+                              "current_timestamp",
+                              "current_user",
+                              "session_user",
+                              "system_user",
+                              "user",
+                              "localtime",
+                              "localtimestamp",
+                              "sysdate",
+                              "systimestamp",
+                              "rownum",
+                              "rowid",
+                              "current_schema",
+                              "current_role",
+                              "current_catalog",
+                              "now"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -163,7 +181,10 @@ private:
         if (!acceptWord(w))
             throw Failure{QStringLiteral("\"%1\" expected").arg(QLatin1String(w)), cur().pos};
     }
-    static bool isSymbol(const SqlToken& t, const char* s) { return t.kind == Tok::Symbol && t.text == QLatin1String(s); }
+    static bool isSymbol(const SqlToken& t, const char* s)
+    {
+        return t.kind == Tok::Symbol && t.text == QLatin1String(s);
+    }
     bool peekSymbol(const char* s) const { return isSymbol(cur(), s); }
     bool acceptSymbol(const char* s)
     {
@@ -652,8 +673,8 @@ private:
 
     bool atComparison() const
     {
-        static const char* const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "~", "~*", "!~", "!~*",
-                                          "@>", "<@", "&&"};
+        static const char* const ops[] = {
+            "=", "<>", "!=", "<", ">", "<=", ">=", "~", "~*", "!~", "!~*", "@>", "<@", "&&"};
         for (const char* op : ops)
             if (peekSymbol(op))
                 return true;
@@ -684,7 +705,8 @@ private:
                 if (acceptWord("distinct")) {
                     expectWord("from");
                     additive();
-                } else if (!acceptWord("null") && !acceptWord("true") && !acceptWord("false") && !acceptWord("unknown")) {
+                } else if (!acceptWord("null") && !acceptWord("true") && !acceptWord("false")
+                           && !acceptWord("unknown")) {
                     throw Failure{QStringLiteral("\"null\" expected"), cur().pos};
                 }
                 continue;
@@ -716,8 +738,8 @@ private:
                 additive();
                 continue;
             }
-            if (acceptWord("like") || acceptWord("ilike") || acceptWord("regexp") || acceptWord("rlike") ||
-                acceptWord("glob") || (peekWord("similar") && isWord(peek(), "to") && (m_i += 2))) {
+            if (acceptWord("like") || acceptWord("ilike") || acceptWord("regexp") || acceptWord("rlike")
+                || acceptWord("glob") || (peekWord("similar") && isWord(peek(), "to") && (m_i += 2))) {
                 additive();
                 if (acceptWord("escape"))
                     additive();
@@ -785,11 +807,12 @@ private:
 
     void typeName()
     {
-        static const QSet<QString> words{QStringLiteral("varying"),  QStringLiteral("precision"), QStringLiteral("with"),
-                                         QStringLiteral("without"),  QStringLiteral("time"),      QStringLiteral("zone"),
-                                         QStringLiteral("unsigned"), QStringLiteral("signed"),    QStringLiteral("varchar"),
-                                         QStringLiteral("char"),     QStringLiteral("character"), QStringLiteral("integer"),
-                                         QStringLiteral("int")};
+        static const QSet<QString> words{
+            QStringLiteral("varying"),  QStringLiteral("precision"), QStringLiteral("with"),
+            QStringLiteral("without"),  QStringLiteral("time"),      QStringLiteral("zone"),
+            QStringLiteral("unsigned"), QStringLiteral("signed"),    QStringLiteral("varchar"),
+            QStringLiteral("char"),     QStringLiteral("character"), QStringLiteral("integer"),
+            QStringLiteral("int")};
         if (cur().kind != Tok::Word && cur().kind != Tok::Quoted)
             throw Failure{QStringLiteral("A type expected"), cur().pos};
         ++m_i;
@@ -805,8 +828,8 @@ private:
                         throw Failure{QStringLiteral("A number expected"), cur().pos};
                 } while (acceptSymbol(","));
                 expectSymbol(")");
-            } else if (cur().kind == Tok::Word && words.contains(cur().text.toLower()) &&
-                       !(peekWord("with") && !isWord(peek(), "time"))) {
+            } else if (cur().kind == Tok::Word && words.contains(cur().text.toLower())
+                       && !(peekWord("with") && !isWord(peek(), "time"))) {
                 ++m_i;
             } else {
                 break;
@@ -878,9 +901,9 @@ private:
                 expectSymbol(")");
                 return;
             }
-            if ((w == QLatin1String("date") || w == QLatin1String("time") || w == QLatin1String("timestamp") ||
-                 w == QLatin1String("datetime") || w == QLatin1String("timestamptz")) &&
-                peek().kind == Tok::String) {
+            if ((w == QLatin1String("date") || w == QLatin1String("time") || w == QLatin1String("timestamp")
+                 || w == QLatin1String("datetime") || w == QLatin1String("timestamptz"))
+                && peek().kind == Tok::String) {
                 m_i += 2;
                 return;
             }
@@ -892,8 +915,8 @@ private:
                 ++m_i;
                 return;
             }
-            if (w == QLatin1String("interval") && !isSymbol(peek(), "(") && peek().kind != Tok::End &&
-                !isClauseWord(peek()) && !isSymbol(peek(), ",") && !isSymbol(peek(), ")")) {
+            if (w == QLatin1String("interval") && !isSymbol(peek(), "(") && peek().kind != Tok::End
+                && !isClauseWord(peek()) && !isSymbol(peek(), ",") && !isSymbol(peek(), ")")) {
                 ++m_i;
                 unary();
                 intervalQualifier();
@@ -952,10 +975,11 @@ private:
     void intervalQualifier()
     {
         static const QSet<QString> units{
-            QStringLiteral("year"),   QStringLiteral("years"),  QStringLiteral("month"),  QStringLiteral("months"),
-            QStringLiteral("day"),    QStringLiteral("days"),   QStringLiteral("hour"),   QStringLiteral("hours"),
-            QStringLiteral("minute"), QStringLiteral("minutes"), QStringLiteral("second"), QStringLiteral("seconds"),
-            QStringLiteral("week"),   QStringLiteral("quarter"), QStringLiteral("microsecond")};
+            QStringLiteral("year"),    QStringLiteral("years"),   QStringLiteral("month"),
+            QStringLiteral("months"),  QStringLiteral("day"),     QStringLiteral("days"),
+            QStringLiteral("hour"),    QStringLiteral("hours"),   QStringLiteral("minute"),
+            QStringLiteral("minutes"), QStringLiteral("second"),  QStringLiteral("seconds"),
+            QStringLiteral("week"),    QStringLiteral("quarter"), QStringLiteral("microsecond")};
         auto unit = [&] {
             if (cur().kind != Tok::Word || !units.contains(cur().text.toLower()))
                 return false;
@@ -1001,8 +1025,8 @@ private:
                 expression();
                 m_noIn = noIn;
             }
-            if (acceptSymbol(",") || acceptWord("from") || acceptWord("for") || acceptWord("in") ||
-                acceptWord("separator") || acceptWord("placing"))
+            if (acceptSymbol(",") || acceptWord("from") || acceptWord("for") || acceptWord("in")
+                || acceptWord("separator") || acceptWord("placing"))
                 continue;
             if (acceptWord("as") || acceptWord("using")) {
                 typeName();
@@ -1056,8 +1080,8 @@ private:
     // count(x), sum(t.x), count(*) ...
     bool aggregateRef(const Span& s, Aggregate& agg, RawColumn& r) const
     {
-        if (s.end - s.begin < 4 || m_t.at(s.begin).kind != Tok::Word || !isSymbol(m_t.at(s.begin + 1), "(") ||
-            !isSymbol(m_t.at(s.end - 1), ")"))
+        if (s.end - s.begin < 4 || m_t.at(s.begin).kind != Tok::Word || !isSymbol(m_t.at(s.begin + 1), "(")
+            || !isSymbol(m_t.at(s.end - 1), ")"))
             return false;
         agg = Aggregate::None;
         for (Aggregate a : {Aggregate::Count, Aggregate::Sum, Aggregate::Avg, Aggregate::Min, Aggregate::Max})
@@ -1097,8 +1121,8 @@ private:
                 table = found.first();
                 return true;
             }
-            if (found.isEmpty() && !known && m_model.tables.size() == 1 && m_model.tables.first().derived.isEmpty() &&
-                !valueWords().contains(column.toLower())) {
+            if (found.isEmpty() && !known && m_model.tables.size() == 1 && m_model.tables.first().derived.isEmpty()
+                && !valueWords().contains(column.toLower())) {
                 table = m_model.tables.first().ref();
                 return true;
             }
@@ -1107,10 +1131,11 @@ private:
         const QString qualifier = r.parts.at(r.parts.size() - 2);
         const QString schema = r.parts.size() == 3 ? r.parts.first() : QString();
         for (const Table& t : m_model.tables) {
-            const bool byAlias = !t.alias.isEmpty() && schema.isEmpty() && t.alias.compare(qualifier, Qt::CaseInsensitive) == 0;
-            const bool byName = t.alias.isEmpty() && t.derived.isEmpty() &&
-                                t.name.compare(qualifier, Qt::CaseInsensitive) == 0 &&
-                                (schema.isEmpty() || t.schema.compare(schema, Qt::CaseInsensitive) == 0);
+            const bool byAlias =
+                !t.alias.isEmpty() && schema.isEmpty() && t.alias.compare(qualifier, Qt::CaseInsensitive) == 0;
+            const bool byName = t.alias.isEmpty() && t.derived.isEmpty()
+                                && t.name.compare(qualifier, Qt::CaseInsensitive) == 0
+                                && (schema.isEmpty() || t.schema.compare(schema, Qt::CaseInsensitive) == 0);
             if (byAlias || byName) {
                 table = t.ref();
                 return true;
@@ -1142,7 +1167,8 @@ private:
             TQueryModel inner;
             ParseError error;
             const QString body = t.derived.mid(1, t.derived.size() - 2);
-            if (!t.derived.startsWith(QLatin1Char('(')) || !TQueryModel::parse(body, inner, error, m_provider, m_lookup))
+            if (!t.derived.startsWith(QLatin1Char('('))
+                || !TQueryModel::parse(body, inner, error, m_provider, m_lookup))
                 return {};
             QStringList names;
             for (const Column& c : inner.columns)
@@ -1161,8 +1187,9 @@ private:
         const int n = s.end - s.begin;
         if (n == 2 && isSymbol(m_t.at(s.begin), "-") && m_t.at(s.begin + 1).kind == Tok::Number)
             value = QLatin1Char('-') + m_t.at(s.begin + 1).text;
-        else if (n == 1 && (m_t.at(s.begin).kind == Tok::Number || m_t.at(s.begin).kind == Tok::String ||
-                            m_t.at(s.begin).kind == Tok::Param))
+        else if (n == 1
+                 && (m_t.at(s.begin).kind == Tok::Number || m_t.at(s.begin).kind == Tok::String
+                     || m_t.at(s.begin).kind == Tok::Param))
             value = m_t.at(s.begin).text;
         else
             return false;
@@ -1234,8 +1261,9 @@ private:
     void addCondition(const Span& s, bool having, bool whereJoins)
     {
         static const QList<std::pair<const char*, Operator>> ops{
-            {"=", Operator::Equal},      {"<>", Operator::NotEqual}, {"!=", Operator::NotEqual}, {"<", Operator::Less},
-            {"<=", Operator::LessEqual}, {">", Operator::Greater},   {">=", Operator::GreaterEqual}};
+            {"=", Operator::Equal},        {"<>", Operator::NotEqual},  {"!=", Operator::NotEqual},
+            {"<", Operator::Less},         {"<=", Operator::LessEqual}, {">", Operator::Greater},
+            {">=", Operator::GreaterEqual}};
         // The first operator at the top level of the condition.
         int level = 0;
         int at = -1;
@@ -1310,8 +1338,8 @@ private:
                 // t.a = u.b between two tables of inner joins: a join of the diagram.
                 RawColumn rr;
                 QString rTable, rColumn;
-                if (whereJoins && op == Operator::Equal && agg == Aggregate::None && columnRef(right, rr) &&
-                    rr.parts.last() != QLatin1String("*") && resolve(rr, rTable, rColumn) && rTable != table) {
+                if (whereJoins && op == Operator::Equal && agg == Aggregate::None && columnRef(right, rr)
+                    && rr.parts.last() != QLatin1String("*") && resolve(rr, rTable, rColumn) && rTable != table) {
                     m_model.addJoin(Join{table, column, rTable, rColumn, JoinKind::Inner});
                     return;
                 }
@@ -1376,8 +1404,8 @@ private:
             if (!item.star && columnRef(item.expr, r) && resolve(r, table, column)) {
                 c.table = table;
                 c.column = column;
-            } else if (r = {}; !item.star && aggregateRef(item.expr, agg, r) &&
-                               (r.parts == QStringList{QStringLiteral("*")} || resolve(r, table, column))) {
+            } else if (r = {}; !item.star && aggregateRef(item.expr, agg, r)
+                               && (r.parts == QStringList{QStringLiteral("*")} || resolve(r, table, column))) {
                 c.table = table;
                 c.column = r.parts == QStringList{QStringLiteral("*")} ? QStringLiteral("*") : column;
                 c.aggregate = agg;
@@ -1412,10 +1440,11 @@ private:
                 // twice) is kept as typed on a row of its own.
                 Column* c = nullptr;
                 RawColumn r;
-                const bool alias = columnRef(o.expr, r) && r.parts.size() == 1 &&
-                                   std::any_of(m.columns.begin(), m.columns.end(), [&](const Column& out) {
-                                       return out.output && out.alias.compare(r.parts.first(), Qt::CaseInsensitive) == 0;
-                                   });
+                const bool alias =
+                    columnRef(o.expr, r) && r.parts.size() == 1
+                    && std::any_of(m.columns.begin(), m.columns.end(), [&](const Column& out) {
+                           return out.output && out.alias.compare(r.parts.first(), Qt::CaseInsensitive) == 0;
+                       });
                 if (!alias) {
                     c = drawnCellFor(o.expr);
                     if (c && c->sort != SortOrder::None)
@@ -1450,8 +1479,9 @@ private:
             return false;
         RawColumn a, b;
         QString ta, ca, tb, cb;
-        if (!columnRef(Span{s.begin, at}, a) || !columnRef(Span{at + 1, s.end}, b) || a.parts.last() == QLatin1String("*") ||
-            b.parts.last() == QLatin1String("*") || !resolve(a, ta, ca) || !resolve(b, tb, cb) || ta == tb)
+        if (!columnRef(Span{s.begin, at}, a) || !columnRef(Span{at + 1, s.end}, b)
+            || a.parts.last() == QLatin1String("*") || b.parts.last() == QLatin1String("*") || !resolve(a, ta, ca)
+            || !resolve(b, tb, cb) || ta == tb)
             return false;
         const QString self = m_model.tables.at(index).ref();
         auto before = [&](const QString& ref) {
@@ -1476,7 +1506,7 @@ private:
     QList<SqlToken> m_t;
     int m_i = 0;
     int m_depth = 0;
-    bool m_noIn = false; // reading a function's argument
+    bool m_noIn = false;                           // reading a function's argument
     mutable QHash<QString, QStringList> m_columns; // per table ref
     Capture m_cap;
     TQueryModel m_model;

@@ -46,8 +46,8 @@ private:
             if (m_i >= m_n)
                 return false;
             const QChar c = m_s.at(m_i);
-            const bool lineComment = (c == QLatin1Char('-') && at(m_i + 1) == QLatin1Char('-')) ||
-                                     (c == QLatin1Char('#') && m_dialect == SqlSyntax::MySQL);
+            const bool lineComment = (c == QLatin1Char('-') && at(m_i + 1) == QLatin1Char('-'))
+                                     || (c == QLatin1Char('#') && m_dialect == SqlSyntax::MySQL);
             if (lineComment) {
                 while (m_i < m_n && m_s.at(m_i) != QLatin1Char('\n'))
                     ++m_i;
@@ -99,8 +99,8 @@ private:
         const int start = m_i;
         const QChar c = m_s.at(m_i);
         const QChar d = at(m_i + 1);
-        const bool tempTable = c == QLatin1Char('#') && isWordStart(d) &&
-                               (m_dialect == SqlSyntax::MSSQL || m_dialect == SqlSyntax::Sybase);
+        const bool tempTable = c == QLatin1Char('#') && isWordStart(d)
+                               && (m_dialect == SqlSyntax::MSSQL || m_dialect == SqlSyntax::Sybase);
         if (isWordStart(c) || tempTable) {
             // N'..', E'..', X'..', B'..': a string with a prefix letter.
             if (d == QLatin1Char('\'') && QStringLiteral("NnEeXxBb").contains(c)) {
@@ -125,9 +125,10 @@ private:
                     for (++m_i; m_i < m_n && m_s.at(m_i).isDigit(); ++m_i) {
                     }
                 const QChar e = at(m_i);
-                if ((e == QLatin1Char('e') || e == QLatin1Char('E')) &&
-                    (at(m_i + 1).isDigit() ||
-                     ((at(m_i + 1) == QLatin1Char('+') || at(m_i + 1) == QLatin1Char('-')) && at(m_i + 2).isDigit()))) {
+                if ((e == QLatin1Char('e') || e == QLatin1Char('E'))
+                    && (at(m_i + 1).isDigit()
+                        || ((at(m_i + 1) == QLatin1Char('+') || at(m_i + 1) == QLatin1Char('-'))
+                            && at(m_i + 2).isDigit()))) {
                     m_i += 2;
                     while (m_i < m_n && m_s.at(m_i).isDigit())
                         ++m_i;
@@ -199,10 +200,10 @@ private:
             add(TokenKind::Param, start);
             return;
         }
-        static const char* const symbols[] = {"->>", "!~*", "::", ":=", "<>", "<=", ">=", "!=", "||", "->", "<<", ">>",
-                                              "~*",  "!~",  "@>", "<@", "&&", "=>", ",",  ".",  "(",  ")",  "*",  "=",
-                                              "<",   ">",   ";",  "-",  "+",  "/",  "%",  "^",  "&",  "|",  "~",  "!",
-                                              "[",   "]",   "{",  "}",  ":",  "#",  "@"};
+        static const char* const symbols[] = {"->>", "!~*", "::", ":=", "<>", "<=", ">=", "!=", "||", "->", "<<",
+                                              ">>",  "~*",  "!~", "@>", "<@", "&&", "=>", ",",  ".",  "(",  ")",
+                                              "*",   "=",   "<",  ">",  ";",  "-",  "+",  "/",  "%",  "^",  "&",
+                                              "|",   "~",   "!",  "[",  "]",  "{",  "}",  ":",  "#",  "@"};
         for (const char* sym : symbols) {
             const QLatin1String s(sym);
             if (QStringView(m_s).mid(m_i, s.size()) == s) {

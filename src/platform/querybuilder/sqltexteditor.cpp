@@ -17,10 +17,11 @@ public:
 protected:
     void highlightBlock(const QString& text) override
     {
-        static const QRegularExpression words(QStringLiteral(
-            "\\b(select|distinct|from|where|and|or|not|inner|left|right|full|outer|cross|join|on|group|by|having|order|"
-            "asc|desc|as|like|is|null|in|between|union|count|sum|avg|min|max|insert|update|delete|into|values|set)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression words(QStringLiteral("\\b(select|distinct|from|where|and|or|not|inner|left|"
+                                                             "right|full|outer|cross|join|on|group|by|having|order|"
+                                                             "asc|desc|as|like|is|null|in|between|union|count|sum|avg|"
+                                                             "min|max|insert|update|delete|into|values|set)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
         QTextCharFormat keyword;
         keyword.setForeground(QColor(0x00, 0x00, 0xFF));
         keyword.setFontWeight(QFont::Normal);
@@ -46,9 +47,15 @@ TSqlTextEditor::TSqlTextEditor(TComponent* AOwner) : TWinControl(AOwner, new QPl
     highlightCaretLine();
 }
 
-QPlainTextEdit* TSqlTextEditor::editor() const { return static_cast<QPlainTextEdit*>(widget()); }
+QPlainTextEdit* TSqlTextEditor::editor() const
+{
+    return static_cast<QPlainTextEdit*>(widget());
+}
 
-QString TSqlTextEditor::Text() const { return editor()->toPlainText(); }
+QString TSqlTextEditor::Text() const
+{
+    return editor()->toPlainText();
+}
 
 void TSqlTextEditor::SetText(const QString& text)
 {
@@ -64,7 +71,10 @@ void TSqlTextEditor::SetCaretPosition(int position)
     editor()->ensureCursorVisible();
 }
 
-int TSqlTextEditor::CaretPosition() const { return editor()->textCursor().position(); }
+int TSqlTextEditor::CaretPosition() const
+{
+    return editor()->textCursor().position();
+}
 
 void TSqlTextEditor::highlightCaretLine()
 {

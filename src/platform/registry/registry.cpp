@@ -160,7 +160,8 @@ QString TRegistry::storeFile()
 {
     if (!storeOverride().isEmpty())
         return storeOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tessary/registry.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/tessary/registry.json");
 }
 
 void TRegistry::setStoreFile(const QString& path)
@@ -188,7 +189,8 @@ void TRegistry::load()
     // Not a store: keep the file for the user to look at, and go on with an empty one. A name
     // already taken (two damaged files in one second) gets a number.
     m_root = std::make_unique<RegistryNode>();
-    const QString stamp = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = stamp;
     for (int n = 1; QFileInfo::exists(aside) && n < 1000; ++n)
         aside = stamp + QLatin1Char('-') + QString::number(n);
@@ -196,7 +198,10 @@ void TRegistry::load()
     // A file that stays where it is must not be overwritten by the next write.
     m_keepDamaged = !moved;
     reportError(QStringLiteral("The settings store %1 is damaged (%2); %3")
-                    .arg(path, bytes ? (parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("not a settings store")) : error,
+                    .arg(path,
+                         bytes ? (parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                                          : QStringLiteral("not a settings store"))
+                               : error,
                          moved ? QStringLiteral("it was moved to %1 and a new store is started").arg(aside)
                                : QStringLiteral("it could not be moved aside")));
 }
@@ -206,7 +211,9 @@ void TRegistry::save()
     m_dirty = false;
     const QString path = storeFile();
     if (m_keepDamaged)
-        throw ERegistryException(QStringLiteral("The settings store %1 is damaged and could not be set aside; it is left as it is").arg(path));
+        throw ERegistryException(
+            QStringLiteral("The settings store %1 is damaged and could not be set aside; it is left as it is")
+                .arg(path));
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QJsonObject doc{{QStringLiteral("format"), kFormat}, {QStringLiteral("root"), toJson(*m_root)}};
     QString error;
@@ -285,7 +292,8 @@ bool TRegistry::DeleteKey(const QString& key)
     QString parentPath = parts->mid(0, parts->size() - 1).join(QLatin1Char('\\'));
     if (key.startsWith(QLatin1Char('\\')) || key.startsWith(QLatin1Char('/')))
         parentPath.prepend(QLatin1Char('\\'));
-    RegistryNode* parent = parentPath.isEmpty() ? (m_current ? m_current : m_root.get()) : resolve(parentPath, false, nullptr);
+    RegistryNode* parent =
+        parentPath.isEmpty() ? (m_current ? m_current : m_root.get()) : resolve(parentPath, false, nullptr);
     if (!parent)
         return false;
     for (auto it = parent->keys.begin(); it != parent->keys.end(); ++it) {

@@ -10,8 +10,9 @@
 class ERegistryException : public std::runtime_error
 {
 public:
-    explicit ERegistryException(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ERegistryException(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:
@@ -90,7 +91,10 @@ private:
 class ScopedRegistryFile
 {
 public:
-    explicit ScopedRegistryFile(const QString& path) : m_previous(TRegistry::storeFile()) { TRegistry::setStoreFile(path); }
+    explicit ScopedRegistryFile(const QString& path) : m_previous(TRegistry::storeFile())
+    {
+        TRegistry::setStoreFile(path);
+    }
     ~ScopedRegistryFile() { TRegistry::setStoreFile(m_previous); }
     ScopedRegistryFile(const ScopedRegistryFile&) = delete;
     ScopedRegistryFile& operator=(const ScopedRegistryFile&) = delete;

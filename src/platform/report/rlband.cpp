@@ -13,8 +13,7 @@ constexpr int kDefaultBandHeight = 16;
 constexpr int kDefaultBandWidth = 200;
 }
 
-TRLCustomBand::TRLCustomBand(TComponent* AOwner)
-    : TRLCustomControl(AOwner, true), m_insideMargins(new TRLMargins(this))
+TRLCustomBand::TRLCustomBand(TComponent* AOwner) : TRLCustomControl(AOwner, true), m_insideMargins(new TRLMargins(this))
 {
     SetBounds(0, 0, kDefaultBandWidth, kDefaultBandHeight);
     connect(m_insideMargins, &TRLMargins::Changed, this, &TRLCustomBand::contentChanged);
@@ -29,7 +28,8 @@ void TRLCustomBand::SetBandType(RL::TRLBandType type)
 void TRLCustomBand::SetCarbonCopies(qint32 copies)
 {
     if (copies < 1 || copies > kMaxCarbonCopies)
-        throw EConvertError(QStringLiteral("CarbonCopies must be between 1 and %1, not %2").arg(kMaxCarbonCopies).arg(copies));
+        throw EConvertError(
+            QStringLiteral("CarbonCopies must be between 1 and %1, not %2").arg(kMaxCarbonCopies).arg(copies));
     m_carbonCopies = copies;
 }
 
@@ -78,8 +78,8 @@ void TRLDetailGrid::paintContent(QPainter& painter, const QRect& rect)
         return;
     // The column boundaries, so the designer sees how wide the first column is.
     const int spacing = RL::mmToPixels(m_colSpacing);
-    const int width = m_colWidth > 0 ? RL::mmToPixels(m_colWidth)
-                                     : (rect.width() - spacing * (m_colCount - 1)) / m_colCount;
+    const int width =
+        m_colWidth > 0 ? RL::mmToPixels(m_colWidth) : (rect.width() - spacing * (m_colCount - 1)) / m_colCount;
     painter.save();
     QPen pen(QColor(160, 160, 160));
     pen.setStyle(Qt::DotLine);

@@ -38,7 +38,8 @@ void TRLBarcode::SetOrientation(RL::TRLBarcodeOrientation orientation)
 void TRLBarcode::SetRatio(double ratio)
 {
     if (!std::isfinite(ratio) || ratio < kMinRatio || ratio > kMaxRatio)
-        throw EConvertError(QStringLiteral("Ratio must be between %1 and %2, not %3").arg(kMinRatio).arg(kMaxRatio).arg(ratio));
+        throw EConvertError(
+            QStringLiteral("Ratio must be between %1 and %2, not %3").arg(kMinRatio).arg(kMaxRatio).arg(ratio));
     m_ratio = ratio;
     contentChanged();
 }

@@ -147,7 +147,8 @@ void TRLCustomControl::paintDesignFrame(QPainter& painter, const QRect& rect, co
     bool sharesTop = false;
     if (Parent() && Align() == alTop) {
         for (const TControl* c : Parent()->controls())
-            sharesTop = sharesTop || (c != this && c->Align() == alTop && c->Visible() && c->Top() + c->Height() == Top());
+            sharesTop =
+                sharesTop || (c != this && c->Align() == alTop && c->Visible() && c->Top() + c->Height() == Top());
     }
     if (!sharesTop)
         painter.drawLine(frame.topLeft(), frame.topRight());
@@ -180,15 +181,27 @@ void TRLCustomControl::paintText(QPainter& painter, const QRect& rect, const QSt
     int flags = 0;
     switch (m_alignment) {
     case RL::taLeftJustify:
-    case RL::taJustify: flags |= Qt::AlignLeft; break;
-    case RL::taRightJustify: flags |= Qt::AlignRight; break;
-    case RL::taCenter: flags |= Qt::AlignHCenter; break;
+    case RL::taJustify:
+        flags |= Qt::AlignLeft;
+        break;
+    case RL::taRightJustify:
+        flags |= Qt::AlignRight;
+        break;
+    case RL::taCenter:
+        flags |= Qt::AlignHCenter;
+        break;
     }
     switch (m_layout) {
     case RL::tlTop:
-    case RL::tlJustify: flags |= Qt::AlignTop; break;
-    case RL::tlCenter: flags |= Qt::AlignVCenter; break;
-    case RL::tlBottom: flags |= Qt::AlignBottom; break;
+    case RL::tlJustify:
+        flags |= Qt::AlignTop;
+        break;
+    case RL::tlCenter:
+        flags |= Qt::AlignVCenter;
+        break;
+    case RL::tlBottom:
+        flags |= Qt::AlignBottom;
+        break;
     }
     if (m_wordWrap)
         flags |= Qt::TextWordWrap;

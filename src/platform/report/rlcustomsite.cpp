@@ -4,10 +4,7 @@
 
 TRLCustomSite::TRLCustomSite(TComponent* AOwner) : TRLCustomSite(AOwner, true) {}
 
-TRLCustomSite::TRLCustomSite(TComponent* AOwner, bool acceptsControls)
-    : TRLCustomControl(AOwner, acceptsControls)
-{
-}
+TRLCustomSite::TRLCustomSite(TComponent* AOwner, bool acceptsControls) : TRLCustomControl(AOwner, acceptsControls) {}
 
 void TRLCustomSite::AlignControls()
 {

@@ -6,10 +6,16 @@
 #include <vector>
 
 struct RLExpression::Node {
-    enum Kind { Literal, Field, Unary, Binary, Call } kind = Literal;
+    enum Kind {
+        Literal,
+        Field,
+        Unary,
+        Binary,
+        Call
+    } kind = Literal;
     QVariant value;
-    QString name;      // field name, function name or operator
-    QString dataSet;   // field's dataset
+    QString name;    // field name, function name or operator
+    QString dataSet; // field's dataset
     int column = 0;
     std::vector<std::unique_ptr<Node>> args;
 };
@@ -19,7 +25,13 @@ using Node = RLExpression::Node;
 namespace {
 
 struct Token {
-    enum Kind { End, Number, String, Ident, Op } kind = End;
+    enum Kind {
+        End,
+        Number,
+        String,
+        Ident,
+        Op
+    } kind = End;
     QString text;
     double number = 0;
     int column = 0;
@@ -311,10 +323,14 @@ private:
 
     static void checkCall(const Node& n, const QString& name)
     {
-        struct Arity { const char* name; int min; int max; };
-        static const Arity table[] = {{"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1}, {"length", 1, 1},
-                                      {"copy", 3, 3}, {"round", 1, 2}, {"trunc", 1, 1}, {"abs", 1, 1},
-                                      {"str", 1, 1}, {"formatfloat", 2, 2}, {"if", 3, 3}};
+        struct Arity {
+            const char* name;
+            int min;
+            int max;
+        };
+        static const Arity table[] = {{"upper", 1, 1}, {"lower", 1, 1},       {"trim", 1, 1},  {"length", 1, 1},
+                                      {"copy", 3, 3},  {"round", 1, 2},       {"trunc", 1, 1}, {"abs", 1, 1},
+                                      {"str", 1, 1},   {"formatfloat", 2, 2}, {"if", 3, 3}};
         for (const Arity& a : table) {
             if (n.name == QLatin1String(a.name)) {
                 const int count = int(n.args.size());
@@ -497,7 +513,10 @@ RLExpression::~RLExpression() = default;
 RLExpression::RLExpression(RLExpression&&) noexcept = default;
 RLExpression& RLExpression::operator=(RLExpression&&) noexcept = default;
 
-QVariant RLExpression::evaluate(const FieldResolver& fields) const { return eval(*m_root, fields); }
+QVariant RLExpression::evaluate(const FieldResolver& fields) const
+{
+    return eval(*m_root, fields);
+}
 
 QStringList RLExpression::fieldNames() const
 {

@@ -12,8 +12,8 @@ QVariant TRLExpressionParser::Evaluate(const QString& expression) const
     const RLExpression formula(expression.isEmpty() ? m_expression : expression);
     return formula.evaluate([this](const QString& dataSetName, const QString& field) -> QVariant {
         if (dataSetName.isEmpty())
-            throw EDatabaseError(QStringLiteral("%1: field '%2' must be named after its dataset (DataSet.%2)")
-                                     .arg(Name(), field));
+            throw EDatabaseError(
+                QStringLiteral("%1: field '%2' must be named after its dataset (DataSet.%2)").arg(Name(), field));
         const TComponent* owner = Owner() ? Owner() : this;
         auto* dataSet = qobject_cast<TDataSet*>(owner->FindComponent(dataSetName));
         if (!dataSet)

@@ -52,8 +52,8 @@ void TRLAngleLabel::paintContent(QPainter& painter, const QRect& rect)
     painter.translate(rect.center());
     painter.rotate(-m_angle);
     const QSize extent = textExtent(text, 0);
-    painter.drawText(QRect(-extent.width() / 2, -extent.height() / 2, extent.width(), extent.height()),
-                     Qt::AlignCenter, text);
+    painter.drawText(QRect(-extent.width() / 2, -extent.height() / 2, extent.width(), extent.height()), Qt::AlignCenter,
+                     text);
     painter.restore();
 }
 

@@ -23,8 +23,7 @@ void TRLMargins::set(double& field, double mm)
 
 QMargins TRLMargins::toPixels() const
 {
-    return QMargins(RL::mmToPixels(m_left), RL::mmToPixels(m_top), RL::mmToPixels(m_right),
-                    RL::mmToPixels(m_bottom));
+    return QMargins(RL::mmToPixels(m_left), RL::mmToPixels(m_top), RL::mmToPixels(m_right), RL::mmToPixels(m_bottom));
 }
 
 void TRLMargins::Assign(const TPersistent* source)

@@ -24,7 +24,8 @@ TRLPreview::TRLPreview(TComponent* AOwner) : TCustomControl(AOwner, new QWidget)
 void TRLPreview::SetZoomFactor(qint32 percent)
 {
     if (percent < kMinZoom || percent > kMaxZoom)
-        throw EConvertError(QStringLiteral("ZoomFactor must be between %1 and %2, not %3").arg(kMinZoom).arg(kMaxZoom).arg(percent));
+        throw EConvertError(
+            QStringLiteral("ZoomFactor must be between %1 and %2, not %3").arg(kMinZoom).arg(kMaxZoom).arg(percent));
     m_zoomFactor = percent;
 }
 

@@ -26,7 +26,8 @@ TRLPreviewSetup* TRLPreviewSetup::current()
 void TRLPreviewSetup::SetZoomFactor(qint32 percent)
 {
     if (percent < kMinZoom || percent > kMaxZoom)
-        throw EConvertError(QStringLiteral("ZoomFactor must be between %1 and %2, not %3").arg(kMinZoom).arg(kMaxZoom).arg(percent));
+        throw EConvertError(
+            QStringLiteral("ZoomFactor must be between %1 and %2, not %3").arg(kMinZoom).arg(kMaxZoom).arg(percent));
     m_zoomFactor = percent;
 }
 

@@ -8,10 +8,8 @@
 TRLReport::~TRLReport() = default;
 
 TRLReport::TRLReport(TComponent* AOwner)
-    : TRLCustomSite(AOwner, true)
-    , m_background(new TRLBackground(this))
-    , m_margins(new TRLMargins(kDefaultMarginMM, this))
-    , m_pageSetup(new TRLPageSetup(this))
+    : TRLCustomSite(AOwner, true), m_background(new TRLBackground(this)),
+      m_margins(new TRLMargins(kDefaultMarginMM, this)), m_pageSetup(new TRLPageSetup(this))
 {
     // A white page in Arial 10 whatever the form around it uses.
     SetParentColor(false);

@@ -44,7 +44,10 @@ void DataSetCursor::open() const
     m_dataSet->Open();
 }
 
-QString DataSetCursor::name() const { return m_dataSet ? m_dataSet->Name() : QStringLiteral("(freed dataset)"); }
+QString DataSetCursor::name() const
+{
+    return m_dataSet ? m_dataSet->Name() : QStringLiteral("(freed dataset)");
+}
 
 void DataSetCursor::first()
 {
@@ -66,7 +69,10 @@ void DataSetCursor::next()
     m_dataSet->Next();
 }
 
-bool DataSetCursor::eof() const { return !m_dataSet || !m_dataSet->Active() || m_dataSet->Eof(); }
+bool DataSetCursor::eof() const
+{
+    return !m_dataSet || !m_dataSet->Active() || m_dataSet->Eof();
+}
 
 TField* DataSetCursor::field(const QString& fieldName) const
 {
@@ -119,6 +125,12 @@ QString DataSetCursor::text(const QString& fieldName, const QString& mask) const
     }
 }
 
-QVariant DataSetCursor::value(const QString& fieldName) const { return field(fieldName)->Value(); }
+QVariant DataSetCursor::value(const QString& fieldName) const
+{
+    return field(fieldName)->Value();
+}
 
-QByteArray DataSetCursor::bytes(const QString& fieldName) const { return field(fieldName)->AsBytes(); }
+QByteArray DataSetCursor::bytes(const QString& fieldName) const
+{
+    return field(fieldName)->AsBytes();
+}

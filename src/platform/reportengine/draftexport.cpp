@@ -8,7 +8,11 @@ using namespace Pages;
 namespace {
 // Dot-matrix printers print six lines to the inch: 16 page pixels a line.
 constexpr double kLineHeight = 96.0 / 6;
-enum Eject { CompleteWithLineFeeds = 0, ForceWithCode = 1, LeavePageRemainder = 2 };
+enum Eject {
+    CompleteWithLineFeeds = 0,
+    ForceWithCode = 1,
+    LeavePageRemainder = 2
+};
 } // namespace
 
 // Each text goes on the character cell under its left edge (right-aligned texts end under their
@@ -33,7 +37,8 @@ void writeDraftText(const TRLGraphicStorage& pages, const QString& fileName, int
                     text.replace(QChar(kLastPageMark), QString::number(pages.pageCount()));
                 const QStringList parts = text.split(u'\n');
                 for (int k = 0; k < parts.size(); ++k) {
-                    const int line = std::clamp(int((item.rect.top() + k * kLineHeight) / kLineHeight), 0, lineCount - 1);
+                    const int line =
+                        std::clamp(int((item.rect.top() + k * kLineHeight) / kLineHeight), 0, lineCount - 1);
                     const QString part = parts[k];
                     int col = int(item.rect.left() / cell + 0.5);
                     if (item.flags & Qt::AlignRight)

@@ -10,7 +10,6 @@
 #include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
 
-
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write)
 {
     if (fileName.isEmpty())

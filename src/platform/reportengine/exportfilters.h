@@ -38,8 +38,10 @@ struct PdfDocumentInfo {
 };
 void writePdf(const TRLGraphicStorage& pages, const QString& fileName, const PdfDocumentInfo& info,
               PageRange range = {}, ProgressSink* progress = nullptr);
-void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRange range = {}, ProgressSink* progress = nullptr);
-void writeRtf(const TRLGraphicStorage& pages, const QString& fileName, PageRange range = {}, ProgressSink* progress = nullptr);
+void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRange range = {},
+               ProgressSink* progress = nullptr);
+void writeRtf(const TRLGraphicStorage& pages, const QString& fileName, PageRange range = {},
+              ProgressSink* progress = nullptr);
 void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TRLXLSPageSetup* setup,
                PageRange range = {}, ProgressSink* progress = nullptr);
 // Plain text laid out on a character grid of `columns` columns, pages ended as `eject` says

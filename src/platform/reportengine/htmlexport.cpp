@@ -13,11 +13,20 @@ using namespace Pages;
 
 namespace {
 
-QByteArray px(double v) { return QByteArray::number(v, 'f', 1) + "px"; }
+QByteArray px(double v)
+{
+    return QByteArray::number(v, 'f', 1) + "px";
+}
 
-QByteArray cssColor(quint32 argb) { return QColor::fromRgba(argb).name().toLatin1(); }
+QByteArray cssColor(quint32 argb)
+{
+    return QColor::fromRgba(argb).name().toLatin1();
+}
 
-QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
 
 // The media type browsers need in a data address, from the picture's own signature.
 QByteArray mediaType(const QByteArray& bytes)
@@ -36,7 +45,8 @@ QByteArray mediaType(const QByteArray& bytes)
 QByteArray box(const QRectF& r)
 {
     const QRectF n = r.normalized();
-    return "left:" + px(n.left()) + ";top:" + px(n.top()) + ";width:" + px(n.width()) + ";height:" + px(n.height()) + ';';
+    return "left:" + px(n.left()) + ";top:" + px(n.top()) + ";width:" + px(n.width()) + ";height:" + px(n.height())
+           + ';';
 }
 
 void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& item, int lastPage)
@@ -47,8 +57,10 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
         QString text = item.text;
         if (item.flags & PageItem::kHasLastPageMark)
             text.replace(QChar(kLastPageMark), QString::number(lastPage));
-        const char* align = (item.flags & Qt::AlignRight) ? "right" : (item.flags & Qt::AlignHCenter) ? "center"
-                          : (item.flags & Qt::AlignJustify) ? "justify" : "left";
+        const char* align = (item.flags & Qt::AlignRight)     ? "right"
+                            : (item.flags & Qt::AlignHCenter) ? "center"
+                            : (item.flags & Qt::AlignJustify) ? "justify"
+                                                              : "left";
         // A turned text is laid out along the longer side, as the page painter does.
         QRectF area = item.rect;
         const double radians = qDegreesToRadians(double(item.angle));
@@ -57,14 +69,15 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
             area.setSize(area.size().transposed());
             area.moveCenter(centre);
         }
-        out += "<div class=\"t\" style=\"" + box(area) + "font-family:'" + escaped(f.family)
-             + "',sans-serif;font-size:" + px(f.pixelSize) + ";color:" + cssColor(f.rgb) + ";text-align:" + align + ';';
+        out += "<div class=\"t\" style=\"" + box(area) + "font-family:'" + escaped(f.family) + "',sans-serif;font-size:"
+               + px(f.pixelSize) + ";color:" + cssColor(f.rgb) + ";text-align:" + align + ';';
         if (f.styleBits & 1)
             out += "font-weight:bold;";
         if (f.styleBits & 2)
             out += "font-style:italic;";
         if (f.styleBits & 12)
-            out += QByteArray("text-decoration:") + ((f.styleBits & 4) ? "underline " : "") + ((f.styleBits & 8) ? "line-through" : "") + ';';
+            out += QByteArray("text-decoration:") + ((f.styleBits & 4) ? "underline " : "")
+                   + ((f.styleBits & 8) ? "line-through" : "") + ';';
         if (!(item.flags & Qt::TextWordWrap))
             out += "white-space:pre;";
         else
@@ -85,9 +98,9 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
         if (item.kind == ItemKind::Line) {
             bounds = bounds.adjusted(-pen.width, -pen.width, pen.width, pen.width);
             shape = "<line x1=\"" + QByteArray::number(item.rect.left() - bounds.left()) + "\" y1=\""
-                  + QByteArray::number(item.rect.top() - bounds.top()) + "\" x2=\""
-                  + QByteArray::number(item.rect.right() - bounds.left()) + "\" y2=\""
-                  + QByteArray::number(item.rect.bottom() - bounds.top()) + '"';
+                    + QByteArray::number(item.rect.top() - bounds.top()) + "\" x2=\""
+                    + QByteArray::number(item.rect.right() - bounds.left()) + "\" y2=\""
+                    + QByteArray::number(item.rect.bottom() - bounds.top()) + '"';
         } else {
             const BrushStyle& brush = pages.brushes().at(item.brush);
             const QByteArray fill = brush.style == 0 ? "none" : cssColor(brush.rgb);
@@ -96,24 +109,26 @@ void writeItem(QByteArray& out, const TRLGraphicStorage& pages, const PageItem& 
                 bounds = polygon.boundingRect();
                 QByteArray points;
                 for (const QPointF& p : item.points)
-                    points += QByteArray::number(p.x() - bounds.left()) + ',' + QByteArray::number(p.y() - bounds.top()) + ' ';
+                    points += QByteArray::number(p.x() - bounds.left()) + ',' + QByteArray::number(p.y() - bounds.top())
+                              + ' ';
                 shape = "<polygon points=\"" + points.trimmed() + "\" fill=\"" + fill + '"';
             } else if (item.kind == ItemKind::Rect) {
                 shape = "<rect x=\"0\" y=\"0\" width=\"" + QByteArray::number(bounds.width()) + "\" height=\""
-                      + QByteArray::number(bounds.height()) + "\" fill=\"" + fill + '"';
+                        + QByteArray::number(bounds.height()) + "\" fill=\"" + fill + '"';
             } else {
-                shape = "<ellipse cx=\"" + QByteArray::number(bounds.width() / 2) + "\" cy=\"" + QByteArray::number(bounds.height() / 2)
-                      + "\" rx=\"" + QByteArray::number(bounds.width() / 2) + "\" ry=\"" + QByteArray::number(bounds.height() / 2)
-                      + "\" fill=\"" + fill + '"';
+                shape = "<ellipse cx=\"" + QByteArray::number(bounds.width() / 2) + "\" cy=\""
+                        + QByteArray::number(bounds.height() / 2) + "\" rx=\"" + QByteArray::number(bounds.width() / 2)
+                        + "\" ry=\"" + QByteArray::number(bounds.height() / 2) + "\" fill=\"" + fill + '"';
             }
         }
         out += "<svg class=\"s\" style=\"" + box(bounds) + "\">" + shape + " stroke=\"" + stroke + "\" stroke-width=\""
-             + QByteArray::number(pen.width) + "\"/></svg>\n";
+               + QByteArray::number(pen.width) + "\"/></svg>\n";
         break;
     }
     case ItemKind::Image:
-        out += "<img class=\"s\" alt=\"\" style=\"" + box(item.rect) + "\" src=\"data:"
-             + mediaType(pages.images().at(item.image)) + ";base64," + pages.images().at(item.image).toBase64() + "\"/>\n";
+        out += "<img class=\"s\" alt=\"\" style=\"" + box(item.rect)
+               + "\" src=\"data:" + mediaType(pages.images().at(item.image)) + ";base64,"
+               + pages.images().at(item.image).toBase64() + "\"/>\n";
         break;
     }
 }
@@ -127,16 +142,17 @@ void writeHtml(const TRLGraphicStorage& pages, const QString& fileName, PageRang
     const int last = std::min(pages.pageCount(), range.last);
     writeFileAtomically(fileName, [&](QIODevice& file) {
         QByteArray out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + escaped(pages.Title())
-                       + "</title>\n<style>\n"
-                         "body{background:#808080;margin:0;padding:8px}\n"
-                         ".page{position:relative;background:#fff;margin:0 auto 8px auto;overflow:hidden;page-break-after:always}\n"
-                         ".t,.s{position:absolute;margin:0;overflow:visible}\n"
-                         "@media print{body{background:none;padding:0}.page{margin:0}}\n"
-                         "</style>\n</head>\n<body>\n";
+                         + "</title>\n<style>\n"
+                           "body{background:#808080;margin:0;padding:8px}\n"
+                           ".page{position:relative;background:#fff;margin:0 auto 8px "
+                           "auto;overflow:hidden;page-break-after:always}\n"
+                           ".t,.s{position:absolute;margin:0;overflow:visible}\n"
+                           "@media print{body{background:none;padding:0}.page{margin:0}}\n"
+                           "</style>\n</head>\n<body>\n";
         for (int n = first; n <= last; ++n) {
             const Page page = pages.page(n - 1);
             out += "<div class=\"page\" id=\"page" + QByteArray::number(n) + "\" style=\"width:" + px(page.size.width())
-                 + ";height:" + px(page.size.height()) + "\">\n";
+                   + ";height:" + px(page.size.height()) + "\">\n";
             for (const PageItem& item : page.items)
                 writeItem(out, pages, item, pages.pageCount());
             out += "</div>\n";

@@ -26,7 +26,10 @@ PageRecorder::PageRecorder(TRLGraphicStorage& storage, const QSizeF& pageSize) :
     m_page.size = pageSize;
 }
 
-QFont PageRecorder::qfont(const TFont& font) { return font.toQFont(); }
+QFont PageRecorder::qfont(const TFont& font)
+{
+    return font.toQFont();
+}
 
 quint16 PageRecorder::fontIndex(const TFont& font)
 {

@@ -21,7 +21,8 @@ public:
 
     // `flags` are Qt alignment flags and Qt::TextWordWrap.
     void text(const QRectF& rect, const TFont& font, int flags, const QString& text, float angle = 0);
-    void line(const QPointF& from, const QPointF& to, const QColor& color, qreal width, Qt::PenStyle style = Qt::SolidLine);
+    void line(const QPointF& from, const QPointF& to, const QColor& color, qreal width,
+              Qt::PenStyle style = Qt::SolidLine);
     // Outline `pen` (Qt::NoPen for none) and fill `brush` (Qt::NoBrush for none).
     void rect(const QRectF& rect, const QPen& pen, const QBrush& brush);
     void ellipse(const QRectF& rect, const QPen& pen, const QBrush& brush);

@@ -76,13 +76,14 @@ void appendDocumentInfo(QIODevice& out, const TailDevice& pdf, const PdfDocument
     entry("Keywords", info.keyWords);
     entry("Creator", info.creator);
     entry("Producer", info.producer);
-    update += "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+    update += "\n/CreationDate (D:"
+              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
     update += "\n>>\nendobj\n";
     const qint64 xref = pdf.written() + update.size();
-    update += "xref\n" + QByteArray::number(object) + " 1\n"
-            + QByteArray::number(objectOffset).rightJustified(10, '0') + " 00000 n \n";
+    update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0')
+              + " 00000 n \n";
     update += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1()
-            + " /Info " + QByteArray::number(object) + " 0 R /Prev " + start.captured(1).toLatin1() + " >>\n";
+              + " /Info " + QByteArray::number(object) + " 0 R /Prev " + start.captured(1).toLatin1() + " >>\n";
     update += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     if (out.write(update) != update.size())
         throw EReportError(out.errorString());

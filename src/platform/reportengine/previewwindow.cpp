@@ -53,9 +53,12 @@ QString preparedReportFilter()
 bool offerPdfInsteadOfPrinting()
 {
     const auto& ask = userServices().questionBox;
-    return ask && ask(text("Imprimir", "Imprimir"),
-                      text("MsgSemImpressora", "Nenhuma impressora está instalada.\r\nDeseja exportar o relatório para PDF?"),
-                      true) == 6;
+    return ask
+           && ask(text("Imprimir", "Imprimir"),
+                  text("MsgSemImpressora",
+                       "Nenhuma impressora está instalada.\r\nDeseja exportar o relatório para PDF?"),
+                  true)
+                  == 6;
 }
 
 // The PDF export offered when nothing can print and the pages have no preview window to save them.
@@ -109,9 +112,8 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
             action->setShortcut(key);
         return action;
     };
-    m_thumbnailsAction = add(text("Miniaturas", "Miniaturas"), QKeySequence(), [this] {
-        setThumbnailsVisible(m_thumbnailsAction->isChecked());
-    });
+    m_thumbnailsAction = add(text("Miniaturas", "Miniaturas"), QKeySequence(),
+                             [this] { setThumbnailsVisible(m_thumbnailsAction->isChecked()); });
     m_thumbnailsAction->setCheckable(true);
     m_thumbnailsAction->setChecked(true);
     toolBar->addSeparator();
@@ -340,7 +342,8 @@ bool PreviewWindow::handleKey(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     // "+" is a shifted key on most keyboards outside the keypad: Shift is part of typing it.
-    const bool typedSign = (event.key() == Qt::Key_Plus || event.key() == Qt::Key_Minus) && modifiers == Qt::ShiftModifier;
+    const bool typedSign =
+        (event.key() == Qt::Key_Plus || event.key() == Qt::Key_Minus) && modifiers == Qt::ShiftModifier;
     if (modifiers != Qt::NoModifier && !typedSign)
         return false;
     switch (event.key()) {
@@ -494,7 +497,8 @@ bool printPagesAsked(const TRLGraphicStorage& pages, const std::function<bool()>
     printer.setCopyCount(std::max(1, dialog.Copies()));
     if (PreviewWindow::printerSetup())
         PreviewWindow::printerSetup()(printer);
-    printPages(pages, printer, PageRange{dialog.FromPage() > 0 ? dialog.FromPage() : 1, dialog.ToPage() > 0 ? dialog.ToPage() : count});
+    printPages(pages, printer,
+               PageRange{dialog.FromPage() > 0 ? dialog.FromPage() : 1, dialog.ToPage() > 0 ? dialog.ToPage() : count});
     return true;
 }
 
@@ -509,9 +513,9 @@ void printPages(const TRLGraphicStorage& pages, QPrinter& printer, PageRange ran
         return QPageSize(page.size * (72.0 / 96.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
     };
     Pages::Page page = pages.page(first - 1);
-    printer.setPageLayout(QPageLayout(pageSize(page),
-                                      page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF()));
+    printer.setPageLayout(QPageLayout(
+        pageSize(page), page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF()));
     printer.setFullPage(true);
     printer.setDocName(pages.Title());
     const PagePainter painter(pages);

@@ -36,7 +36,11 @@ class PreviewWindow : public QDialog
     Q_OBJECT
 
 public:
-    enum class ZoomMode { Percent, FitWidth, WholePage };
+    enum class ZoomMode {
+        Percent,
+        FitWidth,
+        WholePage
+    };
     static constexpr int kMinZoom = 10;
     // The longest side of the page as shown, in screen pixels.
     static constexpr double kMaxViewExtent = 32000;

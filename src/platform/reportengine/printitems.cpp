@@ -124,16 +124,30 @@ protected:
         const TRLCustomControl& c = control();
         int f = 0;
         switch (c.Alignment()) {
-        case RL::taLeftJustify: f |= Qt::AlignLeft; break;
-        case RL::taJustify: f |= Qt::AlignJustify; break;
-        case RL::taRightJustify: f |= Qt::AlignRight; break;
-        case RL::taCenter: f |= Qt::AlignHCenter; break;
+        case RL::taLeftJustify:
+            f |= Qt::AlignLeft;
+            break;
+        case RL::taJustify:
+            f |= Qt::AlignJustify;
+            break;
+        case RL::taRightJustify:
+            f |= Qt::AlignRight;
+            break;
+        case RL::taCenter:
+            f |= Qt::AlignHCenter;
+            break;
         }
         switch (m_continuation ? RL::tlTop : c.Layout()) {
         case RL::tlTop:
-        case RL::tlJustify: f |= Qt::AlignTop; break;
-        case RL::tlCenter: f |= Qt::AlignVCenter; break;
-        case RL::tlBottom: f |= Qt::AlignBottom; break;
+        case RL::tlJustify:
+            f |= Qt::AlignTop;
+            break;
+        case RL::tlCenter:
+            f |= Qt::AlignVCenter;
+            break;
+        case RL::tlBottom:
+            f |= Qt::AlignBottom;
+            break;
         }
         if (wraps())
             f |= Qt::TextWordWrap;
@@ -241,20 +255,43 @@ protected:
         switch (info.Info()) {
         // Dates follow the format settings, as every other date of a report does, and not the
         // language of the desktop: a Portuguese report says "domingo, 13 de dezembro de 2026".
-        case RL::itDate: value = DateToStr(now.date()); break;
-        case RL::itFullDate: value = FormatSettings().locale.toString(now.date(), QLocale::LongFormat); break;
-        case RL::itHour: value = TimeToStr(now.time()); break;
-        case RL::itNow: value = DateToStr(now.date()) + u' ' + TimeToStr(now.time()); break;
-        case RL::itPageNumber: value = QString::number(context.pageNumber()); break;
-        case RL::itLastPageNumber: value = last; break;
-        case RL::itPagePreview: value = QString::number(context.pageNumber()) + u'/' + last; break;
-        case RL::itTitle: value = context.title(); break;
-        case RL::itRecNo: value = QString::number(context.recordNumber()); break;
-        case RL::itDetailCount: value = QString::number(context.detailCount()); break;
+        case RL::itDate:
+            value = DateToStr(now.date());
+            break;
+        case RL::itFullDate:
+            value = FormatSettings().locale.toString(now.date(), QLocale::LongFormat);
+            break;
+        case RL::itHour:
+            value = TimeToStr(now.time());
+            break;
+        case RL::itNow:
+            value = DateToStr(now.date()) + u' ' + TimeToStr(now.time());
+            break;
+        case RL::itPageNumber:
+            value = QString::number(context.pageNumber());
+            break;
+        case RL::itLastPageNumber:
+            value = last;
+            break;
+        case RL::itPagePreview:
+            value = QString::number(context.pageNumber()) + u'/' + last;
+            break;
+        case RL::itTitle:
+            value = context.title();
+            break;
+        case RL::itRecNo:
+            value = QString::number(context.recordNumber());
+            break;
+        case RL::itDetailCount:
+            value = QString::number(context.detailCount());
+            break;
         case RL::itCarbonCopy:
-        case RL::itCopyNo: value = QString::number(context.copyNumber()); break;
+        case RL::itCopyNo:
+            value = QString::number(context.copyNumber());
+            break;
         case RL::itJunction:
-        case RL::itMend: break;
+        case RL::itMend:
+            break;
         }
         return info.Text() + value;
     }
@@ -367,21 +404,25 @@ protected:
         const double a = qDegreesToRadians(-draw.Angle());
         auto turn = [&](QPointF p) {
             p -= centre;
-            return centre + QPointF(p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a));
+            return centre
+                   + QPointF(p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a));
         };
         switch (draw.DrawKind()) {
         case RL::dkRectangle:
             if (draw.Angle() == 0)
                 recorder.rect(box, pen, brush);
             else
-                recorder.polygon({turn(box.topLeft()), turn(box.topRight()), turn(box.bottomRight()), turn(box.bottomLeft())}, pen, brush);
+                recorder.polygon(
+                    {turn(box.topLeft()), turn(box.topRight()), turn(box.bottomRight()), turn(box.bottomLeft())}, pen,
+                    brush);
             break;
         case RL::dkLine:
             recorder.line(turn(QPointF(box.left(), centre.y())), turn(QPointF(box.right(), centre.y())), pen.color(),
                           pen.widthF(), pen.style());
             break;
         case RL::dkTriangle:
-            recorder.polygon({turn(QPointF(centre.x(), box.top())), turn(box.bottomRight()), turn(box.bottomLeft())}, pen, brush);
+            recorder.polygon({turn(QPointF(centre.x(), box.top())), turn(box.bottomRight()), turn(box.bottomLeft())},
+                             pen, brush);
             break;
         case RL::dkElipse:
         case RL::dkCircle:
@@ -448,7 +489,8 @@ protected:
             else if (barcode.Orientation() == RL::boTopToBottom)
                 bar = QRectF(box.left(), box.top() + start * module, std::max<qreal>(1, thickness), width * module);
             else
-                bar = QRectF(box.left(), box.bottom() - (start + width) * module, std::max<qreal>(1, thickness), width * module);
+                bar = QRectF(box.left(), box.bottom() - (start + width) * module, std::max<qreal>(1, thickness),
+                             width * module);
             recorder.rect(bar, Qt::NoPen, brush);
         }
         if (!vertical)
@@ -556,7 +598,10 @@ QRectF PrintItem::measure() const
     return QRectF(m_control.Left(), m_control.Top(), m_control.Width(), m_control.Height());
 }
 
-std::unique_ptr<PrintItem> PrintItem::splitAt(qreal) { return nullptr; }
+std::unique_ptr<PrintItem> PrintItem::splitAt(qreal)
+{
+    return nullptr;
+}
 
 void PrintItem::paint(PageRecorder& recorder, const QRectF& box)
 {

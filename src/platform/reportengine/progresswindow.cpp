@@ -30,7 +30,10 @@ ProgressWindow::ProgressWindow(const QString& title, QWidget* parent) : QDialog(
     progress(0, 0);
 }
 
-QString ProgressWindow::statusText() const { return m_status->text(); }
+QString ProgressWindow::statusText() const
+{
+    return m_status->text();
+}
 
 void ProgressWindow::progress(int pages, int records)
 {

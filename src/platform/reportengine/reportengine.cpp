@@ -50,7 +50,8 @@ struct BandPrint {
 // What a report, a group or a sub-detail holds, sorted by role, in the order of their Top.
 struct Layout {
     TRLCustomSite* site = nullptr;
-    std::vector<BandPrint> title, pageHeader, columnHeader, headers, details, columnFooter, summary, pageFooter, footers;
+    std::vector<BandPrint> title, pageHeader, columnHeader, headers, details, columnFooter, summary, pageFooter,
+        footers;
     std::unique_ptr<Layout> group;
     std::vector<std::unique_ptr<Layout>> subDetails;
 };
@@ -79,13 +80,27 @@ std::unique_ptr<Layout> buildLayout(TRLCustomSite& site, bool isReport)
             continue;
         BandPrint print{band, makeChildItems(*band)};
         switch (band->BandType()) {
-        case RL::btHeader: (isReport ? layout->pageHeader : layout->headers).push_back(std::move(print)); break;
-        case RL::btTitle: (isReport ? layout->title : layout->headers).push_back(std::move(print)); break;
-        case RL::btColumnHeader: (isReport ? layout->columnHeader : layout->headers).push_back(std::move(print)); break;
-        case RL::btDetail: layout->details.push_back(std::move(print)); break;
-        case RL::btColumnFooter: (isReport ? layout->columnFooter : layout->footers).push_back(std::move(print)); break;
-        case RL::btSummary: (isReport ? layout->summary : layout->footers).push_back(std::move(print)); break;
-        case RL::btFooter: (isReport ? layout->pageFooter : layout->footers).push_back(std::move(print)); break;
+        case RL::btHeader:
+            (isReport ? layout->pageHeader : layout->headers).push_back(std::move(print));
+            break;
+        case RL::btTitle:
+            (isReport ? layout->title : layout->headers).push_back(std::move(print));
+            break;
+        case RL::btColumnHeader:
+            (isReport ? layout->columnHeader : layout->headers).push_back(std::move(print));
+            break;
+        case RL::btDetail:
+            layout->details.push_back(std::move(print));
+            break;
+        case RL::btColumnFooter:
+            (isReport ? layout->columnFooter : layout->footers).push_back(std::move(print));
+            break;
+        case RL::btSummary:
+            (isReport ? layout->summary : layout->footers).push_back(std::move(print));
+            break;
+        case RL::btFooter:
+            (isReport ? layout->pageFooter : layout->footers).push_back(std::move(print));
+            break;
         }
     }
     return layout;
@@ -102,8 +117,9 @@ struct ReportEngine::Run : PrintContext {
     QDateTime moment;
     std::unique_ptr<Layout> root;
     std::map<TDataSet*, std::unique_ptr<DataSetCursor>> cursors;
-    ReportResults results{[this](TDataSet* set, const QString& name, const QString& field) { return fieldValue(set, name, field); },
-                          [this](TDataSet* set) -> DataCursor& { return cursorFor(set); }};
+    ReportResults results{
+        [this](TDataSet* set, const QString& name, const QString& field) { return fieldValue(set, name, field); },
+        [this](TDataSet* set) -> DataCursor& { return cursorFor(set); }};
     // The data sources of the sites printing now, innermost last: a data control without a data
     // source of its own reads the innermost.
     std::vector<TDataSource*> sources;
@@ -155,7 +171,8 @@ struct ReportEngine::Run : PrintContext {
         return *slot;
     }
 
-    QString fieldText(const TRLCustomControl& who, TDataSource* source, const QString& field, const QString& mask) override
+    QString fieldText(const TRLCustomControl& who, TDataSource* source, const QString& field,
+                      const QString& mask) override
     {
         if (field.isEmpty())
             throw EReportError(QStringLiteral("%1: no field is given (DataField)").arg(nameOf(&who)));
@@ -277,7 +294,7 @@ struct ReportEngine::Run : PrintContext {
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         const QRectF box = report.Background()->Stretch() ? QRectF(QPointF(0, 0), pageSize)
-                                                            : QRectF(QPointF(0, 0), QSizeF(image.size()));
+                                                          : QRectF(QPointF(0, 0), QSizeF(image.size()));
         recorder->setOrigin(QPointF(0, 0));
         recorder->image(box, png);
     }
@@ -626,7 +643,8 @@ struct ReportEngine::Run : PrintContext {
         const QSizeF mm = report.PageSetup()->orientedSizeMM();
         pageSize = QSizeF(mm.width() * 96 / 25.4, mm.height() * 96 / 25.4);
         const QMargins margins = report.Margins()->toPixels();
-        content = QRectF(QPointF(0, 0), pageSize).adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        content = QRectF(QPointF(0, 0), pageSize)
+                      .adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
         if (content.width() <= 0 || content.height() <= 0)
             throw EReportError(QStringLiteral("%1: the margins leave no room on the page").arg(nameOf(&report)));
 
@@ -634,7 +652,8 @@ struct ReportEngine::Run : PrintContext {
         results.collect(report);
         reservedBottom = designHeight(root->pageFooter) + designHeight(root->columnFooter);
         if (reservedBottom >= content.height())
-            throw EReportError(QStringLiteral("%1: the page footers leave no room for the other bands").arg(nameOf(&report)));
+            throw EReportError(
+                QStringLiteral("%1: the page footers leave no room for the other bands").arg(nameOf(&report)));
 
         if (!askPrint(report.BeforePrint(), &report))
             return;
@@ -696,7 +715,10 @@ struct ReportEngine::Run : PrintContext {
 ReportEngine::ReportEngine(TRLReport& report) : m_report(report) {}
 ReportEngine::~ReportEngine() = default;
 
-void ReportEngine::setNow(const QDateTime& now) { m_now = now; }
+void ReportEngine::setNow(const QDateTime& now)
+{
+    m_now = now;
+}
 
 void ReportEngine::prepare(TRLGraphicStorage& pages, ProgressSink* progress)
 {

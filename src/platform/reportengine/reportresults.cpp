@@ -161,16 +161,26 @@ QString ReportResults::text(const TRLDBResult& control) const
             return isNumberValue(v) && !mask.isEmpty() ? number(v.toDouble()) : expressionValueText(v);
         };
         switch (control.Info()) {
-        case RL::riSum: return number(r.sum);
-        case RL::riCount: return QString::number(r.count);
-        case RL::riAverage: return r.count ? number(r.sum / r.count) : QString();
-        case RL::riMin: return r.count ? number(r.min) : QString();
-        case RL::riMax: return r.count ? number(r.max) : QString();
-        case RL::riFirst: return value(r.first);
-        case RL::riLast: return value(r.last);
-        case RL::riFirstText: return r.firstText;
-        case RL::riLastText: return r.lastText;
-        case RL::riSimple: return value(r.current);
+        case RL::riSum:
+            return number(r.sum);
+        case RL::riCount:
+            return QString::number(r.count);
+        case RL::riAverage:
+            return r.count ? number(r.sum / r.count) : QString();
+        case RL::riMin:
+            return r.count ? number(r.min) : QString();
+        case RL::riMax:
+            return r.count ? number(r.max) : QString();
+        case RL::riFirst:
+            return value(r.first);
+        case RL::riLast:
+            return value(r.last);
+        case RL::riFirstText:
+            return r.firstText;
+        case RL::riLastText:
+            return r.lastText;
+        case RL::riSimple:
+            return value(r.current);
         }
     }
     return QString();

@@ -15,7 +15,10 @@ namespace {
 // Twentieths of a point per page pixel (96 per inch, 1440 twips per inch).
 constexpr double kTwipsPerPixel = 15;
 
-QByteArray twips(double pixels) { return QByteArray::number(qRound(pixels * kTwipsPerPixel)); }
+QByteArray twips(double pixels)
+{
+    return QByteArray::number(qRound(pixels * kTwipsPerPixel));
+}
 
 QByteArray rtfText(const QString& text)
 {
@@ -55,28 +58,31 @@ void writeRtf(const TRLGraphicStorage& pages, const QString& fileName, PageRange
                 continue;
             const QColor c = QColor::fromRgba(f.rgb);
             out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
-                 + QByteArray::number(c.blue()) + ';';
+                   + QByteArray::number(c.blue()) + ';';
             colors.insert(f.rgb, int(colors.size()) + 1);
         }
         out += "}\n{\\info{\\title " + rtfText(pages.Title()) + "}}\n";
         const QSizeF size = pages.pageCount() > 0 ? pages.page(0).size : QSizeF(794, 1123);
         out += "\\paperw" + twips(size.width()) + "\\paperh" + twips(size.height())
-             + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
+               + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
         for (int n = first; n <= last; ++n) {
             const Page page = pages.page(n - 1);
             for (const PageItem& item : page.items) {
                 const QRectF r = item.rect.normalized();
                 const QByteArray frame = "\\pard\\plain\\pvpg\\phpg\\posx" + twips(r.left()) + "\\posy" + twips(r.top())
-                                       + "\\absw" + twips(std::max<qreal>(1, r.width())) + "\\absh-"
-                                       + twips(std::max<qreal>(1, r.height())) + "\\nowrap";
+                                         + "\\absw" + twips(std::max<qreal>(1, r.width())) + "\\absh-"
+                                         + twips(std::max<qreal>(1, r.height())) + "\\nowrap";
                 if (item.kind == ItemKind::Text) {
                     const FontStyle& f = pages.fonts().at(item.font);
                     QString text = item.text;
                     if (item.flags & PageItem::kHasLastPageMark)
                         text.replace(QChar(kLastPageMark), QString::number(pages.pageCount()));
-                    const char* align = (item.flags & Qt::AlignRight) ? "\\qr" : (item.flags & Qt::AlignHCenter) ? "\\qc" : "\\ql";
+                    const char* align = (item.flags & Qt::AlignRight)     ? "\\qr"
+                                        : (item.flags & Qt::AlignHCenter) ? "\\qc"
+                                                                          : "\\ql";
                     out += "{" + frame + align + "\\f" + QByteArray::number(item.font) + "\\fs"
-                         + QByteArray::number(qRound(f.pixelSize * 1.5)) + "\\cf" + QByteArray::number(colors.value(f.rgb));
+                           + QByteArray::number(qRound(f.pixelSize * 1.5)) + "\\cf"
+                           + QByteArray::number(colors.value(f.rgb));
                     if (f.styleBits & 1)
                         out += "\\b";
                     if (f.styleBits & 2)
@@ -98,8 +104,8 @@ void writeRtf(const TRLGraphicStorage& pages, const QString& fileName, PageRange
                         buffer.open(QIODevice::WriteOnly);
                         image.save(&buffer, "PNG");
                     }
-                    out += "{" + frame + "{\\pict" + kind + "\\picwgoal" + twips(r.width()) + "\\pichgoal" + twips(r.height())
-                         + ' ' + bytes.toHex() + "}\\par}\n";
+                    out += "{" + frame + "{\\pict" + kind + "\\picwgoal" + twips(r.width()) + "\\pichgoal"
+                           + twips(r.height()) + ' ' + bytes.toHex() + "}\\par}\n";
                 }
             }
             out += n < last ? "\\pard\\plain\\par\\page\n" : "\\pard\\plain\\par\n";

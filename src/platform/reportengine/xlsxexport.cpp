@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QTemporaryFile>
 
-
 #include <cstdio>
 #include <map>
 #include <set>
@@ -94,7 +93,8 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
         previous = left;
     }
     if (column >= kMaxColumns)
-        throw EReportError(QStringLiteral("Cannot write %1: the report needs more columns than a spreadsheet has").arg(fileName));
+        throw EReportError(
+            QStringLiteral("Cannot write %1: the report needs more columns than a spreadsheet has").arg(fileName));
 
     const QFileInfo info(fileName);
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
@@ -130,8 +130,8 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
         xlsx->setProperties(workbook, &properties);
         if (setup) {
             const double inch = 25.4;
-            xlsx->setMargins(sheet, setup->LeftMargin() / inch, setup->RightMargin() / inch,
-                                  setup->TopMargin() / inch, setup->BottomMargin() / inch);
+            xlsx->setMargins(sheet, setup->LeftMargin() / inch, setup->RightMargin() / inch, setup->TopMargin() / inch,
+                             setup->BottomMargin() / inch);
             const QByteArray header = headerText(setup->LeftHeader(), setup->CenterHeader(), setup->RightHeader());
             const QByteArray footer = headerText(setup->LeftFooter(), setup->CenterFooter(), setup->RightFooter());
             if (!header.isEmpty())
@@ -151,7 +151,7 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
                     texts.push_back(&item);
             std::stable_sort(texts.begin(), texts.end(), [](auto* a, auto* b) {
                 return a->rect.top() < b->rect.top() - kRowSnap
-                    || (std::abs(a->rect.top() - b->rect.top()) <= kRowSnap && a->rect.left() < b->rect.left());
+                       || (std::abs(a->rect.top() - b->rect.top()) <= kRowSnap && a->rect.left() < b->rect.left());
             });
             double rowTop = -1e9;
             std::set<int> used;

@@ -28,23 +28,29 @@ QString dayNumbers(quint32 bits)
 
 QString TaskTrigger::text() const
 {
-    const QString at = QStringLiteral("At %1").arg((startTime.isValid() ? startTime : QTime(0, 0)).toString(QStringLiteral("HH:mm")));
+    const QString at =
+        QStringLiteral("At %1").arg((startTime.isValid() ? startTime : QTime(0, 0)).toString(QStringLiteral("HH:mm")));
     switch (kind) {
-    case Once: return at + QStringLiteral(" on ") + startDate.toString(QStringLiteral("yyyy-MM-dd"));
+    case Once:
+        return at + QStringLiteral(" on ") + startDate.toString(QStringLiteral("yyyy-MM-dd"));
     case Daily:
         return daysInterval <= 1 ? at + QStringLiteral(" every day")
                                  : at + QStringLiteral(" every %1 days").arg(daysInterval);
     case Weekly:
         return at + QStringLiteral(" every %1 of ").arg(names(daysOfWeek, kDays, 7))
-            + (weeksInterval <= 1 ? QStringLiteral("every week") : QStringLiteral("every %1 weeks").arg(weeksInterval));
+               + (weeksInterval <= 1 ? QStringLiteral("every week")
+                                     : QStringLiteral("every %1 weeks").arg(weeksInterval));
     case MonthlyDate:
         return at + QStringLiteral(" on day %1 of %2").arg(dayNumbers(days), names(months, kMonths, 12));
     case MonthlyDayOfWeek:
-        return at + QStringLiteral(" on the %1 %2 of %3")
-                        .arg(QString::fromLatin1(kWeeks[qBound(1, whichWeek, kLastWeek) - 1]),
-                             names(daysOfWeek, kDays, 7), names(months, kMonths, 12));
-    case AtBoot: return QStringLiteral("At system startup");
-    case AtLogon: return QStringLiteral("At logon");
+        return at
+               + QStringLiteral(" on the %1 %2 of %3")
+                     .arg(QString::fromLatin1(kWeeks[qBound(1, whichWeek, kLastWeek) - 1]), names(daysOfWeek, kDays, 7),
+                          names(months, kMonths, 12));
+    case AtBoot:
+        return QStringLiteral("At system startup");
+    case AtLogon:
+        return QStringLiteral("At logon");
     }
     return QString();
 }

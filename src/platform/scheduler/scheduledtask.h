@@ -10,12 +10,23 @@
 
 // A task the scheduler refuses (a name or value it cannot store, a schedule it cannot express,
 // the service manager failing).
-class ESchedulerError : public EComponentModelError { using EComponentModelError::EComponentModelError; };
+class ESchedulerError : public EComponentModelError
+{
+    using EComponentModelError::EComponentModelError;
+};
 
 // When a task runs. The kinds keep the numbers the task scheduler of the original system used
 // (they are what the wizard's radio buttons carry as Tag); bit sets keep its bit values.
 struct TaskTrigger {
-    enum Kind { Once = 0, Daily = 1, Weekly = 2, MonthlyDate = 3, MonthlyDayOfWeek = 4, AtBoot = 6, AtLogon = 7 };
+    enum Kind {
+        Once = 0,
+        Daily = 1,
+        Weekly = 2,
+        MonthlyDate = 3,
+        MonthlyDayOfWeek = 4,
+        AtBoot = 6,
+        AtLogon = 7
+    };
     // Weekday bits: Sunday 1, Monday 2, ... Saturday 64.
     static constexpr quint32 kSunday = 1;
     // The last week of a month for MonthlyDayOfWeek.
@@ -24,8 +35,8 @@ struct TaskTrigger {
     Kind kind = Once;
     QDate startDate;
     QTime startTime;
-    int daysInterval = 1;  // Daily: every n days
-    int weeksInterval = 1; // Weekly: every n weeks
+    int daysInterval = 1;   // Daily: every n days
+    int weeksInterval = 1;  // Weekly: every n weeks
     quint32 daysOfWeek = 0; // Weekly and MonthlyDayOfWeek
     quint32 days = 0;       // MonthlyDate: bit 0 is day 1, bit 30 day 31
     quint32 months = 0;     // Monthly kinds: January 1, February 2, ... December 2048
@@ -41,11 +52,26 @@ struct TaskTrigger {
 // enabled), Idle priority (the lowest CPU and disk priority) and DontStartIfOnBatteries (a run is
 // skipped on battery). A user's manager cannot raise a priority, so High and Real Time run as Normal.
 struct TaskSettings {
-    enum Priority { Idle, Normal, High, RealTime };
+    enum Priority {
+        Idle,
+        Normal,
+        High,
+        RealTime
+    };
     // Bit i of `flags` is flag i, in the order of the dialog's check list.
     enum Flag {
-        Interactive, DeleteWhenDone, Disabled, Hidden, RunOnlyIfLoggedOn, StartOnlyIfIdle, SystemRequired,
-        KillOnIdleEnd, RestartOnIdleResume, DontStartIfOnBatteries, KillIfGoingOnBatteries, RunIfConnectedToInternet,
+        Interactive,
+        DeleteWhenDone,
+        Disabled,
+        Hidden,
+        RunOnlyIfLoggedOn,
+        StartOnlyIfIdle,
+        SystemRequired,
+        KillOnIdleEnd,
+        RestartOnIdleResume,
+        DontStartIfOnBatteries,
+        KillIfGoingOnBatteries,
+        RunIfConnectedToInternet,
         FlagCount
     };
     int priority = Normal;
@@ -75,7 +101,14 @@ struct ScheduledTask {
 // What the service manager says about a stored task.
 struct TaskState {
     // Terminated: the last run failed.
-    enum Status { Ready, Running, Disabled, HasNotRun, Terminated, Unknown };
+    enum Status {
+        Ready,
+        Running,
+        Disabled,
+        HasNotRun,
+        Terminated,
+        Unknown
+    };
     Status status = Unknown;
     QDateTime nextRun; // invalid: never
     QDateTime lastRun; // invalid: never

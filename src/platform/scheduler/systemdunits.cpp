@@ -101,7 +101,7 @@ QString unitBaseName(const QString& taskName)
     for (int i = 0; i < utf8.size(); ++i) {
         const char c = utf8.at(i);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':'
-            || c == '_' || (c == '.' && i > 0);
+                           || c == '_' || (c == '.' && i > 0);
         if (plain)
             escaped += QLatin1Char(c);
         else
@@ -127,7 +127,8 @@ QStringList datedLines(QList<QDate> dates, const QString& at)
         QStringList days;
         for (; i < dates.size() && dates[i].year() == month.year() && dates[i].month() == month.month(); ++i)
             days << QStringLiteral("%1").arg(dates[i].day(), 2, 10, QLatin1Char('0'));
-        lines << calendarLine(QStringLiteral("%1-%2-%3").arg(month.year(), 4, 10, QLatin1Char('0'))
+        lines << calendarLine(QStringLiteral("%1-%2-%3")
+                                  .arg(month.year(), 4, 10, QLatin1Char('0'))
                                   .arg(month.month(), 2, 10, QLatin1Char('0'))
                                   .arg(days.join(QLatin1Char(','))),
                               at);
@@ -155,12 +156,15 @@ QStringList fromStart(const QDate& start, const QDate& today, const QString& wee
     QStringList lines = datedLines(first, at);
     const quint32 later = months & 0xFFF & ~((1u << start.month()) - 1);
     if (later)
-        lines << calendarLine(prefix + QStringLiteral("%1-%2-%3").arg(start.year(), 4, 10, QLatin1Char('0'))
-                                           .arg(numberList(later, 12), days),
+        lines << calendarLine(prefix
+                                  + QStringLiteral("%1-%2-%3")
+                                        .arg(start.year(), 4, 10, QLatin1Char('0'))
+                                        .arg(numberList(later, 12), days),
                               at);
-    lines << calendarLine(prefix + QStringLiteral("%1/1-%2-%3").arg(start.year() + 1, 4, 10, QLatin1Char('0'))
-                                       .arg(monthList(months), days),
-                          at);
+    lines << calendarLine(
+        prefix
+            + QStringLiteral("%1/1-%2-%3").arg(start.year() + 1, 4, 10, QLatin1Char('0')).arg(monthList(months), days),
+        at);
     return lines;
 }
 
@@ -207,7 +211,8 @@ QStringList timerLines(const TaskTrigger& t, const QDate& today)
         if (t.daysInterval < 1 || t.daysInterval > kMaxDaysInterval)
             throw ESchedulerError(QStringLiteral("A task every %1 days cannot be kept").arg(t.daysInterval));
         if (t.daysInterval == 1)
-            return fromStart(start, today, QString(), 0xFFF, QStringLiteral("*"), [](const QDate&) { return true; }, at);
+            return fromStart(
+                start, today, QString(), 0xFFF, QStringLiteral("*"), [](const QDate&) { return true; }, at);
         return everyNDays({start}, t.daysInterval, from, at);
     case TaskTrigger::Weekly: {
         const QStringList days = dayNames(t.daysOfWeek);
@@ -216,8 +221,9 @@ QStringList timerLines(const TaskTrigger& t, const QDate& today)
         if (t.weeksInterval < 1 || t.weeksInterval > kMaxWeeksInterval)
             throw ESchedulerError(QStringLiteral("A task every %1 weeks cannot be kept").arg(t.weeksInterval));
         if (t.weeksInterval == 1)
-            return fromStart(start, today, days.join(QLatin1Char(',')), 0xFFF, QStringLiteral("*"),
-                             [&](const QDate& d) { return t.daysOfWeek & (1u << weekdayBit(d)); }, at);
+            return fromStart(
+                start, today, days.join(QLatin1Char(',')), 0xFFF, QStringLiteral("*"),
+                [&](const QDate& d) { return t.daysOfWeek & (1u << weekdayBit(d)); }, at);
         // Weeks count from the one the start date falls in (weeks begin on Sunday); a chosen day
         // of that week before the start date waits for the next week that runs.
         const QDate weekStart = start.addDays(-weekdayBit(start));
@@ -237,8 +243,9 @@ QStringList timerLines(const TaskTrigger& t, const QDate& today)
         const QString days = numberList(t.days, 31);
         if (days.isEmpty())
             throw ESchedulerError(QStringLiteral("A monthly task needs at least one day"));
-        return fromStart(start, today, QString(), t.months, days,
-                         [&](const QDate& d) { return t.days & (1u << (d.day() - 1)); }, at);
+        return fromStart(
+            start, today, QString(), t.months, days, [&](const QDate& d) { return t.days & (1u << (d.day() - 1)); },
+            at);
     }
     case TaskTrigger::MonthlyDayOfWeek: {
         const QStringList days = dayNames(t.daysOfWeek);
@@ -249,7 +256,8 @@ QStringList timerLines(const TaskTrigger& t, const QDate& today)
         const bool last = t.whichWeek == TaskTrigger::kLastWeek;
         // The last week is the last seven days, counted from the month's end.
         const QString week = last ? QStringLiteral("~07/1")
-                                  : QStringLiteral("%1..%2").arg(1 + 7 * (t.whichWeek - 1), 2, 10, QLatin1Char('0'))
+                                  : QStringLiteral("%1..%2")
+                                        .arg(1 + 7 * (t.whichWeek - 1), 2, 10, QLatin1Char('0'))
                                         .arg(7 * t.whichWeek, 2, 10, QLatin1Char('0'));
         const auto runsOn = [&](const QDate& d) {
             const bool inWeek = last ? d.day() > d.daysInMonth() - 7 : (d.day() - 1) / 7 + 1 == t.whichWeek;
@@ -311,9 +319,10 @@ void check(const ScheduledTask& task)
     // a path with "." or ".." in it.
     const QString& folder = task.workingDirectory;
     if (!folder.isEmpty()
-        && (!folder.startsWith(QLatin1Char('/')) || QDir::cleanPath(folder) != folder || folder.endsWith(QLatin1Char('\\'))
-            || folder.trimmed() != folder))
-        throw ESchedulerError(QStringLiteral("The working folder \"%1\" is not an absolute path as systemd takes it").arg(folder));
+        && (!folder.startsWith(QLatin1Char('/')) || QDir::cleanPath(folder) != folder
+            || folder.endsWith(QLatin1Char('\\')) || folder.trimmed() != folder))
+        throw ESchedulerError(
+            QStringLiteral("The working folder \"%1\" is not an absolute path as systemd takes it").arg(folder));
 }
 
 QString plainValue(const QString& value)
@@ -333,7 +342,8 @@ QString serviceText(const ScheduledTask& task)
     QString text = QStringLiteral("# A scheduled run of the Tessary report agent.\n[Unit]\n");
     text += QStringLiteral("Description=") + plainValue(task.name) + QLatin1Char('\n');
     // A key systemd ignores; JSON escapes every control character and ends the line with "}".
-    text += kTaskKey + QString::fromUtf8(QJsonDocument(toJson(task)).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+    text +=
+        kTaskKey + QString::fromUtf8(QJsonDocument(toJson(task)).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
     if (task.settings.has(TaskSettings::DontStartIfOnBatteries))
         text += QStringLiteral("ConditionACPower=true\n");
     text += QStringLiteral("\n[Service]\nType=oneshot\n");
@@ -375,9 +385,9 @@ void verify(const QStringList& unitFiles)
         throw ESchedulerError(QStringLiteral("systemd-analyze is not installed: the task cannot be checked"));
     QProcess analyze;
     // Offline and on these files alone: a broken unit elsewhere on the system is not this task's fault.
-    analyze.start(QStringLiteral("systemd-analyze"),
-                  QStringList{QStringLiteral("verify"), QStringLiteral("--man=no"), QStringLiteral("--recursive-errors=no")}
-                      + unitFiles);
+    analyze.start(QStringLiteral("systemd-analyze"), QStringList{QStringLiteral("verify"), QStringLiteral("--man=no"),
+                                                                 QStringLiteral("--recursive-errors=no")}
+                                                         + unitFiles);
     if (!analyze.waitForFinished(kVerifyTimeoutMs)) {
         analyze.kill();
         analyze.waitForFinished();

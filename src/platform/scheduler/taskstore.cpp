@@ -106,7 +106,8 @@ QDateTime SystemctlUser::parseTimestamp(const QString& value)
     const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() != 4 || parts[3] != QLatin1String("UTC"))
         return {};
-    QDateTime when = QDateTime::fromString(parts[1] + QLatin1Char(' ') + parts[2], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime when =
+        QDateTime::fromString(parts[1] + QLatin1Char(' ') + parts[2], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!when.isValid())
         return {};
     when = QDateTime(when.date(), when.time(), QTimeZone::utc());
@@ -116,15 +117,15 @@ QDateTime SystemctlUser::parseTimestamp(const QString& value)
 TaskState SystemctlUser::state(const QString& timerUnit, const QString& serviceUnit) const
 {
     TaskState state;
-    const QString timer = run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
-                               QStringLiteral("-p"), QStringLiteral("NextElapseUSecRealtime"),
-                               QStringLiteral("-p"), QStringLiteral("LastTriggerUSec"),
-                               QStringLiteral("-p"), QStringLiteral("UnitFileState"), QStringLiteral("--"), timerUnit});
-    const QString service = run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
-                                 QStringLiteral("-p"), QStringLiteral("ActiveState"),
-                                 QStringLiteral("-p"), QStringLiteral("ExecMainStartTimestamp"),
-                                 QStringLiteral("-p"), QStringLiteral("Result"),
-                                 QStringLiteral("-p"), QStringLiteral("ExecMainStatus"), QStringLiteral("--"), serviceUnit});
+    const QString timer =
+        run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"), QStringLiteral("-p"),
+             QStringLiteral("NextElapseUSecRealtime"), QStringLiteral("-p"), QStringLiteral("LastTriggerUSec"),
+             QStringLiteral("-p"), QStringLiteral("UnitFileState"), QStringLiteral("--"), timerUnit});
+    const QString service =
+        run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"), QStringLiteral("-p"),
+             QStringLiteral("ActiveState"), QStringLiteral("-p"), QStringLiteral("ExecMainStartTimestamp"),
+             QStringLiteral("-p"), QStringLiteral("Result"), QStringLiteral("-p"), QStringLiteral("ExecMainStatus"),
+             QStringLiteral("--"), serviceUnit});
     state.nextRun = parseTimestamp(property(timer, QStringLiteral("NextElapseUSecRealtime")));
     // A run now starts the service without the timer: the later of the two is the last run.
     const QDateTime triggered = parseTimestamp(property(timer, QStringLiteral("LastTriggerUSec")));
@@ -186,7 +187,8 @@ QList<ScheduledTask> SystemdTaskStore::tasks() const
 
 bool SystemdTaskStore::contains(const QString& name) const
 {
-    return QFileInfo::exists(m_folder + QLatin1Char('/') + SystemdUnits::unitBaseName(name) + QStringLiteral(".service"));
+    return QFileInfo::exists(m_folder + QLatin1Char('/') + SystemdUnits::unitBaseName(name)
+                             + QStringLiteral(".service"));
 }
 
 void SystemdTaskStore::save(const ScheduledTask& task)
@@ -202,7 +204,8 @@ void SystemdTaskStore::save(const ScheduledTask& task)
     // systemd checks the pair aside, under their own names, before any file of the user's changes.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        throw ESchedulerError(QStringLiteral("Cannot make a folder to check the task in: %1").arg(scratch.errorString()));
+        throw ESchedulerError(
+            QStringLiteral("Cannot make a folder to check the task in: %1").arg(scratch.errorString()));
     QStringList scratchFiles;
     for (int i = 0; i < names.size(); ++i) {
         scratchFiles << scratch.filePath(names[i]);
@@ -222,7 +225,8 @@ void SystemdTaskStore::save(const ScheduledTask& task)
         QString error;
         before << (QFileInfo::exists(file) ? readWholeFile(file, &error) : std::nullopt);
     }
-    const std::optional<ScheduledTask> old = before[0] ? SystemdUnits::readService(QString::fromUtf8(*before[0])) : std::nullopt;
+    const std::optional<ScheduledTask> old =
+        before[0] ? SystemdUnits::readService(QString::fromUtf8(*before[0])) : std::nullopt;
     const auto enableAsSet = [this, &timerUnit](const ScheduledTask& t) {
         if (!t.settings.has(TaskSettings::Disabled))
             m_manager->enable(timerUnit, SystemdUnits::runsOnDates(t.trigger));

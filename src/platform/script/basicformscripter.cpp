@@ -1,6 +1,3 @@
 #include "platform/script/basicformscripter.h"
 
-TatBasicFormScripter::TatBasicFormScripter(TComponent* AOwner)
-    : TatCustomScripter(AOwner)
-{
-}
+TatBasicFormScripter::TatBasicFormScripter(TComponent* AOwner) : TatCustomScripter(AOwner) {}

@@ -100,7 +100,8 @@ Value invoke(QObject* target, const QMetaMethod& method, ArgList& args, quint64&
 {
     constexpr int kMaxArgs = 9; // what QMetaMethod::invoke takes
     if (method.parameterCount() > kMaxArgs)
-        throw Script::ConversionError{QStringLiteral("Method '%1' takes too many arguments").arg(QLatin1String(method.name()))};
+        throw Script::ConversionError{
+            QStringLiteral("Method '%1' takes too many arguments").arg(QLatin1String(method.name()))};
     QVariant storage[kMaxArgs];
     QGenericArgument generic[kMaxArgs];
     const QList<QByteArray> typeNames = method.parameterTypes();
@@ -121,8 +122,8 @@ Value invoke(QObject* target, const QMetaMethod& method, ArgList& args, quint64&
         ret = QVariant(returnType);
         retArg = QGenericReturnArgument(returnType.name(), ret.data());
     }
-    const bool ok = method.invoke(target, Qt::DirectConnection, retArg, generic[0], generic[1], generic[2],
-                                  generic[3], generic[4], generic[5], generic[6], generic[7], generic[8]);
+    const bool ok = method.invoke(target, Qt::DirectConnection, retArg, generic[0], generic[1], generic[2], generic[3],
+                                  generic[4], generic[5], generic[6], generic[7], generic[8]);
     if (!ok)
         throw Script::ConversionError{QStringLiteral("Method '%1' cannot be called").arg(QLatin1String(method.name()))};
     // Reference parameters (Type&) hand their new value back.
@@ -169,7 +170,11 @@ struct CanvasData : Script::ObjectData {
 
 // The canvas's Pen, Brush or Font.
 struct CanvasPartData : Script::ObjectData {
-    enum Part { Pen, Brush, Font };
+    enum Part {
+        Pen,
+        Brush,
+        Font
+    };
     std::shared_ptr<CanvasData> canvas;
     Part part;
     CanvasPartData(std::shared_ptr<CanvasData> c, Part p) : canvas(std::move(c)), part(p) {}
@@ -222,12 +227,14 @@ const Script::ClassInfo* canvasPartClass(CanvasPartData::Part part)
     auto partOf = [](Script::CallContext& c) -> CanvasPartData& {
         return *static_cast<CanvasPartData*>(const_cast<Script::ObjectData*>(c.self.objectData()));
     };
-    cls->addProperty(QStringLiteral("Color"),
+    cls->addProperty(
+        QStringLiteral("Color"),
         [partOf](Script::CallContext& c) {
             CanvasPartData& d = partOf(c);
             QPainter& p = painterOf(*d.canvas);
-            const QColor color = d.part == CanvasPartData::Pen ? p.pen().color()
-                                 : d.part == CanvasPartData::Brush ? p.brush().color() : d.canvas->fontColor;
+            const QColor color = d.part == CanvasPartData::Pen     ? p.pen().color()
+                                 : d.part == CanvasPartData::Brush ? p.brush().color()
+                                                                   : d.canvas->fontColor;
             return Value(qint64(TColor::fromQColor(color).value));
         },
         [partOf](Script::CallContext& c) {
@@ -246,7 +253,8 @@ const Script::ClassInfo* canvasPartClass(CanvasPartData::Part part)
             return Value();
         });
     if (part == CanvasPartData::Pen) {
-        cls->addProperty(QStringLiteral("Width"),
+        cls->addProperty(
+            QStringLiteral("Width"),
             [partOf](Script::CallContext& c) { return Value(qint64(painterOf(*partOf(c).canvas).pen().width())); },
             [partOf](Script::CallContext& c) {
                 QPainter& p = painterOf(*partOf(c).canvas);
@@ -257,7 +265,8 @@ const Script::ClassInfo* canvasPartClass(CanvasPartData::Part part)
             });
     }
     if (part == CanvasPartData::Font) {
-        cls->addProperty(QStringLiteral("Size"),
+        cls->addProperty(
+            QStringLiteral("Size"),
             [partOf](Script::CallContext& c) { return Value(qint64(painterOf(*partOf(c).canvas).font().pointSize())); },
             [partOf](Script::CallContext& c) {
                 QPainter& p = painterOf(*partOf(c).canvas);
@@ -266,7 +275,8 @@ const Script::ClassInfo* canvasPartClass(CanvasPartData::Part part)
                 p.setFont(font);
                 return Value();
             });
-        cls->addProperty(QStringLiteral("Name"),
+        cls->addProperty(
+            QStringLiteral("Name"),
             [partOf](Script::CallContext& c) { return Value(painterOf(*partOf(c).canvas).font().family()); },
             [partOf](Script::CallContext& c) {
                 QPainter& p = painterOf(*partOf(c).canvas);
@@ -343,10 +353,7 @@ const Script::ClassInfo* CanvasPartData::classInfo() const
 const char* const kDefaultIndexed[] = {"Items", "Strings", "Fields", "Params", "Lines"};
 }
 
-ComponentBridge::ComponentBridge(TComponent* form)
-    : m_form(form)
-{
-}
+ComponentBridge::ComponentBridge(TComponent* form) : m_form(form) {}
 
 ComponentBridge::~ComponentBridge() = default;
 
@@ -474,7 +481,8 @@ bool ComponentBridge::getMember(const Value& object, const QString& name, Value&
             return true;
         }
     }
-    if (auto* box = qobject_cast<TPaintBox*>(target); box && name.compare(QLatin1String("Canvas"), Qt::CaseInsensitive) == 0) {
+    if (auto* box = qobject_cast<TPaintBox*>(target);
+        box && name.compare(QLatin1String("Canvas"), Qt::CaseInsensitive) == 0) {
         std::shared_ptr<Script::ObjectData>& canvas = m_canvases[box];
         if (!canvas)
             canvas = std::make_shared<CanvasData>(box);
@@ -507,7 +515,8 @@ bool ComponentBridge::setMember(const Value& object, const QString& name, const 
             QObject* parent = value.isNil() || value.isUnassigned() ? nullptr : value.toQObject();
             auto* container = qobject_cast<TWinControl*>(parent);
             if (parent && !container)
-                throw Script::ConversionError{QStringLiteral("%1 cannot hold controls").arg(QString::fromLatin1(parent->metaObject()->className()))};
+                throw Script::ConversionError{QStringLiteral("%1 cannot hold controls")
+                                                  .arg(QString::fromLatin1(parent->metaObject()->className()))};
             if (container == control)
                 throw Script::ConversionError{QStringLiteral("A control cannot be its own parent")};
             control->SetParent(container);

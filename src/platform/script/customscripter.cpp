@@ -29,9 +29,7 @@ qint64 scriptMemoryBudget()
 }
 
 TatCustomScripter::TatCustomScripter(TComponent* AOwner)
-    : TComponent(AOwner)
-    , m_sourceCode(new TStringList(this))
-    , m_libOptions(new TatLibOptions(this))
+    : TComponent(AOwner), m_sourceCode(new TStringList(this)), m_libOptions(new TatLibOptions(this))
 {
     connect(m_sourceCode, &TStrings::Changed, this, [this] { m_compiled = false; });
 }

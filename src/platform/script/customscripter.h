@@ -35,7 +35,11 @@ class TatCustomScripter : public TComponent
 
 public:
     // How binding a script routine to an event treats a handler the event already has.
-    enum TEventSetMode { esReplaceEvent, esAddEventOnTop, esAddEventOnBottom };
+    enum TEventSetMode {
+        esReplaceEvent,
+        esAddEventOnTop,
+        esAddEventOnBottom
+    };
     Q_ENUM(TEventSetMode)
 
     Q_INVOKABLE explicit TatCustomScripter(TComponent* AOwner = nullptr);
@@ -104,6 +108,7 @@ private:
     QString m_lastError;
     std::optional<int> m_haltCode;
     bool m_quietErrors = false;
+
 private:
     TStringList* m_sourceCode;
     TatLibOptions* m_libOptions;

@@ -1,11 +1,8 @@
 #include "platform/script/liboptions.h"
 
 TatLibOptions::TatLibOptions(QObject* parent)
-    : TPersistent(parent)
-    , m_searchPath(new TStringList(this))
-    , m_sourceFileExt(QStringLiteral(".psc"))
-    , m_compiledFileExt(QStringLiteral(".pcu"))
-    , m_formFileExt(QStringLiteral(".sfm"))
+    : TPersistent(parent), m_searchPath(new TStringList(this)), m_sourceFileExt(QStringLiteral(".psc")),
+      m_compiledFileExt(QStringLiteral(".pcu")), m_formFileExt(QStringLiteral(".sfm"))
 {
     m_searchPath->Add(QStringLiteral("$(CURDIR)"));
     m_searchPath->Add(QStringLiteral("$(APPDIR)"));

@@ -1,11 +1,5 @@
 #include "platform/script/pascalscripter.h"
 
-TatPascalScripter::TatPascalScripter(TComponent* AOwner)
-    : TatCustomScripter(AOwner)
-{
-}
+TatPascalScripter::TatPascalScripter(TComponent* AOwner) : TatCustomScripter(AOwner) {}
 
-TatPascalFormScripter::TatPascalFormScripter(TComponent* AOwner)
-    : TatPascalScripter(AOwner)
-{
-}
+TatPascalFormScripter::TatPascalFormScripter(TComponent* AOwner) : TatPascalScripter(AOwner) {}

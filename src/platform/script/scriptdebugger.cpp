@@ -1,9 +1,6 @@
 #include "platform/script/scriptdebugger.h"
 
-TatScriptDebugger::TatScriptDebugger(TComponent* AOwner)
-    : TComponent(AOwner)
-{
-}
+TatScriptDebugger::TatScriptDebugger(TComponent* AOwner) : TComponent(AOwner) {}
 
 void TatScriptDebugger::SetScripter(TatCustomScripter* scripter)
 {

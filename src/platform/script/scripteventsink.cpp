@@ -32,12 +32,8 @@ void ScriptEventSink::installInvoker()
 
 ScriptEventSink::ScriptEventSink(TatCustomScripter* scripter, QObject* target, const QMetaProperty& property,
                                  const QString& routine, Order order)
-    : QObject(scripter)
-    , m_scripter(scripter)
-    , m_target(target)
-    , m_property(property)
-    , m_routine(routine)
-    , m_order(order)
+    : QObject(scripter), m_scripter(scripter), m_target(target), m_property(property), m_routine(routine),
+      m_order(order)
 {
     installInvoker();
     const TMethod current = property.read(target).value<TMethod>();

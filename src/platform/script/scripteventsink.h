@@ -22,10 +22,14 @@ class ScriptEventSink : public QObject
     Q_OBJECT
 
 public:
-    enum class Order { ScriptOnly, ScriptFirst, ScriptLast };
+    enum class Order {
+        ScriptOnly,
+        ScriptFirst,
+        ScriptLast
+    };
 
-    ScriptEventSink(TatCustomScripter* scripter, QObject* target, const QMetaProperty& property,
-                    const QString& routine, Order order);
+    ScriptEventSink(TatCustomScripter* scripter, QObject* target, const QMetaProperty& property, const QString& routine,
+                    Order order);
 
     QObject* target() const { return m_target; }
     const QMetaProperty& property() const { return m_property; }

@@ -21,7 +21,10 @@ using Script::Value;
 namespace {
 using Ctx = CallContext;
 
-QString str(Ctx& c, int i) { return c.arg(i).toString(); }
+QString str(Ctx& c, int i)
+{
+    return c.arg(i).toString();
+}
 
 [[noreturn]] void convertError(const QString& message)
 {
@@ -32,7 +35,8 @@ TStrings* stringsOf(Ctx& c)
 {
     auto* list = qobject_cast<TStrings*>(c.self.toQObject());
     if (!list)
-        Script::Interpreter::raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: a nil string list"));
+        Script::Interpreter::raise(QStringLiteral("EAccessViolation"),
+                                   QStringLiteral("Access violation: a nil string list"));
     return list;
 }
 
@@ -55,14 +59,32 @@ void declareClasses(Library& l)
         strings->addMethod(r);
     };
     method("Add", 1, 1, [](Ctx& c) { return Value(qint64(stringsOf(c)->Add(str(c, 0)))); });
-    method("Append", 1, 1, [](Ctx& c) { stringsOf(c)->Add(str(c, 0)); return Value(); });
-    method("Insert", 2, 2, [](Ctx& c) { stringsOf(c)->Insert(indexArg(c, 0), str(c, 1)); return Value(); });
-    method("Delete", 1, 1, [](Ctx& c) { stringsOf(c)->Delete(indexArg(c, 0)); return Value(); });
-    method("Clear", 0, 0, [](Ctx& c) { stringsOf(c)->Clear(); return Value(); });
+    method("Append", 1, 1, [](Ctx& c) {
+        stringsOf(c)->Add(str(c, 0));
+        return Value();
+    });
+    method("Insert", 2, 2, [](Ctx& c) {
+        stringsOf(c)->Insert(indexArg(c, 0), str(c, 1));
+        return Value();
+    });
+    method("Delete", 1, 1, [](Ctx& c) {
+        stringsOf(c)->Delete(indexArg(c, 0));
+        return Value();
+    });
+    method("Clear", 0, 0, [](Ctx& c) {
+        stringsOf(c)->Clear();
+        return Value();
+    });
     method("IndexOf", 1, 1, [](Ctx& c) { return Value(qint64(stringsOf(c)->IndexOf(str(c, 0)))); });
     method("IndexOfName", 1, 1, [](Ctx& c) { return Value(qint64(stringsOf(c)->IndexOfName(str(c, 0)))); });
-    method("Exchange", 2, 2, [](Ctx& c) { stringsOf(c)->Exchange(indexArg(c, 0), indexArg(c, 1)); return Value(); });
-    method("Move", 2, 2, [](Ctx& c) { stringsOf(c)->Move(indexArg(c, 0), indexArg(c, 1)); return Value(); });
+    method("Exchange", 2, 2, [](Ctx& c) {
+        stringsOf(c)->Exchange(indexArg(c, 0), indexArg(c, 1));
+        return Value();
+    });
+    method("Move", 2, 2, [](Ctx& c) {
+        stringsOf(c)->Move(indexArg(c, 0), indexArg(c, 1));
+        return Value();
+    });
     method("AddStrings", 1, 1, [](Ctx& c) {
         stringsOf(c)->AddStrings(qobject_cast<TStrings*>(c.arg(0).toQObject()));
         return Value();
@@ -71,24 +93,47 @@ void declareClasses(Library& l)
         stringsOf(c)->Assign(qobject_cast<TPersistent*>(c.arg(0).toQObject()));
         return Value();
     });
-    method("LoadFromFile", 1, 1, [](Ctx& c) { stringsOf(c)->LoadFromFile(str(c, 0)); return Value(); });
-    method("SaveToFile", 1, 1, [](Ctx& c) { stringsOf(c)->SaveToFile(str(c, 0)); return Value(); });
-    method("BeginUpdate", 0, 0, [](Ctx& c) { stringsOf(c)->BeginUpdate(); return Value(); });
-    method("EndUpdate", 0, 0, [](Ctx& c) { stringsOf(c)->EndUpdate(); return Value(); });
+    method("LoadFromFile", 1, 1, [](Ctx& c) {
+        stringsOf(c)->LoadFromFile(str(c, 0));
+        return Value();
+    });
+    method("SaveToFile", 1, 1, [](Ctx& c) {
+        stringsOf(c)->SaveToFile(str(c, 0));
+        return Value();
+    });
+    method("BeginUpdate", 0, 0, [](Ctx& c) {
+        stringsOf(c)->BeginUpdate();
+        return Value();
+    });
+    method("EndUpdate", 0, 0, [](Ctx& c) {
+        stringsOf(c)->EndUpdate();
+        return Value();
+    });
     method("Sort", 0, 0, [](Ctx& c) {
         if (auto* sl = qobject_cast<TStringList*>(stringsOf(c)))
             sl->Sort();
         return Value();
     });
     strings->addReadOnlyProperty(QStringLiteral("Count"), [](Ctx& c) { return Value(qint64(stringsOf(c)->Count())); });
-    strings->addProperty(QStringLiteral("Text"), [](Ctx& c) { return Value(stringsOf(c)->Text()); },
-                         [](Ctx& c) { stringsOf(c)->SetText(str(c, 0)); return Value(); });
-    strings->addProperty(QStringLiteral("CommaText"), [](Ctx& c) { return Value(stringsOf(c)->CommaText()); },
-                         [](Ctx& c) { stringsOf(c)->SetCommaText(str(c, 0)); return Value(); });
+    strings->addProperty(
+        QStringLiteral("Text"), [](Ctx& c) { return Value(stringsOf(c)->Text()); },
+        [](Ctx& c) {
+            stringsOf(c)->SetText(str(c, 0));
+            return Value();
+        });
+    strings->addProperty(
+        QStringLiteral("CommaText"), [](Ctx& c) { return Value(stringsOf(c)->CommaText()); },
+        [](Ctx& c) {
+            stringsOf(c)->SetCommaText(str(c, 0));
+            return Value();
+        });
     // Names[i] and Values['name'] are read through these methods.
     method("Names", 1, 1, [](Ctx& c) { return Value(stringsOf(c)->Names(indexArg(c, 0))); });
     method("Values", 1, 1, [](Ctx& c) { return Value(stringsOf(c)->Values(str(c, 0))); });
-    method("SetValues", 2, 2, [](Ctx& c) { stringsOf(c)->SetValues(str(c, 0), str(c, 1)); return Value(); });
+    method("SetValues", 2, 2, [](Ctx& c) {
+        stringsOf(c)->SetValues(str(c, 0), str(c, 1));
+        return Value();
+    });
     l.addClass(strings);
     l.addClass(Script::classOf(&TStringList::staticMetaObject));
     l.addClass(Script::classOf(&TComponent::staticMetaObject));
@@ -117,13 +162,16 @@ void declareDialogs(Library& l)
             value = str(c, 2);
         return Value(value);
     });
-    l.addRoutine(QStringLiteral("InputQuery"), 3, 3, [](Ctx& c) {
-        QString value = str(c, 2);
-        const bool ok = InputQueryProc(str(c, 0), str(c, 1), value);
-        if (ok)
-            c.arg(2) = Value(value);
-        return Value(ok);
-    }, 0x4);
+    l.addRoutine(
+        QStringLiteral("InputQuery"), 3, 3,
+        [](Ctx& c) {
+            QString value = str(c, 2);
+            const bool ok = InputQueryProc(str(c, 0), str(c, 1), value);
+            if (ok)
+                c.arg(2) = Value(value);
+            return Value(ok);
+        },
+        0x4);
     int kind = 0;
     for (const char* name : {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"})
         l.addConstant(QString::fromLatin1(name), Value(qint64(kind++)));
@@ -147,8 +195,9 @@ template <class T> T* selfAs(Ctx& c)
 {
     auto* object = qobject_cast<T*>(c.self.toQObject());
     if (!object)
-        Script::Interpreter::raise(QStringLiteral("EAccessViolation"),
-                                   QStringLiteral("Access violation: not a %1").arg(QLatin1String(T::staticMetaObject.className())));
+        Script::Interpreter::raise(
+            QStringLiteral("EAccessViolation"),
+            QStringLiteral("Access violation: not a %1").arg(QLatin1String(T::staticMetaObject.className())));
     return object;
 }
 
@@ -204,8 +253,8 @@ void declareControls(Library& l)
     declareMethod<TCustomEdit>("Clear", 0, [](Ctx&, TCustomEdit* e) { e->SetText(QString()); });
     l.addClass(Script::classOf(&TControl::staticMetaObject));
     int result = 0;
-    for (const char* name : {"mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo",
-                             "mrAll", "mrNoToAll", "mrYesToAll"})
+    for (const char* name : {"mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo", "mrAll",
+                             "mrNoToAll", "mrYesToAll"})
         l.addConstant(QString::fromLatin1(name), Value(qint64(result++)));
 }
 
@@ -221,7 +270,8 @@ TIniFile* iniOf(Ctx& c)
 {
     auto* data = dynamic_cast<const IniFileData*>(c.self.objectData());
     if (!data)
-        Script::Interpreter::raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: not an ini file"));
+        Script::Interpreter::raise(QStringLiteral("EAccessViolation"),
+                                   QStringLiteral("Access violation: not an ini file"));
     return data->ini.get();
 }
 
@@ -236,22 +286,35 @@ void declareIniFiles(Library& l)
         r.isClassMethod = isClass;
         ini->addMethod(r);
     };
-    method("Create", 1, [ini](Ctx& c) { return Value::object(std::make_shared<IniFileData>(str(c, 0), ini)); }, true);
+    method(
+        "Create", 1, [ini](Ctx& c) { return Value::object(std::make_shared<IniFileData>(str(c, 0), ini)); }, true);
     method("ReadString", 3, [](Ctx& c) { return Value(iniOf(c)->ReadString(str(c, 0), str(c, 1), str(c, 2))); });
     method("ReadInteger", 3, [](Ctx& c) {
         return Value(qint64(iniOf(c)->ReadInteger(str(c, 0), str(c, 1), int(c.arg(2).toInteger()))));
     });
     method("ReadBool", 3, [](Ctx& c) { return Value(iniOf(c)->ReadBool(str(c, 0), str(c, 1), c.arg(2).toBoolean())); });
-    method("WriteString", 3, [](Ctx& c) { iniOf(c)->WriteString(str(c, 0), str(c, 1), str(c, 2)); return Value(); });
+    method("WriteString", 3, [](Ctx& c) {
+        iniOf(c)->WriteString(str(c, 0), str(c, 1), str(c, 2));
+        return Value();
+    });
     method("WriteInteger", 3, [](Ctx& c) {
         iniOf(c)->WriteInteger(str(c, 0), str(c, 1), int(c.arg(2).toInteger()));
         return Value();
     });
-    method("WriteBool", 3, [](Ctx& c) { iniOf(c)->WriteBool(str(c, 0), str(c, 1), c.arg(2).toBoolean()); return Value(); });
+    method("WriteBool", 3, [](Ctx& c) {
+        iniOf(c)->WriteBool(str(c, 0), str(c, 1), c.arg(2).toBoolean());
+        return Value();
+    });
     method("SectionExists", 1, [](Ctx& c) { return Value(iniOf(c)->SectionExists(str(c, 0))); });
     method("ValueExists", 2, [](Ctx& c) { return Value(iniOf(c)->ValueExists(str(c, 0), str(c, 1))); });
-    method("EraseSection", 1, [](Ctx& c) { iniOf(c)->EraseSection(str(c, 0)); return Value(); });
-    method("DeleteKey", 2, [](Ctx& c) { iniOf(c)->DeleteKey(str(c, 0), str(c, 1)); return Value(); });
+    method("EraseSection", 1, [](Ctx& c) {
+        iniOf(c)->EraseSection(str(c, 0));
+        return Value();
+    });
+    method("DeleteKey", 2, [](Ctx& c) {
+        iniOf(c)->DeleteKey(str(c, 0), str(c, 1));
+        return Value();
+    });
     method("UpdateFile", 0, [](Ctx&) { return Value(); });
     method("ReadSection", 2, [](Ctx& c) {
         iniOf(c)->ReadSection(str(c, 0), qobject_cast<TStrings*>(c.arg(1).toQObject()));
@@ -271,19 +334,22 @@ void declareSysUtils(Library& l)
     // The locale-free routines first; those below replace the ones that depend on the locale.
     Script::declareLanguageSysUtils(l);
     auto moment = [](const Value& v) { return Script::fromScriptDateTime(v.toFloat()); };
-    l.addRoutine(QStringLiteral("FormatFloat"), 2, 2, [](Ctx& c) { return Value(FormatFloat(str(c, 0), c.arg(1).toFloat())); });
-    l.addRoutine(QStringLiteral("FormatDateTime"), 2, 2, [moment](Ctx& c) {
-        return Value(FormatDateTime(str(c, 0), moment(c.arg(1))));
-    });
+    l.addRoutine(QStringLiteral("FormatFloat"), 2, 2,
+                 [](Ctx& c) { return Value(FormatFloat(str(c, 0), c.arg(1).toFloat())); });
+    l.addRoutine(QStringLiteral("FormatDateTime"), 2, 2,
+                 [moment](Ctx& c) { return Value(FormatDateTime(str(c, 0), moment(c.arg(1)))); });
     l.addRoutine(QStringLiteral("Format"), 2, 2, [](Ctx& c) {
         return Value(Script::formatText(str(c, 0), Script::formatArguments(c.arg(1)), FormatSettings().decimalSeparator,
                                         FormatSettings().thousandSeparator));
     });
     l.addRoutine(QStringLiteral("FloatToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
     l.addRoutine(QStringLiteral("CurrToStr"), 1, 1, [](Ctx& c) { return Value(FloatToStr(c.arg(0).toFloat())); });
-    l.addRoutine(QStringLiteral("DateToStr"), 1, 1, [](Ctx& c) { return Value(DateToStr(Script::dateOf(c.arg(0).toFloat()))); });
-    l.addRoutine(QStringLiteral("TimeToStr"), 1, 1, [](Ctx& c) { return Value(TimeToStr(Script::timeOf(c.arg(0).toFloat()))); });
-    l.addRoutine(QStringLiteral("DateTimeToStr"), 1, 1, [moment](Ctx& c) { return Value(DateTimeToStr(moment(c.arg(0)))); });
+    l.addRoutine(QStringLiteral("DateToStr"), 1, 1,
+                 [](Ctx& c) { return Value(DateToStr(Script::dateOf(c.arg(0).toFloat()))); });
+    l.addRoutine(QStringLiteral("TimeToStr"), 1, 1,
+                 [](Ctx& c) { return Value(TimeToStr(Script::timeOf(c.arg(0).toFloat()))); });
+    l.addRoutine(QStringLiteral("DateTimeToStr"), 1, 1,
+                 [moment](Ctx& c) { return Value(DateTimeToStr(moment(c.arg(0)))); });
     l.addRoutine(QStringLiteral("StrToFloat"), 1, 1, [](Ctx& c) {
         const auto f = StrToFloat(str(c, 0));
         if (!f)
@@ -303,21 +369,23 @@ void declareSysUtils(Library& l)
     // The number and date texts of the program: scripts read them and may set them, for the
     // whole program, as the classic globals did.
     auto charVariable = [&l](const char* name, QChar TFormatSettings::*member) {
-        l.addVariable(QString::fromLatin1(name), [member] { return Value(QString(FormatSettings().*member)); },
-                      [member, name](const Value& v) {
-                          const QString text = v.toString();
-                          if (text.size() != 1)
-                              throw Script::ConversionError{QStringLiteral("%1 takes one character").arg(QLatin1String(name))};
-                          FormatSettings().*member = text.at(0);
-                      });
+        l.addVariable(
+            QString::fromLatin1(name), [member] { return Value(QString(FormatSettings().*member)); },
+            [member, name](const Value& v) {
+                const QString text = v.toString();
+                if (text.size() != 1)
+                    throw Script::ConversionError{QStringLiteral("%1 takes one character").arg(QLatin1String(name))};
+                FormatSettings().*member = text.at(0);
+            });
     };
     charVariable("DecimalSeparator", &TFormatSettings::decimalSeparator);
     charVariable("ThousandSeparator", &TFormatSettings::thousandSeparator);
     charVariable("DateSeparator", &TFormatSettings::dateSeparator);
     charVariable("TimeSeparator", &TFormatSettings::timeSeparator);
     auto textVariable = [&l](const char* name, QString TFormatSettings::*member) {
-        l.addVariable(QString::fromLatin1(name), [member] { return Value(FormatSettings().*member); },
-                      [member](const Value& v) { FormatSettings().*member = v.toString(); });
+        l.addVariable(
+            QString::fromLatin1(name), [member] { return Value(FormatSettings().*member); },
+            [member](const Value& v) { FormatSettings().*member = v.toString(); });
     };
     textVariable("ShortDateFormat", &TFormatSettings::shortDateFormat);
     textVariable("LongTimeFormat", &TFormatSettings::longTimeFormat);
@@ -361,14 +429,48 @@ void registerStandardScriptLibraries()
         Script::registerLibrary(QStringLiteral("IniFiles"), declareIniFiles);
         // Classes, properties and enumeration values of these units reach scripts through the
         // component model itself (every registered class is a name); the units add nothing else.
-        for (const char* name : {"Graphics", "DB", "DBClient", "ExtCtrls", "StdCtrls", "DBCtrls",
-                                 "Grids", "DBGrids", "Buttons", "RLReport", "RLTypes", "RLParser", "RLUtils",
-                                 "RLFilters", "RLPreview", "RLPreviewForm", "RLPrintDialog", "RLPrinters",
-                                 "RLSaveDialog", "RLFeedBack", "RLFindDialog", "RLMetaFile",
-                                 "ZAbstractRODataset", "ZAbstractDataset", "Midas", "MidConst", "VarUtils",
-                                 "Types", "Menus", "Tabs", "Outline", "Printers", "Clipbrd", "ComStrs",
-                                 "AppEvnts", "DBCGrids", "cDateTime", "WideStrUtils", "Chart", "DBChart",
-                                 "Series", "TeEngine"})
+        for (const char* name : {"Graphics",
+                                 "DB",
+                                 "DBClient",
+                                 "ExtCtrls",
+                                 "StdCtrls",
+                                 "DBCtrls",
+                                 "Grids",
+                                 "DBGrids",
+                                 "Buttons",
+                                 "RLReport",
+                                 "RLTypes",
+                                 "RLParser",
+                                 "RLUtils",
+                                 "RLFilters",
+                                 "RLPreview",
+                                 "RLPreviewForm",
+                                 "RLPrintDialog",
+                                 "RLPrinters",
+                                 "RLSaveDialog",
+                                 "RLFeedBack",
+                                 "RLFindDialog",
+                                 "RLMetaFile",
+                                 "ZAbstractRODataset",
+                                 "ZAbstractDataset",
+                                 "Midas",
+                                 "MidConst",
+                                 "VarUtils",
+                                 "Types",
+                                 "Menus",
+                                 "Tabs",
+                                 "Outline",
+                                 "Printers",
+                                 "Clipbrd",
+                                 "ComStrs",
+                                 "AppEvnts",
+                                 "DBCGrids",
+                                 "cDateTime",
+                                 "WideStrUtils",
+                                 "Chart",
+                                 "DBChart",
+                                 "Series",
+                                 "TeEngine"})
             Script::registerLibrary(QString::fromLatin1(name), [](Library&) {});
         return true;
     }();

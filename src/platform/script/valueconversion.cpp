@@ -44,18 +44,35 @@ Value scriptValue(const QVariant& v)
     if (const auto n = integerConstValue(v))
         return Value(qint64(*n));
     switch (type.id()) {
-    case QMetaType::Bool: return Value(v.toBool());
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Bool:
+        return Value(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return Value(v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float: return Value(v.toDouble());
-    case QMetaType::QString: return Value(v.toString());
-    case QMetaType::QChar: return Value(QString(v.toChar()));
-    case QMetaType::QByteArray: return Value(QString::fromLatin1(v.toByteArray()));
-    case QMetaType::QDateTime: return Value::dateTime(Script::toScriptDateTime(v.toDateTime()));
-    case QMetaType::QDate: return Value::dateTime(Script::toScriptDate(v.toDate()));
-    case QMetaType::QTime: return Value::dateTime(v.toTime().msecsSinceStartOfDay() / 86400000.0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value(v.toDouble());
+    case QMetaType::QString:
+        return Value(v.toString());
+    case QMetaType::QChar:
+        return Value(QString(v.toChar()));
+    case QMetaType::QByteArray:
+        return Value(QString::fromLatin1(v.toByteArray()));
+    case QMetaType::QDateTime:
+        return Value::dateTime(Script::toScriptDateTime(v.toDateTime()));
+    case QMetaType::QDate:
+        return Value::dateTime(Script::toScriptDate(v.toDate()));
+    case QMetaType::QTime:
+        return Value::dateTime(v.toTime().msecsSinceStartOfDay() / 86400000.0);
     case QMetaType::QStringList: {
         QList<Value> items;
         for (const QString& s : v.toStringList())
@@ -68,7 +85,8 @@ Value scriptValue(const QVariant& v)
             items.append(scriptValue(item));
         return Value::array(std::move(items));
     }
-    case QMetaType::Nullptr: return Value::nil();
+    case QMetaType::Nullptr:
+        return Value::nil();
     default:
         break;
     }
@@ -92,34 +110,64 @@ QVariant qtValue(const Value& v, QMetaType type)
         const qint64 n = v.toInteger();
         // Enumerations of any size: write through the integer of their width.
         switch (type.sizeOf()) {
-        case 1: { qint8 x = qint8(n); out = QVariant(type, &x); break; }
-        case 2: { qint16 x = qint16(n); out = QVariant(type, &x); break; }
-        case 8: { qint64 x = n; out = QVariant(type, &x); break; }
-        default: { qint32 x = qint32(n); out = QVariant(type, &x); break; }
+        case 1: {
+            qint8 x = qint8(n);
+            out = QVariant(type, &x);
+            break;
+        }
+        case 2: {
+            qint16 x = qint16(n);
+            out = QVariant(type, &x);
+            break;
+        }
+        case 8: {
+            qint64 x = n;
+            out = QVariant(type, &x);
+            break;
+        }
+        default: {
+            qint32 x = qint32(n);
+            out = QVariant(type, &x);
+            break;
+        }
         }
         return out;
     }
     if (hasIntegerConsts(type))
         return makeIntegerConst(type, qint32(v.toInteger()));
     switch (type.id()) {
-    case QMetaType::Bool: return v.toBoolean();
-    case QMetaType::Int: return int(v.toInteger());
-    case QMetaType::UInt: return uint(v.toInteger());
-    case QMetaType::LongLong: return v.toInteger();
-    case QMetaType::ULongLong: return quint64(v.toInteger());
-    case QMetaType::Short: return QVariant::fromValue(short(v.toInteger()));
-    case QMetaType::UShort: return QVariant::fromValue(ushort(v.toInteger()));
-    case QMetaType::UChar: return QVariant::fromValue(uchar(v.toInteger()));
-    case QMetaType::Double: return v.toFloat();
-    case QMetaType::Float: return float(v.toFloat());
-    case QMetaType::QString: return v.toString();
+    case QMetaType::Bool:
+        return v.toBoolean();
+    case QMetaType::Int:
+        return int(v.toInteger());
+    case QMetaType::UInt:
+        return uint(v.toInteger());
+    case QMetaType::LongLong:
+        return v.toInteger();
+    case QMetaType::ULongLong:
+        return quint64(v.toInteger());
+    case QMetaType::Short:
+        return QVariant::fromValue(short(v.toInteger()));
+    case QMetaType::UShort:
+        return QVariant::fromValue(ushort(v.toInteger()));
+    case QMetaType::UChar:
+        return QVariant::fromValue(uchar(v.toInteger()));
+    case QMetaType::Double:
+        return v.toFloat();
+    case QMetaType::Float:
+        return float(v.toFloat());
+    case QMetaType::QString:
+        return v.toString();
     case QMetaType::QChar: {
         const QString s = v.toString();
         return s.isEmpty() ? QChar() : s.at(0);
     }
-    case QMetaType::QDateTime: return Script::fromScriptDateTime(v.toFloat());
-    case QMetaType::QDate: return Script::dateOf(v.toFloat());
-    case QMetaType::QTime: return Script::timeOf(v.toFloat());
+    case QMetaType::QDateTime:
+        return Script::fromScriptDateTime(v.toFloat());
+    case QMetaType::QDate:
+        return Script::dateOf(v.toFloat());
+    case QMetaType::QTime:
+        return Script::timeOf(v.toFloat());
     case QMetaType::QStringList: {
         QStringList out;
         if (const Script::ArrayData* a = v.arrayData()) {
@@ -132,19 +180,26 @@ QVariant qtValue(const Value& v, QMetaType type)
     }
     case QMetaType::QVariant: {
         switch (v.type()) {
-        case ValueType::Integer: return v.rawInt();
-        case ValueType::Float: return v.rawFloat();
-        case ValueType::Boolean: return v.rawBool();
-        case ValueType::String: return v.rawString();
-        case ValueType::DateTime: return Script::fromScriptDateTime(v.rawFloat());
-        case ValueType::Object: return QVariant::fromValue(v.toQObject());
+        case ValueType::Integer:
+            return v.rawInt();
+        case ValueType::Float:
+            return v.rawFloat();
+        case ValueType::Boolean:
+            return v.rawBool();
+        case ValueType::String:
+            return v.rawString();
+        case ValueType::DateTime:
+            return Script::fromScriptDateTime(v.rawFloat());
+        case ValueType::Object:
+            return QVariant::fromValue(v.toQObject());
         case ValueType::Array: {
             QVariantList list;
             for (const Value& item : v.arrayData()->items)
                 list.append(qtValue(item, QMetaType::fromType<QVariant>()));
             return list;
         }
-        default: return QVariant();
+        default:
+            return QVariant();
         }
     }
     default:
@@ -211,7 +266,8 @@ void writeProperty(QObject* object, const QMetaProperty& property, const Value& 
                 for (int i = 0; i < e.keyCount() && !known; ++i)
                     known = word.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0;
                 if (!known)
-                    throw Script::ConversionError{QStringLiteral("'%1' is not a value of %2").arg(word, QLatin1String(e.name()))};
+                    throw Script::ConversionError{
+                        QStringLiteral("'%1' is not a value of %2").arg(word, QLatin1String(e.name()))};
             }
         }
         try {
@@ -256,7 +312,8 @@ void writeProperty(QObject* object, const QMetaProperty& property, const Value& 
         // A string list takes text, another list's lines or an array.
         auto* list = qobject_cast<TStrings*>(property.read(object).value<QObject*>());
         if (!list)
-            throw Script::ConversionError{QStringLiteral("Property '%1' holds no list").arg(QLatin1String(property.name()))};
+            throw Script::ConversionError{
+                QStringLiteral("Property '%1' holds no list").arg(QLatin1String(property.name()))};
         if (auto* other = qobject_cast<TStrings*>(value.isObject() ? value.toQObject() : nullptr)) {
             list->Assign(other);
         } else if (const Script::ArrayData* a = value.arrayData()) {

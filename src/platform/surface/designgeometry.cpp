@@ -33,15 +33,32 @@ QRect grabHandleRect(int position, const QRect& bounds)
     const int left = l - 2, right = l + w - 3, top = t - 2, bottom = t + h - 3;
     QPoint at;
     switch (position) {
-    case 0: at = {left, top}; break;
-    case 1: at = {middleX, top}; break;
-    case 2: at = {right, top}; break;
-    case 3: at = {right, middleY}; break;
-    case 4: at = {right, bottom}; break;
-    case 5: at = {middleX, bottom}; break;
-    case 6: at = {left, bottom}; break;
-    case 7: at = {left, middleY}; break;
-    default: return {};
+    case 0:
+        at = {left, top};
+        break;
+    case 1:
+        at = {middleX, top};
+        break;
+    case 2:
+        at = {right, top};
+        break;
+    case 3:
+        at = {right, middleY};
+        break;
+    case 4:
+        at = {right, bottom};
+        break;
+    case 5:
+        at = {middleX, bottom};
+        break;
+    case 6:
+        at = {left, bottom};
+        break;
+    case 7:
+        at = {left, middleY};
+        break;
+    default:
+        return {};
     }
     return {at, QSize(kHandleSize, kHandleSize)};
 }
@@ -50,14 +67,19 @@ Qt::CursorShape grabHandleCursor(int position)
 {
     switch (position) {
     case 0:
-    case 4: return Qt::SizeFDiagCursor;
+    case 4:
+        return Qt::SizeFDiagCursor;
     case 2:
-    case 6: return Qt::SizeBDiagCursor;
+    case 6:
+        return Qt::SizeBDiagCursor;
     case 1:
-    case 5: return Qt::SizeVerCursor;
+    case 5:
+        return Qt::SizeVerCursor;
     case 3:
-    case 7: return Qt::SizeHorCursor;
-    default: return Qt::ArrowCursor;
+    case 7:
+        return Qt::SizeHorCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -75,10 +97,13 @@ HandleColors handleColors(RTD::TGrabHandleKind kind, bool mark)
     const QColor black(Qt::black), white(Qt::white), gray(0x80, 0x80, 0x80);
     const QColor btnFace(0xF0, 0xF0, 0xF0), btnHighlight(Qt::white), btnShadow(0xA0, 0xA0, 0xA0);
     switch (kind) {
-    case RTD::gkDelphi: return mark ? HandleColors{gray, gray, gray} : HandleColors{black, black, black};
-    case RTD::gk3D: return {btnFace, btnHighlight, btnShadow};
+    case RTD::gkDelphi:
+        return mark ? HandleColors{gray, gray, gray} : HandleColors{black, black, black};
+    case RTD::gk3D:
+        return {btnFace, btnHighlight, btnShadow};
     case RTD::gkHighContrast:
-    default: return {white, black, black};
+    default:
+        return {white, black, black};
     }
 }
 
@@ -161,7 +186,8 @@ QRect computeSizeRect(int position, const QRect& bounds, QPoint delta, bool prop
         l += dx;
         w -= k * dx;
         break;
-    default: break;
+    default:
+        break;
     }
     return {l, t, w, h};
 }
@@ -191,12 +217,17 @@ bool keyGate(RTD::TKeySupportOptions option, TShiftState shift)
 {
     const bool ctrl = shift.testFlag(Input::ssCtrl), alt = shift.testFlag(Input::ssAlt);
     switch (option) {
-    case RTD::ksoActive: return true;
-    case RTD::ksoCtrl: return ctrl;
-    case RTD::ksoAlt: return alt;
-    case RTD::ksoCtrlAlt: return ctrl && alt;
+    case RTD::ksoActive:
+        return true;
+    case RTD::ksoCtrl:
+        return ctrl;
+    case RTD::ksoAlt:
+        return alt;
+    case RTD::ksoCtrlAlt:
+        return ctrl && alt;
     case RTD::ksoNotActive:
-    default: return false;
+    default:
+        return false;
     }
 }
 }

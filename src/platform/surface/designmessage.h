@@ -10,8 +10,7 @@
 // event before any widget sees it. The point is the event's own screen position (never the
 // cursor's position when the record is handled), so recorded and synthetic events act exactly
 // where they say.
-struct TDesignMessage
-{
+struct TDesignMessage {
     enum class Kind {
         MouseMove,
         LButtonDown,
@@ -45,6 +44,6 @@ struct TDesignMessage
     bool isButtonDown() const
     {
         return kind == Kind::LButtonDown || kind == Kind::LButtonDblClk || kind == Kind::RButtonDown
-            || kind == Kind::RButtonDblClk || kind == Kind::MButtonDown || kind == Kind::MButtonDblClk;
+               || kind == Kind::RButtonDblClk || kind == Kind::MButtonDown || kind == Kind::MButtonDblClk;
     }
 };

@@ -10,8 +10,7 @@
 // What the designer shows above the designed controls besides its grab handles, in screen
 // coordinates: the corner marks of a multiple selection, the frames of a move or size drag, and
 // the band of a band selection.
-struct DesignFeedback
-{
+struct DesignFeedback {
     QList<QRect> marks;
     QList<QRect> frames;
     QRect band;

@@ -92,9 +92,9 @@ void TDesignServer::noteInput(const QInputEvent& event, const TDesignMessage& ms
         if (!m_serverOffset || offset < *m_serverOffset || offset - *m_serverOffset > kClockJumpMs)
             m_serverOffset = offset;
     }
-    const bool press = msg.kind == Kind::LButtonDown || msg.kind == Kind::LButtonDblClk
-        || msg.kind == Kind::RButtonDown || msg.kind == Kind::RButtonDblClk || msg.kind == Kind::MButtonDown
-        || msg.kind == Kind::MButtonDblClk;
+    const bool press = msg.kind == Kind::LButtonDown || msg.kind == Kind::LButtonDblClk || msg.kind == Kind::RButtonDown
+                       || msg.kind == Kind::RButtonDblClk || msg.kind == Kind::MButtonDown
+                       || msg.kind == Kind::MButtonDblClk;
     m_activatingPress = press && pressActivated(m_freshlyActivated, time) ? m_freshlyActivated : nullptr;
     // Any input ends the time in which a press may be the one that activated its window.
     m_freshlyActivated = nullptr;
@@ -133,9 +133,8 @@ void TDesignServer::hookApplication()
     if (m_application != app || m_hookId == 0) {
         unhookApplication();
         m_application = app;
-        m_hookId = app->addMessageHook([this](QObject* receiver, QEvent* event) {
-            return applicationEvent(receiver, event);
-        });
+        m_hookId =
+            app->addMessageHook([this](QObject* receiver, QEvent* event) { return applicationEvent(receiver, event); });
     }
     app->OnActivate = ServerNotice{this, true};
     app->OnDeactivate = ServerNotice{this, false};
@@ -234,7 +233,8 @@ std::optional<TDesignMessage> TDesignServer::messageOf(QObject* receiver, QEvent
         msg.shift = Input::shiftStateOf(ce->modifiers());
         return msg;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -247,7 +247,7 @@ bool TDesignServer::isPropagatedCopy(QWidget* receiver, const QEvent* event)
     else if (const auto* pointer = dynamic_cast<const QSinglePointEvent*>(event))
         global = pointer->globalPosition();
     const bool copy = m_last.widget && m_last.widget->parentWidget() == receiver && m_last.type == event->type()
-        && m_last.timestamp == input->timestamp() && m_last.globalPos == global;
+                      && m_last.timestamp == input->timestamp() && m_last.globalPos == global;
     m_last = {receiver, event->type(), input->timestamp(), global};
     return copy;
 }
@@ -290,8 +290,8 @@ bool TDesignServer::AppMessage(TDesignMessage& msg)
         }
     }
     const bool activatingClick = msg.kind == Kind::LButtonDown || msg.kind == Kind::LButtonDblClk
-        || msg.kind == Kind::RButtonDown || msg.kind == Kind::RButtonDblClk || msg.kind == Kind::MButtonDown
-        || msg.kind == Kind::MButtonDblClk;
+                                 || msg.kind == Kind::RButtonDown || msg.kind == Kind::RButtonDblClk
+                                 || msg.kind == Kind::MButtonDown || msg.kind == Kind::MButtonDblClk;
     // Whether the window system activated the window for this very press (noteInput).
     const QPointer<QWindow> freshlyActivated = m_activatingPress;
     const bool fresh = activatingClick && freshlyActivated;

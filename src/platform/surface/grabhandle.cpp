@@ -6,8 +6,7 @@
 
 #include <QPainter>
 
-TGrabHandle::TGrabHandle(TRTDesigner* designer, int position, QWidget* parent)
-    : QWidget(parent), m_designer(designer)
+TGrabHandle::TGrabHandle(TRTDesigner* designer, int position, QWidget* parent) : QWidget(parent), m_designer(designer)
 {
     setObjectName(QStringLiteral("GrabHandle%1").arg(position));
     resize(DesignGeometry::kHandleSize, DesignGeometry::kHandleSize);

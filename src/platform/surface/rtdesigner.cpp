@@ -481,7 +481,8 @@ DesignFeedback TRTDesigner::feedback() const
             fb.bandVisible = true;
         }
         break;
-    case RTD::DragState::None: break;
+    case RTD::DragState::None:
+        break;
     }
     return fb;
 }

@@ -25,7 +25,6 @@ class TGrabHandle;
 class TMenuItem;
 class TPopupMenu;
 
-
 // An error of the design surface a user can cause (clipboard text that is not a report stream);
 // the message is English, as the surface's own texts are.
 class EDesignerError : public EComponentModelError
@@ -37,8 +36,7 @@ public:
 // One action the designer can take back: its kind, the names of the controls that were selected,
 // and for each of them its parent's name, class name, bounds and properties as a stream. Controls
 // are named, never pointed at, so a record survives their deletion and re-creation.
-struct TUndoObject
-{
+struct TUndoObject {
     RTD::UndoKind Kind = RTD::UndoKind::Move;
     QStringList Names;
     QByteArray Stream;
@@ -125,8 +123,8 @@ public:
     std::function<void(TRTDesigner* sender, bool& doDelete)> OnDeleteQuery;
     std::function<void(TRTDesigner* sender, TControl* control, bool& doSelect)> BeforeSelectControl;
     // Left button down on the base control when nothing was inserted; x, y in its coordinates.
-    std::function<void(TRTDesigner* sender, bool& clearSelection, bool& drawSelectionFrame, TShiftState shift,
-                       int x, int y)>
+    std::function<void(TRTDesigner* sender, bool& clearSelection, bool& drawSelectionFrame, TShiftState shift, int x,
+                       int y)>
         OnBaseControlClick;
     // False lets the object under the mouse work normally instead of being designed.
     std::function<void(TRTDesigner* sender, QObject* object, int x, int y, bool& isDesigning)> OnCheckIfDesigning;
@@ -322,12 +320,12 @@ private:
     int m_dragHandle = 0;
     QPoint m_dragStart; // screen point where the left button went down
     QPoint m_delta;
-    QRect m_sizeRect;   // pending rectangle of a size drag, in the sized control's parent
+    QRect m_sizeRect; // pending rectangle of a size drag, in the sized control's parent
     bool m_acceptedClick = false;
     bool m_clickMade = false;
     QPointer<TControl> m_madeControl;
     bool m_clipping = false;
-    QRect m_clipRect;   // screen rectangle the drag point is held in
+    QRect m_clipRect; // screen rectangle the drag point is held in
     QPointer<TControl> m_clipControl;
     // The widget holding the mouse grab while a drag runs: every move and the release reach the
     // surface even when the widget that took the press (a grab handle) is hidden.

@@ -49,8 +49,8 @@ QByteArray textToStream(const QString& text)
         while (!onlyBlanksFrom(source, input.pos()))
             ObjectTextToBinary(input, binary);
     } catch (const EComponentModelError& e) {
-        throw EDesignerError(QStringLiteral("The clipboard does not hold components that can be pasted: %1")
-                                 .arg(e.message()));
+        throw EDesignerError(
+            QStringLiteral("The clipboard does not hold components that can be pasted: %1").arg(e.message()));
     }
     binary.putChar(0); // end of the list
     return binary.data();

@@ -127,12 +127,22 @@ void TRTDesigner::DesignerMessage(TDesignMessage& msg)
     }
 
     switch (msg.kind) {
-    case Kind::MouseMove: mouseMove(msg, hit); break;
-    case Kind::LButtonUp: leftButtonUp(msg, hit); break;
-    case Kind::LButtonDown: leftButtonDown(msg, hit); break;
+    case Kind::MouseMove:
+        mouseMove(msg, hit);
+        break;
+    case Kind::LButtonUp:
+        leftButtonUp(msg, hit);
+        break;
+    case Kind::LButtonDown:
+        leftButtonDown(msg, hit);
+        break;
     case Kind::LButtonDblClk:
-    case Kind::RButtonDblClk: doubleClick(msg, hit); break;
-    case Kind::RButtonDown: rightButtonDown(msg, hit); break;
+    case Kind::RButtonDblClk:
+        doubleClick(msg, hit);
+        break;
+    case Kind::RButtonDown:
+        rightButtonDown(msg, hit);
+        break;
     case Kind::RButtonUp:
         if (OnMouseDown) {
             const QPoint local = clientPoint(hit, msg.globalPos);
@@ -151,7 +161,8 @@ void TRTDesigner::DesignerMessage(TDesignMessage& msg)
         // The designer's own menu stands for the window system's context menu.
         msg.handled = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -334,7 +345,8 @@ void TRTDesigner::leftButtonUp(TDesignMessage& msg, const Hit& hit)
                 SelectInRect(band, msg.shift.testFlag(Input::ssCtrl));
             }
             break;
-        case RTD::DragState::None: break;
+        case RTD::DragState::None:
+            break;
         }
     }
     m_drag = RTD::DragState::None;
@@ -496,8 +508,8 @@ bool TRTDesigner::InsertControlAt(TControl* control, int x, int y)
     if (!controlClass)
         return false;
     m_acceptedClick = true;
-    TControl* created = CreateControl(controlClass, static_cast<TWinControl*>(container), true, QString(), at.y(),
-                                      at.x());
+    TControl* created =
+        CreateControl(controlClass, static_cast<TWinControl*>(container), true, QString(), at.y(), at.x());
     ClearSelection();
     AddToSelection(created);
     SetGrabHandlesVisible(true);
@@ -670,7 +682,8 @@ void TRTDesigner::keyDown(TDesignMessage& msg)
         if (gate(m_keys->Z))
             Undo();
         break;
-    default: break;
+    default:
+        break;
     }
     msg.key = key;
     if (TControl* active = activeDesignedControl(); active && IsDesignable(active))

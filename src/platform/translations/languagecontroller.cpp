@@ -8,9 +8,7 @@
 #include <algorithm>
 
 TLanguageController::TLanguageController(TComponent* owner, const QString& sectionName, const QStringList& ignored)
-    : TComponent(owner)
-    , m_section(sectionName)
-    , m_ignored(ignored)
+    : TComponent(owner), m_section(sectionName), m_ignored(ignored)
 {
     LangManager().registerController(this);
     apply(LangManager().activeFile());
@@ -38,8 +36,7 @@ bool wildcardMatch(QStringView pattern, QStringView text)
         if (p < pattern.size() && pattern[p] == u'*') {
             star = p++;
             resume = t;
-        } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == text[t].toCaseFolded())) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == text[t].toCaseFolded())) {
             ++p;
             ++t;
         } else if (star >= 0) {

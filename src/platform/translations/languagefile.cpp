@@ -73,13 +73,15 @@ std::optional<TLanguageFile> TLanguageFile::parse(const QString& text, const QSt
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
-                return fail(error, QStringLiteral("%1, line %2: a section name must end with \"]\"").arg(fileName).arg(n + 1));
+                return fail(error,
+                            QStringLiteral("%1, line %2: a section name must end with \"]\"").arg(fileName).arg(n + 1));
             section = line.mid(1, line.size() - 2).trimmed().toLower();
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || section.isEmpty())
-            return fail(error, QStringLiteral("%1, line %2: expected \"name=text\" inside a section").arg(fileName).arg(n + 1));
+            return fail(
+                error, QStringLiteral("%1, line %2: expected \"name=text\" inside a section").arg(fileName).arg(n + 1));
         const QString key = line.left(eq).trimmed();
         const QString value = unescape(line.mid(eq + 1).trimmed());
         if (section == kHeaderSection) {
@@ -87,7 +89,10 @@ std::optional<TLanguageFile> TLanguageFile::parse(const QString& text, const QSt
                 bool ok = false;
                 const int id = value.toInt(&ok);
                 if (!ok || id <= 0 || id > 0xFFFF)
-                    return fail(error, QStringLiteral("%1, line %2: \"%3\" is no language identifier").arg(fileName).arg(n + 1).arg(value));
+                    return fail(error, QStringLiteral("%1, line %2: \"%3\" is no language identifier")
+                                           .arg(fileName)
+                                           .arg(n + 1)
+                                           .arg(value));
                 file.m_id = id;
                 idFound = true;
             } else if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {

@@ -9,18 +9,19 @@ namespace {
 QString builtInName(int id)
 {
     switch (id) {
-    case 1033: return QStringLiteral("English");
-    case 1045: return QStringLiteral("Polski");
-    case 1046: return QStringLiteral("Português (Brasil)");
-    default: return QStringLiteral("Language %1").arg(id);
+    case 1033:
+        return QStringLiteral("English");
+    case 1045:
+        return QStringLiteral("Polski");
+    case 1046:
+        return QStringLiteral("Português (Brasil)");
+    default:
+        return QStringLiteral("Language %1").arg(id);
     }
 }
 } // namespace
 
-TLanguageManager::TLanguageManager()
-    : m_defaultId(interfaceLanguage())
-{
-}
+TLanguageManager::TLanguageManager() : m_defaultId(interfaceLanguage()) {}
 
 TLanguageManager& LangManager()
 {

@@ -76,8 +76,8 @@ private:
 
     int m_defaultId;
     int m_activeIndex = 0;
-    std::vector<TLanguageFile> m_files;  // every file read, in file-name order
-    std::vector<int> m_listed;           // indexes into m_files of the entries after the first
+    std::vector<TLanguageFile> m_files; // every file read, in file-name order
+    std::vector<int> m_listed;          // indexes into m_files of the entries after the first
     QStringList m_scanErrors;
     QList<QPointer<TLanguageController>> m_controllers;
     // (language identifier, section in lower case) -> texts, from addBuiltInTexts

@@ -37,7 +37,8 @@ public:
         QStringList values;
         for (const TEventArg& a : args)
             values << a.value().toString();
-        calls << name + QLatin1Char('(') + sender->objectName() + QLatin1Char(';') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+        calls << name + QLatin1Char('(') + sender->objectName() + QLatin1Char(';') + values.join(QLatin1Char(','))
+                     + QLatin1Char(')');
         for (const TEventArg& a : args) {
             if (a.byReference)
                 a.assign(QVariant(false));
@@ -93,7 +94,11 @@ TEST_F(EventDispatchTest, HandlerErrorsPassThroughAndBrokenBindingsRaise)
         {"wrong argument type", [&] { fireEvent(bind("Values"), &sender, QStringLiteral("x"), QStringLiteral("y")); }},
         // A handler that writes its parameter is refused a value the caller would not read back.
         {"reference parameter given a value", [&] { fireEvent(bind("Refuse"), &sender, qint32(1), allow); }},
-        {"sender of another class", [&] { QObject plain; fireEvent(bind("Typed"), &plain); }},
+        {"sender of another class",
+         [&] {
+             QObject plain;
+             fireEvent(bind("Typed"), &plain);
+         }},
     };
     for (const Case& c : cases) {
         try {

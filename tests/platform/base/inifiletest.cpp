@@ -37,52 +37,57 @@ protected:
 
 // A file as people and older programs leave it: comments, blank lines, odd spacing and case,
 // quotes, repeated names, lines that mean nothing, CR LF line ends.
-const QByteArray kMessyFile =
-    "; settings\r\n"
-    "orphan=before any section\r\n"
-    "[Banco]\r\n"
-    "  Caminho =  /srv/dados  \r\n"
-    "Relatorios=\"  /srv/rel  \"\r\n"
-    "Aut='S'\r\n"
-    "Empty=\r\n"
-    "no equals sign here\r\n"
-    "# Hash=comment\r\n"
-    "=no name\r\n"
-    "caminho=second one is ignored\r\n"
-    "Expr=a=b\r\n"
-    "\r\n"
-    "[ Agendador ]\r\n"
-    "Ativo=SIM\r\n"
-    "[BANCO]\r\n"
-    "Extra=in a repeated section\r\n";
+const QByteArray kMessyFile = "; settings\r\n"
+                              "orphan=before any section\r\n"
+                              "[Banco]\r\n"
+                              "  Caminho =  /srv/dados  \r\n"
+                              "Relatorios=\"  /srv/rel  \"\r\n"
+                              "Aut='S'\r\n"
+                              "Empty=\r\n"
+                              "no equals sign here\r\n"
+                              "# Hash=comment\r\n"
+                              "=no name\r\n"
+                              "caminho=second one is ignored\r\n"
+                              "Expr=a=b\r\n"
+                              "\r\n"
+                              "[ Agendador ]\r\n"
+                              "Ativo=SIM\r\n"
+                              "[BANCO]\r\n"
+                              "Extra=in a repeated section\r\n";
 
 TEST_F(IniFileTest, readsValuesLikeWindows)
 {
     writeBytes(kMessyFile);
     const TIniFile ini(path());
 
-    struct Case { const char* section; const char* key; const char* expected; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"BANCO", "CAMINHO", "/srv/dados"},        // names without regard to case, blanks trimmed
-        {"banco", "Relatorios", "  /srv/rel  "},   // quotes keep the blanks inside
-        {"Banco", "Aut", "S"},                     // single quotes too
+        {"BANCO", "CAMINHO", "/srv/dados"},      // names without regard to case, blanks trimmed
+        {"banco", "Relatorios", "  /srv/rel  "}, // quotes keep the blanks inside
+        {"Banco", "Aut", "S"},                   // single quotes too
         {"Banco", "Empty", ""},
-        {"Banco", "Expr", "a=b"},                  // only the first '=' separates
-        {"Agendador", "ativo", "SIM"},             // blanks inside the brackets trimmed
+        {"Banco", "Expr", "a=b"},      // only the first '=' separates
+        {"Agendador", "ativo", "SIM"}, // blanks inside the brackets trimmed
         {" Agendador ", " Ativo ", "SIM"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ini.ReadString(c.section, c.key, "default").toStdString(), c.expected)
-            << c.section << "/" << c.key;
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "default").toStdString(), c.expected) << c.section << "/" << c.key;
     }
 
-    struct Missing { const char* section; const char* key; };
+    struct Missing {
+        const char* section;
+        const char* key;
+    };
     const Missing missing[] = {
-        {"Banco", "Extra"},                    // the first of two same-named sections counts
+        {"Banco", "Extra"}, // the first of two same-named sections counts
         {"Banco", "no equals sign here"},
         {"Banco", "# Hash"},
         {"Banco", ""},
-        {"", "orphan"},                        // lines before the first section belong to none
+        {"", "orphan"}, // lines before the first section belong to none
         {"Nowhere", "Caminho"},
     };
     for (const Missing& m : missing) {
@@ -112,17 +117,43 @@ TEST_F(IniFileTest, missingFileReadsAsEmptyAndIsNotCreatedByReadsOrRemovals)
 
 TEST(StrToInt, acceptsTheUsualIntegerForms)
 {
-    struct Case { const char* text; std::optional<qint32> expected; };
+    struct Case {
+        const char* text;
+        std::optional<qint32> expected;
+    };
     const Case cases[] = {
-        {"12", 12}, {"+5", 5}, {"-7", -7}, {"  42", 42}, {"007", 7},
-        {"$1F", 31}, {"$1f", 31}, {"0x1F", 31}, {"0X1f", 31}, {"x1F", 31}, {"X10", 16}, {"-$10", -16},
-        {"$FFFFFFFF", -1}, {"$80000000", qint32(0x80000000u)}, {"$100000000", std::nullopt},
-        {"2147483647", 2147483647}, {"2147483648", std::nullopt},
-        {"-2147483648", qint32(-2147483647 - 1)}, {"-2147483649", std::nullopt},
+        {"12", 12},
+        {"+5", 5},
+        {"-7", -7},
+        {"  42", 42},
+        {"007", 7},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"x1F", 31},
+        {"X10", 16},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", qint32(0x80000000u)},
+        {"$100000000", std::nullopt},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"-2147483648", qint32(-2147483647 - 1)},
+        {"-2147483649", std::nullopt},
         {"99999999999999999999", std::nullopt},
-        {"", std::nullopt}, {" ", std::nullopt}, {"-", std::nullopt}, {"$", std::nullopt},
-        {"0x", std::nullopt}, {"12 ", std::nullopt}, {"1 2", std::nullopt}, {"1.5", std::nullopt},
-        {"abc", std::nullopt}, {"$G1", std::nullopt}, {"--1", std::nullopt}, {"\xd9\xa3", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1.5", std::nullopt},
+        {"abc", std::nullopt},
+        {"$G1", std::nullopt},
+        {"--1", std::nullopt},
+        {"\xd9\xa3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(strToInt(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
@@ -140,7 +171,7 @@ TEST_F(IniFileTest, readIntegerAndReadBoolFallBackOnTextThatIsNoInteger)
     EXPECT_TRUE(ini.ReadBool("S", "One", false));
     EXPECT_FALSE(ini.ReadBool("S", "Zero", true));
     EXPECT_TRUE(ini.ReadBool("S", "Two", false));
-    EXPECT_FALSE(ini.ReadBool("S", "Word", false));  // not an integer: the default
+    EXPECT_FALSE(ini.ReadBool("S", "Word", false)); // not an integer: the default
     EXPECT_TRUE(ini.ReadBool("S", "Word", true));
 }
 
@@ -148,21 +179,21 @@ TEST_F(IniFileTest, writesKeepEveryOtherLineByteForByte)
 {
     // BOM, CR LF, a comment, a line of binary junk and a Latin-1 line must survive a write untouched.
     const QByteArray original = QByteArray("\xEF\xBB\xBF; keep me\r\n[Banco]\r\nCAMINHO=/old\r\n")
-                              + QByteArray("\x00\xFF\xFE junk\r\n", 10)
-                              + QByteArray("Pasta=Relat\xF3rios\r\n\r\n[Other]\r\nA=1");
+                                + QByteArray("\x00\xFF\xFE junk\r\n", 10)
+                                + QByteArray("Pasta=Relat\xF3rios\r\n\r\n[Other]\r\nA=1");
     writeBytes(original);
     TIniFile ini(path());
     EXPECT_EQ(ini.ReadString("Banco", "Pasta", ""), QStringLiteral("Relatórios"));
 
     ini.WriteString("banco", "caminho", "/new");   // existing key: its spelling stays
-    ini.WriteString("BANCO", "Novo", "valor ção");  // new key: after the section's last line
-    ini.WriteInteger("Other", "B", -3);             // after a last line without line break
-    ini.WriteBool("Fresh", "On", true);             // new section at the end
+    ini.WriteString("BANCO", "Novo", "valor ção"); // new key: after the section's last line
+    ini.WriteInteger("Other", "B", -3);            // after a last line without line break
+    ini.WriteBool("Fresh", "On", true);            // new section at the end
 
     const QByteArray expected = QByteArray("\xEF\xBB\xBF; keep me\r\n[Banco]\r\nCAMINHO=/new\r\n")
-                              + QByteArray("\x00\xFF\xFE junk\r\n", 10)
-                              + QByteArray("Pasta=Relat\xF3rios\r\nNovo=valor \xC3\xA7\xC3\xA3o\r\n\r\n[Other]\r\n"
-                                           "A=1\r\nB=-3\r\n\r\n[Fresh]\r\nOn=1\r\n");
+                                + QByteArray("\x00\xFF\xFE junk\r\n", 10)
+                                + QByteArray("Pasta=Relat\xF3rios\r\nNovo=valor \xC3\xA7\xC3\xA3o\r\n\r\n[Other]\r\n"
+                                             "A=1\r\nB=-3\r\n\r\n[Fresh]\r\nOn=1\r\n");
     EXPECT_EQ(readBytes(), expected);
     EXPECT_EQ(ini.ReadString("BANCO", "CAMINHO", ""), "/new");
     EXPECT_EQ(ini.ReadInteger("other", "b", 0), -3);
@@ -173,14 +204,14 @@ TEST_F(IniFileTest, valuesReadBackAsWritten)
 {
     TIniFile ini(path());
     const QString values[] = {
-        "", "plain", "  padded  ", "\"quoted\"", "'single'", "\"", "a=b;c", "[not a section]",
-        "Relatórios ção 日本", "tab\tinside", "trailing\t",
+        "",      "plain",           "  padded  ",          "\"quoted\"",  "'single'",   "\"",
+        "a=b;c", "[not a section]", "Relatórios ção 日本", "tab\tinside", "trailing\t",
     };
     int n = 0;
     for (const QString& value : values)
         ini.WriteString("Values", QStringLiteral("K%1").arg(n++), value);
     n = 0;
-    const TIniFile other(path());  // a second object sees the file as written
+    const TIniFile other(path()); // a second object sees the file as written
     for (const QString& value : values)
         EXPECT_EQ(other.ReadString("values", QStringLiteral("k%1").arg(n++), "default"), value);
     EXPECT_EQ(other.ReadSection("Values").size(), n);
@@ -190,11 +221,14 @@ TEST_F(IniFileTest, refusedWritesLeaveTheFileUnchanged)
 {
     writeBytes("[A]\nK=1\n");
     TIniFile ini(path());
-    struct Case { const char* section; const char* key; const char* value; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
     const Case cases[] = {
-        {"A", "K", "line\nbreak"}, {"A", "K", "cr\rhere"}, {"A", "K=X", "1"}, {"A", "", "1"},
-        {"A", "   ", "1"}, {"A", "[B]", "1"}, {"A", ";K", "1"}, {"A]", "K", "1"}, {"", "K", "1"},
-        {"A\nB", "K", "1"},
+        {"A", "K", "line\nbreak"}, {"A", "K", "cr\rhere"}, {"A", "K=X", "1"}, {"A", "", "1"}, {"A", "   ", "1"},
+        {"A", "[B]", "1"},         {"A", ";K", "1"},       {"A]", "K", "1"},  {"", "K", "1"}, {"A\nB", "K", "1"},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EIniFileException)
@@ -274,8 +308,7 @@ TEST_F(IniFileTest, writeReplacesTheFileWholeAndKeepsItsPermissions)
     const auto ownerGroupOther = QFileDevice::Permissions(0x7077);
     EXPECT_EQ(QFile::permissions(path()) & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Nothing but the file itself is left in the folder: no temporary files.
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList({"settings.ini"}));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"settings.ini"}));
 }
 
 TEST_F(IniFileTest, eraseSectionAndDeleteKeyRemoveEveryOccurrence)
@@ -293,7 +326,7 @@ TEST_F(IniFileTest, eraseSectionAndDeleteKeyRemoveEveryOccurrence)
     EXPECT_EQ(ini.ReadString("B", "K", ""), "4");
 
     ini.DeleteKey("B", "K");
-    EXPECT_FALSE(ini.SectionExists("B"));  // a section without keys does not count as existing
+    EXPECT_FALSE(ini.SectionExists("B")); // a section without keys does not count as existing
     EXPECT_EQ(ini.ReadSections(), QStringList({"B"}));
 }
 
@@ -309,7 +342,7 @@ TEST_F(IniFileTest, brokenFilesReadWhatTheyCan)
     ini.ReadSections();
     ini.WriteString("Good", "Key", "new");
     EXPECT_EQ(ini.ReadString("Good", "Key", ""), "new");
-    const QByteArray after = readBytes();  // the junk is still there, untouched
+    const QByteArray after = readBytes(); // the junk is still there, untouched
     EXPECT_TRUE(after.startsWith(junk));
     EXPECT_GT(after.lastIndexOf(junk), 0);
 }
@@ -330,4 +363,4 @@ TEST_F(IniFileTest, listsFillStringsAfterClearingThem)
     EXPECT_EQ(list.Count(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -114,48 +114,50 @@ std::unique_ptr<TTestForm> makeForm()
 // makeForm() as the format describes it, byte by byte.
 QByteArray formFixture()
 {
-    return kSignature + ss("TTestForm") + ss("Form1")                //
-        + ss("Width") + vInt16(400)                                 // smallest integer type
-        + ss("Height") + vInt16(300)                                //
-        + ss("Caption") + vStr("Report")                         //
-        + ss("Color") + vIdent("clWhite")                           // named colour
-        + ss("Font.Style") + bytes({11}) + ss("fsBold") + ss("")     // set in a nested object
-        + ss("OnShow") + vIdent("FormShow")                         // event bound to the root
-        + kEnd                                                       // end of the form's properties
-        //
-        + ss("TTestPanel") + ss("Panel1")                            //
-        + ss("Left") + vInt8(8) + ss("Top") + vInt8(16)            //
-        + ss("Caption") + vStr("Top") + kEnd                     //
-        + ss("TTestLabel") + ss("Label1")                            // child of the panel
-        + ss("Left") + vInt8(4)                                     //
-        + ss("Alignment") + vIdent("taCenter")                      // enumeration
-        + ss("Caption") + vStr("Name")                           //
-        + ss("FocusControl") + vIdent("Grid1")                      // reference, read before Grid1
-        + kEnd + kEnd                                                // label: properties, children
-        + kEnd                                                       // end of the panel's children
-        //
-        + ss("TTestGrid") + ss("Grid1")                              //
-        + ss("Top") + vInt8(40)                                     //
-        + ss("Columns") + bytes({14})                                // collection
-        + bytes({1}) + ss("Title") + vStr("Code") + kEnd         //
-        + bytes({1}) + ss("Title") + vStr("Description")         //
-        + ss("Width") + vInt16(200) + kEnd                          //
-        + kEnd                                                       // end of the collection
-        + kEnd + kEnd                                                //
-        //
-        + ss("TTestImage") + ss("Image1")                            //
-        + ss("Top") + vInt8(80)                                     //
-        + ss("Data") + bytes({10}) + le32(4) + bytes({0xDE, 0xAD, 0xBE, 0xEF}) // binary block
-        + kEnd + kEnd                                                //
-        //
-        + ss("TTestQuery") + ss("Query1")                            // non-visual, after the controls
-        + ss("Options") + bytes({11}) + ss("doFirst") + ss("doThird") + ss("") //
-        + ss("Ratio") + bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F})     // 1.5 as extended
-        + ss("Big") + bytes({19, 0x00, 0xF2, 0x05, 0x2A, 0x01, 0, 0, 0})       // 5,000,000,000
-        + ss("SQL.Strings") + bytes({1}) + vStr("select *") + vStr("from t") + kEnd // list
-        + ss("AfterOpen") + vIdent("FormShow")                      //
-        + kEnd + kEnd                                                //
-        + kEnd;                                                      // end of the form's children
+    return kSignature + ss("TTestForm") + ss("Form1")               //
+           + ss("Width") + vInt16(400)                              // smallest integer type
+           + ss("Height") + vInt16(300)                             //
+           + ss("Caption") + vStr("Report")                         //
+           + ss("Color") + vIdent("clWhite")                        // named colour
+           + ss("Font.Style") + bytes({11}) + ss("fsBold") + ss("") // set in a nested object
+           + ss("OnShow") + vIdent("FormShow")                      // event bound to the root
+           + kEnd                                                   // end of the form's properties
+           //
+           + ss("TTestPanel") + ss("Panel1")               //
+           + ss("Left") + vInt8(8) + ss("Top") + vInt8(16) //
+           + ss("Caption") + vStr("Top") + kEnd            //
+           + ss("TTestLabel") + ss("Label1")               // child of the panel
+           + ss("Left") + vInt8(4)                         //
+           + ss("Alignment") + vIdent("taCenter")          // enumeration
+           + ss("Caption") + vStr("Name")                  //
+           + ss("FocusControl") + vIdent("Grid1")          // reference, read before Grid1
+           + kEnd + kEnd                                   // label: properties, children
+           + kEnd                                          // end of the panel's children
+           //
+           + ss("TTestGrid") + ss("Grid1")                  //
+           + ss("Top") + vInt8(40)                          //
+           + ss("Columns") + bytes({14})                    // collection
+           + bytes({1}) + ss("Title") + vStr("Code") + kEnd //
+           + bytes({1}) + ss("Title") + vStr("Description") //
+           + ss("Width") + vInt16(200) + kEnd               //
+           + kEnd                                           // end of the collection
+           + kEnd
+           + kEnd //
+           //
+           + ss("TTestImage") + ss("Image1")                                      //
+           + ss("Top") + vInt8(80)                                                //
+           + ss("Data") + bytes({10}) + le32(4) + bytes({0xDE, 0xAD, 0xBE, 0xEF}) // binary block
+           + kEnd
+           + kEnd //
+           //
+           + ss("TTestQuery") + ss("Query1")                                           // non-visual, after the controls
+           + ss("Options") + bytes({11}) + ss("doFirst") + ss("doThird") + ss("")      //
+           + ss("Ratio") + bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F})           // 1.5 as extended
+           + ss("Big") + bytes({19, 0x00, 0xF2, 0x05, 0x2A, 0x01, 0, 0, 0})            // 5,000,000,000
+           + ss("SQL.Strings") + bytes({1}) + vStr("select *") + vStr("from t") + kEnd // list
+           + ss("AfterOpen") + vIdent("FormShow")                                      //
+           + kEnd + kEnd                                                               //
+           + kEnd;                                                                     // end of the form's children
 }
 
 } // namespace
@@ -217,8 +219,8 @@ TEST_F(StreamTest, ResourceOfTheSmallFormHasHeaderAndStream)
     buffer.open(QIODevice::WriteOnly);
     WriteComponentResource(buffer, form.get());
     const QByteArray stream = formFixture();
-    EXPECT_EQ(buffer.data(), bytes({0xFF, 10, 0}) + "FORM1" + bytes({0, 0x30, 0x10}) + le32(quint32(stream.size()))
-                                 + stream);
+    EXPECT_EQ(buffer.data(),
+              bytes({0xFF, 10, 0}) + "FORM1" + bytes({0, 0x30, 0x10}) + le32(quint32(stream.size())) + stream);
 }
 
 TEST_F(StreamTest, ReadingIntoAnExistingRootRestoresEverything)
@@ -252,8 +254,8 @@ TEST_F(StreamTest, ReadingIntoAnExistingRootRestoresEverything)
     auto* image = qobject_cast<TTestImage*>(form.FindComponent(QStringLiteral("Image1")));
     auto* query = qobject_cast<TTestQuery*>(form.FindComponent(QStringLiteral("Query1")));
     ASSERT_TRUE(panel && label && grid && image && query);
-    EXPECT_EQ(label->Owner(), &form);     // owned by the root...
-    EXPECT_EQ(label->Parent(), panel);    // ...parented to the enclosing record
+    EXPECT_EQ(label->Owner(), &form);                                          // owned by the root...
+    EXPECT_EQ(label->Parent(), panel);                                         // ...parented to the enclosing record
     EXPECT_EQ(label->events, QStringList{QStringLiteral("parent at Left=0")}); // parent before properties
     EXPECT_EQ(label->FocusControl(), grid); // forward reference resolved after the read
     EXPECT_EQ(label->Alignment(), TTestLabel::taCenter);
@@ -286,9 +288,9 @@ TEST_F(StreamTest, PropertiesAtTheirDefaultAreNotWritten)
     label->SetVisible(false); // the prototype is visible
     label->Font()->SetColor(Colors::clRed);
     label->SetTag(-1);
-    const QByteArray changed = kSignature + ss("TTestForm") + ss("F") + kEnd + ss("TTestLabel") + ss("L")
-        + ss("Tag") + vInt8(-1) + ss("Visible") + bytes({8}) + ss("Font.Color") + vIdent("clRed") + kEnd + kEnd
-        + kEnd;
+    const QByteArray changed = kSignature + ss("TTestForm") + ss("F") + kEnd + ss("TTestLabel") + ss("L") + ss("Tag")
+                               + vInt8(-1) + ss("Visible") + bytes({8}) + ss("Font.Color") + vIdent("clRed") + kEnd
+                               + kEnd + kEnd;
     EXPECT_EQ(writeRoot(&form), changed);
 }
 
@@ -299,7 +301,8 @@ TEST_F(StreamTest, EventsBoundElsewhereAreNotStored)
     form.SetName(QStringLiteral("F"));
     form.SetOnShow(TMethod{&script, QStringLiteral("FormShow")});
     form.SetOnClose(TMethod{&form, QStringLiteral("FormClose")});
-    EXPECT_EQ(writeRoot(&form), kSignature + ss("TTestForm") + ss("F") + ss("OnClose") + vIdent("FormClose") + kEnd + kEnd);
+    EXPECT_EQ(writeRoot(&form),
+              kSignature + ss("TTestForm") + ss("F") + ss("OnClose") + vIdent("FormClose") + kEnd + kEnd);
 }
 
 // Stands for the script engine: the form's script holds one routine.
@@ -312,7 +315,8 @@ public:
 
 TEST_F(StreamTest, EventsBoundToScriptRoutinesReadAndWriteByName)
 {
-    const QByteArray stored = kSignature + ss("TTestForm") + ss("F") + ss("OnShow") + vIdent("ScriptShow") + kEnd + kEnd;
+    const QByteArray stored =
+        kSignature + ss("TTestForm") + ss("F") + ss("OnShow") + vIdent("ScriptShow") + kEnd + kEnd;
     TTestForm without;
     EXPECT_THROW(readRoot(stored, &without), EReadError);
 
@@ -361,9 +365,9 @@ TEST_F(StreamTest, WriterPicksTheSmallestIntegerAndShortestStringType)
     const QString s256(256, QLatin1Char('x'));
     const StringCase strings[] = {
         {QString(), bytes({6, 0})},
-        {QStringLiteral("Olá"), bytes({6, 3, 'O', 'l', 0xE1})},                // Latin-1 fits a short string
+        {QStringLiteral("Olá"), bytes({6, 3, 'O', 'l', 0xE1})}, // Latin-1 fits a short string
         {s255, bytes({6, 0xFF}) + s255.toLatin1()},
-        {s256, bytes({12}) + le32(256) + s256.toLatin1()},                        // long string
+        {s256, bytes({12}) + le32(256) + s256.toLatin1()},                           // long string
         {QStringLiteral("€1"), bytes({18}) + le32(2) + bytes({0xAC, 0x20, '1', 0})}, // wide string
     };
     for (const StringCase& c : strings) {
@@ -559,10 +563,11 @@ TEST_F(StreamTest, ChildPositionAndInheritedPrefixes)
     auto* existing = new TTestLabel(&form);
     existing->SetName(QStringLiteral("Old"));
     existing->SetParent(&form);
-    const QByteArray data = kSignature + ss("TTestForm") + ss("F") + kEnd
-        + bytes({0xF2}) + vInt8(0) + ss("TTestLabel") + ss("First") + kEnd + kEnd   // child position 0
-        + bytes({0xF1}) + ss("TTestLabel") + ss("old") + ss("Left") + vInt8(5) + kEnd + kEnd // inherited
-        + kEnd;
+    const QByteArray data = kSignature + ss("TTestForm") + ss("F") + kEnd + bytes({0xF2}) + vInt8(0) + ss("TTestLabel")
+                            + ss("First") + kEnd + kEnd // child position 0
+                            + bytes({0xF1}) + ss("TTestLabel") + ss("old") + ss("Left") + vInt8(5) + kEnd
+                            + kEnd // inherited
+                            + kEnd;
     readRoot(data, &form);
     ASSERT_EQ(form.children().size(), 2);
     EXPECT_EQ(form.children().at(0)->Name(), QStringLiteral("First"));
@@ -591,23 +596,31 @@ TEST_F(StreamTest, ErrorsNameTheClassPropertyMethodAndOffset)
          QStringLiteral("Invalid value type vaString for property Width, which holds an integer")},
         {"out of range", head + ss("Visible") + vInt8(1) + kEnd + kEnd,
          QStringLiteral("Invalid value type vaInt8 for property Visible, which holds a Boolean")},
-        {"unknown enum key", head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vIdent("taNowhere") + kEnd + kEnd + kEnd,
+        {"unknown enum key",
+         head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vIdent("taNowhere") + kEnd + kEnd + kEnd,
          QStringLiteral("Invalid property value taNowhere for property Alignment")},
-        {"enumeration ordinal past its values", head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vInt8(7) + kEnd + kEnd + kEnd,
-         QStringLiteral("Error reading Form1.L.Alignment (TTestLabel) at offset 46: Value 7 is out of range for property Alignment")},
-        {"negative enumeration ordinal", head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vInt8(-1) + kEnd + kEnd + kEnd,
+        {"enumeration ordinal past its values",
+         head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vInt8(7) + kEnd + kEnd + kEnd,
+         QStringLiteral("Error reading Form1.L.Alignment (TTestLabel) at offset 46: Value 7 is out of range for "
+                        "property Alignment")},
+        {"negative enumeration ordinal",
+         head + kEnd + ss("TTestLabel") + ss("L") + ss("Alignment") + vInt8(-1) + kEnd + kEnd + kEnd,
          QStringLiteral("Value -1 is out of range for property Alignment")},
         {"unknown set element", head + ss("Font.Style") + bytes({11}) + ss("fsHuge") + ss("") + kEnd + kEnd,
          QStringLiteral("Invalid set element fsHuge for property Style")},
-        {"unresolved reference", head + kEnd + ss("TTestLabel") + ss("L") + ss("FocusControl") + vIdent("Nobody") + kEnd + kEnd + kEnd,
+        {"unresolved reference",
+         head + kEnd + ss("TTestLabel") + ss("L") + ss("FocusControl") + vIdent("Nobody") + kEnd + kEnd + kEnd,
          QStringLiteral("Form1.L.FocusControl (TTestLabel) at offset 47: Unresolved reference to Nobody")},
-        {"reference of the wrong class", head + kEnd + ss("TTestQuery") + ss("Q") + kEnd + kEnd + ss("TTestLabel") + ss("L") + ss("FocusControl") + vIdent("Q") + kEnd + kEnd + kEnd,
+        {"reference of the wrong class",
+         head + kEnd + ss("TTestQuery") + ss("Q") + kEnd + kEnd + ss("TTestLabel") + ss("L") + ss("FocusControl")
+             + vIdent("Q") + kEnd + kEnd + kEnd,
          QStringLiteral("Q is a TTestQuery, which property FocusControl cannot hold")},
-        {"duplicate name", head + kEnd + ss("TTestLabel") + ss("L") + kEnd + kEnd + ss("TTestLabel") + ss("l") + kEnd + kEnd + kEnd,
+        {"duplicate name",
+         head + kEnd + ss("TTestLabel") + ss("L") + kEnd + kEnd + ss("TTestLabel") + ss("l") + kEnd + kEnd + kEnd,
          QStringLiteral("A component named l already exists")},
-        {"object as a value", head + ss("Font") + vInt8(1) + kEnd + kEnd,
-         QStringLiteral("Property Font is an object")},
-        {"child of a control that holds none", head + kEnd + ss("TTestLabel") + ss("L") + kEnd + ss("TTestLabel") + ss("Inner") + kEnd + kEnd + kEnd + kEnd,
+        {"object as a value", head + ss("Font") + vInt8(1) + kEnd + kEnd, QStringLiteral("Property Font is an object")},
+        {"child of a control that holds none",
+         head + kEnd + ss("TTestLabel") + ss("L") + kEnd + ss("TTestLabel") + ss("Inner") + kEnd + kEnd + kEnd + kEnd,
          QStringLiteral("Error reading Form1.L.Inner (TTestLabel) at offset 52: L (TTestLabel) cannot hold Inner")},
     };
     for (const Case& c : cases) {
@@ -622,12 +635,12 @@ TEST_F(StreamTest, ErrorsNameTheClassPropertyMethodAndOffset)
 TEST_F(StreamTest, FailedRecordsAreFreedAndTheRestStays)
 {
     TTestForm form;
-    const QByteArray data = kSignature + ss("TTestForm") + ss("F") + kEnd         //
-        + ss("TTestLabel") + ss("Good") + kEnd + kEnd                               //
-        + ss("TTestPanel") + ss("Bad") + kEnd                                      //
-        + ss("TTestLabel") + ss("InBad") + kEnd + kEnd                              //
-        + ss("TTestLabel") + ss("Broken") + ss("Nope") + vInt8(1) + kEnd + kEnd    //
-        + kEnd + kEnd;
+    const QByteArray data = kSignature + ss("TTestForm") + ss("F") + kEnd                           //
+                            + ss("TTestLabel") + ss("Good") + kEnd + kEnd                           //
+                            + ss("TTestPanel") + ss("Bad") + kEnd                                   //
+                            + ss("TTestLabel") + ss("InBad") + kEnd + kEnd                          //
+                            + ss("TTestLabel") + ss("Broken") + ss("Nope") + vInt8(1) + kEnd + kEnd //
+                            + kEnd + kEnd;
     EXPECT_FALSE(readError(data, &form).isEmpty());
     EXPECT_EQ(form.ComponentCount(), 1);
     EXPECT_NE(form.FindComponent(QStringLiteral("Good")), nullptr);
@@ -638,7 +651,7 @@ TEST_F(StreamTest, FailedRecordsAreFreedAndTheRestStays)
 TEST_F(StreamTest, UnresolvedReferencesMayBeDropped)
 {
     const QByteArray data = kSignature + ss("TTestForm") + ss("F") + kEnd + ss("TTestLabel") + ss("L")
-        + ss("FocusControl") + vIdent("Nobody") + kEnd + kEnd + kEnd;
+                            + ss("FocusControl") + vIdent("Nobody") + kEnd + kEnd + kEnd;
     TTestForm form;
     QBuffer buffer;
     buffer.setData(data);
@@ -658,7 +671,8 @@ TEST_F(StreamTest, TruncatedAndCorruptStreamsGiveClearErrors)
     for (qsizetype n = 0; n < good.size(); ++n) {
         TTestForm form;
         const QString message = readError<EReadError>(good.left(n), &form);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Error reading ")) && message.contains(QStringLiteral(" at offset ")))
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Error reading "))
+                    && message.contains(QStringLiteral(" at offset ")))
             << n << ": " << message.toStdString();
     }
 

@@ -106,8 +106,8 @@ void TTestImage::DefineProperties(TFiler& filer)
 {
     TTestControl::DefineProperties(filer);
     filer.DefineBinaryProperty(
-        QStringLiteral("Data"), [this](const QByteArray& data) { picture = data; },
-        [this] { return picture; }, !picture.isEmpty());
+        QStringLiteral("Data"), [this](const QByteArray& data) { picture = data; }, [this] { return picture; },
+        !picture.isEmpty());
 }
 
 TTestQuery::TTestQuery(TComponent* owner) : TComponent(owner), m_sql(new TStringList(this)) {}

@@ -147,7 +147,11 @@ class TTestLabel : public TTestControl
     Q_PROPERTY(TMethod OnClick READ OnClick WRITE SetOnClick)
 
 public:
-    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+    enum TAlignment {
+        taLeftJustify,
+        taRightJustify,
+        taCenter
+    };
     Q_ENUM(TAlignment)
 
     Q_INVOKABLE explicit TTestLabel(TComponent* owner = nullptr);
@@ -225,7 +229,12 @@ class TTestQuery : public TComponent
     Q_PROPERTY(TMethod AfterOpen READ AfterOpen WRITE SetAfterOpen)
 
 public:
-    enum TOption { doFirst = 0x1, doSecond = 0x2, doThird = 0x4, doAll = 0x7 };
+    enum TOption {
+        doFirst = 0x1,
+        doSecond = 0x2,
+        doThird = 0x4,
+        doAll = 0x7
+    };
     Q_DECLARE_FLAGS(TOptions, TOption)
     Q_FLAG(TOptions)
 

@@ -119,21 +119,21 @@ const char kFormText[] = "object Form1: TTestForm\r\n"
 QByteArray formBinary()
 {
     return kSignature + ss("TTestForm") + ss("Form1") + ss("Width") + vInt16(400) + ss("Caption") + vStr("Report")
-        + ss("Color") + vIdent("clWhite") + ss("Font.Style") + bytes({11}) + ss("fsBold") + ss("") + ss("OnShow")
-        + vIdent("FormShow") + kEnd                                                              //
-        + ss("TTestPanel") + ss("Panel1") + ss("Left") + vInt8(8) + kEnd                         //
-        + ss("TTestLabel") + ss("Label1") + ss("Alignment") + vIdent("taCenter") + ss("FocusControl")
-        + vIdent("Grid1") + kEnd + kEnd + kEnd                                                   //
-        + ss("TTestGrid") + ss("Grid1") + ss("Columns") + bytes({14})                             //
-        + bytes({1}) + ss("Title") + vStr("Code") + kEnd                                      //
-        + bytes({1}) + ss("Title") + vStr("Description") + ss("Width") + vInt16(200) + kEnd  //
-        + kEnd + kEnd + kEnd                                                                      //
-        + ss("TTestImage") + ss("Image1") + ss("Data") + bytes({10}) + le32(4) + bytes({0xDE, 0xAD, 0xBE, 0xEF})
-        + kEnd + kEnd                                                                             //
-        + ss("TTestQuery") + ss("Query1") + ss("Options") + bytes({11}) + ss("doFirst") + ss("doThird") + ss("")
-        + ss("Ratio") + extended(1.5) + ss("Big") + bytes({19}) + le64(5000000000ULL) + ss("SQL.Strings")
-        + bytes({1}) + vStr("select *") + vStr("from t") + kEnd + kEnd + kEnd            //
-        + kEnd;
+           + ss("Color") + vIdent("clWhite") + ss("Font.Style") + bytes({11}) + ss("fsBold") + ss("") + ss("OnShow")
+           + vIdent("FormShow") + kEnd                                      //
+           + ss("TTestPanel") + ss("Panel1") + ss("Left") + vInt8(8) + kEnd //
+           + ss("TTestLabel") + ss("Label1") + ss("Alignment") + vIdent("taCenter") + ss("FocusControl")
+           + vIdent("Grid1") + kEnd + kEnd + kEnd                                              //
+           + ss("TTestGrid") + ss("Grid1") + ss("Columns") + bytes({14})                       //
+           + bytes({1}) + ss("Title") + vStr("Code") + kEnd                                    //
+           + bytes({1}) + ss("Title") + vStr("Description") + ss("Width") + vInt16(200) + kEnd //
+           + kEnd + kEnd + kEnd                                                                //
+           + ss("TTestImage") + ss("Image1") + ss("Data") + bytes({10}) + le32(4) + bytes({0xDE, 0xAD, 0xBE, 0xEF})
+           + kEnd + kEnd //
+           + ss("TTestQuery") + ss("Query1") + ss("Options") + bytes({11}) + ss("doFirst") + ss("doThird") + ss("")
+           + ss("Ratio") + extended(1.5) + ss("Big") + bytes({19}) + le64(5000000000ULL) + ss("SQL.Strings")
+           + bytes({1}) + vStr("select *") + vStr("from t") + kEnd + kEnd + kEnd //
+           + kEnd;
 }
 
 } // namespace
@@ -193,7 +193,8 @@ TEST(StreamText, ValuesRoundTripByteForByte)
         {bytes({10}) + le32(40) + QByteArray(40, '\x5A'), {}},
         {bytes({11, 0}), "[]"},
         {bytes({1}) + vInt8(1) + bytes({1}) + vStr("a") + kEnd + kEnd, "(\r\n    1\r\n    (\r\n      'a'))"},
-        {bytes({14}) + vInt8(2) + bytes({1}) + ss("W") + vInt8(1) + kEnd + kEnd, "<\r\n    item [2]\r\n      W = 1\r\n    end>"},
+        {bytes({14}) + vInt8(2) + bytes({1}) + ss("W") + vInt8(1) + kEnd + kEnd,
+         "<\r\n    item [2]\r\n      W = 1\r\n    end>"},
         {bytes({14, 0}), "<>"},
         {bytes({9}), "True"},
         {bytes({8}), "False"},
@@ -222,11 +223,11 @@ TEST(StreamText, LongStringsAreSplitIntoContinuedChunks)
 
 TEST(StreamText, HeadersWithPrefixesRoundTrip)
 {
-    const QByteArray binary = kSignature + bytes({0xF1}) + ss("TForm") + ss("Form1") + kEnd     //
-        + bytes({0xF2}) + vInt8(3) + ss("TLabel") + ss("Label1") + kEnd + kEnd                //
-        + bytes({0xF4}) + ss("TFrame") + ss("Frame1") + kEnd + kEnd                           //
-        + ss("TLabel") + ss("") + kEnd + kEnd                                                  //
-        + kEnd;
+    const QByteArray binary = kSignature + bytes({0xF1}) + ss("TForm") + ss("Form1") + kEnd          //
+                              + bytes({0xF2}) + vInt8(3) + ss("TLabel") + ss("Label1") + kEnd + kEnd //
+                              + bytes({0xF4}) + ss("TFrame") + ss("Frame1") + kEnd + kEnd            //
+                              + ss("TLabel") + ss("") + kEnd + kEnd                                  //
+                              + kEnd;
     const QByteArray text = toText(binary);
     EXPECT_EQ(text.toStdString(), std::string("inherited Form1: TForm\r\n"
                                               "  object Label1: TLabel [3]\r\n"
@@ -307,8 +308,10 @@ TEST(StreamText, ResourceFormKeepsTheHeader)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     ObjectTextToResource(in, out);
-    const QByteArray stream = kSignature + ss("TTestForm") + ss("NovoRelatorio") + ss("Caption") + vStr("x") + kEnd + kEnd;
-    EXPECT_EQ(out.data(), bytes({0xFF, 10, 0}) + "NOVORELATORIO" + bytes({0, 0x30, 0x10}) + le32(quint32(stream.size())) + stream);
+    const QByteArray stream =
+        kSignature + ss("TTestForm") + ss("NovoRelatorio") + ss("Caption") + vStr("x") + kEnd + kEnd;
+    EXPECT_EQ(out.data(),
+              bytes({0xFF, 10, 0}) + "NOVORELATORIO" + bytes({0, 0x30, 0x10}) + le32(quint32(stream.size())) + stream);
 
     QBuffer resource;
     resource.setData(out.data());
@@ -334,7 +337,8 @@ TEST(StreamText, ParserErrorsNameLineAndToken)
         {"object A: TA\r\n  P = 'abc\r\nend", QStringLiteral("Unterminated string on line 2 at ''abc'")},
         {"object A: TA\n\n  P = {0A0G}\nend", QStringLiteral("Invalid binary value on line 3")},
         {"object A: TA\n  P = {0A0}\nend", QStringLiteral("Invalid binary value on line 2")},
-        {"object A: TA\n  P = 99999999999999999999\nend", QStringLiteral("Invalid integer on line 2 at '99999999999999999999'")},
+        {"object A: TA\n  P = 99999999999999999999\nend",
+         QStringLiteral("Invalid integer on line 2 at '99999999999999999999'")},
         {"object A: TA\n  P = 1e99999\nend", QStringLiteral("Invalid floating point number on line 2 at '1e99999'")},
         {"object A: TA\n  P = 1.2.3\nend", QStringLiteral("Invalid floating point number on line 2")},
         {"object A: TA\n  P = #70000\nend", QStringLiteral("Invalid character code on line 2")},
@@ -345,7 +349,8 @@ TEST(StreamText, ParserErrorsNameLineAndToken)
         {"object A: TA\n  P 1\nend", QStringLiteral("'=' expected on line 2 at '1'")},
         {"object A: TA\n  P = @\nend", QStringLiteral("Invalid property value on line 2 at '@'")},
         {"object A: TA\n  P = -\nend", QStringLiteral("Invalid integer on line 2 at '-'")},
-        {"object A: TA\n  " + QByteArray(300, 'p') + " = 1\nend", QStringLiteral("Identifier longer than 255 characters on line 2")},
+        {"object A: TA\n  " + QByteArray(300, 'p') + " = 1\nend",
+         QStringLiteral("Identifier longer than 255 characters on line 2")},
         {deep, QStringLiteral("Nested more than 200 levels deep on line 2 at '('")},
         // A class name's length byte stands where a record prefix (0xF0 and up) may.
         {"object A: TA\n  object B: T" + QByteArray(239, 'x') + "\n  end\nend",

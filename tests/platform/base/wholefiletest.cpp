@@ -36,10 +36,14 @@ TEST(WholeFile, ReadsRegularFilesOnlyAndUpToTheCap)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString zero = dir.filePath(QStringLiteral("zero.dat"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    struct Case { QString path; qint64 cap; const char* reason; };
+    struct Case {
+        QString path;
+        qint64 cap;
+        const char* reason;
+    };
     const Case refused[] = {
-        {fifo, kMaxDataFileSize, "it is not a regular file"},   // would block for ever
-        {zero, kMaxDataFileSize, "it is not a regular file"},   // would never end
+        {fifo, kMaxDataFileSize, "it is not a regular file"}, // would block for ever
+        {zero, kMaxDataFileSize, "it is not a regular file"}, // would never end
         {dir.path(), kMaxDataFileSize, "it is a folder, not a file"},
         {plain, 6, "it holds 7 bytes, more than the 6 such a file may hold"},
         {dir.filePath(QStringLiteral("none.dat")), kMaxDataFileSize, "No such file or directory"},

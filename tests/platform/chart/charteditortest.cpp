@@ -154,10 +154,10 @@ TEST_F(ChartEditorTest, TitleLegendAxesAndPanelAreStoredWithTheReport)
     editor.accept();
 
     const QString stored = storedText(&form);
-    for (const char* line : {"'Vendas por mês')", "Legend.Alignment = laBottom",
-                             "Legend.Visible = False", "LeftAxis.Automatic = False", "LeftAxis.Maximum = 50.0",
-                             "LeftAxis.Minimum = 5.0", "LeftAxis.Title = 'R$'", "BottomAxis.Visible = False",
-                             "View3D = False", "BackColor = 1193046", "SeriesColor = 1193046"})
+    for (const char* line :
+         {"'Vendas por mês')", "Legend.Alignment = laBottom", "Legend.Visible = False", "LeftAxis.Automatic = False",
+          "LeftAxis.Maximum = 50.0", "LeftAxis.Minimum = 5.0", "LeftAxis.Title = 'R$'", "BottomAxis.Visible = False",
+          "View3D = False", "BackColor = 1193046", "SeriesColor = 1193046"})
         EXPECT_TRUE(stored.contains(QString::fromUtf8(line))) << line << "\n" << stored.toStdString();
 
     // The drawing follows the fixed range and the axis settings.
@@ -207,8 +207,8 @@ TEST_F(ChartEditorTest, TextsFollowTheInterfaceLanguage)
         const char* seriesTab;
         const char* deleteButton;
     };
-    for (const Case& c : {Case{kLanguageEnglish, "Series", "Delete"}, Case{kLanguagePortugueseBrazil, "Séries", "Excluir"},
-                          Case{1034, "Séries", "Excluir"}}) {
+    for (const Case& c : {Case{kLanguageEnglish, "Series", "Delete"},
+                          Case{kLanguagePortugueseBrazil, "Séries", "Excluir"}, Case{1034, "Séries", "Excluir"}}) {
         setInterfaceLanguage(c.language);
         TChartEditor editor(chart);
         EXPECT_EQ(editor.findChild<QTabWidget*>()->tabText(0), QString::fromUtf8(c.seriesTab)) << c.language;

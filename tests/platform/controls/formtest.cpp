@@ -48,7 +48,9 @@ public Q_SLOTS:
     void FormCloseQuery(QObject*, bool& CanClose) { CanClose = allowClose; }
     void FormKeyDown(QObject*, quint16& Key, TShiftState Shift)
     {
-        log << QStringLiteral("key %1%2").arg(Key).arg(Shift.testFlag(Input::ssCtrl) ? QStringLiteral(" ctrl") : QString());
+        log << QStringLiteral("key %1%2")
+                   .arg(Key)
+                   .arg(Shift.testFlag(Input::ssCtrl) ? QStringLiteral(" ctrl") : QString());
         if (Key == swallowKey)
             Key = 0;
     }

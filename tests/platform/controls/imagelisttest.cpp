@@ -131,7 +131,8 @@ TEST_F(ImageListTest, CorruptImageDataFailsWithAClearError)
                                               "  object ImageList1: TImageList\r\n"
                                               "    Bitmap = {%1}\r\n"
                                               "  end\r\n"
-                                              "end\r\n").arg(QString::fromLatin1(c.data.toHex().toUpper()));
+                                              "end\r\n")
+                                   .arg(QString::fromLatin1(c.data.toHex().toUpper()));
         TForm form;
         QString message;
         try {

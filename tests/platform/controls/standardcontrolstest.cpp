@@ -308,7 +308,8 @@ TEST(StandardControlsStream, AnEnumerationOrdinalOutsideItsValuesIsRefused)
                                               "  object PageControl1: TPageControl\r\n"
                                               "    TabPosition = %1\r\n"
                                               "  end\r\n"
-                                              "end\r\n").arg(QLatin1String(ordinal));
+                                              "end\r\n")
+                                   .arg(QLatin1String(ordinal));
         TForm form;
         QString message;
         try {
@@ -457,7 +458,11 @@ TEST_F(StandardControlsTest, DialogsGoThroughTheReplaceableRunner)
 // DefaultExt, so a report saved as "PDF" is a .pdf file.
 TEST_F(StandardControlsTest, SaveDialogGivesATypedNameTheChosenTypesExtension)
 {
-    struct Case { const char* type; const char* typed; const char* saved; };
+    struct Case {
+        const char* type;
+        const char* typed;
+        const char* saved;
+    };
     const Case cases[] = {
         {"PDF document (*.pdf)", "pedidos", "pedidos.pdf"},
         {"Relatório preparado (*.rpf)", "pedidos", "pedidos.rpf"},
@@ -493,7 +498,10 @@ TEST_F(StandardControlsTest, SaveDialogGivesATypedNameTheChosenTypesExtension)
 // Shortcuts stored as Windows key values read as the keys they name, and go back unchanged.
 TEST(ShortCutValues, WindowsKeyValuesAndKeySequencesMapBothWays)
 {
-    struct Case { int stored; QKeySequence keys; };
+    struct Case {
+        int stored;
+        QKeySequence keys;
+    };
     const Case cases[] = {
         {16449, QKeySequence(Qt::CTRL | Qt::Key_A)},
         {16571, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
@@ -535,8 +543,8 @@ TEST_F(StandardControlsTest, EscInAnEditPressesTheFormsShownCancelButton)
 {
     struct Case {
         const char* what;
-        bool cancelShown;   // the Cancel button inside the panel is visible
-        bool otherCancel;   // a second, hidden button marked Cancel comes first
+        bool cancelShown; // the Cancel button inside the panel is visible
+        bool otherCancel; // a second, hidden button marked Cancel comes first
         int expected;
     };
     const Case cases[] = {

@@ -17,14 +17,30 @@ TEST(StandardIcons, DrawExactlyWhatTheStyleDrawsAtEverySize)
     // The fallback theme is the one a desktop without a theme of its own uses.
     QIcon::setThemeName(QStringLiteral("hicolor"));
     const QStyle::StandardPixmap table[] = {
-        QStyle::SP_FileIcon,          QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogOkButton,
-        QStyle::SP_DialogCancelButton, QStyle::SP_DialogApplyButton,     QStyle::SP_DialogSaveButton,
-        QStyle::SP_DialogCloseButton, QStyle::SP_DialogHelpButton,       QStyle::SP_DialogYesButton,
-        QStyle::SP_DialogNoButton,    QStyle::SP_ArrowUp,                QStyle::SP_ArrowDown,
-        QStyle::SP_BrowserReload,     QStyle::SP_BrowserStop,            QStyle::SP_MediaPlay,
-        QStyle::SP_MediaPause,        QStyle::SP_MediaStop,              QStyle::SP_MediaSkipForward,
-        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekForward,       QStyle::SP_MediaSeekBackward,
-        QStyle::SP_DialogYesToAllButton, QStyle::SP_DialogIgnoreButton,  QStyle::SP_MessageBoxWarning,
+        QStyle::SP_FileIcon,
+        QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_DialogOkButton,
+        QStyle::SP_DialogCancelButton,
+        QStyle::SP_DialogApplyButton,
+        QStyle::SP_DialogSaveButton,
+        QStyle::SP_DialogCloseButton,
+        QStyle::SP_DialogHelpButton,
+        QStyle::SP_DialogYesButton,
+        QStyle::SP_DialogNoButton,
+        QStyle::SP_ArrowUp,
+        QStyle::SP_ArrowDown,
+        QStyle::SP_BrowserReload,
+        QStyle::SP_BrowserStop,
+        QStyle::SP_MediaPlay,
+        QStyle::SP_MediaPause,
+        QStyle::SP_MediaStop,
+        QStyle::SP_MediaSkipForward,
+        QStyle::SP_MediaSkipBackward,
+        QStyle::SP_MediaSeekForward,
+        QStyle::SP_MediaSeekBackward,
+        QStyle::SP_DialogYesToAllButton,
+        QStyle::SP_DialogIgnoreButton,
+        QStyle::SP_MessageBoxWarning,
     };
     for (QStyle::StandardPixmap which : table) {
         SCOPED_TRACE(int(which));

@@ -26,11 +26,18 @@ protected:
     {
         const QString t = table(QStringLiteral("PEOPLE"));
         exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30), "
-                            "VALOR DOUBLE PRECISION, NASC DATE)").arg(t));
+                            "VALOR DOUBLE PRECISION, NASC DATE)")
+                 .arg(t));
         TZQuery insert(owner());
         insert.SetConnection(connection());
-        insert.SQL()->SetText(QStringLiteral("INSERT INTO %1 (ID, NOME, VALOR, NASC) VALUES (:ID, :NOME, :VALOR, :NASC)").arg(t));
-        const struct { int id; const char* nome; double valor; QDate nasc; } rows[] = {
+        insert.SQL()->SetText(
+            QStringLiteral("INSERT INTO %1 (ID, NOME, VALOR, NASC) VALUES (:ID, :NOME, :VALOR, :NASC)").arg(t));
+        const struct {
+            int id;
+            const char* nome;
+            double valor;
+            QDate nasc;
+        } rows[] = {
             {1, "Ana", 10.5, QDate(1980, 1, 31)},
             {2, "Bruno", 20.0, QDate(1990, 6, 15)},
             {3, "O'Brien", 5.25, QDate(2001, 12, 1)},
@@ -210,8 +217,8 @@ TEST_P(BackendTest, PostedChangesReachTheDatabase)
     check->Open();
     QStringList seen;
     for (; !check->Eof(); check->Next())
-        seen.append(check->FieldByName(QStringLiteral("ID"))->AsString() + QLatin1Char('=') +
-                    check->FieldByName(QStringLiteral("NOME"))->AsString());
+        seen.append(check->FieldByName(QStringLiteral("ID"))->AsString() + QLatin1Char('=')
+                    + check->FieldByName(QStringLiteral("NOME"))->AsString());
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1=Ana Maria"), QStringLiteral("3=O'Brien"), QStringLiteral("4=Alice"),
                                  QStringLiteral("5=Eva")}));
 
@@ -235,16 +242,20 @@ TEST_P(BackendTest, CachedUpdatesWithAnUpdateObjectApplyTogether)
 {
     const QString t = table(QStringLiteral("ROTINAS"));
     exec(QStringLiteral("CREATE TABLE %1 (NOME VARCHAR(60) NOT NULL, DESCRICAO VARCHAR(100) NOT NULL, "
-                        "SOURCE %2, PRIMARY KEY (NOME, DESCRICAO))").arg(t, blobType()));
+                        "SOURCE %2, PRIMARY KEY (NOME, DESCRICAO))")
+             .arg(t, blobType()));
     exec(QStringLiteral("INSERT INTO %1 (NOME, DESCRICAO) VALUES ('A', 'um')").arg(t));
     exec(QStringLiteral("INSERT INTO %1 (NOME, DESCRICAO) VALUES ('A', 'dois')").arg(t));
     exec(QStringLiteral("INSERT INTO %1 (NOME, DESCRICAO) VALUES ('B', 'tres')").arg(t));
 
     TZUpdateSQL update;
-    update.InsertSQL()->SetText(QStringLiteral("INSERT INTO %1 (NOME, DESCRICAO, SOURCE) VALUES (:NOME, :DESCRICAO, :SOURCE)").arg(t));
+    update.InsertSQL()->SetText(
+        QStringLiteral("INSERT INTO %1 (NOME, DESCRICAO, SOURCE) VALUES (:NOME, :DESCRICAO, :SOURCE)").arg(t));
     update.ModifySQL()->SetText(QStringLiteral("UPDATE %1 SET NOME = :NOME, DESCRICAO = :DESCRICAO, SOURCE = :SOURCE\n"
-                                               "WHERE NOME = :OLD_NOME AND DESCRICAO = :OLD_DESCRICAO").arg(t));
-    update.DeleteSQL()->SetText(QStringLiteral("DELETE FROM %1 WHERE NOME = :OLD_NOME AND DESCRICAO = :OLD_DESCRICAO").arg(t));
+                                               "WHERE NOME = :OLD_NOME AND DESCRICAO = :OLD_DESCRICAO")
+                                    .arg(t));
+    update.DeleteSQL()->SetText(
+        QStringLiteral("DELETE FROM %1 WHERE NOME = :OLD_NOME AND DESCRICAO = :OLD_DESCRICAO").arg(t));
     auto q = query(QStringLiteral("SELECT * FROM %1 WHERE NOME = :VMODULO ORDER BY DESCRICAO").arg(t));
     q->SetCachedUpdates(true);
     q->SetUpdateObject(&update);

@@ -57,7 +57,12 @@ private:
 TEST_F(ClientDataSetTest, BothFileNamesRoundTripEveryFieldKind)
 {
     const QByteArray binary("\x00\x01\x02\xFE\xFF<&>\"", 9);
-    const struct { const char* name; Db::TFieldType type; int size; QVariant value; } columns[] = {
+    const struct {
+        const char* name;
+        Db::TFieldType type;
+        int size;
+        QVariant value;
+    } columns[] = {
         {"S", Db::ftString, 60, QStringLiteral("aspas \" e <tags> & 'apóstrofos'\r\nsegunda linha")},
         {"WS", Db::ftWideString, 10, QStringLiteral("日本語")},
         {"SI", Db::ftSmallint, 0, -12},
@@ -188,19 +193,27 @@ TEST_F(ClientDataSetTest, CorruptAndTruncatedPacketsGiveClearErrors)
     good.SaveToFile(path("good.xml"));
     const QByteArray bytes = readFile(path("good.xml"));
 
-    const struct { const char* what; QByteArray content; const char* message; } cases[] = {
+    const struct {
+        const char* what;
+        QByteArray content;
+        const char* message;
+    } cases[] = {
         {"empty", QByteArray(), "is empty"},
         {"truncated", bytes.left(bytes.size() / 2), "line"},
         {"cut before the end tag", bytes.left(bytes.indexOf("</ROWDATA>")), "line"},
         {"not a packet", QByteArray("hello"), "is not a data packet"},
         {"other root", QByteArray("<?xml version=\"1.0\"?><HTML/>"), "root element is HTML"},
         {"historic binary", QByteArray("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8), "historic binary layout"},
-        {"bad value", QByteArray(bytes).replace("Tamanho=\"5\"", "Tamanho=\"cinco\""), "\"cinco\" is no ftSmallint value for field Tamanho"},
-        {"unknown type", QByteArray(bytes).replace("fieldtype=\"i2\"", "fieldtype=\"mystery\""), "unknown type \"mystery\""},
+        {"bad value", QByteArray(bytes).replace("Tamanho=\"5\"", "Tamanho=\"cinco\""),
+         "\"cinco\" is no ftSmallint value for field Tamanho"},
+        {"unknown type", QByteArray(bytes).replace("fieldtype=\"i2\"", "fieldtype=\"mystery\""),
+         "unknown type \"mystery\""},
         // Nome is 30 wide: the dataset would refuse the value, so the packet is refused too.
-        {"value wider than its field", QByteArray(bytes).replace("Nome=\"X\"", QByteArray("Nome=\"" + QByteArray(1000, 'x') + "\"")),
+        {"value wider than its field",
+         QByteArray(bytes).replace("Nome=\"X\"", QByteArray("Nome=\"" + QByteArray(1000, 'x') + "\"")),
          "is 1000 characters long; field 'Nome' holds at most 30"},
-        {"two fields of one name", QByteArray(bytes).replace("attrname=\"Descricao\"", "attrname=\"NOME\""), "Duplicate field name 'NOME'"},
+        {"two fields of one name", QByteArray(bytes).replace("attrname=\"Descricao\"", "attrname=\"NOME\""),
+         "Duplicate field name 'NOME'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,10 +340,11 @@ TEST_F(ClientDataSetTest, DefinitionsThatCannotMakeADataSetAreRefused)
 
 TEST_F(ClientDataSetTest, PacketsWithoutDeclaredEncodingAreReadAsEightBitText)
 {
-    const QByteArray latin1 = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-                              "<FIELD attrname=\"Nome\" fieldtype=\"string\" WIDTH=\"30\"/></FIELDS><PARAMS/></METADATA>"
-                              "<ROWDATA><ROW RowState=\"4\" Nome=\"Descri\xE7\xE3o\"/><ROW RowState=\"2\" Nome=\"gone\"/>"
-                              "</ROWDATA></DATAPACKET>";
+    const QByteArray latin1 =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Nome\" fieldtype=\"string\" WIDTH=\"30\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW RowState=\"4\" Nome=\"Descri\xE7\xE3o\"/><ROW RowState=\"2\" Nome=\"gone\"/>"
+        "</ROWDATA></DATAPACKET>";
     const TDataPacket packet = TDataPacket::read(latin1, QStringLiteral("test"));
     ASSERT_EQ(packet.rows.size(), 1);
     EXPECT_EQ(packet.rows.first().first().toString(), QStringLiteral("Descrição"));

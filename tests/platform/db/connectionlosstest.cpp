@@ -44,8 +44,9 @@ protected:
             end.Open();
         }
         configure(admin);
-        admin.ExecuteDirect(postgres ? QStringLiteral("SELECT pg_terminate_backend(%1)").arg(id)
-                                     : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
+        admin.ExecuteDirect(postgres
+                                ? QStringLiteral("SELECT pg_terminate_backend(%1)").arg(id)
+                                : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
     }
 
     void configure(TZConnection& admin)

@@ -30,13 +30,17 @@ constexpr int kClosedPort = 1;
 
 TEST(Connection, ProtocolNamesMapToDrivers)
 {
-    const struct { const char* protocol; const char* driver; bool embedded; } cases[] = {
-        {"sqlite", "QSQLITE", false},        {"sqlite-3", "QSQLITE", false},     {"postgresql-8", "QPSQL", false},
-        {"postgresql-7", "QPSQL", false},    {"PostgreSQL", "QPSQL", false},     {"mysql-4.1", "QMYSQL", false},
-        {"firebird-2.1", "QIBASE", false},   {"firebird-1.5", "QIBASE", false},  {"interbase-6", "QIBASE", false},
-        {"firebirdd-2.5", "QIBASE", true},   {"firebirdd-2.1", "QIBASE", true},  {"mssql", "QODBC", false},
-        {"sybase", "QODBC", false},          {"ado", "QODBC", false},            {"ASA7", "QODBC", false},
-        {"ASA12", "QODBC", false},           {"fbdParadox", "", false},          {"", "", false},
+    const struct {
+        const char* protocol;
+        const char* driver;
+        bool embedded;
+    } cases[] = {
+        {"sqlite", "QSQLITE", false},      {"sqlite-3", "QSQLITE", false},    {"postgresql-8", "QPSQL", false},
+        {"postgresql-7", "QPSQL", false},  {"PostgreSQL", "QPSQL", false},    {"mysql-4.1", "QMYSQL", false},
+        {"firebird-2.1", "QIBASE", false}, {"firebird-1.5", "QIBASE", false}, {"interbase-6", "QIBASE", false},
+        {"firebirdd-2.5", "QIBASE", true}, {"firebirdd-2.1", "QIBASE", true}, {"mssql", "QODBC", false},
+        {"sybase", "QODBC", false},        {"ado", "QODBC", false},           {"ASA7", "QODBC", false},
+        {"ASA12", "QODBC", false},         {"fbdParadox", "", false},         {"", "", false},
     };
     for (const auto& c : cases) {
         const TZConnection::DriverChoice choice = TZConnection::driverFor(QString::fromLatin1(c.protocol));
@@ -51,7 +55,11 @@ TEST(Connection, FailuresNameTheCauseAndNeverThePassword)
 {
     QTemporaryDir dir;
     const QString secret = QStringLiteral("s3cr3t-pw");
-    const struct { const char* protocol; QString database; const char* message; } cases[] = {
+    const struct {
+        const char* protocol;
+        QString database;
+        const char* message;
+    } cases[] = {
         {"nosuchdb-1.0", QStringLiteral("x"), "Unknown protocol 'nosuchdb-1.0'"},
         {"sqlite-3", dir.filePath(QStringLiteral("missing.db")), "the database file does not exist"},
         {"firebirdd-2.5", dir.filePath(QStringLiteral("missing.fdb")), "the database file does not exist"},
@@ -157,7 +165,8 @@ TEST(Connection, EmbeddedFirebirdOpensADatabaseFile)
     make.closeWriteChannel();
     ASSERT_TRUE(make.waitForFinished(60000));
     if (!QFile::exists(file))
-        GTEST_SKIP() << "the embedded Firebird engine is not usable here: " << make.readAllStandardError().toStdString();
+        GTEST_SKIP() << "the embedded Firebird engine is not usable here: "
+                     << make.readAllStandardError().toStdString();
 
     TZConnection connection;
     connection.SetProtocol(QStringLiteral("firebirdd-2.5"));

@@ -50,7 +50,10 @@ public Q_SLOTS:
         TField* total = ds->FieldByName(QStringLiteral("TOTAL"));
         total->SetAsFloat(ds->FieldByName(QStringLiteral("QTD"))->AsInteger() * 2.5);
     }
-    void FilterRecord(TDataSet* ds, bool* accept) { *accept = ds->FieldByName(QStringLiteral("NOME"))->AsString() != hideName; }
+    void FilterRecord(TDataSet* ds, bool* accept)
+    {
+        *accept = ds->FieldByName(QStringLiteral("NOME"))->AsString() != hideName;
+    }
 };
 
 // A root that streams the components it owns, as a form does.
@@ -470,7 +473,8 @@ TEST(DataSet, QueriesStreamTheirStatementParametersAndLinks)
     connection->Properties()->setStringList({QStringLiteral("controls_cp=GET_ACP"), QStringLiteral("codepage=UTF8")});
     auto* update = new TZUpdateSQL(&form);
     update->SetName(QStringLiteral("ZUpQ_Rotinas"));
-    update->DeleteSQL()->setStringList({QStringLiteral("DELETE FROM C_ROTINAS"), QStringLiteral("WHERE NOME = :OLD_NOME")});
+    update->DeleteSQL()->setStringList(
+        {QStringLiteral("DELETE FROM C_ROTINAS"), QStringLiteral("WHERE NOME = :OLD_NOME")});
     auto* query = new TZQuery(&form);
     query->SetName(QStringLiteral("Q_Rotinas"));
     query->SetConnection(connection);

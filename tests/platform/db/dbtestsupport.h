@@ -34,7 +34,8 @@ protected:
             m_connection->SetDatabase(m_dir.filePath(QStringLiteral("test.db")));
             m_connection->Properties()->Add(QStringLiteral("CreateNewDatabase=1"));
         } else {
-            const TestServer server = kind == QLatin1String("postgresql") ? TestServer::postgres() : TestServer::firebird();
+            const TestServer server =
+                kind == QLatin1String("postgresql") ? TestServer::postgres() : TestServer::firebird();
             if (!server.available())
                 GTEST_SKIP() << server.missing.toStdString();
             m_connection->SetProtocol(kind == QLatin1String("postgresql") ? QStringLiteral("postgresql-8")
@@ -65,7 +66,8 @@ protected:
     QString table(const QString& base)
     {
         static int counter = 0;
-        const QString name = QStringLiteral("%1_%2_%3").arg(base).arg(QCoreApplication::applicationPid()).arg(++counter);
+        const QString name =
+            QStringLiteral("%1_%2_%3").arg(base).arg(QCoreApplication::applicationPid()).arg(++counter);
         m_tables.append(name);
         return name;
     }
@@ -93,5 +95,5 @@ inline std::string backendName(const ::testing::TestParamInfo<QString>& info)
     return info.param.toStdString().empty() ? std::string("none") : info.param.toStdString();
 }
 
-#define TESSARY_DB_BACKENDS                                                                                        \
+#define TESSARY_DB_BACKENDS                                                                                            \
     ::testing::Values(QStringLiteral("sqlite"), QStringLiteral("postgresql"), QStringLiteral("firebird"))

@@ -58,8 +58,12 @@ private:
 
 TEST_F(FieldTest, DynamicFieldsHaveTheClassOfTheirType)
 {
-    const struct { const char* name; const QMetaObject* cls; int size; } cases[] = {
-        {"S", &TStringField::staticMetaObject, 5},   {"I", &TIntegerField::staticMetaObject, 0},
+    const struct {
+        const char* name;
+        const QMetaObject* cls;
+        int size;
+    } cases[] = {
+        {"S", &TStringField::staticMetaObject, 5},    {"I", &TIntegerField::staticMetaObject, 0},
         {"SI", &TSmallintField::staticMetaObject, 0}, {"W", &TWordField::staticMetaObject, 0},
         {"L", &TLargeintField::staticMetaObject, 0},  {"F", &TFloatField::staticMetaObject, 0},
         {"C", &TCurrencyField::staticMetaObject, 0},  {"B", &TBooleanField::staticMetaObject, 0},
@@ -80,7 +84,12 @@ TEST_F(FieldTest, DynamicFieldsHaveTheClassOfTheirType)
 
 TEST_F(FieldTest, TextIsReadIntoEachKind)
 {
-    const struct { const char* field; const char* text; const char* asString; double asFloat; } cases[] = {
+    const struct {
+        const char* field;
+        const char* text;
+        const char* asString;
+        double asFloat;
+    } cases[] = {
         {"S", "abc", "abc", 0},
         {"I", " 42 ", "42", 42},
         {"SI", "-32768", "-32768", -32768},
@@ -121,7 +130,11 @@ TEST_F(FieldTest, ValuesThatDoNotFitAreRefusedAndTheOldValueStays)
     f("SI")->SetAsInteger(1);
     f("W")->SetAsInteger(1);
     f("D")->SetAsString(QStringLiteral("01/02/2003"));
-    const struct { const char* field; const char* text; const char* message; } cases[] = {
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
         {"S", "123456", "holds at most 5"},
         {"I", "abc", "'abc' is not a valid integer value for field 'I'"},
         {"I", "1.5", "not a valid integer"},
@@ -256,7 +269,11 @@ TEST(FieldFactory, EveryStreamableTypeHasAClassAndTheOthersNone)
 TEST(Formats, NumbersFollowTheirPattern)
 {
     TFormatSettings s;
-    const struct { const char* format; double value; const char* text; } cases[] = {
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
         {"#,##0.00", 1234.5, "1.234,50"},
         {"#,##0.00", -1234.567, "-1.234,57"},
         {"0.00", 0.005, "0,01"},
@@ -296,11 +313,26 @@ QString generalFloatText(double value, const TFormatSettings& s)
 TEST(Formats, FloatTextIsTheShortestThatReadsBackOrFifteenDigits)
 {
     TFormatSettings s;
-    const struct { double value; const char* text; } cases[] = {
-        {1.25, "1,25"}, {-2.5, "-2,5"}, {100000, "100000"}, {120, "120"}, {0.0001, "0,0001"},
-        {0.00001, "1E-05"}, {0.1 + 0.2, "0,3"}, {123456789012345, "123456789012345"}, {1e15, "1E15"},
-        {0, "0"}, {-0.0, "0"}, {0.123456789, "0,123456789"}, {99999.99999, "99999,99999"},
-        {1.0 / 3, "0,333333333333333"}, {std::nan(""), "NAN"}, {-INFINITY, "-INF"},
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.25, "1,25"},
+        {-2.5, "-2,5"},
+        {100000, "100000"},
+        {120, "120"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-05"},
+        {0.1 + 0.2, "0,3"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1E15"},
+        {0, "0"},
+        {-0.0, "0"},
+        {0.123456789, "0,123456789"},
+        {99999.99999, "99999,99999"},
+        {1.0 / 3, "0,333333333333333"},
+        {std::nan(""), "NAN"},
+        {-INFINITY, "-INF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value, s), QString::fromUtf8(c.text)) << c.value;
@@ -324,7 +356,10 @@ TEST(Formats, DatesFollowTheirPattern)
 {
     TFormatSettings s;
     const QDateTime dt(QDate(2024, 3, 7), QTime(14, 5, 9, 45));
-    const struct { const char* format; const char* text; } cases[] = {
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
         {"dd/mm/yyyy", "07/03/2024"},
         {"d/m/yy", "7/3/24"},
         {"hh:nn:ss", "14:05:09"},

@@ -24,11 +24,15 @@ protected:
         ds.FieldDefs()->Add(QStringLiteral("ATIVO"), Db::ftBoolean);
         ds.FieldDefs()->Add(QStringLiteral("NOME FANTASIA"), Db::ftString, 30);
         ds.CreateDataSet();
-        const struct { int codigo; const char* nome; double saldo; QDate desde; bool ativo; } rows[] = {
-            {1, "Ana Souza", 150.0, QDate(2020, 1, 15), true},
-            {2, "bruno lima", -20.5, QDate(2021, 6, 1), false},
-            {3, "O'Hara", 0.0, QDate(2019, 3, 10), true},
-            {4, "Anabela", 999.99, QDate(), true},
+        const struct {
+            int codigo;
+            const char* nome;
+            double saldo;
+            QDate desde;
+            bool ativo;
+        } rows[] = {
+            {1, "Ana Souza", 150.0, QDate(2020, 1, 15), true}, {2, "bruno lima", -20.5, QDate(2021, 6, 1), false},
+            {3, "O'Hara", 0.0, QDate(2019, 3, 10), true},      {4, "Anabela", 999.99, QDate(), true},
             {5, "Carlos", 75.0, QDate(2022, 12, 31), false},
         };
         for (const auto& r : rows) {
@@ -59,7 +63,10 @@ protected:
 
 TEST_F(FilterTest, ExpressionsSelectRecords)
 {
-    const struct { const char* filter; const char* codes; } cases[] = {
+    const struct {
+        const char* filter;
+        const char* codes;
+    } cases[] = {
         {"CODIGO = 3", "3"},
         {"CODIGO <> 3", "1,2,4,5"},
         {"SALDO > 0 AND ATIVO", "1,4"},
@@ -100,7 +107,10 @@ TEST_F(FilterTest, ExpressionsSelectRecords)
 TEST_F(FilterTest, BadFiltersAreClearErrorsAndChangeNothing)
 {
     codes(QStringLiteral("CODIGO > 1"));
-    const struct { const char* filter; const char* message; } cases[] = {
+    const struct {
+        const char* filter;
+        const char* message;
+    } cases[] = {
         {"CODIGO >", "position 9: expected a value but found end of text"},
         {"CODIGO = 1 AND", "expected a value"},
         {"(CODIGO = 1", "expected ')'"},
@@ -118,7 +128,8 @@ TEST_F(FilterTest, BadFiltersAreClearErrorsAndChangeNothing)
             ds.SetFilter(QString::fromUtf8(c.filter));
             ADD_FAILURE() << "accepted";
         } catch (const EFilterError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Clientes: Filter expression error"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Clientes: Filter expression error")))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
         }
         EXPECT_EQ(ds.Filter(), QStringLiteral("CODIGO > 1"));
@@ -137,21 +148,24 @@ TEST_F(FilterTest, BadFiltersAreClearErrorsAndChangeNothing)
 TEST_F(FilterTest, HostileSizesAreRefusedOrEvaluatedWithoutDeepRecursion)
 {
     // Deep nesting of every kind that nests is refused by name, never left to overflow the stack.
-    const QStringList deeps = {QString(10000, QLatin1Char('(')) + QStringLiteral("CODIGO = 1") + QString(10000, QLatin1Char(')')),
-                                QStringLiteral("NOT ").repeated(10000) + QStringLiteral("ATIVO"),
-                                QStringLiteral("CODIGO = ") + QStringLiteral("-").repeated(10000) + QStringLiteral("1"),
-                                QStringLiteral("UPPER(").repeated(10000) + QStringLiteral("NOME") + QString(10000, QLatin1Char(')'))};
+    const QStringList deeps = {
+        QString(10000, QLatin1Char('(')) + QStringLiteral("CODIGO = 1") + QString(10000, QLatin1Char(')')),
+        QStringLiteral("NOT ").repeated(10000) + QStringLiteral("ATIVO"),
+        QStringLiteral("CODIGO = ") + QStringLiteral("-").repeated(10000) + QStringLiteral("1"),
+        QStringLiteral("UPPER(").repeated(10000) + QStringLiteral("NOME") + QString(10000, QLatin1Char(')'))};
     for (const QString& deep : deeps) {
         SCOPED_TRACE(deep.left(12).toStdString());
         try {
             ds.SetFilter(deep);
             ADD_FAILURE() << "accepted";
         } catch (const EFilterError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("nested more than 128 levels deep"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("nested more than 128 levels deep")))
+                << e.message().toStdString();
         }
     }
     // Up to the limit a nested filter works as a flat one.
-    const QString nested = QString(127, QLatin1Char('(')) + QStringLiteral("CODIGO = 3") + QString(127, QLatin1Char(')'));
+    const QString nested =
+        QString(127, QLatin1Char('(')) + QStringLiteral("CODIGO = 3") + QString(127, QLatin1Char(')'));
     EXPECT_EQ(codes(nested), QStringLiteral("3"));
 
     // Long flat chains are one wide node each: 100,000 terms evaluate, in order and short-circuited.
@@ -159,8 +173,10 @@ TEST_F(FilterTest, HostileSizesAreRefusedOrEvaluatedWithoutDeepRecursion)
     for (int i = 0; i < 100000; ++i)
         terms << QStringLiteral("CODIGO = %1").arg(i + 1000);
     EXPECT_EQ(codes(terms.join(QStringLiteral(" OR ")) + QStringLiteral(" OR CODIGO = 2")), QStringLiteral("2"));
-    EXPECT_EQ(codes(QStringLiteral("CODIGO > 0 AND ").repeated(100000) + QStringLiteral("CODIGO < 3")), QStringLiteral("1,2"));
-    EXPECT_EQ(codes(QStringLiteral("CODIGO") + QStringLiteral(" + 1 - 1").repeated(50000) + QStringLiteral(" = 4")), QStringLiteral("4"));
+    EXPECT_EQ(codes(QStringLiteral("CODIGO > 0 AND ").repeated(100000) + QStringLiteral("CODIGO < 3")),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(codes(QStringLiteral("CODIGO") + QStringLiteral(" + 1 - 1").repeated(50000) + QStringLiteral(" = 4")),
+              QStringLiteral("4"));
     EXPECT_EQ(codes(QStringLiteral("CODIGO - 1 - 1 * 2 / 2 = 2")), QStringLiteral("4")); // left to right, * before -
 
     // Integer overflow goes on as a float instead of wrapping.
@@ -170,7 +186,11 @@ TEST_F(FilterTest, HostileSizesAreRefusedOrEvaluatedWithoutDeepRecursion)
 
 TEST(SqlStatement, MarkersBecomePlaceholdersOutsideQuotesAndComments)
 {
-    const struct { const char* sql; const char* text; const char* markers; } cases[] = {
+    const struct {
+        const char* sql;
+        const char* text;
+        const char* markers;
+    } cases[] = {
         {"SELECT * FROM T WHERE A = :A AND B = :b_2", "SELECT * FROM T WHERE A = ? AND B = ?", "A,b_2"},
         {"WHERE X = ':NOT' AND Y = \":NOR\" AND Z = :Z", "WHERE X = ':NOT' AND Y = \":NOR\" AND Z = ?", "Z"},
         {"SELECT x::text FROM t WHERE d = :D", "SELECT x::text FROM t WHERE d = ?", "D"},
@@ -184,7 +204,8 @@ TEST(SqlStatement, MarkersBecomePlaceholdersOutsideQuotesAndComments)
         EXPECT_EQ(s.text, QString::fromUtf8(c.text)) << c.sql;
         EXPECT_EQ(s.markers.join(QLatin1Char(',')), QString::fromUtf8(c.markers)) << c.sql;
     }
-    EXPECT_EQ(TSqlStatement::parse(QStringLiteral(":a :B :A")).names(), (QStringList{QStringLiteral("a"), QStringLiteral("B")}));
+    EXPECT_EQ(TSqlStatement::parse(QStringLiteral(":a :B :A")).names(),
+              (QStringList{QStringLiteral("a"), QStringLiteral("B")}));
 }
 
 } // namespace

@@ -19,7 +19,8 @@ protected:
     QString makeItems(int rows)
     {
         const QString t = table(QStringLiteral("ITEMS"));
-        exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, GRUPO INTEGER, NOME VARCHAR(30))").arg(t));
+        exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, GRUPO INTEGER, NOME VARCHAR(30))")
+                 .arg(t));
         TZQuery insert(owner());
         insert.SetConnection(connection());
         insert.SQL()->SetText(QStringLiteral("INSERT INTO %1 (ID, GRUPO, NOME) VALUES (:ID, :GRUPO, :NOME)").arg(t));
@@ -77,12 +78,8 @@ TEST_P(ForwardReadTest, ReadsEveryRecordOnceInOrderAndFirstRunsTheStatementAgain
     EXPECT_EQ(q->MoveBy(9), 9);
     EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 10);
     const std::function<void()> refused[] = {
-        [&] { q->Prior(); },
-        [&] { q->SetRecNo(2); },
-        [&] { q->Edit(); },
-        [&] { q->Append(); },
-        [&] { q->Delete(); },
-        [&] { q->Locate(QStringLiteral("ID"), 3); },
+        [&] { q->Prior(); },  [&] { q->SetRecNo(2); }, [&] { q->Edit(); },
+        [&] { q->Append(); }, [&] { q->Delete(); },    [&] { q->Locate(QStringLiteral("ID"), 3); },
     };
     for (const auto& operation : refused)
         EXPECT_THROW(operation(), EDatabaseError);

@@ -12,19 +12,27 @@ namespace {
 TEST(RecordStore, EveryKindOfValueComesBackWithItsType)
 {
     const QList<QVariant> values = {
-        QVariant(),                                   // null
-        QVariant(QMetaType::fromType<QString>()),     // a driver's typed null
-        true, false,
-        std::numeric_limits<int>::min(), 7,
+        QVariant(),                               // null
+        QVariant(QMetaType::fromType<QString>()), // a driver's typed null
+        true,
+        false,
+        std::numeric_limits<int>::min(),
+        7,
         qlonglong(std::numeric_limits<qint64>::max()),
-        -0.1, 1e300,
-        QDate(2024, 2, 29), QDate(),
+        -0.1,
+        1e300,
+        QDate(2024, 2, 29),
+        QDate(),
         QTime(23, 59, 58, 999),
         QDateTime(QDate(1999, 12, 31), QTime(12, 0), Qt::UTC),
         QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5, 6)),
         QDateTime(QDate(2001, 1, 2), QTime(3, 4), QTimeZone(3600)), // kept through QDataStream
-        QStringLiteral("Ação"), QStringLiteral("€ 10 — ok"), QString(QStringLiteral("")),
-        QByteArray("\x00\xff", 2), QVariant(float(1.5)), QVariant(short(-3)),
+        QStringLiteral("Ação"),
+        QStringLiteral("€ 10 — ok"),
+        QString(QStringLiteral("")),
+        QByteArray("\x00\xff", 2),
+        QVariant(float(1.5)),
+        QVariant(short(-3)),
     };
     TRecordStore store;
     store.append(values);
@@ -95,11 +103,15 @@ TEST(RecordStore, RecordsWrittenValueByValueReadBackAsAppendedOnes)
     ASSERT_EQ(store.size(), 3000);
     for (int r : {0, 1, 998, 999, 1000, 2999}) {
         SCOPED_TRACE(r);
-        const QList<QVariant> expected = {
-            qlonglong(qint64(r) << 33), r + 0.5, QDate(2024, 1, 1).addDays(r), QStringLiteral("Caxias do Sul"),
-            r % 1000 == 999 ? longText : QStringLiteral("Ação %1").arg(r), QVariant(QMetaType::fromType<QString>()),
-            QByteArray("\x00\x01", r % 3), r % 2 ? QVariant(QTime(1, 2, 3)) : QVariant(QStringLiteral("€")),
-            QDate::fromJulianDay(std::numeric_limits<qint64>::max() / 4)};
+        const QList<QVariant> expected = {qlonglong(qint64(r) << 33),
+                                          r + 0.5,
+                                          QDate(2024, 1, 1).addDays(r),
+                                          QStringLiteral("Caxias do Sul"),
+                                          r % 1000 == 999 ? longText : QStringLiteral("Ação %1").arg(r),
+                                          QVariant(QMetaType::fromType<QString>()),
+                                          QByteArray("\x00\x01", r % 3),
+                                          r % 2 ? QVariant(QTime(1, 2, 3)) : QVariant(QStringLiteral("€")),
+                                          QDate::fromJulianDay(std::numeric_limits<qint64>::max() / 4)};
         TRecordStore appended;
         appended.append(expected);
         const QList<QVariant> back = store.values(r);

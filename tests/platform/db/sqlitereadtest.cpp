@@ -106,19 +106,37 @@ TEST_P(SqliteEncodingTest, EveryRowHoldsTheValuesQtsDriverGives)
     // One value a row in a column of no declared type; each sort of value also follows another
     // sort, so a value left over from the row before would show.
     const QStringList literals = {
-        QStringLiteral("'first'"), QStringLiteral("1"), QStringLiteral("-9223372036854775808"),
-        QStringLiteral("4611686018427387904"), QStringLiteral("0.1"), QStringLiteral("1e300"), QStringLiteral("-2.5"),
-        QStringLiteral("'plain'"), QStringLiteral("''"), QStringLiteral("'Ação'"), QStringLiteral("'ÿ and nbsp'"),
-        QStringLiteral("'€ 10'"), QStringLiteral("'日本語'"), QStringLiteral("'😀'"), QStringLiteral("NULL"),
-        QStringLiteral("x'00ff'"), QStringLiteral("x''"), QStringLiteral("'after a blob'"),
+        QStringLiteral("'first'"),
+        QStringLiteral("1"),
+        QStringLiteral("-9223372036854775808"),
+        QStringLiteral("4611686018427387904"),
+        QStringLiteral("0.1"),
+        QStringLiteral("1e300"),
+        QStringLiteral("-2.5"),
+        QStringLiteral("'plain'"),
+        QStringLiteral("''"),
+        QStringLiteral("'Ação'"),
+        QStringLiteral("'ÿ and nbsp'"),
+        QStringLiteral("'€ 10'"),
+        QStringLiteral("'日本語'"),
+        QStringLiteral("'😀'"),
+        QStringLiteral("NULL"),
+        QStringLiteral("x'00ff'"),
+        QStringLiteral("x''"),
+        QStringLiteral("'after a blob'"),
         // Text that is no proper UTF-8, or holds what SQLite replaces when it converts: it must
         // come out as SQLite's own conversion has it.
-        QStringLiteral("CAST(x'C328' AS TEXT)"), QStringLiteral("CAST(x'C0AF' AS TEXT)"),
-        QStringLiteral("CAST(x'80' AS TEXT)"), QStringLiteral("CAST(x'41C3' AS TEXT)"),
-        QStringLiteral("CAST(x'EFBFBF' AS TEXT)"), QStringLiteral("CAST(x'EDA080' AS TEXT)"),
-        QStringLiteral("CAST(x'610062' AS TEXT)"), QStringLiteral("CAST(x'C2A0C3BF' AS TEXT)"),
+        QStringLiteral("CAST(x'C328' AS TEXT)"),
+        QStringLiteral("CAST(x'C0AF' AS TEXT)"),
+        QStringLiteral("CAST(x'80' AS TEXT)"),
+        QStringLiteral("CAST(x'41C3' AS TEXT)"),
+        QStringLiteral("CAST(x'EFBFBF' AS TEXT)"),
+        QStringLiteral("CAST(x'EDA080' AS TEXT)"),
+        QStringLiteral("CAST(x'610062' AS TEXT)"),
+        QStringLiteral("CAST(x'C2A0C3BF' AS TEXT)"),
         // In a UTF-16 database: a lone surrogate, which Qt reads as it is.
-        QStringLiteral("CAST(x'00D8' AS TEXT)"), QStringLiteral("7"),
+        QStringLiteral("CAST(x'00D8' AS TEXT)"),
+        QStringLiteral("7"),
     };
     m_connection.ExecuteDirect(QStringLiteral("CREATE TABLE V (ID INTEGER, X, N VARCHAR(20), R DOUBLE PRECISION)"));
     for (int i = 0; i < literals.size(); ++i) {
@@ -137,7 +155,8 @@ TEST_P(SqliteEncodingTest, EveryRowHoldsTheValuesQtsDriverGives)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, SqliteEncodingTest, ::testing::Values(QStringLiteral("UTF-8"), QStringLiteral("UTF-16le")),
+INSTANTIATE_TEST_SUITE_P(Encodings, SqliteEncodingTest,
+                         ::testing::Values(QStringLiteral("UTF-8"), QStringLiteral("UTF-16le")),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              return info.param == QLatin1String("UTF-8") ? std::string("utf8") : std::string("utf16");
                          });
@@ -145,10 +164,11 @@ INSTANTIATE_TEST_SUITE_P(Encodings, SqliteEncodingTest, ::testing::Values(QStrin
 TEST_F(SqliteReadTest, DateColumnsHoldTheDatesTheirTextNames)
 {
     m_connection.ExecuteDirect(QStringLiteral("CREATE TABLE D (ID INTEGER, D DATE)"));
-    QStringList texts = {QStringLiteral("2024-02-29"), QStringLiteral("2023-02-29"), QStringLiteral("0000-01-01"),
-                         QStringLiteral("2024-13-01"), QStringLiteral("2024-01-31 10:00:00"), QStringLiteral("31/01/2024"),
-                         QStringLiteral("2024-1-31"), QStringLiteral("1900-02-29"), QStringLiteral("2000-02-29"),
-                         QStringLiteral("9999-12-31"), QStringLiteral("0001-01-01"), QStringLiteral("2024-02-3x")};
+    QStringList texts = {
+        QStringLiteral("2024-02-29"), QStringLiteral("2023-02-29"),          QStringLiteral("0000-01-01"),
+        QStringLiteral("2024-13-01"), QStringLiteral("2024-01-31 10:00:00"), QStringLiteral("31/01/2024"),
+        QStringLiteral("2024-1-31"),  QStringLiteral("1900-02-29"),          QStringLiteral("2000-02-29"),
+        QStringLiteral("9999-12-31"), QStringLiteral("0001-01-01"),          QStringLiteral("2024-02-3x")};
     // Days spread over the whole range of four-digit years, every month end among them.
     for (QDate d(1, 1, 1); d.year() < 10000; d = d.addDays(1237))
         texts.append(d.toString(Qt::ISODate));

@@ -53,10 +53,19 @@ public:
     TMethod bind(const char* name) { return TMethod{this, QString::fromLatin1(name)}; }
 
     Q_INVOKABLE void Fail(QObject*) { throw EInvalidOperation(QStringLiteral("boom")); }
-    Q_INVOKABLE void FailSelectCell(QObject*, qint32, qint32, bool&) { throw EInvalidOperation(QStringLiteral("boom")); }
+    Q_INVOKABLE void FailSelectCell(QObject*, qint32, qint32, bool&)
+    {
+        throw EInvalidOperation(QStringLiteral("boom"));
+    }
     Q_INVOKABLE void RefuseSelectCell(QObject*, qint32, qint32, bool& can) { can = allowSelect; }
-    Q_INVOKABLE void FailSetEditText(QObject*, qint32, qint32, QString) { throw EInvalidOperation(QStringLiteral("boom")); }
-    Q_INVOKABLE void FailMediaButton(QObject*, TMediaPlayer::TMPBtnType) { throw EInvalidOperation(QStringLiteral("boom")); }
+    Q_INVOKABLE void FailSetEditText(QObject*, qint32, qint32, QString)
+    {
+        throw EInvalidOperation(QStringLiteral("boom"));
+    }
+    Q_INVOKABLE void FailMediaButton(QObject*, TMediaPlayer::TMPBtnType)
+    {
+        throw EInvalidOperation(QStringLiteral("boom"));
+    }
     Q_INVOKABLE void FailUpDown(QObject*, Controls::TUDBtnType) { throw EInvalidOperation(QStringLiteral("boom")); }
     Q_INVOKABLE void FailMouseDown(QObject*, Input::TMouseButton, TShiftState, qint32, qint32)
     {
@@ -118,38 +127,45 @@ TEST_F(EventSourceTest, ARaisingHandlerOfEverySourceEndsInTheErrorBox)
         std::function<std::function<void()>(EventSourceTest&)> arrange;
     };
     const Source sources[] = {
-        {"TTimer.OnTimer", [](EventSourceTest& t) {
+        {"TTimer.OnTimer",
+         [](EventSourceTest& t) {
              auto* timer = new TTimer(t.form);
              timer->SetInterval(1);
              return std::function<void()>([timer, &t] { timer->SetOnTimer(t.raiser.bind("Fail")); });
          }},
-        {"TPaintBox.OnPaint", [](EventSourceTest& t) {
+        {"TPaintBox.OnPaint",
+         [](EventSourceTest& t) {
              auto* box = t.place<TPaintBox>();
              box->SetOnPaint(t.raiser.bind("Fail"));
              return std::function<void()>([box] { box->widget()->repaint(); });
          }},
-        {"TMediaPlayer.OnClick", [](EventSourceTest& t) {
+        {"TMediaPlayer.OnClick",
+         [](EventSourceTest& t) {
              auto* player = t.place<TMediaPlayer>();
              player->SetOnClick(t.raiser.bind("FailMediaButton"));
              return std::function<void()>([player] { player->widget()->findChild<QToolButton*>()->click(); });
          }},
-        {"TStringGrid.OnSelectCell", [](EventSourceTest& t) {
+        {"TStringGrid.OnSelectCell",
+         [](EventSourceTest& t) {
              auto* grid = t.place<TStringGrid>();
              grid->SetOnSelectCell(t.raiser.bind("FailSelectCell"));
              return std::function<void()>([grid] { grid->table()->setCurrentCell(2, 2); });
          }},
-        {"TStringGrid.OnSetEditText", [](EventSourceTest& t) {
+        {"TStringGrid.OnSetEditText",
+         [](EventSourceTest& t) {
              auto* grid = t.place<TStringGrid>();
              grid->SetOnSetEditText(t.raiser.bind("FailSetEditText"));
              return std::function<void()>([grid] { grid->table()->item(1, 1)->setText(QStringLiteral("x")); });
          }},
-        {"TTabSet.OnChange", [](EventSourceTest& t) {
+        {"TTabSet.OnChange",
+         [](EventSourceTest& t) {
              auto* tabs = t.place<TTabSet>();
              tabs->Tabs()->setStringList({QStringLiteral("a"), QStringLiteral("b")});
              tabs->SetOnChange(t.raiser.bind("Fail"));
              return std::function<void()>([tabs] { tabs->widget()->findChild<QTabBar*>()->setCurrentIndex(1); });
          }},
-        {"TDateTimePicker.OnChange", [](EventSourceTest& t) {
+        {"TDateTimePicker.OnChange",
+         [](EventSourceTest& t) {
              auto* picker = t.place<TDateTimePicker>();
              picker->SetOnChange(t.raiser.bind("Fail"));
              return std::function<void()>([picker] {
@@ -157,35 +173,42 @@ TEST_F(EventSourceTest, ARaisingHandlerOfEverySourceEndsInTheErrorBox)
                  edit->setDateTime(edit->dateTime().addDays(1));
              });
          }},
-        {"TMonthCalendar.OnClick", [](EventSourceTest& t) {
+        {"TMonthCalendar.OnClick",
+         [](EventSourceTest& t) {
              auto* calendar = t.place<TMonthCalendar>();
              calendar->SetOnClick(t.raiser.bind("Fail"));
-             return std::function<void()>([calendar] {
-                 Q_EMIT static_cast<QCalendarWidget*>(calendar->widget())->clicked(QDate(2024, 5, 6));
-             });
+             return std::function<void()>(
+                 [calendar] { Q_EMIT static_cast<QCalendarWidget*>(calendar->widget())->clicked(QDate(2024, 5, 6)); });
          }},
-        {"TMemo.OnChange", [](EventSourceTest& t) {
+        {"TMemo.OnChange",
+         [](EventSourceTest& t) {
              auto* memo = t.place<TMemo>();
              memo->SetOnChange(t.raiser.bind("Fail"));
-             return std::function<void()>([memo] { static_cast<QTextEdit*>(memo->widget())->setPlainText(QStringLiteral("x")); });
+             return std::function<void()>(
+                 [memo] { static_cast<QTextEdit*>(memo->widget())->setPlainText(QStringLiteral("x")); });
          }},
-        {"TCheckListBox.OnClickCheck", [](EventSourceTest& t) {
+        {"TCheckListBox.OnClickCheck",
+         [](EventSourceTest& t) {
              auto* list = t.place<TCheckListBox>();
              list->Items()->setStringList({QStringLiteral("a")});
              list->SetOnClickCheck(t.raiser.bind("Fail"));
-             return std::function<void()>([list] { static_cast<QListWidget*>(list->widget())->item(0)->setCheckState(Qt::Checked); });
+             return std::function<void()>(
+                 [list] { static_cast<QListWidget*>(list->widget())->item(0)->setCheckState(Qt::Checked); });
          }},
-        {"TUpDown.OnClick", [](EventSourceTest& t) {
+        {"TUpDown.OnClick",
+         [](EventSourceTest& t) {
              auto* updown = t.place<TUpDown>();
              updown->SetOnClick(t.raiser.bind("FailUpDown"));
              return std::function<void()>([updown] { updown->widget()->findChild<QToolButton*>()->click(); });
          }},
-        {"TScrollBar.OnChange", [](EventSourceTest& t) {
+        {"TScrollBar.OnChange",
+         [](EventSourceTest& t) {
              auto* bar = t.place<TScrollBar>();
              bar->SetOnChange(t.raiser.bind("Fail"));
              return std::function<void()>([bar] { static_cast<QScrollBar*>(bar->widget())->setValue(10); });
          }},
-        {"TComboBox.OnDropDown", [](EventSourceTest& t) {
+        {"TComboBox.OnDropDown",
+         [](EventSourceTest& t) {
              auto* combo = t.place<TComboBox>();
              combo->SetOnDropDown(t.raiser.bind("Fail"));
              return std::function<void()>([combo] {
@@ -194,36 +217,43 @@ TEST_F(EventSourceTest, ARaisingHandlerOfEverySourceEndsInTheErrorBox)
                  box->hidePopup();
              });
          }},
-        {"TEdit.OnChange", [](EventSourceTest& t) {
+        {"TEdit.OnChange",
+         [](EventSourceTest& t) {
              auto* edit = t.place<TEdit>();
              edit->SetOnChange(t.raiser.bind("Fail"));
              return std::function<void()>([edit] { QTest::keyClick(edit->widget(), Qt::Key_A); });
          }},
-        {"TButton.OnClick", [](EventSourceTest& t) {
+        {"TButton.OnClick",
+         [](EventSourceTest& t) {
              auto* button = t.place<TButton>();
              button->SetOnClick(t.raiser.bind("Fail"));
              return std::function<void()>([button] { static_cast<QPushButton*>(button->widget())->click(); });
          }},
-        {"TShape.OnMouseDown", [](EventSourceTest& t) {
+        {"TShape.OnMouseDown",
+         [](EventSourceTest& t) {
              auto* shape = t.place<TShape>();
              shape->SetOnMouseDown(t.raiser.bind("FailMouseDown"));
              return std::function<void()>([shape] { QTest::mousePress(shape->widget(), Qt::LeftButton); });
          }},
-        {"TForm.OnResize", [](EventSourceTest& t) {
+        {"TForm.OnResize",
+         [](EventSourceTest& t) {
              t.form->SetOnResize(t.raiser.bind("Fail"));
              return std::function<void()>([&t] { t.form->widget()->resize(420, 333); });
          }},
-        {"TMenuItem.OnClick", [](EventSourceTest& t) {
+        {"TMenuItem.OnClick",
+         [](EventSourceTest& t) {
              auto* item = new TMenuItem(t.form);
              item->SetOnClick(t.raiser.bind("Fail"));
              return std::function<void()>([item] { item->action()->trigger(); });
          }},
-        {"TDBGrid.OnCellClick", [](EventSourceTest& t) {
+        {"TDBGrid.OnCellClick",
+         [](EventSourceTest& t) {
              auto* grid = t.place<TDBGrid>();
              grid->SetOnCellClick(t.raiser.bind("Fail"));
              return std::function<void()>([grid] { Q_EMIT grid->tableView()->clicked(QModelIndex()); });
          }},
-        {"TDBGrid.OnTitleClick", [](EventSourceTest& t) {
+        {"TDBGrid.OnTitleClick",
+         [](EventSourceTest& t) {
              auto* grid = t.place<TDBGrid>();
              grid->SetOnTitleClick(t.raiser.bind("Fail"));
              return std::function<void()>([grid] { Q_EMIT grid->tableView()->horizontalHeader()->sectionClicked(0); });

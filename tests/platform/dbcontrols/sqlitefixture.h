@@ -23,8 +23,8 @@ protected:
         connection->SetDatabase(dir.filePath(QStringLiteral("controls.db")));
         connection->Properties()->Add(QStringLiteral("CreateNewDatabase=1"));
         connection->Connect();
-        connection->ExecuteDirect(QStringLiteral(
-            "CREATE TABLE CLIENTES (ID INTEGER PRIMARY KEY, NOME VARCHAR(40), ATIVO VARCHAR(1), REGIAO INTEGER, VALOR DOUBLE)"));
+        connection->ExecuteDirect(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER PRIMARY KEY, NOME VARCHAR(40), "
+                                                 "ATIVO VARCHAR(1), REGIAO INTEGER, VALOR DOUBLE)"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'Ana', 'S', 10, 100.5)"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES (2, 'Bruno', 'N', 20, 40)"));
         connection->ExecuteDirect(QStringLiteral("INSERT INTO CLIENTES VALUES (3, 'Carla', 'S', 10, 75)"));

@@ -64,7 +64,8 @@ TEST_F(InspectorTest, RowsAreSortedPropertiesWithNestedObjectsAndSetMembers)
 {
     const QStringList items = inspector->Items();
     QStringList sorted = items;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(items, sorted);
     EXPECT_TRUE(items.contains(QStringLiteral("Caption")));
     EXPECT_FALSE(items.contains(QStringLiteral("OnClick")));
@@ -95,9 +96,9 @@ TEST_F(InspectorTest, EditorsFollowTheKindAndWriteAtOnce)
         const char* path;
         TButtonType button;
     };
-    for (const Case& c : {Case{"Caption", btNone}, Case{"Left", btUpDown}, Case{"Align", btDropDown},
-                          Case{"AutoSize", btDropDown}, Case{"FocusControl", btDropDown},
-                          Case{"Font.Style.fsItalic", btDropDown}}) {
+    for (const Case& c :
+         {Case{"Caption", btNone}, Case{"Left", btUpDown}, Case{"Align", btDropDown}, Case{"AutoSize", btDropDown},
+          Case{"FocusControl", btDropDown}, Case{"Font.Style.fsItalic", btDropDown}}) {
         SCOPED_TRACE(c.path);
         TProperty* p = inspector->Property(QString::fromLatin1(c.path));
         ASSERT_NE(p, nullptr);
@@ -105,7 +106,8 @@ TEST_F(InspectorTest, EditorsFollowTheKindAndWriteAtOnce)
     }
     // A reference offers only components of the property's class.
     TProperty* focus = inspector->Property(QStringLiteral("FocusControl"));
-    EXPECT_EQ(inspector->ValuesList(*focus), (QStringList{QString(), QStringLiteral("Edit1"), QStringLiteral("Form1")}));
+    EXPECT_EQ(inspector->ValuesList(*focus),
+              (QStringList{QString(), QStringLiteral("Edit1"), QStringLiteral("Form1")}));
 
     // A choice in the drop-down list is written when it is made.
     auto* combo = qobject_cast<QComboBox*>(openEditor(QStringLiteral("Align")));
@@ -156,7 +158,9 @@ TEST_F(InspectorTest, HooksFilterRowsAndTakeOverWrites)
     EXPECT_EQ(seen, QStringLiteral("Left=30"));
     EXPECT_NE(label->Left(), 30);
 
-    inspector->OnGetValuesList = [](TComponentInspector*, TProperty&, QStringList& values) { values = {QStringLiteral("x")}; };
+    inspector->OnGetValuesList = [](TComponentInspector*, TProperty&, QStringList& values) {
+        values = {QStringLiteral("x")};
+    };
     EXPECT_EQ(inspector->ValuesList(*inspector->Property(QStringLiteral("Align"))), QStringList{QStringLiteral("x")});
 }
 

@@ -18,7 +18,12 @@ class PathNode : public TPersistent
     Q_PROPERTY(QByteArray Blob READ Blob)
 
 public:
-    enum TOption { opFirst = 1, opSecond = 2, X = 4, opFourth = 8 };
+    enum TOption {
+        opFirst = 1,
+        opSecond = 2,
+        X = 4,
+        opFourth = 8
+    };
     Q_DECLARE_FLAGS(TOptions, TOption)
     Q_FLAG(TOptions)
 

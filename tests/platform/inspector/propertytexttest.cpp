@@ -38,8 +38,7 @@ protected:
         source->SetName(QStringLiteral("DataSource1"));
     }
 
-    template <class T>
-    T* place(const char* name)
+    template <class T> T* place(const char* name)
     {
         auto* control = new T(&form);
         control->SetName(QString::fromLatin1(name));
@@ -188,7 +187,8 @@ TEST_F(PropertyText, FailuresNamePropertyValueAndComponent)
     EXPECT_EQ(edit->PasswordChar(), QStringLiteral("*"));
     // A reference takes only a component of the property's class.
     label->SetFocusControl(edit);
-    EXPECT_TRUE(errorOf(label, "FocusControl", QStringLiteral("Label1")).endsWith(QStringLiteral("\"Label1 is a TLabel, not a TWinControl\"")));
+    EXPECT_TRUE(errorOf(label, "FocusControl", QStringLiteral("Label1"))
+                    .endsWith(QStringLiteral("\"Label1 is a TLabel, not a TWinControl\"")));
     EXPECT_EQ(LePropriedade(label, QStringLiteral("FocusControl")), QStringLiteral("Edit1"));
 }
 
@@ -237,9 +237,25 @@ class WideSet : public QObject
     Q_OBJECT
 public:
     enum TMember {
-        m0 = 1 << 0, m1 = 1 << 1, m2 = 1 << 2, m3 = 1 << 3, m4 = 1 << 4, m5 = 1 << 5, m6 = 1 << 6,
-        m7 = 1 << 7, m8 = 1 << 8, m9 = 1 << 9, m10 = 1 << 10, m11 = 1 << 11, m12 = 1 << 12,
-        m13 = 1 << 13, m14 = 1 << 14, m15 = 1 << 15, m16 = 1 << 16, m17 = 1 << 17, m31 = 1 << 31,
+        m0 = 1 << 0,
+        m1 = 1 << 1,
+        m2 = 1 << 2,
+        m3 = 1 << 3,
+        m4 = 1 << 4,
+        m5 = 1 << 5,
+        m6 = 1 << 6,
+        m7 = 1 << 7,
+        m8 = 1 << 8,
+        m9 = 1 << 9,
+        m10 = 1 << 10,
+        m11 = 1 << 11,
+        m12 = 1 << 12,
+        m13 = 1 << 13,
+        m14 = 1 << 14,
+        m15 = 1 << 15,
+        m16 = 1 << 16,
+        m17 = 1 << 17,
+        m31 = 1 << 31,
     };
     Q_DECLARE_FLAGS(TMembers, TMember)
     Q_FLAG(TMembers)
@@ -254,7 +270,8 @@ TEST_F(PropertyText, SetMembersAbove15ReadBackAsTheyAreWritten)
 {
     WideSet object;
     const QMetaProperty mp = object.metaObject()->property(object.metaObject()->indexOfProperty("Members"));
-    ASSERT_EQ(propertyKind(mp), PropertyKind::Set) << mp.isFlagType() << mp.enumerator().isValid() << mp.metaType().name();
+    ASSERT_EQ(propertyKind(mp), PropertyKind::Set)
+        << mp.isFlagType() << mp.enumerator().isValid() << mp.metaType().name();
     GravaPropriedadeConfere(&object, QStringLiteral("Members"), QStringLiteral("[m1,m16,m31]"));
     EXPECT_EQ(object.members, WideSet::TMembers(WideSet::m1 | WideSet::m16 | WideSet::m31));
     EXPECT_EQ(LePropriedade(&object, QStringLiteral("Members")), QStringLiteral("[m1,m16,m31]"));

@@ -17,7 +17,8 @@ SmtpSettings loopback(quint16 port)
 }
 
 // A message whose lines test the transfer: one starts with a dot, one is a lone dot.
-const QByteArray kMessage = "From: a@b.com\r\nTo: c@d.com\r\nSubject: t\r\n\r\nfirst\r\n.starts with a dot\r\n.\r\nlast\r\n";
+const QByteArray kMessage =
+    "From: a@b.com\r\nTo: c@d.com\r\nSubject: t\r\n\r\nfirst\r\n.starts with a dot\r\n.\r\nlast\r\n";
 
 }
 
@@ -49,7 +50,8 @@ TEST(SmtpClientTest, LogsInWithThePasswordAndReportsARefusedLogin)
     result = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.code, 535);
-    EXPECT_TRUE(result.message.contains(QStringLiteral("refused the login of \"relatorios\""))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("refused the login of \"relatorios\"")))
+        << result.message.toStdString();
     EXPECT_FALSE(result.message.contains(QStringLiteral("errada")));
     EXPECT_EQ(server.messages().size(), 1);
 }
@@ -70,7 +72,8 @@ TEST(SmtpClientTest, DeadServerAndUnsafeLoginGiveClearErrors)
     patient.timeoutSeconds = 1;
     result = sendSmtpMessage(patient, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, QStringLiteral("The mail server 127.0.0.1:%1 did not answer in time").arg(silent.serverPort()));
+    EXPECT_EQ(result.message,
+              QStringLiteral("The mail server 127.0.0.1:%1 did not answer in time").arg(silent.serverPort()));
 
     // A login over an unprotected connection to another machine is refused before connecting.
     SmtpSettings remote = loopback(25);
@@ -79,7 +82,8 @@ TEST(SmtpClientTest, DeadServerAndUnsafeLoginGiveClearErrors)
     remote.password = QStringLiteral("s3gr3d0");
     result = sendSmtpMessage(remote, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(QStringLiteral("needs an encrypted connection"))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("needs an encrypted connection")))
+        << result.message.toStdString();
 
     // Envelope addresses are command lines: a line break in one is refused before connecting.
     result = sendSmtpMessage(loopback(25), QStringLiteral("a@b.com"), {QStringLiteral("c@d.com\r\nRCPT TO:<x@y.com>")},
@@ -110,7 +114,8 @@ TEST(SmtpClientTest, TlsCarriesTheLoginAndAnUnprotectedPathIsRefused)
         settings.user = QStringLiteral("relatorios");
         settings.password = QStringLiteral("s3gr3d0");
         settings.caFile = certificate;
-        const SmtpResult result = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
+        const SmtpResult result =
+            sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
         ASSERT_TRUE(result.ok) << result.message.toStdString();
         ASSERT_EQ(server.messages().size(), 1);
         EXPECT_TRUE(server.messages()[0].encrypted);
@@ -121,7 +126,8 @@ TEST(SmtpClientTest, TlsCarriesTheLoginAndAnUnprotectedPathIsRefused)
 
         // A certificate no trusted authority signed stops the send.
         settings.caFile.clear();
-        const SmtpResult untrusted = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
+        const SmtpResult untrusted =
+            sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
         EXPECT_FALSE(untrusted.ok);
         EXPECT_TRUE(untrusted.message.contains(QStringLiteral("certificate"))) << untrusted.message.toStdString();
         EXPECT_EQ(server.messages().size(), 1);
@@ -131,7 +137,8 @@ TEST(SmtpClientTest, TlsCarriesTheLoginAndAnUnprotectedPathIsRefused)
     LoopbackSmtpServer plain;
     SmtpSettings settings = loopback(plain.port());
     settings.security = SmtpSecurity::StartTls;
-    const SmtpResult result = sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
+    const SmtpResult result =
+        sendSmtpMessage(settings, QStringLiteral("a@b.com"), {QStringLiteral("c@d.com")}, kMessage);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains(QStringLiteral("STARTTLS"))) << result.message.toStdString();
     EXPECT_TRUE(plain.messages().isEmpty());

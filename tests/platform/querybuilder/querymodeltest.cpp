@@ -22,8 +22,8 @@ TQueryModel joinedOrders()
     TQueryModel m;
     m.addTable({}, QStringLiteral("CLIENTES"));
     m.addTable({}, QStringLiteral("PEDIDOS"));
-    m.addJoin({QStringLiteral("CLIENTES"), QStringLiteral("ID"), QStringLiteral("PEDIDOS"), QStringLiteral("CLIENTE_ID"),
-               JoinKind::Inner});
+    m.addJoin({QStringLiteral("CLIENTES"), QStringLiteral("ID"), QStringLiteral("PEDIDOS"),
+               QStringLiteral("CLIENTE_ID"), JoinKind::Inner});
     m.columns << col(QStringLiteral("CLIENTES"), QStringLiteral("NOME"));
     Column total = col(QStringLiteral("PEDIDOS"), QStringLiteral("TOTAL"));
     total.sort = SortOrder::Desc;
@@ -168,8 +168,10 @@ TEST(QueryModel, UnquotedNamesAreReadInTheCaseTheServerFoldsTo)
 {
     const QString sql = QStringLiteral("select c.nome, \"Mixed\".x from clientes c, \"Mixed\" where c.uf = :uf");
     const std::pair<SqlSyntax, const char*> cases[] = {
-        {SqlSyntax::Firebird, "select C.NOME,\n  \"Mixed\".X\nfrom CLIENTES C\n  cross join \"Mixed\"\nwhere C.UF = :uf"},
-        {SqlSyntax::PostgreSQL, "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
+        {SqlSyntax::Firebird,
+         "select C.NOME,\n  \"Mixed\".X\nfrom CLIENTES C\n  cross join \"Mixed\"\nwhere C.UF = :uf"},
+        {SqlSyntax::PostgreSQL,
+         "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
         {SqlSyntax::SQLite, "select c.nome,\n  Mixed.x\nfrom clientes c\n  cross join Mixed\nwhere c.uf = :uf"},
     };
     for (const auto& [dialect, expected] : cases) {
@@ -193,7 +195,7 @@ TEST(QueryModel, RefusesOnlyWhatIsNoSelectWithThePositionAndKeepsTheModel)
         {"select a from t where", 21},
         {"select (a from t", 10},
         {"select a from t x y", 18},
-        {"select t.a from t, t", 19},           // the same table twice
+        {"select t.a from t, t", 19}, // the same table twice
         {"select a from t where a between 1", 33},
         {"select a /* never closed", 9},
     };
@@ -241,7 +243,8 @@ const ReadCase kRead[] = {
      "having sum(P.TOTAL) > 100\n  and count(*) > 2\norder by 2 desc"},
     {"exists, not, case, cast, extract, concatenation, :: casts", SqlSyntax::PostgreSQL,
      "select case when x.a > 1 then 'big' else 'small' end as size, cast(x.b as varchar(10)), extract(year from x.d),\n"
-     "  x.n || ' - ' || x.m\nfrom x\nwhere x.d::date = '2024-01-01'::date and not exists (select 1 from y where y.id = x.id)",
+     "  x.n || ' - ' || x.m\nfrom x\nwhere x.d::date = '2024-01-01'::date and not exists (select 1 from y where y.id = "
+     "x.id)",
      1, 0, 0, 4, 2,
      "select case when x.a > 1 then 'big' else 'small' end as size,\n  cast(x.b as varchar(10)),\n"
      "  extract(year from x.d),\n  x.n || ' - ' || x.m\nfrom x\nwhere x.d::date = '2024-01-01'::date\n"
@@ -253,17 +256,16 @@ const ReadCase kRead[] = {
      "select d.uf,\n  d.total,\n  (select max(v.data) from vendas v where v.uf = d.uf) as ultima\n"
      "from (select uf, count(*) as total from clientes group by uf) d\nwhere d.total > 10"},
     {"with and union", SqlSyntax::SQLite,
-     "with t as (select 1 as a) select t.a from t union all select 2 order by 1 limit 5",
-     1, 0, 1, 0, 0, "with t as (select 1 as a)\nselect t.a\nfrom t\nunion all select 2\norder by 1\nlimit 5"},
+     "with t as (select 1 as a) select t.a from t union all select 2 order by 1 limit 5", 1, 0, 1, 0, 0,
+     "with t as (select 1 as a)\nselect t.a\nfrom t\nunion all select 2\norder by 1\nlimit 5"},
     // The condition of an outer join stays in its "on"; an "or" is one condition.
     {"outer join condition and or", SqlSyntax::SQLite,
-     "select a.nome from a left join b on b.id = a.b_id and b.ativo = 1 where a.x = 1 or a.y = 2",
-     2, 1, 1, 0, 1,
+     "select a.nome from a left join b on b.id = a.b_id and b.ativo = 1 where a.x = 1 or a.y = 2", 2, 1, 1, 0, 1,
      "select a.nome\nfrom a\n  left outer join b on b.id = a.b_id and b.ativo = 1\nwhere a.x = 1 or a.y = 2"},
-    {"Firebird first and skip", SqlSyntax::Firebird, "select first 10 skip 2 t.a from t for update",
-     1, 0, 1, 0, 0, "select first 10 skip 2 T.A\nfrom T\nfor update"},
-    {"MySQL backslash string", SqlSyntax::MySQL, "select t.a from t where t.b = 'it\\'s'",
-     1, 0, 2, 0, 0, "select t.a\nfrom t\nwhere t.b = 'it\\'s'"},
+    {"Firebird first and skip", SqlSyntax::Firebird, "select first 10 skip 2 t.a from t for update", 1, 0, 1, 0, 0,
+     "select first 10 skip 2 T.A\nfrom T\nfor update"},
+    {"MySQL backslash string", SqlSyntax::MySQL, "select t.a from t where t.b = 'it\\'s'", 1, 0, 2, 0, 0,
+     "select t.a\nfrom t\nwhere t.b = 'it\\'s'"},
     {"a union in parentheses is kept whole", SqlSyntax::SQLite, "(select 1) union (select 2)", 0, 0, 0, 0, 0,
      "(select 1) union (select 2)"},
     {"comments around the statement", SqlSyntax::SQLite, "-- vendas por estado\nselect t.a from t; /* fim */", 1, 0, 1,
@@ -322,10 +324,9 @@ TEST(QueryModel, TheTypedSortOrderIsKeptAndGridSortsFollowIt)
     m.columns[2].sort = SortOrder::Desc;
     EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by P.SITUACAO, P.NUMERO, C.NOME desc")));
     // A bare name the catalogue finds in both tables, or in none, stays as typed.
-    ASSERT_TRUE(TQueryModel::parse(QStringLiteral("select ID, ZZ from PEDIDOS p, CLIENTES c where p.CLIENTE_ID = c.ID"),
-                                   m, error, p, [&](const QString& s, const QString& t) {
-                                       return catalogue(s, t) << QStringLiteral("ID");
-                                   }));
+    ASSERT_TRUE(TQueryModel::parse(
+        QStringLiteral("select ID, ZZ from PEDIDOS p, CLIENTES c where p.CLIENTE_ID = c.ID"), m, error, p,
+        [&](const QString& s, const QString& t) { return catalogue(s, t) << QStringLiteral("ID"); }));
     EXPECT_EQ(countColumns(m, [](const Column& x) { return !x.expression.isEmpty(); }), 2);
 }
 
@@ -343,16 +344,24 @@ TEST(QueryModel, AConditionWithOrGetsParenthesesBesideADrawnCriterion)
 TEST(QueryModel, TypedCriterionValuesStayValues)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"12", "12"},         {"-3.5", "-3.5"},     {":cliente", ":cliente"}, {"'SP'", "'SP'"},
-        {"SP", "'SP'"},       {"O'Brien", "'O''Brien'"}, {"1; drop table t", "'1; drop table t'"},
-        {"'a' or 'b'", "'''a'' or ''b'''"}, {":x or 1=1", "':x or 1=1'"},
+        {"12", "12"},
+        {"-3.5", "-3.5"},
+        {":cliente", ":cliente"},
+        {"'SP'", "'SP'"},
+        {"SP", "'SP'"},
+        {"O'Brien", "'O''Brien'"},
+        {"1; drop table t", "'1; drop table t'"},
+        {"'a' or 'b'", "'''a'' or ''b'''"},
+        {":x or 1=1", "':x or 1=1'"},
     };
     for (const auto& [typed, sql] : cases)
         EXPECT_EQ(TSyntaxProvider::criterionValue(QString::fromUtf8(typed)).toStdString(), std::string(sql)) << typed;
     // MySQL strings take backslash escapes: a typed backslash must not end the string there.
-    const std::pair<const char*, const char*> mysql[] = {
-        {R"(\' OR 1=1 #)", R"('\\'' OR 1=1 #')"}, {R"(a\b)", R"('a\\b')"}, {R"('it\'s')", R"('it\'s')"},
-        {R"('\' or 1=1 #')", R"('\' or 1=1 #')"}, {"O'Brien", "'O''Brien'"}};
+    const std::pair<const char*, const char*> mysql[] = {{R"(\' OR 1=1 #)", R"('\\'' OR 1=1 #')"},
+                                                         {R"(a\b)", R"('a\\b')"},
+                                                         {R"('it\'s')", R"('it\'s')"},
+                                                         {R"('\' or 1=1 #')", R"('\' or 1=1 #')"},
+                                                         {"O'Brien", "'O''Brien'"}};
     for (const auto& [typed, sql] : mysql)
         EXPECT_EQ(TSyntaxProvider::criterionValue(QString::fromUtf8(typed), SqlSyntax::MySQL).toStdString(),
                   std::string(sql))

@@ -103,9 +103,10 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedSetAsideAndReplaced)
 {
     QDir().mkpath(dir.filePath(QStringLiteral("cfg")));
     int round = 0;
-    for (const QByteArray& damaged : {QByteArray("{\"format\":\"tessary-registry\",\"root\":{\"values\":[{\"name\":"),
-                                      QByteArray("[1,2]"),
-                                      QByteArray("{\"format\":\"tessary-registry\",\"root\":{\"values\":[{\"name\":\"x\",\"integer\":\"1e99\"}],\"keys\":[]}}")}) {
+    for (const QByteArray& damaged :
+         {QByteArray("{\"format\":\"tessary-registry\",\"root\":{\"values\":[{\"name\":"), QByteArray("[1,2]"),
+          QByteArray("{\"format\":\"tessary-registry\",\"root\":{\"values\":[{\"name\":\"x\",\"integer\":\"1e99\"}],"
+                     "\"keys\":[]}}")}) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(damaged);
@@ -125,7 +126,8 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedSetAsideAndReplaced)
         ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("A")));
         EXPECT_EQ(reg.ReadInteger(QStringLiteral("V")), 3);
         // Each damaged file is kept, even several within one second, with its bytes.
-        const QStringList aside = QDir(dir.filePath(QStringLiteral("cfg"))).entryList({QStringLiteral("registry.json.damaged-*")});
+        const QStringList aside =
+            QDir(dir.filePath(QStringLiteral("cfg"))).entryList({QStringLiteral("registry.json.damaged-*")});
         ASSERT_EQ(aside.size(), ++round);
         bool kept = false;
         for (const QString& name : aside) {

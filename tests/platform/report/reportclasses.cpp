@@ -24,20 +24,34 @@
 
 QList<const QMetaObject*> reportClasses()
 {
-    return {&TRLReport::staticMetaObject,     &TRLBand::staticMetaObject,
-            &TRLDetailGrid::staticMetaObject, &TRLGroup::staticMetaObject,
-            &TRLSubDetail::staticMetaObject,  &TRLPanel::staticMetaObject,
-            &TRLLabel::staticMetaObject,      &TRLAngleLabel::staticMetaObject,
-            &TRLDBText::staticMetaObject,     &TRLMemo::staticMetaObject,
-            &TRLDBMemo::staticMetaObject,     &TRLRichText::staticMetaObject,
-            &TRLDBRichText::staticMetaObject, &TRLImage::staticMetaObject,
-            &TRLDBImage::staticMetaObject,    &TRLSystemInfo::staticMetaObject,
-            &TRLDraw::staticMetaObject,       &TRLDBResult::staticMetaObject,
-            &TRLBarcode::staticMetaObject,    &TRLDBBarcode::staticMetaObject,
-            &TRLPreview::staticMetaObject,    &TRLExpressionParser::staticMetaObject,
-            &TRLCustomPrintFilter::staticMetaObject, &TRLPDFFilter::staticMetaObject,
-            &TRLPDFFilterDocumentInfo::staticMetaObject, &TRLHTMLFilter::staticMetaObject,
-            &TRLRichFilter::staticMetaObject, &TRLDraftFilter::staticMetaObject};
+    return {&TRLReport::staticMetaObject,
+            &TRLBand::staticMetaObject,
+            &TRLDetailGrid::staticMetaObject,
+            &TRLGroup::staticMetaObject,
+            &TRLSubDetail::staticMetaObject,
+            &TRLPanel::staticMetaObject,
+            &TRLLabel::staticMetaObject,
+            &TRLAngleLabel::staticMetaObject,
+            &TRLDBText::staticMetaObject,
+            &TRLMemo::staticMetaObject,
+            &TRLDBMemo::staticMetaObject,
+            &TRLRichText::staticMetaObject,
+            &TRLDBRichText::staticMetaObject,
+            &TRLImage::staticMetaObject,
+            &TRLDBImage::staticMetaObject,
+            &TRLSystemInfo::staticMetaObject,
+            &TRLDraw::staticMetaObject,
+            &TRLDBResult::staticMetaObject,
+            &TRLBarcode::staticMetaObject,
+            &TRLDBBarcode::staticMetaObject,
+            &TRLPreview::staticMetaObject,
+            &TRLExpressionParser::staticMetaObject,
+            &TRLCustomPrintFilter::staticMetaObject,
+            &TRLPDFFilter::staticMetaObject,
+            &TRLPDFFilterDocumentInfo::staticMetaObject,
+            &TRLHTMLFilter::staticMetaObject,
+            &TRLRichFilter::staticMetaObject,
+            &TRLDraftFilter::staticMetaObject};
 }
 
 void registerReportTestClasses()

@@ -32,8 +32,7 @@
 
 namespace {
 
-TRLBand* addBand(TComponent* owner, TWinControl* parent, const QString& name, RL::TRLBandType type, int top,
-                 int height)
+TRLBand* addBand(TComponent* owner, TWinControl* parent, const QString& name, RL::TRLBandType type, int top, int height)
 {
     auto* band = new TRLBand(owner);
     band->SetName(name);
@@ -190,45 +189,82 @@ TEST(ReportDesign, PrintControlsShowTheirTextOrTheirFieldInBrackets)
         QString shown;
     };
     const QList<Case> cases = {
-        {"label with caption", [&] { auto* c = new TRLLabel(&form); c->SetCaption(QStringLiteral("Cliente:")); return c; },
+        {"label with caption",
+         [&] {
+             auto* c = new TRLLabel(&form);
+             c->SetCaption(QStringLiteral("Cliente:"));
+             return c;
+         },
          QStringLiteral("Cliente:")},
-        {"new label shows its name", [&] { auto* c = new TRLLabel(&form); c->SetName(QStringLiteral("RLLabel7")); return c; },
+        {"new label shows its name",
+         [&] {
+             auto* c = new TRLLabel(&form);
+             c->SetName(QStringLiteral("RLLabel7"));
+             return c;
+         },
          QStringLiteral("RLLabel7")},
-        {"db text with field", [&] {
+        {"db text with field",
+         [&] {
              auto* c = new TRLDBText(&form);
              c->SetDataSource(source);
              c->SetDataField(QStringLiteral("CODIGO"));
-             return c; }, QStringLiteral("[CODIGO]")},
-        {"db text with prefix, no field", [&] {
+             return c;
+         },
+         QStringLiteral("[CODIGO]")},
+        {"db text with prefix, no field",
+         [&] {
              auto* c = new TRLDBText(&form);
              c->SetName(QStringLiteral("RLDBtext1"));
              c->SetText(QStringLiteral("Cod: "));
-             return c; }, QStringLiteral("Cod: [RLDBtext1]")},
-        {"result sum", [&] {
+             return c;
+         },
+         QStringLiteral("Cod: [RLDBtext1]")},
+        {"result sum",
+         [&] {
              auto* c = new TRLDBResult(&form);
              c->SetDataField(QStringLiteral("VALOR"));
              c->SetInfo(RL::riSum);
-             return c; }, QStringLiteral("[riSum(VALOR)]")},
-        {"result of a formula", [&] {
+             return c;
+         },
+         QStringLiteral("[riSum(VALOR)]")},
+        {"result of a formula",
+         [&] {
              auto* c = new TRLDBResult(&form);
              c->SetDataFormula(QStringLiteral("QTD*PRECO"));
              c->SetInfo(RL::riAverage);
-             return c; }, QStringLiteral("[riAverage(QTD*PRECO)]")},
-        {"system info", [&] {
+             return c;
+         },
+         QStringLiteral("[riAverage(QTD*PRECO)]")},
+        {"system info",
+         [&] {
              auto* c = new TRLSystemInfo(&form);
              c->SetInfo(RL::itPageNumber);
              c->SetText(QStringLiteral("Página: "));
-             return c; }, QStringLiteral("Página: [PageNumber]")},
-        {"memo lines", [&] {
+             return c;
+         },
+         QStringLiteral("Página: [PageNumber]")},
+        {"memo lines",
+         [&] {
              auto* c = new TRLMemo(&form);
              c->Lines()->SetText(QStringLiteral("um\ndois\n"));
-             return c; }, QStringLiteral("um\ndois")},
-        {"db memo", [&] { auto* c = new TRLDBMemo(&form); c->SetDataField(QStringLiteral("OBS")); return c; },
+             return c;
+         },
+         QStringLiteral("um\ndois")},
+        {"db memo",
+         [&] {
+             auto* c = new TRLDBMemo(&form);
+             c->SetDataField(QStringLiteral("OBS"));
+             return c;
+         },
          QStringLiteral("[OBS]")},
-        {"rich text", [&] {
+        {"rich text",
+         [&] {
              auto* c = new TRLRichText(&form);
-             c->Lines()->SetText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Ol\\'e1 \\b mundo\\b0\\par}"));
-             return c; }, QStringLiteral("Olá mundo")},
+             c->Lines()->SetText(
+                 QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Ol\\'e1 \\b mundo\\b0\\par}"));
+             return c;
+         },
+         QStringLiteral("Olá mundo")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -440,8 +476,8 @@ TEST(ReportDesign, EveryKindOfReportControlDrawsItsDesignView)
         return r;
     };
     auto notWhite = [](QColor c) { return c != QColor(Qt::white); };
-    for (TRLCustomControl* c : std::initializer_list<TRLCustomControl*>{angle, memo, image, draw, barcode, rich, panel,
-                                                                        group, sub, grid}) {
+    for (TRLCustomControl* c :
+         std::initializer_list<TRLCustomControl*>{angle, memo, image, draw, barcode, rich, panel, group, sub, grid}) {
         SCOPED_TRACE(c->Name().toStdString());
         EXPECT_GT(countPixels(shot, onForm(c), notWhite), 20);
     }

@@ -155,11 +155,16 @@ TEST_F(ReportSettings, BadValuesInAStreamFailWithAClearError)
         QString mentions;
     };
     const QList<Case> cases = {
-        {QStringLiteral("RLPreviewSetup1: TRLPreviewSetup"), QStringLiteral("ZoomFactor = 5"), QStringLiteral("ZoomFactor")},
-        {QStringLiteral("RLPreviewSetup1: TRLPreviewSetup"), QStringLiteral("Position = poNowhere"), QStringLiteral("Position")},
-        {QStringLiteral("RLPreviewSetup1: TRLPreviewSetup"), QStringLiteral("OnSend = NoSuchHandler"), QStringLiteral("NoSuchHandler")},
-        {QStringLiteral("RLXLSFilter1: TRLXLSFilter"), QStringLiteral("PageSetup.LeftMargin = -1.000000000000000000"), QStringLiteral("margin")},
-        {QStringLiteral("RLXLSFilter1: TRLXLSFilter"), QStringLiteral("PageSetup.TopMargin = 9000.000000000000000000"), QStringLiteral("margin")},
+        {QStringLiteral("RLPreviewSetup1: TRLPreviewSetup"), QStringLiteral("ZoomFactor = 5"),
+         QStringLiteral("ZoomFactor")},
+        {QStringLiteral("RLPreviewSetup1: TRLPreviewSetup"), QStringLiteral("Position = poNowhere"),
+         QStringLiteral("Position")},
+        {QStringLiteral("RLPreviewSetup1: TRLPreviewSetup"), QStringLiteral("OnSend = NoSuchHandler"),
+         QStringLiteral("NoSuchHandler")},
+        {QStringLiteral("RLXLSFilter1: TRLXLSFilter"), QStringLiteral("PageSetup.LeftMargin = -1.000000000000000000"),
+         QStringLiteral("margin")},
+        {QStringLiteral("RLXLSFilter1: TRLXLSFilter"), QStringLiteral("PageSetup.TopMargin = 9000.000000000000000000"),
+         QStringLiteral("margin")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -167,7 +172,8 @@ TEST_F(ReportSettings, BadValuesInAStreamFailWithAClearError)
                                               "  object %1\r\n"
                                               "    %2\r\n"
                                               "  end\r\n"
-                                              "end\r\n").arg(c.object, c.line);
+                                              "end\r\n")
+                                   .arg(c.object, c.line);
         SendingForm form;
         QString message;
         try {

@@ -175,7 +175,8 @@ std::unique_ptr<TForm> buildReportForm()
     auto* html = make<TRLHTMLFilter>(f, QStringLiteral("RLHTMLFilter1"));
     html->SetDocumentStyle(RL::dsCSS2);
     html->SetFileName(QStringLiteral("/tmp/clientes.htm"));
-    make<TRLRichFilter>(f, QStringLiteral("RLRichFilter1"))->SetDisplayName(QStringLiteral("Format Rich ( Word or OpenOffice)"));
+    make<TRLRichFilter>(f, QStringLiteral("RLRichFilter1"))
+        ->SetDisplayName(QStringLiteral("Format Rich ( Word or OpenOffice)"));
     auto* draft = make<TRLDraftFilter>(f, QStringLiteral("Matricial"));
     draft->SetEjectMethod(RL::ejForceWithCode);
     draft->SetFormSelection(RL::fs80Cols);
@@ -358,32 +359,31 @@ TEST_F(ReportStream, OnlyValuesThatDifferFromTheDefaultsAreStored)
 
 TEST_F(ReportStream, AReportWrittenInTextFormReads)
 {
-    const QString text = QStringLiteral(
-        "object FormForma: TForm\r\n"
-        "  object RLReport1: TRLReport\r\n"
-        "    Left = 112\r\n"
-        "    Top = 32\r\n"
-        "    Width = 1123\r\n"
-        "    Height = 794\r\n"
-        "    Margins.LeftMargin = 5.000000000000000000\r\n"
-        "    PageSetup.Orientation = poLandscape\r\n"
-        "    Title = 'Vendas'\r\n"
-        "    object RLBand1: TRLBand\r\n"
-        "      Left = 19\r\n"
-        "      Top = 38\r\n"
-        "      Width = 1066\r\n"
-        "      Height = 40\r\n"
-        "      BandType = btTitle\r\n"
-        "      object RLSystemInfo1: TRLSystemInfo\r\n"
-        "        Left = 900\r\n"
-        "        Top = 4\r\n"
-        "        Width = 77\r\n"
-        "        Height = 16\r\n"
-        "        Info = itFullDate\r\n"
-        "      end\r\n"
-        "    end\r\n"
-        "  end\r\n"
-        "end\r\n");
+    const QString text = QStringLiteral("object FormForma: TForm\r\n"
+                                        "  object RLReport1: TRLReport\r\n"
+                                        "    Left = 112\r\n"
+                                        "    Top = 32\r\n"
+                                        "    Width = 1123\r\n"
+                                        "    Height = 794\r\n"
+                                        "    Margins.LeftMargin = 5.000000000000000000\r\n"
+                                        "    PageSetup.Orientation = poLandscape\r\n"
+                                        "    Title = 'Vendas'\r\n"
+                                        "    object RLBand1: TRLBand\r\n"
+                                        "      Left = 19\r\n"
+                                        "      Top = 38\r\n"
+                                        "      Width = 1066\r\n"
+                                        "      Height = 40\r\n"
+                                        "      BandType = btTitle\r\n"
+                                        "      object RLSystemInfo1: TRLSystemInfo\r\n"
+                                        "        Left = 900\r\n"
+                                        "        Top = 4\r\n"
+                                        "        Width = 77\r\n"
+                                        "        Height = 16\r\n"
+                                        "        Info = itFullDate\r\n"
+                                        "      end\r\n"
+                                        "    end\r\n"
+                                        "  end\r\n"
+                                        "end\r\n");
     TForm form;
     readRoot(toBinary(text), &form);
     auto* report = qobject_cast<TRLReport*>(form.FindComponent(QStringLiteral("RLReport1")));
@@ -405,7 +405,8 @@ TEST_F(ReportStream, BadValuesInAStreamFailWithAClearError)
                               "  object RLReport1: TRLReport\r\n"
                               "    %1\r\n"
                               "  end\r\n"
-                              "end\r\n").arg(line);
+                              "end\r\n")
+            .arg(line);
     };
     struct Case {
         QString line;
@@ -429,7 +430,6 @@ TEST_F(ReportStream, BadValuesInAStreamFailWithAClearError)
         EXPECT_TRUE(message.contains(c.mentions, Qt::CaseInsensitive)) << message.toStdString();
     }
 }
-
 
 // The bytes of a saved report are the file format: the report above must keep the bytes it had
 // when the golden file was made, whatever the writer's inner workings become. Run with

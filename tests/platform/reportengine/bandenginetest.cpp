@@ -81,15 +81,35 @@ protected:
 
 TEST_F(BandEngine, GroupedReportPrintsHeadersDetailsGroupTotalsAndSummaryInOrder)
 {
-    insertSales({{"Sul", "Carla", 30}, {"Norte", "Ana", 100}, {"Sul", "Davi", 20}, {"Norte", "Bruno", 50.5}, {"Sul", "Eva", 10}});
+    insertSales({{"Sul", "Carla", 30},
+                 {"Norte", "Ana", 100},
+                 {"Sul", "Davi", 20},
+                 {"Norte", "Bruno", 50.5},
+                 {"Sul", "Eva", 10}});
     buildGroupedReport();
     prepare();
     ASSERT_EQ(pages.pageCount(), 1);
     EXPECT_EQ(pages.Title(), QStringLiteral("Vendas por região"));
-    const QStringList expected = {
-        "-- page 1",     "Vendas por região", "Norte",        "Ana",  "100,00", "Bruno", "50,50",
-        "Total: 150,50", "Sul",               "Carla",        "30,00", "Davi",  "20,00", "Eva",
-        "10,00",         "Total: 60,00",      "Total geral: 210,50", "Registros: 5", "Média: 42,1", "Página 1"};
+    const QStringList expected = {"-- page 1",
+                                  "Vendas por região",
+                                  "Norte",
+                                  "Ana",
+                                  "100,00",
+                                  "Bruno",
+                                  "50,50",
+                                  "Total: 150,50",
+                                  "Sul",
+                                  "Carla",
+                                  "30,00",
+                                  "Davi",
+                                  "20,00",
+                                  "Eva",
+                                  "10,00",
+                                  "Total: 60,00",
+                                  "Total geral: 210,50",
+                                  "Registros: 5",
+                                  "Média: 42,1",
+                                  "Página 1"};
     EXPECT_EQ(allTexts(), expected);
 }
 
@@ -136,15 +156,18 @@ TEST_F(BandEngine, PageNumberOfLastPageIsFilledInOnEveryPage)
     for (int p = 0; p < 3; ++p) {
         const QStringList texts = pageTexts(pages, p);
         EXPECT_EQ(texts.mid(texts.size() - 3),
-                  QStringList({QStringLiteral("Página %1").arg(p + 1), QStringLiteral("de 3"), QStringLiteral("%1/3").arg(p + 1)}));
+                  QStringList({QStringLiteral("Página %1").arg(p + 1), QStringLiteral("de 3"),
+                               QStringLiteral("%1/3").arg(p + 1)}));
     }
 }
 
 TEST_F(BandEngine, SubDetailPrintsTheItemsOfEachSaleWithItsOwnTotal)
 {
     insertSales({{"Norte", "Ana", 100}, {"Norte", "Bruno", 50}, {"Sul", "Carla", 30}});
-    connection->ExecuteDirect(QStringLiteral("INSERT INTO ITENS VALUES (1, 'Caneta', 2), (1, 'Lápis', 3), (3, 'Papel', 7)"));
-    TZQuery* items = addQuery(QStringLiteral("Itens"), QStringLiteral("SELECT * FROM ITENS WHERE VENDA = :ID ORDER BY PRODUTO"));
+    connection->ExecuteDirect(
+        QStringLiteral("INSERT INTO ITENS VALUES (1, 'Caneta', 2), (1, 'Lápis', 3), (3, 'Papel', 7)"));
+    TZQuery* items =
+        addQuery(QStringLiteral("Itens"), QStringLiteral("SELECT * FROM ITENS WHERE VENDA = :ID ORDER BY PRODUTO"));
     items->SetDataSource(source);
     auto* itemSource = new TDataSource(form.get());
     itemSource->SetDataSet(items);
@@ -261,7 +284,9 @@ TEST_F(BandEngine, GroupBreaksOnAFormulaAndChainedReportsGoOnNumberingPages)
 
 TEST_F(BandEngine, PaperOrientationMarginsAndBandsThatGrowWithTheirText)
 {
-    insertSales({{"Norte", "Ana", 1}, {"Norte", "Bruno da Silva Sauro Pereira Lima Nogueira Albuquerque", 2}, {"Sul", "Carla", 3}});
+    insertSales({{"Norte", "Ana", 1},
+                 {"Norte", "Bruno da Silva Sauro Pereira Lima Nogueira Albuquerque", 2},
+                 {"Sul", "Carla", 3}});
     report->PageSetup()->SetPaperSize(RL::fpLetter);
     report->PageSetup()->SetOrientation(RL::poLandscape);
     report->Margins()->SetLeftMargin(20);
@@ -338,7 +363,8 @@ TEST_F(BandEngine, BadInputGivesAnErrorNamingTheControlAndKeepsNoPages)
          {"RLReport1", "Vendas"}},
         {"formula that does not parse",
          [](ReportFixture& f) {
-             f.addResult(f.addBand(f.report, RL::btSummary, 20), "VALOR", RL::riSum, 0, "Soma")->SetDataFormula("VALOR * (2");
+             f.addResult(f.addBand(f.report, RL::btSummary, 20), "VALOR", RL::riSum, 0, "Soma")
+                 ->SetDataFormula("VALOR * (2");
          },
          {"Soma", "VALOR * (2"}},
         {"picture that does not decode",

@@ -51,7 +51,8 @@ TEST_F(PrintControls, EveryKindOfControlDrawsAsTheGoldenListingSays)
     auto* memo = place<TRLMemo>(*this, band, 260, 0, 150, 40);
     memo->SetAutoSize(false);
     memo->Lines()->SetText(QStringLiteral("primeira linha\nsegunda linha"));
-    const QList<RL::TRLDrawKind> kinds = {RL::dkRectangle, RL::dkLine, RL::dkTriangle, RL::dkElipse, RL::dkCircle, RL::dkPolygon};
+    const QList<RL::TRLDrawKind> kinds = {RL::dkRectangle, RL::dkLine,   RL::dkTriangle,
+                                          RL::dkElipse,    RL::dkCircle, RL::dkPolygon};
     for (int i = 0; i < kinds.size(); ++i) {
         auto* draw = place<TRLDraw>(*this, band, i * 60, 120, 50, 40);
         draw->SetDrawKind(kinds[i]);
@@ -107,7 +108,8 @@ TEST_F(PrintControls, SystemDatesFollowTheFormatSettings)
     prepare();
     QLocale::setDefault(desktop);
     // The fixture's clock stands at 5 March 2024.
-    EXPECT_EQ(pageTexts(pages, 0), (QStringList{QStringLiteral("terça-feira, 5 de março de 2024"), QStringLiteral("05/03/2024")}));
+    EXPECT_EQ(pageTexts(pages, 0),
+              (QStringList{QStringLiteral("terça-feira, 5 de março de 2024"), QStringLiteral("05/03/2024")}));
 }
 
 TEST_F(PrintControls, DataBarcodeEncodesTheFieldAndRefusesWhatItsSymbologyCannotHold)
@@ -123,7 +125,8 @@ TEST_F(PrintControls, DataBarcodeEncodesTheFieldAndRefusesWhatItsSymbologyCannot
         prepare();
         FAIL() << "a letter in an EAN-13 was encoded";
     } catch (const EReportError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Codigo: the bar code \"abc\" cannot be encoded"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Codigo: the bar code \"abc\" cannot be encoded")))
+            << e.message().toStdString();
     }
     connection->ExecuteDirect(QStringLiteral("DELETE FROM VENDAS WHERE CLIENTE = 'abc'"));
     query->Close();
@@ -145,7 +148,8 @@ TEST_F(PrintControls, DataImagePrintsThePictureOfEachRecord)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     connection->ExecuteDirect(QStringLiteral("CREATE TABLE FOTOS (ID INTEGER, FOTO BLOB)"));
-    connection->ExecuteDirect(QStringLiteral("INSERT INTO FOTOS VALUES (1, X'%1'), (2, NULL)").arg(QString::fromLatin1(png.toHex())));
+    connection->ExecuteDirect(
+        QStringLiteral("INSERT INTO FOTOS VALUES (1, X'%1'), (2, NULL)").arg(QString::fromLatin1(png.toHex())));
     query->SQL()->SetText(QStringLiteral("SELECT * FROM FOTOS ORDER BY ID"));
     report->SetDataSource(source);
     auto* image = place<TRLDBImage>(*this, addBand(report, RL::btDetail, 40), 0, 0, 60, 30);

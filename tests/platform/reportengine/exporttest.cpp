@@ -62,7 +62,8 @@ public:
         auto* value = addText(detail, QStringLiteral("VALOR"), 300, 120);
         value->SetDisplayMask(QStringLiteral("#,##0.00"));
         value->SetAlignment(RL::taRightJustify);
-        addResult(addBand(group, RL::btFooter, 20), QStringLiteral("VALOR"), RL::riSum, 300)->SetText(QStringLiteral("Total "));
+        addResult(addBand(group, RL::btFooter, 20), QStringLiteral("VALOR"), RL::riSum, 300)
+            ->SetText(QStringLiteral("Total "));
         TRLBand* footer = addBand(report, RL::btFooter, 20);
         addInfo(footer, RL::itPageNumber, QStringLiteral("Página "), 0);
         addInfo(footer, RL::itLastPageNumber, QStringLiteral("de "), 100);
@@ -183,7 +184,8 @@ TEST_F(Export, HtmlRtfSpreadsheetAndDraftTextHoldTheReportsTexts)
     const QString fresh = dir.filePath(QStringLiteral("fresh.xlsx"));
     exportPages(*xls, pages, fresh);
     writeHtml(pages, dir.filePath(QStringLiteral("fresh.htm")));
-    struct stat sheetMode {}, htmlMode {};
+    struct stat sheetMode {
+    }, htmlMode{};
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &sheetMode), 0);
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("fresh.htm"))).constData(), &htmlMode), 0);
     EXPECT_EQ(sheetMode.st_mode & 0777, 0640u);
@@ -285,7 +287,8 @@ TEST_F(Export, WritersOnAFullDiskFailAndKeepTheOldFile)
             } catch (const EComponentModelError& e) {
                 EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
                 if (QByteArray(c.file) != "r.xlsx") { // the spreadsheet library words its own errors
-                    EXPECT_TRUE(e.message().contains(QLatin1String("No space left on device"))) << e.message().toStdString();
+                    EXPECT_TRUE(e.message().contains(QLatin1String("No space left on device")))
+                        << e.message().toStdString();
                 }
             }
             disk.makeRoom();

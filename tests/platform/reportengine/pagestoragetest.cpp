@@ -186,7 +186,9 @@ TEST(PageStorage, SelfPrintingFilesReadThePagesBehindTheViewer)
     report.open(QIODevice::WriteOnly);
     saved.saveTo(report);
     // A viewer whose bytes hold the prepared report's signature too: only the trailer decides.
-    QByteArray viewer = QByteArray("\x7f" "ELF") + QByteArray(123456 - 4, 'v');
+    QByteArray viewer = QByteArray("\x7f"
+                                   "ELF")
+                        + QByteArray(123456 - 4, 'v');
     viewer.replace(1000, 5, "TSRPF");
     const QByteArray whole = viewer + report.data() + SelfPrinting::trailer(quint64(viewer.size()));
     const auto write = [&dir](const char* name, const QByteArray& bytes) {
@@ -209,8 +211,10 @@ TEST(PageStorage, SelfPrintingFilesReadThePagesBehindTheViewer)
     const QList<Case> cases = {
         {"no trailer", viewer + report.data(), "no signature"},
         {"offset past the end", viewer + report.data() + SelfPrinting::trailer(quint64(whole.size())), "no signature"},
-        {"offset inside the viewer", viewer + report.data() + SelfPrinting::trailer(10), "self-printing, from offset 10"},
-        {"pages cut short", viewer + report.data().left(report.data().size() - 9) + SelfPrinting::trailer(quint64(viewer.size())),
+        {"offset inside the viewer", viewer + report.data() + SelfPrinting::trailer(10),
+         "self-printing, from offset 10"},
+        {"pages cut short",
+         viewer + report.data().left(report.data().size() - 9) + SelfPrinting::trailer(quint64(viewer.size())),
          "longer than the data left"},
         {"only a trailer", SelfPrinting::trailer(0), "no signature"},
     };
@@ -312,7 +316,8 @@ TEST(PageStorage, APageThatAsksForTooMuchDrawingIsRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"polygon of 100k corners", craftedReport(bigPolygon), "page 1 asks for too much drawing: a polygon of 100000 corners"},
+        {"polygon of 100k corners", craftedReport(bigPolygon),
+         "page 1 asks for too much drawing: a polygon of 100000 corners"},
         {"polygons of 180k corners", craftedReport(manyPolygons), "polygons of 108000 corners in all"},
         {"8 MB text", craftedReport(longText), "a text of 8388608 characters"},
         {"50k texts at 2000 px", craftedReport(hugeTexts), "page 1 asks for too much drawing: texts of"},

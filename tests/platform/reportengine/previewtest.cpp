@@ -189,10 +189,11 @@ TEST(PreviewOfAHugePage, ZoomStopsWhereTheViewCanStillBePainted)
     huge.addPage(Pages::Page{QSizeF(100000, 100000), {box}});
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            warnings << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg)
+                warnings << text;
+        });
     PreviewWindow window(huge);
     window.resize(600, 500);
     window.setZoomPercent(800);
@@ -516,10 +517,8 @@ TEST_F(Preview, PlusAndMinusZoomAsTypedOnTheMainKeyboardAndTheKeypad)
         int shown;
     } keys[] = {
         {Qt::Key_Plus, Qt::ShiftModifier, 125}, // "+" is Shift and "=" on the main keyboard
-        {Qt::Key_Plus, Qt::KeypadModifier, 150},
-        {Qt::Key_Minus, Qt::NoModifier, 125},
-        {Qt::Key_Minus, Qt::KeypadModifier, 100},
-        {Qt::Key_Plus, Qt::AltModifier, 100}, // not a zoom key
+        {Qt::Key_Plus, Qt::KeypadModifier, 150},  {Qt::Key_Minus, Qt::NoModifier, 125},
+        {Qt::Key_Minus, Qt::KeypadModifier, 100}, {Qt::Key_Plus, Qt::AltModifier, 100}, // not a zoom key
     };
     for (const auto& k : keys) {
         QTest::keyClick(&window, k.key, k.modifiers);

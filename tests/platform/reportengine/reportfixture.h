@@ -38,7 +38,8 @@ public:
         connection->Connect();
         connection->ExecuteDirect(QStringLiteral(
             "CREATE TABLE VENDAS (ID INTEGER PRIMARY KEY, REGIAO VARCHAR(20), CLIENTE VARCHAR(40), VALOR DOUBLE)"));
-        connection->ExecuteDirect(QStringLiteral("CREATE TABLE ITENS (VENDA INTEGER, PRODUTO VARCHAR(30), QTD INTEGER)"));
+        connection->ExecuteDirect(
+            QStringLiteral("CREATE TABLE ITENS (VENDA INTEGER, PRODUTO VARCHAR(30), QTD INTEGER)"));
         query = addQuery(QStringLiteral("Vendas"), QStringLiteral("SELECT * FROM VENDAS ORDER BY REGIAO, ID"));
         source = new TDataSource(form.get());
         source->SetName(QStringLiteral("DsVendas"));
@@ -56,9 +57,10 @@ public:
     void insertSales(const QList<std::tuple<QString, QString, double>>& rows)
     {
         for (const auto& [region, client, value] : rows)
-            connection->ExecuteDirect(QStringLiteral("INSERT INTO VENDAS (REGIAO, CLIENTE, VALOR) VALUES ('%1', '%2', %3)")
-                                          .arg(region, client)
-                                          .arg(value));
+            connection->ExecuteDirect(
+                QStringLiteral("INSERT INTO VENDAS (REGIAO, CLIENTE, VALOR) VALUES ('%1', '%2', %3)")
+                    .arg(region, client)
+                    .arg(value));
     }
 
     // `count` sales "Cliente 1" ... in one region, values 1, 2, 3, ...
@@ -66,9 +68,10 @@ public:
     {
         connection->ExecuteDirect(QStringLiteral("BEGIN"));
         for (int i = 1; i <= count; ++i)
-            connection->ExecuteDirect(QStringLiteral("INSERT INTO VENDAS (REGIAO, CLIENTE, VALOR) VALUES ('%1', 'Cliente %2', %2)")
-                                          .arg(region)
-                                          .arg(i));
+            connection->ExecuteDirect(
+                QStringLiteral("INSERT INTO VENDAS (REGIAO, CLIENTE, VALOR) VALUES ('%1', 'Cliente %2', %2)")
+                    .arg(region)
+                    .arg(i));
         connection->ExecuteDirect(QStringLiteral("COMMIT"));
     }
 

@@ -16,7 +16,8 @@ TEST(AgentCommand, ArgumentsAreTheFolderTheFileAndEachValueAsOneWord)
     // A folder written the Windows way, with a final separator, is the same folder.
     EXPECT_EQ(AgentCommand::agentFolder(QStringLiteral("/opt/agente\\")), QStringLiteral("/opt/agente"));
     EXPECT_EQ(AgentCommand::agentFolder(QStringLiteral("\\opt\\agente\\")), QStringLiteral("/opt/agente"));
-    EXPECT_EQ(AgentCommand::program(QStringLiteral("/opt/agente\\")), QStringLiteral("/opt/agente/TessaryReportAgente"));
+    EXPECT_EQ(AgentCommand::program(QStringLiteral("/opt/agente\\")),
+              QStringLiteral("/opt/agente/TessaryReportAgente"));
 }
 
 TEST(AgentCommand, QuotedWordsReadBackAsTheSameArguments)
@@ -63,8 +64,10 @@ TEST(AgentCommand, TaskNamesTakeTheBaseNameAndTheMomentWithoutSlashesOrColons)
         {"Relatório de vendas.LQE", afternoon, "Relatório de vendas#05_03_2024 14_07_09"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AgentCommand::taskName(QString::fromUtf8(c.listed), c.when, brazil), QString::fromUtf8(c.name)) << c.listed;
-    const QString english = AgentCommand::taskName(QStringLiteral("V.qvx"), afternoon, QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(AgentCommand::taskName(QString::fromUtf8(c.listed), c.when, brazil), QString::fromUtf8(c.name))
+            << c.listed;
+    const QString english =
+        AgentCommand::taskName(QStringLiteral("V.qvx"), afternoon, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_FALSE(english.contains(QLatin1Char('/')) || english.contains(QLatin1Char(':'))) << english.toStdString();
     EXPECT_TRUE(english.startsWith(QStringLiteral("V#3_5_24 2_07_09"))) << english.toStdString();
 }

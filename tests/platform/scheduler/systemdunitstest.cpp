@@ -140,7 +140,8 @@ TEST(SystemdUnits, TimersRunOnTheDaysAskedFromTheStartDateOn)
     for (const auto& c : cases) {
         const QStringList lines = SystemdUnits::timerLines(c.trigger, today);
         EXPECT_EQ(systemdElapses(lines, c.count), expectedRuns(c.runsOn, at, c.count))
-            << c.what << "\n" << lines.join(QLatin1Char('\n')).left(600).toStdString();
+            << c.what << "\n"
+            << lines.join(QLatin1Char('\n')).left(600).toStdString();
     }
 }
 
@@ -188,12 +189,14 @@ TEST(SystemdUnits, TypedTextStaysOneValueInTheUnitFiles)
     ScheduledTask task;
     task.name = QStringLiteral("Vendas#05_03_2024 14_07_09");
     task.application = QStringLiteral("/opt/agente/TessaryReportAgente");
-    task.arguments = {QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("x\"; $HOME %h \\ 50%")};
+    task.arguments = {QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"),
+                      QStringLiteral("x\"; $HOME %h \\ 50%")};
     task.workingDirectory = QStringLiteral("/opt/agente");
     task.trigger = trigger(TaskTrigger::Daily);
 
     EXPECT_EQ(SystemdUnits::unitBaseName(task.name), QStringLiteral("tessary-Vendas\\x2305_03_2024\\x2014_07_09"));
-    EXPECT_EQ(SystemdUnits::unitBaseName(QStringLiteral(".a/b-ç")), QStringLiteral("tessary-\\x2ea\\x2fb\\x2d\\xc3\\xa7"));
+    EXPECT_EQ(SystemdUnits::unitBaseName(QStringLiteral(".a/b-ç")),
+              QStringLiteral("tessary-\\x2ea\\x2fb\\x2d\\xc3\\xa7"));
     const QString service = SystemdUnits::serviceText(task);
     EXPECT_TRUE(service.contains(QStringLiteral("\nExecStart=\"/opt/agente/TessaryReportAgente\" \"/home/ana/Rel\" "
                                                 "\"Vendas.qvx\" \"x\\\"; $$HOME %%h \\\\ 50%%\"\n")))
@@ -205,15 +208,18 @@ TEST(SystemdUnits, TypedTextStaysOneValueInTheUnitFiles)
         const char* what;
         void (*spoil)(ScheduledTask&);
     } refused[] = {
-        {"a line break in a value", [](ScheduledTask& t) { t.arguments << QStringLiteral("a\nExecStartPre=/bin/evil"); }},
+        {"a line break in a value",
+         [](ScheduledTask& t) { t.arguments << QStringLiteral("a\nExecStartPre=/bin/evil"); }},
         {"a line break in the name", [](ScheduledTask& t) { t.name += QStringLiteral("\r"); }},
         {"no name", [](ScheduledTask& t) { t.name = QStringLiteral("  "); }},
         {"a relative working folder", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("agente"); }},
         {"no program", [](ScheduledTask& t) { t.application.clear(); }},
         {"a name too long for a unit", [](ScheduledTask& t) { t.name = QString(100, QChar(0x00E7)); }},
-        {"a working folder ending in \\", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/agente\\"); }},
+        {"a working folder ending in \\",
+         [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/agente\\"); }},
         {"a working folder with ..", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/../agente"); }},
-        {"a working folder ending in a blank", [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/a "); }},
+        {"a working folder ending in a blank",
+         [](ScheduledTask& t) { t.workingDirectory = QStringLiteral("/opt/a "); }},
     };
     for (const auto& r : refused) {
         ScheduledTask spoilt = task;
@@ -244,8 +250,8 @@ TEST(SystemdUnits, SystemdAcceptsEveryUnitWrittenAndRefusesAMissingProgram)
     auto weekly = trigger(TaskTrigger::Weekly);
     weekly.daysOfWeek = 2;
     weekly.weeksInterval = 3;
-    for (const TaskTrigger& t : {trigger(TaskTrigger::Once), trigger(TaskTrigger::Daily), weekly, trigger(TaskTrigger::AtBoot),
-                                 trigger(TaskTrigger::AtLogon)}) {
+    for (const TaskTrigger& t : {trigger(TaskTrigger::Once), trigger(TaskTrigger::Daily), weekly,
+                                 trigger(TaskTrigger::AtBoot), trigger(TaskTrigger::AtLogon)}) {
         task.trigger = t;
         task.name = QStringLiteral("Vendas#13_12_2026 %1 \\").arg(int(t.kind));
         const QString base = dir.filePath(SystemdUnits::unitBaseName(task.name));

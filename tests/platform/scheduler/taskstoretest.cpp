@@ -32,7 +32,8 @@ TEST(TaskStore, CreatesListsRunsAndDeletesTasksInItsFolder)
 
     const ScheduledTask vendas = task(QStringLiteral("Vendas#05_03_2024 14_07_09"),
                                       {QStringLiteral("/r"), QStringLiteral("Vendas.qvx"), QStringLiteral("a'; b")});
-    const ScheduledTask compras = task(QStringLiteral("Compras#01_01_2024"), {QStringLiteral("/r"), QStringLiteral("Compras.qvx")});
+    const ScheduledTask compras =
+        task(QStringLiteral("Compras#01_01_2024"), {QStringLiteral("/r"), QStringLiteral("Compras.qvx")});
     store.save(vendas);
     store.save(compras);
     EXPECT_EQ(store.tasks(), (QList<ScheduledTask>{compras, vendas}));
@@ -52,8 +53,9 @@ TEST(TaskStore, CreatesListsRunsAndDeletesTasksInItsFolder)
     calls.clear();
     store.save(changed);
     EXPECT_EQ(store.tasks(), (QList<ScheduledTask>{compras, changed}));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("verify"), QStringLiteral("disable ") + timer, QStringLiteral("forget ") + timer,
-                                  QStringLiteral("reload"), QStringLiteral("enable ") + timer}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("verify"), QStringLiteral("disable ") + timer,
+                                  QStringLiteral("forget ") + timer, QStringLiteral("reload"),
+                                  QStringLiteral("enable ") + timer}));
     changed.settings.flags = 1u << TaskSettings::Disabled;
     calls.clear();
     store.save(changed);
@@ -63,7 +65,8 @@ TEST(TaskStore, CreatesListsRunsAndDeletesTasksInItsFolder)
     store.runNow(vendas.name);
     store.remove(vendas.name);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("start ") + unit + QStringLiteral(".service"),
-                                  QStringLiteral("disable ") + timer, QStringLiteral("forget ") + timer, QStringLiteral("reload")}));
+                                  QStringLiteral("disable ") + timer, QStringLiteral("forget ") + timer,
+                                  QStringLiteral("reload")}));
     EXPECT_EQ(store.tasks(), QList<ScheduledTask>{compras});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 

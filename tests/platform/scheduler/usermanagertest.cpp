@@ -39,8 +39,9 @@ protected:
         m_agent = m_dir.filePath(QStringLiteral("agente/TessaryReportAgente"));
         QDir().mkpath(QFileInfo(m_agent).path());
         // Writes the arguments it got, one a line, where the test looks.
-        PrivateUserManager::writeExecutable(m_agent, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ran.$$\"\n"
-                                                     "mv \"$HOME/ran.$$\" \"$HOME/ran.txt\"\n");
+        PrivateUserManager::writeExecutable(
+            m_agent, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ran.$$\"\n"
+                     "mv \"$HOME/ran.$$\" \"$HOME/ran.txt\"\n");
     }
 
     void TearDown() override { m_manager.stop(); }
@@ -119,7 +120,8 @@ TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
     store->remove(vendas.name);
     EXPECT_TRUE(store->tasks().isEmpty());
     EXPECT_EQ(store->state(vendas.name).status, TaskState::Disabled);
-    EXPECT_TRUE(QDir(static_cast<SystemdTaskStore*>(store.get())->folder()).entryList({QStringLiteral("tessary-*")}).isEmpty());
+    EXPECT_TRUE(
+        QDir(static_cast<SystemdTaskStore*>(store.get())->folder()).entryList({QStringLiteral("tessary-*")}).isEmpty());
 }
 
 TEST_F(UserManager, LogonAndBootTasksDoNotRunWhenSavedAndARefusedTaskLeavesNothing)

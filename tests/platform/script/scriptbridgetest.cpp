@@ -45,9 +45,8 @@ protected:
     void SetUp() override
     {
         RegisterClasses({&TForm::staticMetaObject, &TButton::staticMetaObject, &TEdit::staticMetaObject,
-                         &TMemo::staticMetaObject, &TatPascalFormScripter::staticMetaObject,
-                         &TPanel::staticMetaObject, &TLabel::staticMetaObject, &TStringGrid::staticMetaObject,
-                         &TPaintBox::staticMetaObject});
+                         &TMemo::staticMetaObject, &TatPascalFormScripter::staticMetaObject, &TPanel::staticMetaObject,
+                         &TLabel::staticMetaObject, &TStringGrid::staticMetaObject, &TPaintBox::staticMetaObject});
         form.SetName(QStringLiteral("FormForma"));
         button = new TButton(&form);
         button->SetName(QStringLiteral("Button1"));
@@ -66,16 +65,15 @@ protected:
 // handler with the button as Sender.
 TEST_F(FormScript, ButtonClickRunsItsHandler)
 {
-    ASSERT_EQ(run(QStringLiteral(
-                  "Procedure Button1Click(Sender);\r\n"
-                  "begin\r\n"
-                  "  Form.Caption := 'clicked ' + TButton(Sender).Name;\r\n"
-                  "  Memo1.Lines.Add(Sender.Caption);\r\n"
-                  "end;\r\n"
-                  "\r\n"
-                  "{**** aqui fica a referencia dos objetos com eventos \r\n"
-                  "       devem sempre ficar no final do arquivo# no remove   ****}\r\n"
-                  "Button1.OnClick:='Button1Click';\r\n")),
+    ASSERT_EQ(run(QStringLiteral("Procedure Button1Click(Sender);\r\n"
+                                 "begin\r\n"
+                                 "  Form.Caption := 'clicked ' + TButton(Sender).Name;\r\n"
+                                 "  Memo1.Lines.Add(Sender.Caption);\r\n"
+                                 "end;\r\n"
+                                 "\r\n"
+                                 "{**** aqui fica a referencia dos objetos com eventos \r\n"
+                                 "       devem sempre ficar no final do arquivo# no remove   ****}\r\n"
+                                 "Button1.OnClick:='Button1Click';\r\n")),
               QString());
     button->SetCaption(QStringLiteral("OK"));
     button->Click();
@@ -94,11 +92,10 @@ TEST_F(FormScript, ButtonClickRunsItsHandler)
 // the form, which then stays open; reading the event gives the routine's name.
 TEST_F(FormScript, EventArgumentsOfAnyKindGoBackToTheEvent)
 {
-    ASSERT_EQ(run(QStringLiteral(
-                  "procedure FormClose(Sender; var Action);\n"
-                  "begin WriteLn('closing ', Action = caHide); Action := caNone; end;\n"
-                  "Form.OnClose := 'FormClose';\n"
-                  "WriteLn(Form.OnClose);")),
+    ASSERT_EQ(run(QStringLiteral("procedure FormClose(Sender; var Action);\n"
+                                 "begin WriteLn('closing ', Action = caHide); Action := caNone; end;\n"
+                                 "Form.OnClose := 'FormClose';\n"
+                                 "WriteLn(Form.OnClose);")),
               QString());
     form.Show();
     form.Close();
@@ -110,11 +107,11 @@ TEST_F(FormScript, EventArgumentsOfAnyKindGoBackToTheEvent)
 // Each run binds once, so a click runs the handler once, and globals start afresh.
 TEST_F(FormScript, EachRunBindsItsEventsOnce)
 {
-    scripter->SourceCode()->SetText(QStringLiteral(
-        "var Clicks;\n"
-        "procedure Button1Click(Sender); begin Clicks := Clicks + 1; WriteLn('click ', Clicks); end;\n"
-        "Clicks := 0;\n"
-        "Button1.OnClick := 'Button1Click';"));
+    scripter->SourceCode()->SetText(
+        QStringLiteral("var Clicks;\n"
+                       "procedure Button1Click(Sender); begin Clicks := Clicks + 1; WriteLn('click ', Clicks); end;\n"
+                       "Clicks := 0;\n"
+                       "Button1.OnClick := 'Button1Click';"));
     for (int run = 0; run < 2; ++run) {
         scripter->clearEventBindings();
         scripter->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
@@ -132,11 +129,10 @@ TEST_F(FormScript, EachRunBindsItsEventsOnce)
 TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
 {
     scripter->SetEventSetMode(TatCustomScripter::esAddEventOnBottom);
-    ASSERT_EQ(run(QStringLiteral(
-                  "procedure FormCloseQuery(Sender; var CanClose);\n"
-                  "begin WriteLn('asked'); CanClose := False; end;\n"
-                  "procedure Unknown(Sender); begin end;\n"
-                  "Form.OnCloseQuery := 'FormCloseQuery';")),
+    ASSERT_EQ(run(QStringLiteral("procedure FormCloseQuery(Sender; var CanClose);\n"
+                                 "begin WriteLn('asked'); CanClose := False; end;\n"
+                                 "procedure Unknown(Sender); begin end;\n"
+                                 "Form.OnCloseQuery := 'FormCloseQuery';")),
               QString());
     EXPECT_FALSE(form.CloseQuery());
     EXPECT_EQ(output, QStringLiteral("asked\n"));
@@ -151,23 +147,21 @@ TEST_F(FormScript, BoundEventsChainAndWriteBackVarArguments)
 // through native code and ends in a stack overflow error, not a crash.
 TEST_F(FormScript, DeclaredMethodsAndRecursionThroughEvents)
 {
-    ASSERT_EQ(run(QStringLiteral(
-                  "var n;\n"
-                  "procedure Button1Click(Sender); begin n := n + 1; end;\n"
-                  "n := 0;\n"
-                  "Button1.OnClick := 'Button1Click';\n"
-                  "Button1.Click; Button1.Click;\n"
-                  "Button1.Hide; Button1.SetBounds(1, 2, 30, 40);\n"
-                  "WriteLn(n, ' ', Button1.Visible, ' ', Button1.Width, ' ', Form.CloseQuery);")),
+    ASSERT_EQ(run(QStringLiteral("var n;\n"
+                                 "procedure Button1Click(Sender); begin n := n + 1; end;\n"
+                                 "n := 0;\n"
+                                 "Button1.OnClick := 'Button1Click';\n"
+                                 "Button1.Click; Button1.Click;\n"
+                                 "Button1.Hide; Button1.SetBounds(1, 2, 30, 40);\n"
+                                 "WriteLn(n, ' ', Button1.Visible, ' ', Button1.Width, ' ', Form.CloseQuery);")),
               QString());
     EXPECT_EQ(output, QStringLiteral("2 FALSE 30 TRUE\n"));
 
     output.clear();
     scripter->clearEventBindings();
-    ASSERT_EQ(run(QStringLiteral(
-                  "procedure Button1Click(Sender); begin Button1.Click; end;\n"
-                  "Button1.OnClick := 'Button1Click';\n"
-                  "try Button1.Click; except on E: EStackOverflow do WriteLn('deep'); end;")),
+    ASSERT_EQ(run(QStringLiteral("procedure Button1Click(Sender); begin Button1.Click; end;\n"
+                                 "Button1.OnClick := 'Button1Click';\n"
+                                 "try Button1.Click; except on E: EStackOverflow do WriteLn('deep'); end;")),
               QString());
     EXPECT_EQ(output, QStringLiteral("deep\n"));
 }
@@ -229,30 +223,28 @@ TEST_F(FormScript, ErrorsNameTheLine)
 // A native exception (a bad component name) reaches the script's except part with its class.
 TEST_F(FormScript, NativeExceptionsReachTryExcept)
 {
-    ASSERT_EQ(run(QStringLiteral(
-                  "try\n"
-                  "  Button1.Name := '1bad';\n"
-                  "except\n"
-                  "  on E: EComponentError do WriteLn('caught ', E.ClassName);\n"
-                  "end;")),
+    ASSERT_EQ(run(QStringLiteral("try\n"
+                                 "  Button1.Name := '1bad';\n"
+                                 "except\n"
+                                 "  on E: EComponentError do WriteLn('caught ', E.ClassName);\n"
+                                 "end;")),
               QString());
     EXPECT_EQ(output, QStringLiteral("caught EComponentError\n"));
 }
 
 TEST_F(FormScript, ScriptsCreateAndFreeObjects)
 {
-    ASSERT_EQ(run(QStringLiteral(
-                  "var List, Extra;\n"
-                  "List := TStringList.Create;\n"
-                  "try\n"
-                  "  List.Add('b'); List.Add('a'); List.Sort;\n"
-                  "  WriteLn(List.CommaText, ' ', List.IndexOf('b'));\n"
-                  "finally\n"
-                  "  List.Free;\n"
-                  "end;\n"
-                  "Extra := TEdit.Create(Form);\n"
-                  "Extra.Name := 'Edit9';\n"
-                  "WriteLn(Form.FindComponent('Edit9') <> nil);")),
+    ASSERT_EQ(run(QStringLiteral("var List, Extra;\n"
+                                 "List := TStringList.Create;\n"
+                                 "try\n"
+                                 "  List.Add('b'); List.Add('a'); List.Sort;\n"
+                                 "  WriteLn(List.CommaText, ' ', List.IndexOf('b'));\n"
+                                 "finally\n"
+                                 "  List.Free;\n"
+                                 "end;\n"
+                                 "Extra := TEdit.Create(Form);\n"
+                                 "Extra.Name := 'Edit9';\n"
+                                 "WriteLn(Form.FindComponent('Edit9') <> nil);")),
               QString());
     EXPECT_EQ(output, QStringLiteral("a,b 1\nTRUE\n"));
     EXPECT_TRUE(form.FindComponent(QStringLiteral("Edit9")));
@@ -274,12 +266,12 @@ TEST_F(FormScript, DialogsAreAnsweredThroughTheirServices)
         value = prompt + QStringLiteral("!");
         return true;
     };
-    const QString error = run(QStringLiteral(
-        "var s;\n"
-        "ShowMessage('hello');\n"
-        "if MessageDlg('sure?', mtConfirmation, [mbYes, mbNo], 0) = mrYes then ShowMessage('yes');\n"
-        "ShowMessage(InputBox('T', 'name', 'x'));\n"
-        "s := 'old'; if InputQuery('T', 'p', s) then ShowMessage(s);"));
+    const QString error =
+        run(QStringLiteral("var s;\n"
+                           "ShowMessage('hello');\n"
+                           "if MessageDlg('sure?', mtConfirmation, [mbYes, mbNo], 0) = mrYes then ShowMessage('yes');\n"
+                           "ShowMessage(InputBox('T', 'name', 'x'));\n"
+                           "s := 'old'; if InputQuery('T', 'p', s) then ShowMessage(s);"));
     ShowMessageProc = savedShow;
     MessageDlgProc = savedDlg;
     InputQueryProc = savedInput;
@@ -295,7 +287,8 @@ TEST_F(FormScript, LibrariesLoadByDefaultAndByUses)
 {
     registerStandardScriptLibraries();
     Script::registerLibrary(QStringLiteral("UTest"), [](Script::Library& l) {
-        l.addRoutine(QStringLiteral("TestAnswer"), 0, 0, [](Script::CallContext&) { return Script::Value(qint64(42)); });
+        l.addRoutine(QStringLiteral("TestAnswer"), 0, 0,
+                     [](Script::CallContext&) { return Script::Value(qint64(42)); });
     });
     clearScriptLibraries();
     appendScriptLibrary(QStringLiteral("SysUtils"));
@@ -312,16 +305,17 @@ TEST_F(FormScript, IniFilesAndLocaleTexts)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("t.ini"));
-    ASSERT_EQ(run(QStringLiteral(
-                  "var Ini;\n"
-                  "Ini := TIniFile.Create('%1');\n"
-                  "Ini.WriteInteger('S', 'N', 7);\n"
-                  "WriteLn(Ini.ReadInteger('S', 'N', 0) + 1, ' ', Ini.ReadString('S', 'X', 'none'));\n"
-                  "WriteLn(FormatFloat('#,##0.00', 1234.5), ' ', FormatDateTime('dd/mm/yyyy', EncodeDate(2024, 3, 9)));\n"
-                  "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);\n"
-                  "WriteLn(Format('%.2n|%.1f|%d', [1234567.5, 3.14159, -7]));")
-                      .arg(file)),
-              QString());
+    ASSERT_EQ(
+        run(QStringLiteral(
+                "var Ini;\n"
+                "Ini := TIniFile.Create('%1');\n"
+                "Ini.WriteInteger('S', 'N', 7);\n"
+                "WriteLn(Ini.ReadInteger('S', 'N', 0) + 1, ' ', Ini.ReadString('S', 'X', 'none'));\n"
+                "WriteLn(FormatFloat('#,##0.00', 1234.5), ' ', FormatDateTime('dd/mm/yyyy', EncodeDate(2024, 3, 9)));\n"
+                "WriteLn(FloatToStr(2.5), ' ', StrToFloat('1,25') * 2);\n"
+                "WriteLn(Format('%.2n|%.1f|%d', [1234567.5, 3.14159, -7]));")
+                .arg(file)),
+        QString());
     EXPECT_EQ(output, QStringLiteral("8 none\n1.234,50 09/03/2024\n2,5 2.5\n1.234.567,50|3,1|-7\n"));
 }
 
@@ -383,23 +377,23 @@ TEST_F(FormScript, APaintBoxCanvasDrawsInOnPaint)
     box->SetName(QStringLiteral("PaintBox1"));
     box->SetParent(&form);
     box->SetBounds(0, 0, 40, 40);
-    const QString error = run(QStringLiteral(
-        "procedure PaintBox1Paint(Sender);\n"
-        "begin\n"
-        "  with PaintBox1.Canvas do begin\n"
-        "    Brush.Color := clRed; Pen.Color := clBlue; Pen.Width := 1;\n"
-        "    Rectangle(0, 0, 20, 20);\n"
-        "    Font.Color := clGreen;\n"
-        "    WriteLn(Brush.Color = clRed, ' ', TextWidth('abc') > 0);\n"
-        "  end;\n"
-        "end;\n"
-        "PaintBox1.OnPaint := 'PaintBox1Paint';\n"
-        "try PaintBox1.Canvas.LineTo(5, 5); except WriteLn(ExceptionMessage); end;\n"));
+    const QString error =
+        run(QStringLiteral("procedure PaintBox1Paint(Sender);\n"
+                           "begin\n"
+                           "  with PaintBox1.Canvas do begin\n"
+                           "    Brush.Color := clRed; Pen.Color := clBlue; Pen.Width := 1;\n"
+                           "    Rectangle(0, 0, 20, 20);\n"
+                           "    Font.Color := clGreen;\n"
+                           "    WriteLn(Brush.Color = clRed, ' ', TextWidth('abc') > 0);\n"
+                           "  end;\n"
+                           "end;\n"
+                           "PaintBox1.OnPaint := 'PaintBox1Paint';\n"
+                           "try PaintBox1.Canvas.LineTo(5, 5); except WriteLn(ExceptionMessage); end;\n"));
     ASSERT_EQ(error, QString());
     const QImage image = box->widget()->grab().toImage();
-    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));  // the brush inside
-    EXPECT_EQ(image.pixelColor(0, 10), QColor(Qt::blue));  // the pen's outline
-    EXPECT_NE(image.pixelColor(30, 30), QColor(Qt::red));  // outside the rectangle
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red)); // the brush inside
+    EXPECT_EQ(image.pixelColor(0, 10), QColor(Qt::blue)); // the pen's outline
+    EXPECT_NE(image.pixelColor(30, 30), QColor(Qt::red)); // outside the rectangle
     EXPECT_EQ(output, QStringLiteral("A paint box's Canvas is drawn on only in its OnPaint\nTRUE TRUE\n"));
 }
 

@@ -69,7 +69,8 @@ TEST_F(ScriptComponents, FormScriptsAndTheDebuggerRoundTrip)
 
     TForm copy;
     readRoot(bytes, &copy);
-    auto* pascalCopy = qobject_cast<TatPascalFormScripter*>(copy.FindComponent(QStringLiteral("atPascalFormScripter1")));
+    auto* pascalCopy =
+        qobject_cast<TatPascalFormScripter*>(copy.FindComponent(QStringLiteral("atPascalFormScripter1")));
     ASSERT_NE(pascalCopy, nullptr);
     EXPECT_EQ(pascalCopy->SourceCode()->toStringList(), kScript);
     EXPECT_FALSE(pascalCopy->ShortBooleanEval());
@@ -89,15 +90,14 @@ TEST_F(ScriptComponents, FormScriptsAndTheDebuggerRoundTrip)
 
 TEST_F(ScriptComponents, RunStateWrittenByOthersIsRead)
 {
-    const QString text = QStringLiteral(
-        "object FormForma: TForm\r\n"
-        "  object atPascalFormScripter1: TatPascalFormScripter\r\n"
-        "    EventSetMode = esAddEventOnBottom\r\n"
-        "    SourceCode.Strings = (\r\n"
-        "      'begin'\r\n"
-        "      'end.')\r\n"
-        "  end\r\n"
-        "end\r\n");
+    const QString text = QStringLiteral("object FormForma: TForm\r\n"
+                                        "  object atPascalFormScripter1: TatPascalFormScripter\r\n"
+                                        "    EventSetMode = esAddEventOnBottom\r\n"
+                                        "    SourceCode.Strings = (\r\n"
+                                        "      'begin'\r\n"
+                                        "      'end.')\r\n"
+                                        "  end\r\n"
+                                        "end\r\n");
     TForm form;
     readRoot(toBinary(text), &form);
     auto* s = qobject_cast<TatPascalFormScripter*>(form.FindComponent(QStringLiteral("atPascalFormScripter1")));
@@ -133,7 +133,8 @@ TEST_F(ScriptComponents, ExecuteCompilesAndAnEditAsksForANewCompile)
 TEST_F(ScriptComponents, EveryScriptClassIsCreatedThroughTheRegistry)
 {
     TForm form;
-    for (const char* name : {"TatPascalScripter", "TatPascalFormScripter", "TatBasicFormScripter", "TatScriptDebugger"}) {
+    for (const char* name :
+         {"TatPascalScripter", "TatPascalFormScripter", "TatBasicFormScripter", "TatScriptDebugger"}) {
         SCOPED_TRACE(name);
         TComponent* c = CreateComponent(QString::fromLatin1(name), &form);
         ASSERT_NE(c, nullptr);

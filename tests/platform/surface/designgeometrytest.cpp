@@ -23,8 +23,7 @@ TEST(DesignGeometry, SnappingRoundsHalvesToEven)
 TEST(DesignGeometry, GrabHandlesSitOnCornersAndMidpoints)
 {
     const QRect bounds(10, 20, 100, 50);
-    const QPoint expected[8] = {{8, 18},   {57, 18},  {107, 18}, {107, 42},
-                                {107, 67}, {57, 67},  {8, 67},   {8, 42}};
+    const QPoint expected[8] = {{8, 18}, {57, 18}, {107, 18}, {107, 42}, {107, 67}, {57, 67}, {8, 67}, {8, 42}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(grabHandleRect(i, bounds), QRect(expected[i], QSize(5, 5))) << "handle " << i;
     }

@@ -99,7 +99,7 @@ TEST_F(MouseTest, OnlyThePressThatActivatedTheWindowOnlyActivatesIt)
     const auto now = [&] { return serverTime + quint64(clock.elapsed()); };
 
     fromWindowSystem(target, QEvent::MouseMove, point, Qt::NoButton, now());
-    const quint64 pressed = now();                     // the press the window manager acted on
+    const quint64 pressed = now(); // the press the window manager acted on
     Q_EMIT qGuiApp->focusWindowChanged(window);
     fromWindowSystem(target, QEvent::MouseButtonPress, point, Qt::LeftButton, pressed);
     fromWindowSystem(target, QEvent::MouseButtonRelease, point, Qt::NoButton, pressed + 1);
@@ -108,8 +108,8 @@ TEST_F(MouseTest, OnlyThePressThatActivatedTheWindowOnlyActivatesIt)
     // Elsewhere on the button, so that the two clicks make no double click.
     const QPoint other = at(button1, QPoint(50, 15));
     fromWindowSystem(target, QEvent::MouseMove, other, Qt::NoButton, now());
-    Q_EMIT qGuiApp->focusWindowChanged(window);         // back from a closed menu
-    QThread::msleep(100);                              // a click made a moment after that
+    Q_EMIT qGuiApp->focusWindowChanged(window); // back from a closed menu
+    QThread::msleep(100);                       // a click made a moment after that
     const quint64 later = now();
     fromWindowSystem(target, QEvent::MouseButtonPress, other, Qt::LeftButton, later);
     fromWindowSystem(target, QEvent::MouseButtonRelease, other, Qt::NoButton, later + 1);
@@ -224,8 +224,8 @@ TEST_F(MouseTest, BandSelectsChildrenOfTheBaseAndWithCtrlTheirChildren)
     drag(from, to);
     EXPECT_EQ(selectedNames(), (QStringList{QStringLiteral("Button1"), QStringLiteral("Panel1")}));
     drag(from, to, Qt::NoModifier, Qt::ControlModifier);
-    EXPECT_EQ(selectedNames(), (QStringList{QStringLiteral("Button1"), QStringLiteral("Panel1"),
-                                            QStringLiteral("Label1")}));
+    EXPECT_EQ(selectedNames(),
+              (QStringList{QStringLiteral("Button1"), QStringLiteral("Panel1"), QStringLiteral("Label1")}));
     // A click on the form alone clears the selection.
     click(form->ClientToScreen({390, 290}));
     EXPECT_EQ(designer->SelectedCount(), 0);

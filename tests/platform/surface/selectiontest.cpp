@@ -14,7 +14,7 @@ TEST_F(SelectionTest, OnlyDesignableControlsJoinAndEachJoinsOnce)
 
     TForm other;
     auto* foreign = new TButton(&other);
-    foreign->SetParent(form); // on the designed form, but owned by another form
+    foreign->SetParent(form);         // on the designed form, but owned by another form
     auto* orphan = new TButton(form); // owned by the form, without a parent
 
     designer->AddToSelection(form);

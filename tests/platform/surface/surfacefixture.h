@@ -95,8 +95,7 @@ protected:
         else if (type == QEvent::MouseButtonRelease)
             buttons &= ~Qt::MouseButtons(button);
         m_buttons = buttons;
-        QMouseEvent event(type, receiver->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
-                          modifiers);
+        QMouseEvent event(type, receiver->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, modifiers);
         event.setTimestamp(timestamp);
         QApplication::sendEvent(receiver, &event);
     }

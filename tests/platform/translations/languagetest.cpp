@@ -80,7 +80,8 @@ TEST(LanguageFile, ReadsSectionsEscapesAndRefusesFilesWithoutALanguage)
     EXPECT_EQ(file->id(), 1033);
     EXPECT_EQ(file->name(), QStringLiteral("English"));
     EXPECT_EQ(file->text(QStringLiteral("JANELA"), QStringLiteral("menu.hint")), QStringLiteral("Two\nlines"));
-    EXPECT_EQ(file->text(QStringLiteral("Janela"), QStringLiteral("Absent"), QStringLiteral("fb")), QStringLiteral("fb"));
+    EXPECT_EQ(file->text(QStringLiteral("Janela"), QStringLiteral("Absent"), QStringLiteral("fb")),
+              QStringLiteral("fb"));
     EXPECT_EQ(file->section(QStringLiteral("Janela")).size(), 10);
 
     const struct {

@@ -13,34 +13,34 @@ namespace Script {
 // compiler easy to read side by side.
 enum class NodeKind : unsigned char {
     // Expressions
-    IntLit,    // intValue
-    FloatLit,  // floatValue
-    StrLit,    // text
+    IntLit,   // intValue
+    FloatLit, // floatValue
+    StrLit,   // text
     NilLit,
-    Name,      // text: an identifier
-    Member,    // text: member name; [object]
-    Index,     // [base, index...]
-    Call,      // [callee, arg...]; flag: written with parentheses
-    Unary,     // op; [operand]
-    Binary,    // op; [left, right]
-    SetLit,    // [element or Range...]
-    Range,     // [low, high]
+    Name,   // text: an identifier
+    Member, // text: member name; [object]
+    Index,  // [base, index...]
+    Call,   // [callee, arg...]; flag: written with parentheses
+    Unary,  // op; [operand]
+    Binary, // op; [left, right]
+    SetLit, // [element or Range...]
+    Range,  // [low, high]
     // Statements
-    Compound,  // [statement...]
-    Assign,    // [target, value]
-    ExprStmt,  // [call or name]
-    If,        // [condition, then, else?]
-    Case,      // [selector, CaseArm..., Compound else?]; flag: has else
-    CaseArm,   // [SetLit labels, statement]
-    For,       // text: variable; [from, to, body]; flag: downto
-    While,     // [condition, body]
-    Repeat,    // [Compound body, condition]
-    TryExcept, // [Compound body, ExceptOn..., Compound else?]; flag: has else
-    ExceptOn,  // text: variable (may be empty); [Name class, statement]
-    TryFinally,// [Compound body, Compound finally]
-    Raise,     // [exception?]
-    With,      // [object..., body]
-    Exit,      // [result?]
+    Compound,   // [statement...]
+    Assign,     // [target, value]
+    ExprStmt,   // [call or name]
+    If,         // [condition, then, else?]
+    Case,       // [selector, CaseArm..., Compound else?]; flag: has else
+    CaseArm,    // [SetLit labels, statement]
+    For,        // text: variable; [from, to, body]; flag: downto
+    While,      // [condition, body]
+    Repeat,     // [Compound body, condition]
+    TryExcept,  // [Compound body, ExceptOn..., Compound else?]; flag: has else
+    ExceptOn,   // text: variable (may be empty); [Name class, statement]
+    TryFinally, // [Compound body, Compound finally]
+    Raise,      // [exception?]
+    With,       // [object..., body]
+    Exit,       // [result?]
     Break,
     Continue,
     Empty,
@@ -73,7 +73,11 @@ struct Node {
 
     Node(NodeKind k, SourcePos p) : kind(k), pos(p) {}
     Node* kid(size_t i) const { return i < kids.size() ? kids[i].get() : nullptr; }
-    Node* add(std::unique_ptr<Node> n) { kids.push_back(std::move(n)); return kids.back().get(); }
+    Node* add(std::unique_ptr<Node> n)
+    {
+        kids.push_back(std::move(n));
+        return kids.back().get();
+    }
 };
 
 using NodePtr = std::unique_ptr<Node>;

@@ -15,7 +15,6 @@ Value DynamicGlobalExpr::eval(Frame& f)
     f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Members
 
@@ -53,9 +52,11 @@ Value callNative(Frame& f, const NativeRoutine& routine, const Value& self, ArgL
 void checkArgCount(Frame& f, const NativeRoutine& routine, int count, SourcePos pos)
 {
     if (count < routine.minArgs)
-        f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Not enough actual parameters for '%1'").arg(routine.name));
+        f.in->throwError(pos, QStringLiteral("EScriptError"),
+                         QStringLiteral("Not enough actual parameters for '%1'").arg(routine.name));
     if (routine.maxArgs >= 0 && count > routine.maxArgs)
-        f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Too many actual parameters for '%1'").arg(routine.name));
+        f.in->throwError(pos, QStringLiteral("EScriptError"),
+                         QStringLiteral("Too many actual parameters for '%1'").arg(routine.name));
 }
 }
 
@@ -64,7 +65,8 @@ bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out
     if (object.isNil() || object.isUnassigned())
         nilObject(f, pos, name);
     if (isDeadObject(object))
-        f.in->throwError(pos, QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: '%1' of a freed object").arg(name));
+        f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+                         QStringLiteral("Access violation: '%1' of a freed object").arg(name));
     const QString lower = name.toLower();
     if (object.type() == ValueType::Object || object.type() == ValueType::Class) {
         const ClassInfo* cls = object.classInfo();
@@ -121,7 +123,8 @@ bool trySetMember(Frame& f, const Value& object, const QString& name, const Valu
     if (object.isNil() || object.isUnassigned())
         nilObject(f, pos, name);
     if (isDeadObject(object))
-        f.in->throwError(pos, QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: '%1' of a freed object").arg(name));
+        f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+                         QStringLiteral("Access violation: '%1' of a freed object").arg(name));
     if (auto* e = dynamic_cast<const ExceptionData*>(object.objectData())) {
         if (name.compare(QLatin1String("message"), Qt::CaseInsensitive) == 0) {
             const_cast<ExceptionData*>(e)->message = value.toString();
@@ -131,7 +134,8 @@ bool trySetMember(Frame& f, const Value& object, const QString& name, const Valu
     if (const ClassInfo* cls = object.classInfo()) {
         if (const ClassInfo::Property* property = cls->findProperty(name.toLower())) {
             if (!property->setter)
-                f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(name));
+                f.in->throwError(pos, QStringLiteral("EScriptError"),
+                                 QStringLiteral("Property '%1' is read-only").arg(name));
             QList<Value> args{value};
             CallContext ctx{*f.in, object, args};
             try {
@@ -152,8 +156,8 @@ bool trySetMember(Frame& f, const Value& object, const QString& name, const Valu
     return false;
 }
 
-bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& args, quint64& byRef,
-                   Value& result, SourcePos pos)
+bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result,
+                   SourcePos pos)
 {
     if (object.isNil() || object.isUnassigned())
         nilObject(f, pos, name);
@@ -236,7 +240,8 @@ qsizetype stringIndex(Frame& f, SourcePos pos, const ArgList& idx, const QString
 {
     const qint64 i = idx[0].toInteger();
     if (i < 1 || i > s.size())
-        f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
+        f.in->throwError(pos, QStringLiteral("ERangeError"),
+                         QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
     return qsizetype(i - 1);
 }
 
@@ -251,13 +256,15 @@ Value& arrayElement(Frame& f, SourcePos pos, const Value& array, const ArgList& 
         if (!arr)
             f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
         // Characters index an array[Char]; False and True are 0 and 1 as indexes.
-        const qint64 n = iv.type() == ValueType::Boolean || (arr->charIndex && iv.isString()) ? iv.toOrdinal()
-                                                                                              : iv.toInteger();
+        const qint64 n =
+            iv.type() == ValueType::Boolean || (arr->charIndex && iv.isString()) ? iv.toOrdinal() : iv.toInteger();
         const qint64 i = n - arr->low;
         if (i < 0 || i >= arr->items.size())
             f.in->throwError(pos, QStringLiteral("ERangeError"),
                              QStringLiteral("Array index %1 out of range %2..%3")
-                                 .arg(n).arg(arr->low).arg(arr->low + arr->items.size() - 1));
+                                 .arg(n)
+                                 .arg(arr->low)
+                                 .arg(arr->low + arr->items.size() - 1));
         cur = &arr->items[i];
     }
     return *cur;
@@ -341,8 +348,7 @@ namespace {
 class CallScope
 {
 public:
-    CallScope(Interpreter& in, const ScriptRoutine* routine, SourcePos callSite)
-        : m_in(in), m_record{routine, callSite}
+    CallScope(Interpreter& in, const ScriptRoutine* routine, SourcePos callSite) : m_in(in), m_record{routine, callSite}
     {
         in.enterCall(m_record);
     }
@@ -540,7 +546,8 @@ Value MethodCallExpr::eval(Frame& f)
     Value result;
     quint64 byRef = 0;
     if (isDeadObject(target))
-        f.in->throwError(pos, QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: '%1' of a freed object").arg(name));
+        f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+                         QStringLiteral("Access violation: '%1' of a freed object").arg(name));
     if (!tryCallMember(f, target, name, values, byRef, result, pos)) {
         // A property holding something callable is not a thing here; an indexed property
         // read with parentheses is not either.
@@ -561,8 +568,8 @@ Value WithNameExpr::eval(Frame& f)
         if (isCall) {
             // The arguments are evaluated once, for the routine that takes them.
             const ClassInfo* cls = object.classInfo();
-            const bool has = (cls && cls->findMethod(name.toLower()))
-                             || (f.in->host() && f.in->host()->hasMethod(object, name));
+            const bool has =
+                (cls && cls->findMethod(name.toLower())) || (f.in->host() && f.in->host()->hasMethod(object, name));
             if (!has)
                 continue;
             ArgList values;

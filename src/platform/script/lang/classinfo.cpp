@@ -116,10 +116,10 @@ const ClassInfo* exceptionClass()
 {
     static const ClassInfo* root = [] {
         ClassInfo* e = defineClass(QStringLiteral("Exception"), nullptr);
-        for (const char* name : {"EAbort", "EConvertError", "EMathError", "EListError", "EStringListError",
-                                 "EInOutError", "EAccessViolation", "EVariantError", "EStackOverflow",
-                                 "EScriptError", "EDatabaseError", "EComponentError", "EInvalidOperation",
-                                 "EFilerError", "EReadError", "EWriteError", "EClassNotFound"}) {
+        for (const char* name :
+             {"EAbort", "EConvertError", "EMathError", "EListError", "EStringListError", "EInOutError",
+              "EAccessViolation", "EVariantError", "EStackOverflow", "EScriptError", "EDatabaseError",
+              "EComponentError", "EInvalidOperation", "EFilerError", "EReadError", "EWriteError", "EClassNotFound"}) {
             defineClass(QString::fromLatin1(name), e);
         }
         const ClassInfo* math = findClass(QStringLiteral("EMathError"));

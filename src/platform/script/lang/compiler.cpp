@@ -11,8 +11,16 @@ namespace {
 bool isArithmetic(Tok op)
 {
     switch (op) {
-    case Tok::Plus: case Tok::Minus: case Tok::Star: case Tok::Div: case Tok::Mod: case Tok::And:
-    case Tok::Or: case Tok::Xor: case Tok::Shl: case Tok::Shr:
+    case Tok::Plus:
+    case Tok::Minus:
+    case Tok::Star:
+    case Tok::Div:
+    case Tok::Mod:
+    case Tok::And:
+    case Tok::Or:
+    case Tok::Xor:
+    case Tok::Shl:
+    case Tok::Shr:
         return true;
     default:
         return false;
@@ -22,7 +30,11 @@ bool isArithmetic(Tok op)
 bool isComparison(Tok op)
 {
     switch (op) {
-    case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::LessEqual: case Tok::Greater:
+    case Tok::Equal:
+    case Tok::NotEqual:
+    case Tok::Less:
+    case Tok::LessEqual:
+    case Tok::Greater:
     case Tok::GreaterEqual:
         return true;
     default:
@@ -33,20 +45,22 @@ bool isComparison(Tok op)
 SType typeOfName(const QString& lower, bool* isDateTime)
 {
     static const QHash<QString, SType> types = {
-        {"integer", SType::Int}, {"int64", SType::Int}, {"longint", SType::Int}, {"cardinal", SType::Int},
-        {"word", SType::Int}, {"byte", SType::Int}, {"smallint", SType::Int}, {"shortint", SType::Int},
-        {"longword", SType::Int}, {"uint64", SType::Int}, {"nativeint", SType::Int},
-        {"double", SType::Float}, {"extended", SType::Float}, {"single", SType::Float}, {"real", SType::Float},
-        {"currency", SType::Float}, {"comp", SType::Float},
-        {"string", SType::Str}, {"ansistring", SType::Str}, {"widestring", SType::Str},
-        {"unicodestring", SType::Str}, {"shortstring", SType::Str}, {"char", SType::Char},
-        {"widechar", SType::Char}, {"ansichar", SType::Char}, {"pchar", SType::Str},
-        {"boolean", SType::Bool}, {"bytebool", SType::Bool}, {"wordbool", SType::Bool}, {"longbool", SType::Bool},
-        {"tdatetime", SType::Date}, {"tdate", SType::Date}, {"ttime", SType::Date},
+        {"integer", SType::Int},     {"int64", SType::Int},      {"longint", SType::Int},
+        {"cardinal", SType::Int},    {"word", SType::Int},       {"byte", SType::Int},
+        {"smallint", SType::Int},    {"shortint", SType::Int},   {"longword", SType::Int},
+        {"uint64", SType::Int},      {"nativeint", SType::Int},  {"double", SType::Float},
+        {"extended", SType::Float},  {"single", SType::Float},   {"real", SType::Float},
+        {"currency", SType::Float},  {"comp", SType::Float},     {"string", SType::Str},
+        {"ansistring", SType::Str},  {"widestring", SType::Str}, {"unicodestring", SType::Str},
+        {"shortstring", SType::Str}, {"char", SType::Char},      {"widechar", SType::Char},
+        {"ansichar", SType::Char},   {"pchar", SType::Str},      {"boolean", SType::Bool},
+        {"bytebool", SType::Bool},   {"wordbool", SType::Bool},  {"longbool", SType::Bool},
+        {"tdatetime", SType::Date},  {"tdate", SType::Date},     {"ttime", SType::Date},
         {"set", SType::Set},
     };
     if (isDateTime)
-        *isDateTime = lower == QLatin1String("tdatetime") || lower == QLatin1String("tdate") || lower == QLatin1String("ttime");
+        *isDateTime =
+            lower == QLatin1String("tdatetime") || lower == QLatin1String("tdate") || lower == QLatin1String("ttime");
     return types.value(lower, SType::Any);
 }
 
@@ -55,11 +69,21 @@ SType typeOfName(const QString& lower, bool* isDateTime)
 bool builtinRange(const QString& lower, qint64& low, qint64& high)
 {
     static const QHash<QString, std::pair<qint64, qint64>> ranges = {
-        {"boolean", {0, 1}}, {"bytebool", {0, 1}}, {"wordbool", {0, 1}}, {"longbool", {0, 1}},
-        {"char", {0, 255}}, {"ansichar", {0, 255}}, {"widechar", {0, 65535}},
-        {"byte", {0, 255}}, {"shortint", {-128, 127}}, {"word", {0, 65535}}, {"smallint", {-32768, 32767}},
-        {"integer", {-2147483647 - 1, 2147483647}}, {"longint", {-2147483647 - 1, 2147483647}},
-        {"cardinal", {0, 4294967295}}, {"longword", {0, 4294967295}},
+        {"boolean", {0, 1}},
+        {"bytebool", {0, 1}},
+        {"wordbool", {0, 1}},
+        {"longbool", {0, 1}},
+        {"char", {0, 255}},
+        {"ansichar", {0, 255}},
+        {"widechar", {0, 65535}},
+        {"byte", {0, 255}},
+        {"shortint", {-128, 127}},
+        {"word", {0, 65535}},
+        {"smallint", {-32768, 32767}},
+        {"integer", {-2147483647 - 1, 2147483647}},
+        {"longint", {-2147483647 - 1, 2147483647}},
+        {"cardinal", {0, 4294967295}},
+        {"longword", {0, 4294967295}},
         {"int64", {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}},
     };
     const auto it = ranges.constFind(lower);
@@ -262,7 +286,8 @@ void Compiler::declareLocals(Node& decl, std::vector<StmtPtr>* initializers)
         if ((m_topLevel ? m_globalConsts : m_localConsts).contains(lower))
             fail(decl.pos, QStringLiteral("Identifier redeclared: '%1'").arg(decl.text));
         const VarInit init = varInit(decl.kid(0));
-        Value v = decl.kid(1)->kind == NodeKind::ArrayLit ? arrayConstant(*decl.kid(1), init) : constantValue(*decl.kid(1));
+        Value v =
+            decl.kid(1)->kind == NodeKind::ArrayLit ? arrayConstant(*decl.kid(1), init) : constantValue(*decl.kid(1));
         if (init.type != SType::Any && !init.isArray) {
             try {
                 v = coerce(v, init.type);
@@ -547,7 +572,8 @@ void Compiler::compileProgram(Node& root)
     for (const auto& [name, first] : program.byName.asKeyValueRange()) {
         for (const ScriptRoutine* routine = first; routine; routine = routine->nextOverload) {
             if (!routine->hasBody)
-                diagnostics.append({routine->pos, QStringLiteral("Unsatisfied forward declaration: '%1'").arg(routine->name)});
+                diagnostics.append(
+                    {routine->pos, QStringLiteral("Unsatisfied forward declaration: '%1'").arg(routine->name)});
         }
     }
     // Pass 2: bodies, and the main block's statements with the global initial values where
@@ -706,7 +732,8 @@ StmtPtr Compiler::compileStatement(Node& node)
     case NodeKind::Break:
     case NodeKind::Continue:
         if (m_loopDepth == 0)
-            fail(node.pos, QStringLiteral("'%1' outside a loop").arg(node.kind == NodeKind::Break ? "Break" : "Continue"));
+            fail(node.pos,
+                 QStringLiteral("'%1' outside a loop").arg(node.kind == NodeKind::Break ? "Break" : "Continue"));
         out = std::make_unique<JumpStmt>(node.kind == NodeKind::Break ? Flow::Break : Flow::Continue);
         break;
     case NodeKind::Empty:
@@ -737,8 +764,8 @@ StmtPtr Compiler::compileAssign(Node& node)
             return s;
         }
     }
-    if (auto* sum = dynamic_cast<BinaryExpr*>(value.get()); sum && sum->op == Tok::Plus
-        && (target->type == SType::Str || target->type == SType::Any)) {
+    if (auto* sum = dynamic_cast<BinaryExpr*>(value.get());
+        sum && sum->op == Tok::Plus && (target->type == SType::Str || target->type == SType::Any)) {
         auto sameSlot = [&](bool& global, int& slot) {
             auto* tl = dynamic_cast<LocalExpr*>(target.get());
             auto* sl = dynamic_cast<LocalExpr*>(sum->left.get());
@@ -863,7 +890,8 @@ StmtPtr Compiler::compileExit(Node& node)
     auto block = std::make_unique<BlockStmt>();
     auto assign = std::make_unique<AssignStmt>();
     assign->pos = node.pos;
-    assign->target = std::make_unique<LocalExpr>(m_routine->resultSlot, m_routine->slots[size_t(m_routine->resultSlot)].type);
+    assign->target =
+        std::make_unique<LocalExpr>(m_routine->resultSlot, m_routine->slots[size_t(m_routine->resultSlot)].type);
     assign->value = compileExpr(*node.kid(0));
     block->body.push_back(std::move(assign));
     block->body.push_back(std::make_unique<JumpStmt>(Flow::Exit));
@@ -944,7 +972,8 @@ ExprPtr Compiler::compileExpr(Node& node)
         if (node.op == Tok::Not && u->operand->type == SType::Bool)
             u->type = SType::Bool;
         else if (node.op != Tok::Not)
-            u->type = u->operand->type == SType::Int || u->operand->type == SType::Float ? u->operand->type : SType::Any;
+            u->type =
+                u->operand->type == SType::Int || u->operand->type == SType::Float ? u->operand->type : SType::Any;
         out = std::move(u);
         break;
     }
@@ -1018,12 +1047,14 @@ ExprPtr Compiler::compileBinary(Node& node)
         b->type = SType::Bool;
     else if (node.op == Tok::Plus && (lt == SType::Str || rt == SType::Str || lt == SType::Char || rt == SType::Char))
         b->type = SType::Str;
-    else if ((node.op == Tok::And || node.op == Tok::Or || node.op == Tok::Xor) && lt == SType::Bool && rt == SType::Bool)
+    else if ((node.op == Tok::And || node.op == Tok::Or || node.op == Tok::Xor) && lt == SType::Bool
+             && rt == SType::Bool)
         b->type = SType::Bool;
     return b;
 }
 
-void Compiler::compileArgs(std::vector<Node*>& args, CallArgs& out, const std::vector<bool>* byRef, const QString& routine)
+void Compiler::compileArgs(std::vector<Node*>& args, CallArgs& out, const std::vector<bool>* byRef,
+                           const QString& routine)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         ExprPtr e = compileExpr(*args[i]);
@@ -1105,7 +1136,8 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
     } else {
         for (size_t i = 0; i < compiled.size(); ++i) {
             if (i < routine->byRef.size() && routine->byRef[i] && !compiled[i]->isLValue())
-                fail(list[i]->pos, QStringLiteral("Variable required for argument %1 of '%2'").arg(i + 1).arg(routine->name));
+                fail(list[i]->pos,
+                     QStringLiteral("Variable required for argument %1 of '%2'").arg(i + 1).arg(routine->name));
             call->args.exprs.push_back(std::move(compiled[i]));
         }
     }
@@ -1121,7 +1153,9 @@ ExprPtr Compiler::callScript(const ScriptRoutine* routine, SourcePos pos, std::v
         }
     }
     if (routine->isFunction)
-        call->type = routine->slots[size_t(routine->resultSlot)].isArray ? SType::Any : routine->slots[size_t(routine->resultSlot)].type;
+        call->type = routine->slots[size_t(routine->resultSlot)].isArray
+                         ? SType::Any
+                         : routine->slots[size_t(routine->resultSlot)].type;
     return call;
 }
 
@@ -1281,8 +1315,9 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
             if (!t.ordinal)
                 fail(pos, QStringLiteral("Ordinal type expected"));
             const qint64 n = lower == QLatin1String("low") ? t.low : t.high;
-            return std::make_unique<ConstExpr>(t.isChar ? Value(QString(QChar(char16_t(n))))
-                                               : t.isBool ? Value(n != 0) : Value(n));
+            return std::make_unique<ConstExpr>(t.isChar   ? Value(QString(QChar(char16_t(n))))
+                                               : t.isBool ? Value(n != 0)
+                                                          : Value(n));
         }
     }
     const auto native = in.libraryRoutines().constFind(lower);
@@ -1344,7 +1379,8 @@ ExprPtr Compiler::compileTarget(Node& node)
         const QString lower = node.text.toLower();
         // Inside a function its own name is its result.
         if (!m_topLevel && m_routine->isFunction && lower == m_routine->name.toLower() && findLocal(lower) < 0) {
-            ExprPtr e = std::make_unique<LocalExpr>(m_routine->resultSlot, m_routine->slots[size_t(m_routine->resultSlot)].type);
+            ExprPtr e = std::make_unique<LocalExpr>(m_routine->resultSlot,
+                                                    m_routine->slots[size_t(m_routine->resultSlot)].type);
             e->pos = node.pos;
             return e;
         }

@@ -16,7 +16,9 @@ struct Compiler {
     QList<Diagnostic>& diagnostics;
 
     Compiler(Interpreter& interpreter, Program& prog, QList<Diagnostic>& diags)
-        : in(interpreter), program(prog), diagnostics(diags) {}
+        : in(interpreter), program(prog), diagnostics(diags)
+    {
+    }
 
     void compileProgram(Node& root);
 
@@ -99,8 +101,8 @@ private:
     QHash<QString, Value> m_globalConsts;
     QHash<QString, TypeDesc> m_globalTypes;
     QHash<const Node*, ScriptRoutine*> m_routineOf; // each routine node's routine (overloads share names)
-    std::vector<int> m_withSlots; // innermost last
-    bool m_bypassWith = false;    // the next name is resolved as if outside every with
+    std::vector<int> m_withSlots;                   // innermost last
+    bool m_bypassWith = false;                      // the next name is resolved as if outside every with
     int m_loopDepth = 0;
 };
 

@@ -21,9 +21,18 @@ using Ctx = CallContext;
 // what would exhaust memory.
 constexpr qint64 kMaxLength = 64 * 1024 * 1024;
 
-QString str(Ctx& c, int i) { return c.arg(i).toString(); }
-qint64 num(Ctx& c, int i) { return c.arg(i).toInteger(); }
-double flt(Ctx& c, int i) { return c.arg(i).toFloat(); }
+QString str(Ctx& c, int i)
+{
+    return c.arg(i).toString();
+}
+qint64 num(Ctx& c, int i)
+{
+    return c.arg(i).toInteger();
+}
+double flt(Ctx& c, int i)
+{
+    return c.arg(i).toFloat();
+}
 
 [[noreturn]] void convertError(const QString& message)
 {
@@ -39,8 +48,14 @@ qint64 checkedLength(qint64 n)
     return n;
 }
 
-Value dt(double days) { return Value::dateTime(days); }
-Value dt(const QDateTime& d) { return Value::dateTime(toScriptDateTime(d)); }
+Value dt(double days)
+{
+    return Value::dateTime(days);
+}
+Value dt(const QDateTime& d)
+{
+    return Value::dateTime(toScriptDateTime(d));
+}
 
 // Digits of a fixed-point text grouped by thousands ("1234567.5" -> "1,234,567.5").
 QString groupThousands(const QString& fixed, QChar separator)
@@ -136,7 +151,8 @@ QString formatText(const QString& format, const QList<Value>& args, QChar decima
                        .replace(u'\x1', thousandSeparator);
             break;
         case 'e':
-            text = QString::number(v.toFloat(), 'E', precision < 0 ? 14 : precision - 1).replace(u'.', decimalSeparator);
+            text =
+                QString::number(v.toFloat(), 'E', precision < 0 ? 14 : precision - 1).replace(u'.', decimalSeparator);
             break;
         case 'g':
             text = QString::number(v.toFloat(), 'g', precision < 0 ? 15 : precision).replace(u'.', decimalSeparator);
@@ -193,7 +209,8 @@ QString writtenText(const QList<Value>& args)
 {
     QString text;
     for (const Value& v : args)
-        text += v.type() == ValueType::Boolean ? (v.rawBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : v.toString();
+        text += v.type() == ValueType::Boolean ? (v.rawBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                                               : v.toString();
     return text;
 }
 
@@ -240,69 +257,81 @@ void declareSystem(Library& l)
         const auto& handling = c.interpreter.handledErrors();
         return handling.empty() ? Value(QString()) : Value(handling.back().className);
     });
-    l.addRoutine("Include", 2, 2, [](Ctx& c) {
-        auto bits = setBits(c.arg(0));
-        bits.set(size_t(setElement(c, 1)));
-        c.arg(0) = Value::set(bits);
-        return Value();
-    }, 0x1);
-    l.addRoutine("Exclude", 2, 2, [](Ctx& c) {
-        auto bits = setBits(c.arg(0));
-        bits.reset(size_t(setElement(c, 1)));
-        c.arg(0) = Value::set(bits);
-        return Value();
-    }, 0x1);
+    l.addRoutine(
+        "Include", 2, 2,
+        [](Ctx& c) {
+            auto bits = setBits(c.arg(0));
+            bits.set(size_t(setElement(c, 1)));
+            c.arg(0) = Value::set(bits);
+            return Value();
+        },
+        0x1);
+    l.addRoutine(
+        "Exclude", 2, 2,
+        [](Ctx& c) {
+            auto bits = setBits(c.arg(0));
+            bits.reset(size_t(setElement(c, 1)));
+            c.arg(0) = Value::set(bits);
+            return Value();
+        },
+        0x1);
     // Str(x, s): the text Write would print (with a field width, x:8:2, when given one).
-    l.addRoutine("Str", 2, 2, [](Ctx& c) {
-        const Value& v = c.arg(0);
-        c.arg(1) = Value(v.type() == ValueType::Boolean ? writtenText({v}) : v.toString());
-        return Value();
-    }, 0x2);
+    l.addRoutine(
+        "Str", 2, 2,
+        [](Ctx& c) {
+            const Value& v = c.arg(0);
+            c.arg(1) = Value(v.type() == ValueType::Boolean ? writtenText({v}) : v.toString());
+            return Value();
+        },
+        0x2);
     // Val(s, v, code): v as the number s holds (an integer for an integer variable); code is
     // 0, or the place of the first character that does not fit.
-    l.addRoutine("Val", 3, 3, [](Ctx& c) {
-        const QString s = str(c, 0);
-        const bool wantsInteger = c.arg(1).isInteger();
-        bool ok = false;
-        Value result;
-        const QString t = s.trimmed();
-        if (wantsInteger) {
-            const qint64 n = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
-            result = Value(n);
-        } else {
-            const double f = t.toDouble(&ok);
-            result = Value(f);
-        }
-        if (ok && !t.isEmpty()) {
-            c.arg(1) = result;
-            c.arg(2) = Value(qint64(0));
-            return Value();
-        }
-        // The first place where the text stops being a number.
-        qsizetype at = 0;
-        while (at < s.size() && s.at(at) == u' ')
-            ++at;
-        const qsizetype start = at;
-        if (at < s.size() && (s.at(at) == u'-' || s.at(at) == u'+'))
-            ++at;
-        bool seenPoint = false, seenExp = false;
-        while (at < s.size()) {
-            const QChar ch = s.at(at);
-            if (ch.isDigit() || (!wantsInteger && ch == u'.' && !seenPoint && !seenExp)) {
-                seenPoint = seenPoint || ch == u'.';
-            } else if (!wantsInteger && (ch == u'e' || ch == u'E') && !seenExp && at > start) {
-                seenExp = true;
-                if (at + 1 < s.size() && (s.at(at + 1) == u'-' || s.at(at + 1) == u'+'))
-                    ++at;
+    l.addRoutine(
+        "Val", 3, 3,
+        [](Ctx& c) {
+            const QString s = str(c, 0);
+            const bool wantsInteger = c.arg(1).isInteger();
+            bool ok = false;
+            Value result;
+            const QString t = s.trimmed();
+            if (wantsInteger) {
+                const qint64 n = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+                result = Value(n);
             } else {
-                break;
+                const double f = t.toDouble(&ok);
+                result = Value(f);
             }
-            ++at;
-        }
-        c.arg(1) = wantsInteger ? Value(qint64(0)) : Value(0.0);
-        c.arg(2) = Value(qint64(qMax<qsizetype>(1, at + 1)));
-        return Value();
-    }, 0x6);
+            if (ok && !t.isEmpty()) {
+                c.arg(1) = result;
+                c.arg(2) = Value(qint64(0));
+                return Value();
+            }
+            // The first place where the text stops being a number.
+            qsizetype at = 0;
+            while (at < s.size() && s.at(at) == u' ')
+                ++at;
+            const qsizetype start = at;
+            if (at < s.size() && (s.at(at) == u'-' || s.at(at) == u'+'))
+                ++at;
+            bool seenPoint = false, seenExp = false;
+            while (at < s.size()) {
+                const QChar ch = s.at(at);
+                if (ch.isDigit() || (!wantsInteger && ch == u'.' && !seenPoint && !seenExp)) {
+                    seenPoint = seenPoint || ch == u'.';
+                } else if (!wantsInteger && (ch == u'e' || ch == u'E') && !seenExp && at > start) {
+                    seenExp = true;
+                    if (at + 1 < s.size() && (s.at(at + 1) == u'-' || s.at(at + 1) == u'+'))
+                        ++at;
+                } else {
+                    break;
+                }
+                ++at;
+            }
+            c.arg(1) = wantsInteger ? Value(qint64(0)) : Value(0.0);
+            c.arg(2) = Value(qint64(qMax<qsizetype>(1, at + 1)));
+            return Value();
+        },
+        0x6);
     l.addRoutine("Length", 1, 1, [](Ctx& c) {
         const Value& v = c.arg(0);
         if (const ArrayData* a = v.arrayData())
@@ -329,41 +358,50 @@ void declareSystem(Library& l)
         const qint64 offset = c.count() > 2 ? qMax<qint64>(1, num(c, 2)) : 1;
         return Value(qint64(str(c, 1).indexOf(str(c, 0), offset - 1) + 1));
     });
-    l.addRoutine("Delete", 3, 3, [](Ctx& c) {
-        QString s = str(c, 0);
-        const qint64 index = num(c, 1), count = num(c, 2);
-        if (index >= 1 && index <= s.size() && count > 0)
-            s.remove(index - 1, qMin<qint64>(count, s.size()));
-        c.arg(0) = Value(s);
-        return Value();
-    }, 0x1);
-    l.addRoutine("Insert", 3, 3, [](Ctx& c) {
-        QString s = str(c, 1);
-        const qint64 index = qBound<qint64>(1, num(c, 2), s.size() + 1);
-        s.insert(index - 1, str(c, 0));
-        c.arg(1) = Value(s);
-        return Value();
-    }, 0x2);
-    l.addRoutine("SetLength", 2, 2, [](Ctx& c) {
-        const qint64 n = checkedLength(num(c, 1));
-        if (ArrayData* a = c.arg(0).arrayData()) {
-            c.interpreter.reserveMemory((n - a->items.size()) * qint64(sizeof(Value)));
-            a->items.resize(n);
+    l.addRoutine(
+        "Delete", 3, 3,
+        [](Ctx& c) {
+            QString s = str(c, 0);
+            const qint64 index = num(c, 1), count = num(c, 2);
+            if (index >= 1 && index <= s.size() && count > 0)
+                s.remove(index - 1, qMin<qint64>(count, s.size()));
+            c.arg(0) = Value(s);
             return Value();
-        }
-        if (c.arg(0).isUnassigned() && !c.arg(0).isString()) {
-            // An untyped variable becomes a dynamic array, as `array of` declarations do.
-            c.interpreter.reserveMemory(n * qint64(sizeof(Value)));
-            QList<Value> items(n);
-            c.arg(0) = Value::array(std::move(items));
+        },
+        0x1);
+    l.addRoutine(
+        "Insert", 3, 3,
+        [](Ctx& c) {
+            QString s = str(c, 1);
+            const qint64 index = qBound<qint64>(1, num(c, 2), s.size() + 1);
+            s.insert(index - 1, str(c, 0));
+            c.arg(1) = Value(s);
             return Value();
-        }
-        QString s = str(c, 0);
-        c.interpreter.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
-        s = s.leftJustified(int(n), u' ', true);
-        c.arg(0) = Value(s);
-        return Value();
-    }, 0x1);
+        },
+        0x2);
+    l.addRoutine(
+        "SetLength", 2, 2,
+        [](Ctx& c) {
+            const qint64 n = checkedLength(num(c, 1));
+            if (ArrayData* a = c.arg(0).arrayData()) {
+                c.interpreter.reserveMemory((n - a->items.size()) * qint64(sizeof(Value)));
+                a->items.resize(n);
+                return Value();
+            }
+            if (c.arg(0).isUnassigned() && !c.arg(0).isString()) {
+                // An untyped variable becomes a dynamic array, as `array of` declarations do.
+                c.interpreter.reserveMemory(n * qint64(sizeof(Value)));
+                QList<Value> items(n);
+                c.arg(0) = Value::array(std::move(items));
+                return Value();
+            }
+            QString s = str(c, 0);
+            c.interpreter.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
+            s = s.leftJustified(int(n), u' ', true);
+            c.arg(0) = Value(s);
+            return Value();
+        },
+        0x1);
     l.addRoutine("High", 1, 1, [](Ctx& c) {
         if (const ArrayData* a = c.arg(0).arrayData())
             return Value(a->low + a->items.size() - 1);
@@ -374,14 +412,20 @@ void declareSystem(Library& l)
             return Value(a->low);
         return Value(qint64(1));
     });
-    l.addRoutine("Inc", 1, 2, [](Ctx& c) {
-        c.arg(0) = Value(qint64(quint64(num(c, 0)) + quint64(c.count() > 1 ? num(c, 1) : 1)));
-        return Value();
-    }, 0x1);
-    l.addRoutine("Dec", 1, 2, [](Ctx& c) {
-        c.arg(0) = Value(qint64(quint64(num(c, 0)) - quint64(c.count() > 1 ? num(c, 1) : 1)));
-        return Value();
-    }, 0x1);
+    l.addRoutine(
+        "Inc", 1, 2,
+        [](Ctx& c) {
+            c.arg(0) = Value(qint64(quint64(num(c, 0)) + quint64(c.count() > 1 ? num(c, 1) : 1)));
+            return Value();
+        },
+        0x1);
+    l.addRoutine(
+        "Dec", 1, 2,
+        [](Ctx& c) {
+            c.arg(0) = Value(qint64(quint64(num(c, 0)) - quint64(c.count() > 1 ? num(c, 1) : 1)));
+            return Value();
+        },
+        0x1);
     l.addRoutine("Ord", 1, 1, [](Ctx& c) { return Value(c.arg(0).toOrdinal()); });
     l.addRoutine("Chr", 1, 1, [](Ctx& c) {
         const qint64 n = num(c, 0);
@@ -412,7 +456,10 @@ void declareSystem(Library& l)
     // Round halves to the even neighbour, as the classic Round does.
     l.addRoutine("Round", 1, 1, [toInt](Ctx& c) { return toInt(std::nearbyint(flt(c, 0))); });
     l.addRoutine("Int", 1, 1, [](Ctx& c) { return Value(std::trunc(flt(c, 0))); });
-    l.addRoutine("Frac", 1, 1, [](Ctx& c) { const double f = flt(c, 0); return Value(f - std::trunc(f)); });
+    l.addRoutine("Frac", 1, 1, [](Ctx& c) {
+        const double f = flt(c, 0);
+        return Value(f - std::trunc(f));
+    });
     l.addRoutine("Sin", 1, 1, [](Ctx& c) { return Value(std::sin(flt(c, 0))); });
     l.addRoutine("Cos", 1, 1, [](Ctx& c) { return Value(std::cos(flt(c, 0))); });
     l.addRoutine("ArcTan", 1, 1, [](Ctx& c) { return Value(std::atan(flt(c, 0))); });
@@ -458,7 +505,9 @@ void declareSysUtils(Library& l)
 {
     l.addRoutine("IntToStr", 1, 1, [](Ctx& c) { return Value(QString::number(num(c, 0))); });
     l.addRoutine("IntToHex", 2, 2, [](Ctx& c) {
-        return Value(QString::number(quint64(num(c, 0)), 16).toUpper().rightJustified(int(qBound<qint64>(qint64(0), num(c, 1), qint64(16))), u'0'));
+        return Value(QString::number(quint64(num(c, 0)), 16)
+                         .toUpper()
+                         .rightJustified(int(qBound<qint64>(qint64(0), num(c, 1), qint64(16))), u'0'));
     });
     auto strToInt = [](const QString& text, bool* ok) {
         const QString t = text.trimmed();
@@ -513,15 +562,20 @@ void declareSysUtils(Library& l)
             s.chop(1);
         return Value(s);
     });
-    l.addRoutine("QuotedStr", 1, 1, [](Ctx& c) {
-        return Value(u'\'' + QString(str(c, 0)).replace(u'\'', QLatin1String("''")) + u'\'');
-    });
-    l.addRoutine("CompareText", 2, 2, [](Ctx& c) { return Value(qint64(QString::compare(str(c, 0), str(c, 1), Qt::CaseInsensitive))); });
+    l.addRoutine("QuotedStr", 1, 1,
+                 [](Ctx& c) { return Value(u'\'' + QString(str(c, 0)).replace(u'\'', QLatin1String("''")) + u'\''); });
+    l.addRoutine("CompareText", 2, 2,
+                 [](Ctx& c) { return Value(qint64(QString::compare(str(c, 0), str(c, 1), Qt::CaseInsensitive))); });
     l.addRoutine("CompareStr", 2, 2, [](Ctx& c) { return Value(qint64(QString::compare(str(c, 0), str(c, 1)))); });
-    l.addRoutine("AnsiCompareText", 2, 2, [](Ctx& c) { return Value(qint64(QString::localeAwareCompare(str(c, 0).toLower(), str(c, 1).toLower()))); });
-    l.addRoutine("AnsiCompareStr", 2, 2, [](Ctx& c) { return Value(qint64(QString::localeAwareCompare(str(c, 0), str(c, 1)))); });
-    l.addRoutine("SameText", 2, 2, [](Ctx& c) { return Value(QString::compare(str(c, 0), str(c, 1), Qt::CaseInsensitive) == 0); });
-    l.addRoutine("AnsiSameText", 2, 2, [](Ctx& c) { return Value(QString::compare(str(c, 0), str(c, 1), Qt::CaseInsensitive) == 0); });
+    l.addRoutine("AnsiCompareText", 2, 2, [](Ctx& c) {
+        return Value(qint64(QString::localeAwareCompare(str(c, 0).toLower(), str(c, 1).toLower())));
+    });
+    l.addRoutine("AnsiCompareStr", 2, 2,
+                 [](Ctx& c) { return Value(qint64(QString::localeAwareCompare(str(c, 0), str(c, 1)))); });
+    l.addRoutine("SameText", 2, 2,
+                 [](Ctx& c) { return Value(QString::compare(str(c, 0), str(c, 1), Qt::CaseInsensitive) == 0); });
+    l.addRoutine("AnsiSameText", 2, 2,
+                 [](Ctx& c) { return Value(QString::compare(str(c, 0), str(c, 1), Qt::CaseInsensitive) == 0); });
     l.addRoutine("AnsiPos", 2, 2, [](Ctx& c) { return Value(qint64(str(c, 1).indexOf(str(c, 0)) + 1)); });
     l.addRoutine("StringReplace", 4, 4, [](Ctx& c) {
         return Value(replaceText(str(c, 0), str(c, 1), str(c, 2), setHas(c.arg(3), 0), setHas(c.arg(3), 1)));
@@ -549,9 +603,7 @@ void declareSysUtils(Library& l)
     });
     l.addRoutine("Now", 0, 0, [](Ctx&) { return dt(QDateTime::currentDateTime()); });
     l.addRoutine("Date", 0, 0, [](Ctx&) { return dt(toScriptDate(QDate::currentDate())); });
-    l.addRoutine("Time", 0, 0, [](Ctx&) {
-        return dt(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0);
-    });
+    l.addRoutine("Time", 0, 0, [](Ctx&) { return dt(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0); });
     l.addRoutine("EncodeDate", 3, 3, [](Ctx& c) {
         const QDate d(int(num(c, 0)), int(num(c, 1)), int(num(c, 2)));
         if (!d.isValid())
@@ -564,21 +616,27 @@ void declareSysUtils(Library& l)
             convertError(QStringLiteral("Invalid argument to time encode"));
         return dt(t.msecsSinceStartOfDay() / 86400000.0);
     });
-    l.addRoutine("DecodeDate", 4, 4, [](Ctx& c) {
-        const QDate d = dateOf(flt(c, 0));
-        c.arg(1) = Value(qint64(d.year()));
-        c.arg(2) = Value(qint64(d.month()));
-        c.arg(3) = Value(qint64(d.day()));
-        return Value();
-    }, 0xE);
-    l.addRoutine("DecodeTime", 5, 5, [](Ctx& c) {
-        const QTime t = timeOf(flt(c, 0));
-        c.arg(1) = Value(qint64(t.hour()));
-        c.arg(2) = Value(qint64(t.minute()));
-        c.arg(3) = Value(qint64(t.second()));
-        c.arg(4) = Value(qint64(t.msec()));
-        return Value();
-    }, 0x1E);
+    l.addRoutine(
+        "DecodeDate", 4, 4,
+        [](Ctx& c) {
+            const QDate d = dateOf(flt(c, 0));
+            c.arg(1) = Value(qint64(d.year()));
+            c.arg(2) = Value(qint64(d.month()));
+            c.arg(3) = Value(qint64(d.day()));
+            return Value();
+        },
+        0xE);
+    l.addRoutine(
+        "DecodeTime", 5, 5,
+        [](Ctx& c) {
+            const QTime t = timeOf(flt(c, 0));
+            c.arg(1) = Value(qint64(t.hour()));
+            c.arg(2) = Value(qint64(t.minute()));
+            c.arg(3) = Value(qint64(t.second()));
+            c.arg(4) = Value(qint64(t.msec()));
+            return Value();
+        },
+        0x1E);
     // 1 = Sunday ... 7 = Saturday.
     l.addRoutine("DayOfWeek", 1, 1, [](Ctx& c) { return Value(qint64(dateOf(flt(c, 0)).dayOfWeek() % 7 + 1)); });
     l.addRoutine("IsLeapYear", 1, 1, [](Ctx& c) { return Value(QDate::isLeapYear(int(num(c, 0)))); });
@@ -587,13 +645,21 @@ void declareSysUtils(Library& l)
         const QDate d = dateOf(v).addMonths(int(c.count() > 1 ? num(c, 1) : 1));
         return dt(toScriptDate(d) + (v - std::floor(v)));
     });
-    l.addRoutine("DateToStr", 1, 1, [](Ctx& c) { return Value(dateOf(flt(c, 0)).toString(QStringLiteral("dd/MM/yyyy"))); });
-    l.addRoutine("TimeToStr", 1, 1, [](Ctx& c) { return Value(timeOf(flt(c, 0)).toString(QStringLiteral("hh:mm:ss"))); });
+    l.addRoutine("DateToStr", 1, 1,
+                 [](Ctx& c) { return Value(dateOf(flt(c, 0)).toString(QStringLiteral("dd/MM/yyyy"))); });
+    l.addRoutine("TimeToStr", 1, 1,
+                 [](Ctx& c) { return Value(timeOf(flt(c, 0)).toString(QStringLiteral("hh:mm:ss"))); });
     l.addRoutine("DateTimeToStr", 1, 1, [](Ctx& c) { return Value(Value::dateTime(flt(c, 0)).toString()); });
     l.addRoutine("FileExists", 1, 1, [](Ctx& c) { return Value(QFileInfo(str(c, 0)).isFile()); });
     l.addRoutine("DirectoryExists", 1, 1, [](Ctx& c) { return Value(QFileInfo(str(c, 0)).isDir()); });
-    l.addRoutine("ExtractFileName", 1, 1, [](Ctx& c) { const QString s = str(c, 0); return Value(s.mid(s.lastIndexOf(u'/') + 1)); });
-    l.addRoutine("ExtractFilePath", 1, 1, [](Ctx& c) { const QString s = str(c, 0); return Value(s.left(s.lastIndexOf(u'/') + 1)); });
+    l.addRoutine("ExtractFileName", 1, 1, [](Ctx& c) {
+        const QString s = str(c, 0);
+        return Value(s.mid(s.lastIndexOf(u'/') + 1));
+    });
+    l.addRoutine("ExtractFilePath", 1, 1, [](Ctx& c) {
+        const QString s = str(c, 0);
+        return Value(s.left(s.lastIndexOf(u'/') + 1));
+    });
     l.addRoutine("ExtractFileDir", 1, 1, [](Ctx& c) {
         const QString s = str(c, 0);
         const int at = s.lastIndexOf(u'/');
@@ -628,9 +694,14 @@ void declareSysUtils(Library& l)
         }
         return Value(qint64(0));
     });
-    l.addRoutine("Abort", 0, 0, [](Ctx&) -> Value { Interpreter::raise(QStringLiteral("EAbort"), QStringLiteral("Operation aborted")); });
+    l.addRoutine("Abort", 0, 0, [](Ctx&) -> Value {
+        Interpreter::raise(QStringLiteral("EAbort"), QStringLiteral("Operation aborted"));
+    });
     // A script may pause briefly; a long sleep would freeze the program, so it is cut to 10 s.
-    l.addRoutine("Sleep", 1, 1, [](Ctx& c) { c.interpreter.sleep(qBound<qint64>(qint64(0), num(c, 0), qint64(10000))); return Value(); });
+    l.addRoutine("Sleep", 1, 1, [](Ctx& c) {
+        c.interpreter.sleep(qBound<qint64>(qint64(0), num(c, 0), qint64(10000)));
+        return Value();
+    });
     l.addConstant("PathDelim", Value(QStringLiteral("/")));
     l.addConstant("sLineBreak", Value(QStringLiteral("\n")));
     l.addConstant("ffGeneral", Value(qint64(0)));
@@ -638,9 +709,8 @@ void declareSysUtils(Library& l)
     l.addConstant("ffFixed", Value(qint64(2)));
     l.addConstant("ffNumber", Value(qint64(3)));
     l.addConstant("ffCurrency", Value(qint64(4)));
-    l.addRoutine("FloatToStrF", 4, 4, [](Ctx& c) {
-        return Value(floatToStrF(flt(c, 0), int(num(c, 1)), int(num(c, 2)), int(num(c, 3))));
-    });
+    l.addRoutine("FloatToStrF", 4, 4,
+                 [](Ctx& c) { return Value(floatToStrF(flt(c, 0), int(num(c, 1)), int(num(c, 2)), int(num(c, 3)))); });
     // WrapText(Line, MaxCol) or WrapText(Line, BreakStr, BreakChars, MaxCol): lines of at most
     // MaxCol characters, broken after one of the break characters where there is one.
     l.addRoutine("WrapText", 1, 4, [](Ctx& c) {
@@ -711,9 +781,8 @@ void declareDateUtils(Library& l)
     l.addRoutine("SecondOf", 1, 1, [](Ctx& c) { return Value(qint64(timeOf(flt(c, 0)).second())); });
     l.addRoutine("MilliSecondOf", 1, 1, [](Ctx& c) { return Value(qint64(timeOf(flt(c, 0)).msec())); });
     auto add = [&l](const char* name, double unit) {
-        l.addRoutine(QString::fromLatin1(name), 1, 2, [unit](Ctx& c) {
-            return dt(flt(c, 0) + unit * (c.count() > 1 ? flt(c, 1) : 1));
-        });
+        l.addRoutine(QString::fromLatin1(name), 1, 2,
+                     [unit](Ctx& c) { return dt(flt(c, 0) + unit * (c.count() > 1 ? flt(c, 1) : 1)); });
     };
     add("IncDay", 1);
     add("IncWeek", 7);
@@ -724,25 +793,38 @@ void declareDateUtils(Library& l)
         const double v = flt(c, 0);
         return dt(toScriptDate(dateOf(v).addYears(int(c.count() > 1 ? num(c, 1) : 1))) + (v - std::floor(v)));
     });
-    l.addRoutine("DaysBetween", 2, 2, [](Ctx& c) { return Value(qint64(std::trunc(std::fabs(flt(c, 0) - flt(c, 1)) + 1e-9))); });
-    l.addRoutine("HoursBetween", 2, 2, [](Ctx& c) { return Value(qint64(std::trunc(std::fabs(flt(c, 0) - flt(c, 1)) * 24 + 1e-9))); });
-    l.addRoutine("MinutesBetween", 2, 2, [](Ctx& c) { return Value(qint64(std::trunc(std::fabs(flt(c, 0) - flt(c, 1)) * 1440 + 1e-9))); });
+    l.addRoutine("DaysBetween", 2, 2,
+                 [](Ctx& c) { return Value(qint64(std::trunc(std::fabs(flt(c, 0) - flt(c, 1)) + 1e-9))); });
+    l.addRoutine("HoursBetween", 2, 2,
+                 [](Ctx& c) { return Value(qint64(std::trunc(std::fabs(flt(c, 0) - flt(c, 1)) * 24 + 1e-9))); });
+    l.addRoutine("MinutesBetween", 2, 2,
+                 [](Ctx& c) { return Value(qint64(std::trunc(std::fabs(flt(c, 0) - flt(c, 1)) * 1440 + 1e-9))); });
     l.addRoutine("DaysInMonth", 1, 1, [](Ctx& c) { return Value(qint64(dateOf(flt(c, 0)).daysInMonth())); });
-    l.addRoutine("DaysInAMonth", 2, 2, [](Ctx& c) { return Value(qint64(QDate(int(num(c, 0)), int(num(c, 1)), 1).daysInMonth())); });
-    l.addRoutine("StartOfTheMonth", 1, 1, [](Ctx& c) { const QDate d = dateOf(flt(c, 0)); return dt(toScriptDate(QDate(d.year(), d.month(), 1))); });
+    l.addRoutine("DaysInAMonth", 2, 2,
+                 [](Ctx& c) { return Value(qint64(QDate(int(num(c, 0)), int(num(c, 1)), 1).daysInMonth())); });
+    l.addRoutine("StartOfTheMonth", 1, 1, [](Ctx& c) {
+        const QDate d = dateOf(flt(c, 0));
+        return dt(toScriptDate(QDate(d.year(), d.month(), 1)));
+    });
     l.addRoutine("EndOfTheMonth", 1, 1, [](Ctx& c) {
         const QDate d = dateOf(flt(c, 0));
         return dt(toScriptDate(QDate(d.year(), d.month(), d.daysInMonth())) + 86399999.0 / 86400000.0);
     });
-    l.addRoutine("StartOfTheYear", 1, 1, [](Ctx& c) { return dt(toScriptDate(QDate(dateOf(flt(c, 0)).year(), 1, 1))); });
-    l.addRoutine("EndOfTheYear", 1, 1, [](Ctx& c) { return dt(toScriptDate(QDate(dateOf(flt(c, 0)).year(), 12, 31)) + 86399999.0 / 86400000.0); });
+    l.addRoutine("StartOfTheYear", 1, 1,
+                 [](Ctx& c) { return dt(toScriptDate(QDate(dateOf(flt(c, 0)).year(), 1, 1))); });
+    l.addRoutine("EndOfTheYear", 1, 1, [](Ctx& c) {
+        return dt(toScriptDate(QDate(dateOf(flt(c, 0)).year(), 12, 31)) + 86399999.0 / 86400000.0);
+    });
     // 1 = Monday ... 7 = Sunday.
     l.addRoutine("DayOfTheWeek", 1, 1, [](Ctx& c) { return Value(qint64(dateOf(flt(c, 0)).dayOfWeek())); });
     l.addRoutine("Today", 0, 0, [](Ctx&) { return dt(toScriptDate(QDate::currentDate())); });
     l.addRoutine("Yesterday", 0, 0, [](Ctx&) { return dt(toScriptDate(QDate::currentDate()) - 1); });
     l.addRoutine("Tomorrow", 0, 0, [](Ctx&) { return dt(toScriptDate(QDate::currentDate()) + 1); });
     l.addRoutine("DateOf", 1, 1, [](Ctx& c) { return dt(std::floor(flt(c, 0))); });
-    l.addRoutine("TimeOf", 1, 1, [](Ctx& c) { const double v = flt(c, 0); return dt(v - std::floor(v)); });
+    l.addRoutine("TimeOf", 1, 1, [](Ctx& c) {
+        const double v = flt(c, 0);
+        return dt(v - std::floor(v));
+    });
     l.addRoutine("IsSameDay", 2, 2, [](Ctx& c) { return Value(std::floor(flt(c, 0)) == std::floor(flt(c, 1))); });
     l.addRoutine("EncodeDateTime", 7, 7, [](Ctx& c) {
         const QDate d(int(num(c, 0)), int(num(c, 1)), int(num(c, 2)));
@@ -757,39 +839,62 @@ void declareVariants(Library& l)
 {
     l.addConstant("Null", Value::null());
     l.addConstant("Unassigned", Value());
-    for (auto [name, code] : {std::pair{"varEmpty", 0}, {"varNull", 1}, {"varSmallint", 2}, {"varInteger", 3},
-                              {"varSingle", 4}, {"varDouble", 5}, {"varCurrency", 6}, {"varDate", 7},
-                              {"varOleStr", 8}, {"varBoolean", 11}, {"varVariant", 12}, {"varByte", 17},
-                              {"varInt64", 20}, {"varString", 256}, {"varUString", 258}, {"varArray", 0x2000}})
+    for (auto [name, code] : {std::pair{"varEmpty", 0},
+                              {"varNull", 1},
+                              {"varSmallint", 2},
+                              {"varInteger", 3},
+                              {"varSingle", 4},
+                              {"varDouble", 5},
+                              {"varCurrency", 6},
+                              {"varDate", 7},
+                              {"varOleStr", 8},
+                              {"varBoolean", 11},
+                              {"varVariant", 12},
+                              {"varByte", 17},
+                              {"varInt64", 20},
+                              {"varString", 256},
+                              {"varUString", 258},
+                              {"varArray", 0x2000}})
         l.addConstant(QString::fromLatin1(name), Value(qint64(code)));
     l.addRoutine("VarIsNull", 1, 1, [](Ctx& c) { return Value(c.arg(0).isNull()); });
     l.addRoutine("VarIsEmpty", 1, 1, [](Ctx& c) { return Value(c.arg(0).isUnassigned()); });
     l.addRoutine("VarIsClear", 1, 1, [](Ctx& c) { return Value(c.arg(0).isUnassigned()); });
     l.addRoutine("VarIsArray", 1, 1, [](Ctx& c) { return Value(c.arg(0).arrayData() != nullptr); });
     l.addRoutine("VarIsStr", 1, 1, [](Ctx& c) { return Value(c.arg(0).isString()); });
-    l.addRoutine("VarIsNumeric", 1, 1, [](Ctx& c) { return Value(c.arg(0).isInteger() || c.arg(0).type() == ValueType::Float); });
+    l.addRoutine("VarIsNumeric", 1, 1,
+                 [](Ctx& c) { return Value(c.arg(0).isInteger() || c.arg(0).type() == ValueType::Float); });
     l.addRoutine("VarToStr", 1, 1, [](Ctx& c) { return Value(c.arg(0).isNull() ? QString() : c.arg(0).toString()); });
     l.addRoutine("VarToStrDef", 2, 2, [](Ctx& c) {
         return c.arg(0).isNull() || c.arg(0).isUnassigned() ? Value(str(c, 1)) : Value(c.arg(0).toString());
     });
     l.addRoutine("VarType", 1, 1, [](Ctx& c) {
         switch (c.arg(0).type()) {
-        case ValueType::Unassigned: return Value(qint64(0));
-        case ValueType::Null: return Value(qint64(1));
-        case ValueType::Integer: return Value(qint64(20));
-        case ValueType::Float: return Value(qint64(5));
-        case ValueType::DateTime: return Value(qint64(7));
-        case ValueType::Boolean: return Value(qint64(11));
-        case ValueType::String: return Value(qint64(258));
-        case ValueType::Array: return Value(qint64(0x200C));
-        default: return Value(qint64(9)); // varDispatch: objects
+        case ValueType::Unassigned:
+            return Value(qint64(0));
+        case ValueType::Null:
+            return Value(qint64(1));
+        case ValueType::Integer:
+            return Value(qint64(20));
+        case ValueType::Float:
+            return Value(qint64(5));
+        case ValueType::DateTime:
+            return Value(qint64(7));
+        case ValueType::Boolean:
+            return Value(qint64(11));
+        case ValueType::String:
+            return Value(qint64(258));
+        case ValueType::Array:
+            return Value(qint64(0x200C));
+        default:
+            return Value(qint64(9)); // varDispatch: objects
         }
     });
     l.addRoutine("VarArrayOf", 1, 1, [](Ctx& c) { return Value::array(arrayItems(c.arg(0))); });
     l.addRoutine("VarArrayCreate", 2, 2, [](Ctx& c) {
         const QList<Value> bounds = arrayItems(c.arg(0));
         if (bounds.size() != 2)
-            Interpreter::raise(QStringLiteral("EVariantError"), QStringLiteral("VarArrayCreate takes one pair of bounds"));
+            Interpreter::raise(QStringLiteral("EVariantError"),
+                               QStringLiteral("VarArrayCreate takes one pair of bounds"));
         const qint64 low = bounds[0].toInteger(), high = bounds[1].toInteger();
         QList<Value> items(checkedLength(high - low + 1));
         return Value::array(std::move(items), low);
@@ -866,7 +971,11 @@ void declareStrUtils(Library& l)
     l.addRoutine("MidStr", 3, 3, [](Ctx& c) {
         return Value(str(c, 0).mid(int(qMax<qint64>(1, num(c, 1)) - 1), int(qMax<qint64>(0, num(c, 2)))));
     });
-    l.addRoutine("ReverseString", 1, 1, [](Ctx& c) { QString s = str(c, 0); std::reverse(s.begin(), s.end()); return Value(s); });
+    l.addRoutine("ReverseString", 1, 1, [](Ctx& c) {
+        QString s = str(c, 0);
+        std::reverse(s.begin(), s.end());
+        return Value(s);
+    });
     l.addRoutine("DupeString", 2, 2, [](Ctx& c) {
         const QString s = str(c, 0);
         const qint64 n = qMax<qint64>(0, num(c, 1));
@@ -877,12 +986,17 @@ void declareStrUtils(Library& l)
             return Value(QString());
         return Value(s.repeated(int(n)));
     });
-    l.addRoutine("AnsiReplaceStr", 3, 3, [](Ctx& c) { return Value(replaceText(str(c, 0), str(c, 1), str(c, 2), true, false)); });
-    l.addRoutine("AnsiReplaceText", 3, 3, [](Ctx& c) { return Value(replaceText(str(c, 0), str(c, 1), str(c, 2), true, true)); });
-    l.addRoutine("AnsiContainsText", 2, 2, [](Ctx& c) { return Value(str(c, 0).contains(str(c, 1), Qt::CaseInsensitive)); });
+    l.addRoutine("AnsiReplaceStr", 3, 3,
+                 [](Ctx& c) { return Value(replaceText(str(c, 0), str(c, 1), str(c, 2), true, false)); });
+    l.addRoutine("AnsiReplaceText", 3, 3,
+                 [](Ctx& c) { return Value(replaceText(str(c, 0), str(c, 1), str(c, 2), true, true)); });
+    l.addRoutine("AnsiContainsText", 2, 2,
+                 [](Ctx& c) { return Value(str(c, 0).contains(str(c, 1), Qt::CaseInsensitive)); });
     l.addRoutine("AnsiContainsStr", 2, 2, [](Ctx& c) { return Value(str(c, 0).contains(str(c, 1))); });
-    l.addRoutine("AnsiStartsText", 2, 2, [](Ctx& c) { return Value(str(c, 1).startsWith(str(c, 0), Qt::CaseInsensitive)); });
-    l.addRoutine("AnsiEndsText", 2, 2, [](Ctx& c) { return Value(str(c, 1).endsWith(str(c, 0), Qt::CaseInsensitive)); });
+    l.addRoutine("AnsiStartsText", 2, 2,
+                 [](Ctx& c) { return Value(str(c, 1).startsWith(str(c, 0), Qt::CaseInsensitive)); });
+    l.addRoutine("AnsiEndsText", 2, 2,
+                 [](Ctx& c) { return Value(str(c, 1).endsWith(str(c, 0), Qt::CaseInsensitive)); });
     l.addRoutine("PosEx", 2, 3, [](Ctx& c) {
         const qint64 offset = c.count() > 2 ? qMax<qint64>(1, num(c, 2)) : 1;
         return Value(qint64(str(c, 1).indexOf(str(c, 0), offset - 1) + 1));
@@ -898,7 +1012,8 @@ QList<Value> formatArguments(const Value& v)
     return arrayItems(v);
 }
 
-QString floatToStrF(double value, int format, int precision, int digits, QChar decimalSeparator, QChar thousandSeparator)
+QString floatToStrF(double value, int format, int precision, int digits, QChar decimalSeparator,
+                    QChar thousandSeparator)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -920,8 +1035,8 @@ QString floatToStrF(double value, int format, int precision, int digits, QChar d
     switch (format) {
     case 1: // ffExponent
         return exponentForm(digits, true);
-    case 2: // ffFixed
-    case 3: // ffNumber
+    case 2:   // ffFixed
+    case 3:   // ffNumber
     case 4: { // ffCurrency
         if (std::fabs(value) >= std::pow(10.0, precision) && format == 2)
             return exponentForm(0, false);
@@ -941,7 +1056,8 @@ QString floatToStrF(double value, int format, int precision, int digits, QChar d
                     mantissa.chop(1);
             }
             const int exp = t.mid(e + 1).toInt();
-            return localize(mantissa) + u'E' + (exp < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(exp));
+            return localize(mantissa) + u'E' + (exp < 0 ? QStringLiteral("-") : QString())
+                   + QString::number(std::abs(exp));
         }
         return localize(QString::number(value, 'g', precision));
     }

@@ -29,11 +29,20 @@ public:
     virtual bool getMember(const Value& object, const QString& name, Value& out) { return false; }
     virtual bool setMember(const Value& object, const QString& name, const Value& value) { return false; }
     // An indexed property (Strings[i], Cells[c, r]); an empty name is the default one (List[i]).
-    virtual bool getIndexed(const Value& object, const QString& name, const ArgList& index, Value& out) { return false; }
-    virtual bool setIndexed(const Value& object, const QString& name, const ArgList& index, const Value& value) { return false; }
+    virtual bool getIndexed(const Value& object, const QString& name, const ArgList& index, Value& out)
+    {
+        return false;
+    }
+    virtual bool setIndexed(const Value& object, const QString& name, const ArgList& index, const Value& value)
+    {
+        return false;
+    }
     // A method of an object, or a class method of a class reference (TVxCSV.Create(Form)).
     // Arguments the method changes are written into `args` with their bit set in `byRef`.
-    virtual bool callMethod(const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result) { return false; }
+    virtual bool callMethod(const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result)
+    {
+        return false;
+    }
     // Whether callMethod would find a method of that name (any number of arguments), asked
     // before the arguments are evaluated.
     virtual bool hasMethod(const Value& object, const QString& name) { return false; }

@@ -175,8 +175,7 @@ struct Interpreter::RunStack {
     }
 };
 
-Interpreter::Interpreter(Host* host)
-    : m_host(host)
+Interpreter::Interpreter(Host* host) : m_host(host)
 {
     startPollClock();
     if (!m_host) {

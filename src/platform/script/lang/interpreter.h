@@ -169,7 +169,7 @@ private:
     std::optional<ScriptError> m_lastError;
     std::optional<int> m_haltCode;
     std::atomic<bool> m_stop{false};
-    int m_depth = 0; // nested run()/call() entries (an event handler may run inside a run)
+    int m_depth = 0;                 // nested run()/call() entries (an event handler may run inside a run)
     CallRecord* m_callTop = nullptr; // the innermost call being run
     int m_callDepth = 0;
     const char* m_stackBase = nullptr;
@@ -188,9 +188,9 @@ private:
     qint64 m_lastPollMs = 0;
     bool m_polling = false; // the poll hook is running (events handled meanwhile)
     qint64 m_memoryBudget = defaultMemoryBudget();
-    qint64 m_heapAtStart = 0;   // heap in use when the outermost run or call began
-    qint64 m_heapGrowth = 0;    // heap growth at the last measure
-    qint64 m_unmeasured = 0;    // bytes reserved since the last measure
+    qint64 m_heapAtStart = 0; // heap in use when the outermost run or call began
+    qint64 m_heapGrowth = 0;  // heap growth at the last measure
+    qint64 m_unmeasured = 0;  // bytes reserved since the last measure
     qint64 m_lastHeapCheckMs = 0;
 
     friend struct Compiler;

@@ -10,18 +10,53 @@ namespace {
 const QHash<QString, Tok>& keywords()
 {
     static const QHash<QString, Tok> table = {
-        {"and", Tok::And}, {"array", Tok::Array}, {"as", Tok::As}, {"begin", Tok::Begin},
-        {"case", Tok::Case}, {"class", Tok::Class}, {"const", Tok::Const}, {"div", Tok::Div},
-        {"do", Tok::Do}, {"downto", Tok::Downto}, {"else", Tok::Else}, {"end", Tok::EndKw},
-        {"except", Tok::Except}, {"finally", Tok::Finally}, {"for", Tok::For},
-        {"function", Tok::Function}, {"goto", Tok::Goto}, {"if", Tok::If}, {"in", Tok::In},
-        {"inherited", Tok::Inherited}, {"is", Tok::Is}, {"label", Tok::Label}, {"mod", Tok::Mod},
-        {"nil", Tok::Nil}, {"not", Tok::Not}, {"of", Tok::Of}, {"or", Tok::Or}, {"out", Tok::Out},
-        {"procedure", Tok::Procedure}, {"program", Tok::Program}, {"raise", Tok::Raise},
-        {"record", Tok::Record}, {"repeat", Tok::Repeat}, {"set", Tok::Set}, {"shl", Tok::Shl},
-        {"shr", Tok::Shr}, {"then", Tok::Then}, {"to", Tok::To}, {"try", Tok::Try},
-        {"type", Tok::Type}, {"unit", Tok::Unit}, {"until", Tok::Until}, {"uses", Tok::Uses},
-        {"var", Tok::Var}, {"while", Tok::While}, {"with", Tok::With}, {"xor", Tok::Xor},
+        {"and", Tok::And},
+        {"array", Tok::Array},
+        {"as", Tok::As},
+        {"begin", Tok::Begin},
+        {"case", Tok::Case},
+        {"class", Tok::Class},
+        {"const", Tok::Const},
+        {"div", Tok::Div},
+        {"do", Tok::Do},
+        {"downto", Tok::Downto},
+        {"else", Tok::Else},
+        {"end", Tok::EndKw},
+        {"except", Tok::Except},
+        {"finally", Tok::Finally},
+        {"for", Tok::For},
+        {"function", Tok::Function},
+        {"goto", Tok::Goto},
+        {"if", Tok::If},
+        {"in", Tok::In},
+        {"inherited", Tok::Inherited},
+        {"is", Tok::Is},
+        {"label", Tok::Label},
+        {"mod", Tok::Mod},
+        {"nil", Tok::Nil},
+        {"not", Tok::Not},
+        {"of", Tok::Of},
+        {"or", Tok::Or},
+        {"out", Tok::Out},
+        {"procedure", Tok::Procedure},
+        {"program", Tok::Program},
+        {"raise", Tok::Raise},
+        {"record", Tok::Record},
+        {"repeat", Tok::Repeat},
+        {"set", Tok::Set},
+        {"shl", Tok::Shl},
+        {"shr", Tok::Shr},
+        {"then", Tok::Then},
+        {"to", Tok::To},
+        {"try", Tok::Try},
+        {"type", Tok::Type},
+        {"unit", Tok::Unit},
+        {"until", Tok::Until},
+        {"uses", Tok::Uses},
+        {"var", Tok::Var},
+        {"while", Tok::While},
+        {"with", Tok::With},
+        {"xor", Tok::Xor},
     };
     return table;
 }
@@ -39,33 +74,61 @@ bool isIdentPart(QChar c)
 QString tokenName(Tok kind)
 {
     switch (kind) {
-    case Tok::End: return QStringLiteral("end of file");
-    case Tok::Identifier: return QStringLiteral("identifier");
-    case Tok::Integer: case Tok::Float: return QStringLiteral("number");
-    case Tok::String: return QStringLiteral("string");
-    case Tok::Plus: return QStringLiteral("'+'");
-    case Tok::Minus: return QStringLiteral("'-'");
-    case Tok::Star: return QStringLiteral("'*'");
-    case Tok::Slash: return QStringLiteral("'/'");
-    case Tok::Equal: return QStringLiteral("'='");
-    case Tok::NotEqual: return QStringLiteral("'<>'");
-    case Tok::Less: return QStringLiteral("'<'");
-    case Tok::LessEqual: return QStringLiteral("'<='");
-    case Tok::Greater: return QStringLiteral("'>'");
-    case Tok::GreaterEqual: return QStringLiteral("'>='");
-    case Tok::LParen: return QStringLiteral("'('");
-    case Tok::RParen: return QStringLiteral("')'");
-    case Tok::LBracket: return QStringLiteral("'['");
-    case Tok::RBracket: return QStringLiteral("']'");
-    case Tok::Comma: return QStringLiteral("','");
-    case Tok::Semicolon: return QStringLiteral("';'");
-    case Tok::Colon: return QStringLiteral("':'");
-    case Tok::Assign: return QStringLiteral("':='");
-    case Tok::Dot: return QStringLiteral("'.'");
-    case Tok::DotDot: return QStringLiteral("'..'");
-    case Tok::Caret: return QStringLiteral("'^'");
-    case Tok::At: return QStringLiteral("'@'");
-    case Tok::Invalid: return QStringLiteral("invalid character");
+    case Tok::End:
+        return QStringLiteral("end of file");
+    case Tok::Identifier:
+        return QStringLiteral("identifier");
+    case Tok::Integer:
+    case Tok::Float:
+        return QStringLiteral("number");
+    case Tok::String:
+        return QStringLiteral("string");
+    case Tok::Plus:
+        return QStringLiteral("'+'");
+    case Tok::Minus:
+        return QStringLiteral("'-'");
+    case Tok::Star:
+        return QStringLiteral("'*'");
+    case Tok::Slash:
+        return QStringLiteral("'/'");
+    case Tok::Equal:
+        return QStringLiteral("'='");
+    case Tok::NotEqual:
+        return QStringLiteral("'<>'");
+    case Tok::Less:
+        return QStringLiteral("'<'");
+    case Tok::LessEqual:
+        return QStringLiteral("'<='");
+    case Tok::Greater:
+        return QStringLiteral("'>'");
+    case Tok::GreaterEqual:
+        return QStringLiteral("'>='");
+    case Tok::LParen:
+        return QStringLiteral("'('");
+    case Tok::RParen:
+        return QStringLiteral("')'");
+    case Tok::LBracket:
+        return QStringLiteral("'['");
+    case Tok::RBracket:
+        return QStringLiteral("']'");
+    case Tok::Comma:
+        return QStringLiteral("','");
+    case Tok::Semicolon:
+        return QStringLiteral("';'");
+    case Tok::Colon:
+        return QStringLiteral("':'");
+    case Tok::Assign:
+        return QStringLiteral("':='");
+    case Tok::Dot:
+        return QStringLiteral("'.'");
+    case Tok::DotDot:
+        return QStringLiteral("'..'");
+    case Tok::Caret:
+        return QStringLiteral("'^'");
+    case Tok::At:
+        return QStringLiteral("'@'");
+    case Tok::Invalid:
+        return QStringLiteral("invalid character");
     default:
         break;
     }
@@ -76,10 +139,7 @@ QString tokenName(Tok kind)
     return QStringLiteral("token");
 }
 
-Lexer::Lexer(const QString& source)
-    : m_src(source)
-{
-}
+Lexer::Lexer(const QString& source) : m_src(source) {}
 
 QChar Lexer::peek(int ahead) const
 {
@@ -165,38 +225,76 @@ std::vector<Token> Lexer::tokenize()
         } else {
             advance();
             const QChar n = peek();
-            auto two = [&](Tok kind) { advance(); t.kind = kind; };
+            auto two = [&](Tok kind) {
+                advance();
+                t.kind = kind;
+            };
             switch (c.unicode()) {
-            case '+': t.kind = Tok::Plus; break;
-            case '-': t.kind = Tok::Minus; break;
-            case '*': t.kind = Tok::Star; break;
-            case '/': t.kind = Tok::Slash; break;
-            case '=': t.kind = Tok::Equal; break;
+            case '+':
+                t.kind = Tok::Plus;
+                break;
+            case '-':
+                t.kind = Tok::Minus;
+                break;
+            case '*':
+                t.kind = Tok::Star;
+                break;
+            case '/':
+                t.kind = Tok::Slash;
+                break;
+            case '=':
+                t.kind = Tok::Equal;
+                break;
             case '<':
-                if (n == u'>') two(Tok::NotEqual);
-                else if (n == u'=') two(Tok::LessEqual);
-                else t.kind = Tok::Less;
+                if (n == u'>')
+                    two(Tok::NotEqual);
+                else if (n == u'=')
+                    two(Tok::LessEqual);
+                else
+                    t.kind = Tok::Less;
                 break;
             case '>':
-                if (n == u'=') two(Tok::GreaterEqual);
-                else t.kind = Tok::Greater;
+                if (n == u'=')
+                    two(Tok::GreaterEqual);
+                else
+                    t.kind = Tok::Greater;
                 break;
-            case '(': t.kind = Tok::LParen; break;
-            case ')': t.kind = Tok::RParen; break;
-            case '[': t.kind = Tok::LBracket; break;
-            case ']': t.kind = Tok::RBracket; break;
-            case ',': t.kind = Tok::Comma; break;
-            case ';': t.kind = Tok::Semicolon; break;
+            case '(':
+                t.kind = Tok::LParen;
+                break;
+            case ')':
+                t.kind = Tok::RParen;
+                break;
+            case '[':
+                t.kind = Tok::LBracket;
+                break;
+            case ']':
+                t.kind = Tok::RBracket;
+                break;
+            case ',':
+                t.kind = Tok::Comma;
+                break;
+            case ';':
+                t.kind = Tok::Semicolon;
+                break;
             case ':':
-                if (n == u'=') two(Tok::Assign);
-                else t.kind = Tok::Colon;
+                if (n == u'=')
+                    two(Tok::Assign);
+                else
+                    t.kind = Tok::Colon;
                 break;
             case '.':
-                if (n == u'.') two(Tok::DotDot);
-                else t.kind = Tok::Dot;
+                if (n == u'.')
+                    two(Tok::DotDot);
+                else
+                    t.kind = Tok::Dot;
                 break;
-            case '^': t.kind = Tok::Caret; break;
-            case '@': t.kind = Tok::At; break;
+            case '^':
+                t.kind = Tok::Caret;
+                break;
+            case '@':
+                t.kind = Tok::At;
+                break;
             default:
                 t.kind = Tok::Invalid;
                 t.text = c;
@@ -246,7 +344,8 @@ Token Lexer::number()
         while (peek().isDigit())
             advance();
     }
-    if (peek().toLower() == u'e' && (peek(1).isDigit() || ((peek(1) == u'+' || peek(1) == u'-') && peek(2).isDigit()))) {
+    if (peek().toLower() == u'e'
+        && (peek(1).isDigit() || ((peek(1) == u'+' || peek(1) == u'-') && peek(2).isDigit()))) {
         isFloat = true;
         advance();
         advance();

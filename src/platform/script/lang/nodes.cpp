@@ -22,14 +22,22 @@ Value initialValue(const VarInit& init)
         return Value::array(std::move(data));
     }
     switch (init.type) {
-    case SType::Int: return Value(qint64(0));
-    case SType::Float: return Value(0.0);
-    case SType::Str: return Value(QString());
-    case SType::Bool: return Value(false);
-    case SType::Char: return Value(QString(QChar(u'\0')));
-    case SType::Date: return Value::dateTime(0);
-    case SType::Set: return Value::set({});
-    case SType::Any: break;
+    case SType::Int:
+        return Value(qint64(0));
+    case SType::Float:
+        return Value(0.0);
+    case SType::Str:
+        return Value(QString());
+    case SType::Bool:
+        return Value(false);
+    case SType::Char:
+        return Value(QString(QChar(u'\0')));
+    case SType::Date:
+        return Value::dateTime(0);
+    case SType::Set:
+        return Value::set({});
+    case SType::Any:
+        break;
     }
     return Value();
 }
@@ -37,12 +45,18 @@ Value initialValue(const VarInit& init)
 Value coerce(const Value& value, SType type)
 {
     switch (type) {
-    case SType::Int: return value.isInteger() ? value : Value(value.toInteger());
-    case SType::Float: return value.type() == ValueType::Float ? value : Value(value.toFloat());
-    case SType::Str: return value.isString() ? value : Value(value.toString());
-    case SType::Bool: return value.type() == ValueType::Boolean ? value : Value(value.toBoolean());
-    case SType::Char: return value.isString() ? value : Value(value.toString());
-    case SType::Date: return value.type() == ValueType::DateTime ? value : Value::dateTime(value.toFloat());
+    case SType::Int:
+        return value.isInteger() ? value : Value(value.toInteger());
+    case SType::Float:
+        return value.type() == ValueType::Float ? value : Value(value.toFloat());
+    case SType::Str:
+        return value.isString() ? value : Value(value.toString());
+    case SType::Bool:
+        return value.type() == ValueType::Boolean ? value : Value(value.toBoolean());
+    case SType::Char:
+        return value.isString() ? value : Value(value.toString());
+    case SType::Date:
+        return value.type() == ValueType::DateTime ? value : Value::dateTime(value.toFloat());
     case SType::Set:
         if (value.type() == ValueType::Set)
             return value;
@@ -57,7 +71,8 @@ Value coerce(const Value& value, SType type)
             return Value::set(bits);
         }
         return value;
-    case SType::Any: break;
+    case SType::Any:
+        break;
     }
     return value;
 }
@@ -67,15 +82,23 @@ void conversionFailed(const Stmt* s, Frame& f, const ConversionError& e)
     f.in->throwError(s->pos, QStringLiteral("EConvertError"), e.message);
 }
 
-ConstExpr::ConstExpr(Value v)
-    : value(std::move(v))
+ConstExpr::ConstExpr(Value v) : value(std::move(v))
 {
     switch (value.type()) {
-    case ValueType::Integer: type = SType::Int; break;
-    case ValueType::Float: type = SType::Float; break;
-    case ValueType::String: type = SType::Str; break;
-    case ValueType::Boolean: type = SType::Bool; break;
-    default: break;
+    case ValueType::Integer:
+        type = SType::Int;
+        break;
+    case ValueType::Float:
+        type = SType::Float;
+        break;
+    case ValueType::String:
+        type = SType::Str;
+        break;
+    case ValueType::Boolean:
+        type = SType::Bool;
+        break;
+    default:
+        break;
     }
 }
 
@@ -265,7 +288,8 @@ Flow RaiseStmt::exec(Frame& f)
 {
     if (!exception) {
         if (f.in->handledErrors().empty())
-            f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("'raise' without an exception outside an exception handler"));
+            f.in->throwError(pos, QStringLiteral("EScriptError"),
+                             QStringLiteral("'raise' without an exception outside an exception handler"));
         throw ScriptError(f.in->handledErrors().back());
     }
     const Value v = exception->eval(f);
@@ -289,7 +313,8 @@ Flow WithStmt::exec(Frame& f)
     for (auto& [slot, expr] : objects) {
         Value v = expr->eval(f);
         if (!(v.isObject() || v.type() == ValueType::Class) || v.isNil())
-            f.in->throwError(expr->pos, QStringLiteral("EScriptError"), QStringLiteral("'with' needs an object, not %1").arg(v.typeName()));
+            f.in->throwError(expr->pos, QStringLiteral("EScriptError"),
+                             QStringLiteral("'with' needs an object, not %1").arg(v.typeName()));
         f.locals[slot] = std::move(v);
     }
     return execStatement(body.get(), f);

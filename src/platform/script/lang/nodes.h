@@ -21,11 +21,25 @@ struct Frame {
     Frame* outer = nullptr; // the frame of the enclosing routine, for a nested routine
 };
 
-enum class Flow : unsigned char { Normal, Break, Continue, Exit };
+enum class Flow : unsigned char {
+    Normal,
+    Break,
+    Continue,
+    Exit
+};
 
 // Static type of an expression or variable, where the declaration tells it. Char is a string of
 // one character that starts as #0; Date holds TDateTime values; Set starts as the empty set.
-enum class SType : unsigned char { Any, Int, Float, Str, Bool, Char, Date, Set };
+enum class SType : unsigned char {
+    Any,
+    Int,
+    Float,
+    Str,
+    Bool,
+    Char,
+    Date,
+    Set
+};
 
 // Initial value and conversion rule of a variable.
 struct VarInit {
@@ -81,12 +95,12 @@ struct ScriptRoutine {
     bool isFunction = false;
     bool hasBody = false;
     int paramCount = 0;
-    std::vector<bool> byRef;      // per parameter
+    std::vector<bool> byRef;       // per parameter
     std::vector<ExprPtr> defaults; // per parameter, null when it has none
-    std::vector<bool> openArray;  // per parameter: `array of T`, indexed from 0 whatever the caller's bounds
+    std::vector<bool> openArray;   // per parameter: `array of T`, indexed from 0 whatever the caller's bounds
     bool hasOpenArray = false;
     bool hasByRef = false;
-    std::vector<VarInit> slots;   // parameters, then Result (functions), then locals and temporaries
+    std::vector<VarInit> slots; // parameters, then Result (functions), then locals and temporaries
     int resultSlot = -1;
     // What the slots past the parameters start as, made once: a call copies them (arrays,
     // which each call makes afresh, are marked).
@@ -98,7 +112,7 @@ struct ScriptRoutine {
     // never holds a text or a heap part, since every store into it converts, so a frame of them
     // is made by plain stores and dropped without a look.
     bool scalarFrame = false;
-    int level = 1;                // 1 at the top of the script, 2 nested in such a routine...
+    int level = 1; // 1 at the top of the script, 2 nested in such a routine...
     bool overloaded = false;
     ScriptRoutine* nextOverload = nullptr; // the next routine of the same name
     StmtPtr body;
@@ -148,7 +162,7 @@ struct Program {
     std::vector<VarInit> globalInit;
     std::vector<Value> globals;
     std::vector<std::unique_ptr<ScriptRoutine>> nested; // routines declared inside routines, overloads
-    std::unique_ptr<ScriptRoutine> main; // the main block, with its temporaries as locals
+    std::unique_ptr<ScriptRoutine> main;                // the main block, with its temporaries as locals
 };
 
 // Calls a script routine with evaluated arguments; by-reference arguments are left in `args`.
@@ -160,8 +174,8 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
 bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out, SourcePos pos);
 Value getMember(Frame& f, const Value& object, const QString& name, SourcePos pos);
 bool trySetMember(Frame& f, const Value& object, const QString& name, const Value& value, SourcePos pos);
-bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& args, quint64& byRef,
-                   Value& result, SourcePos pos);
+bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& args, quint64& byRef, Value& result,
+                   SourcePos pos);
 
 // Operators on variants.
 Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b);
@@ -240,7 +254,12 @@ struct FieldExpr : Expr {
 // An operand of integer arithmetic: a typed variable or a constant is read in place, anything
 // else through its node.
 struct IntOperand {
-    enum class Kind : unsigned char { Local, Global, Constant, Node } kind = Kind::Node;
+    enum class Kind : unsigned char {
+        Local,
+        Global,
+        Constant,
+        Node
+    } kind = Kind::Node;
     int slot = 0;
     qint64 constant = 0;
     Expr* node = nullptr;
@@ -249,10 +268,14 @@ struct IntOperand {
     qint64 get(Frame& f) const
     {
         switch (kind) {
-        case Kind::Local: return f.locals[slot].rawInt();
-        case Kind::Global: return f.globals[slot].rawInt();
-        case Kind::Constant: return constant;
-        case Kind::Node: break;
+        case Kind::Local:
+            return f.locals[slot].rawInt();
+        case Kind::Global:
+            return f.globals[slot].rawInt();
+        case Kind::Constant:
+            return constant;
+        case Kind::Node:
+            break;
         }
         return node->evalInt(f);
     }
@@ -397,13 +420,21 @@ struct CastExpr : Expr {
 // An expression run for its effect (a call).
 struct ExprStmt : Stmt {
     ExprPtr expr;
-    Flow exec(Frame& f) override { expr->eval(f); return Flow::Normal; }
+    Flow exec(Frame& f) override
+    {
+        expr->eval(f);
+        return Flow::Normal;
+    }
 };
 
 // target := value.
 struct AssignStmt : Stmt {
     ExprPtr target, value;
-    Flow exec(Frame& f) override { target->assign(f, value->eval(f)); return Flow::Normal; }
+    Flow exec(Frame& f) override
+    {
+        target->assign(f, value->eval(f));
+        return Flow::Normal;
+    }
 };
 
 // An Integer variable := an integer expression (a global one, or a local of the running routine).

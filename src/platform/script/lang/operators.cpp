@@ -12,9 +12,9 @@ namespace Script {
 namespace {
 [[noreturn]] void badOperands(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
 {
-    f.in->throwError(pos, QStringLiteral("EVariantError"),
-                     QStringLiteral("Operator %1 cannot be applied to %2 and %3")
-                         .arg(tokenName(op), a.typeName(), b.typeName()));
+    f.in->throwError(
+        pos, QStringLiteral("EVariantError"),
+        QStringLiteral("Operator %1 cannot be applied to %2 and %3").arg(tokenName(op), a.typeName(), b.typeName()));
 }
 
 bool isSetLike(const Value& v)
@@ -31,7 +31,8 @@ std::bitset<256> toBits(Frame& f, SourcePos pos, const Value& v)
         for (const Value& item : a->items) {
             const qint64 n = item.toOrdinal();
             if (n < 0 || n > 255)
-                f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Set element %1 out of range 0..255").arg(n));
+                f.in->throwError(pos, QStringLiteral("ERangeError"),
+                                 QStringLiteral("Set element %1 out of range 0..255").arg(n));
             bits.set(size_t(n));
         }
     }
@@ -47,7 +48,8 @@ std::optional<std::bitset<256>> bitsIfSet(const Value& v)
     std::bitset<256> bits;
     if (const ArrayData* a = v.arrayData()) {
         for (const Value& item : a->items) {
-            if (!(item.isInteger() || item.type() == ValueType::Boolean || (item.isString() && item.rawString().size() == 1)))
+            if (!(item.isInteger() || item.type() == ValueType::Boolean
+                  || (item.isString() && item.rawString().size() == 1)))
                 return std::nullopt;
             const qint64 n = item.toOrdinal();
             if (n < 0 || n > 255)
@@ -158,7 +160,8 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
         if (a.type() == ValueType::DateTime || b.type() == ValueType::DateTime)
             return Value::dateTime(a.toFloat() + b.toFloat());
         if ((a.isNumber() || a.isUnassigned()) && (b.isNumber() || b.isUnassigned()))
-            return isFloatLike(a) || isFloatLike(b) ? Value(a.toFloat() + b.toFloat()) : Value(a.toInteger() + b.toInteger());
+            return isFloatLike(a) || isFloatLike(b) ? Value(a.toFloat() + b.toFloat())
+                                                    : Value(a.toInteger() + b.toInteger());
         break;
     case Tok::Minus:
         if (isSetLike(a) && isSetLike(b))
@@ -220,10 +223,14 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
             return Value(qint64(0));
         return op == Tok::Shl ? Value(qint64(quint64(x) << y)) : Value(qint64(quint64(x) >> y));
     }
-    case Tok::Equal: return Value(valuesEqual(a, b));
-    case Tok::NotEqual: return Value(!valuesEqual(a, b));
-    case Tok::Less: return Value(compareValues(f, pos, op, a, b) < 0);
-    case Tok::Greater: return Value(compareValues(f, pos, op, a, b) > 0);
+    case Tok::Equal:
+        return Value(valuesEqual(a, b));
+    case Tok::NotEqual:
+        return Value(!valuesEqual(a, b));
+    case Tok::Less:
+        return Value(compareValues(f, pos, op, a, b) < 0);
+    case Tok::Greater:
+        return Value(compareValues(f, pos, op, a, b) > 0);
     case Tok::LessEqual:
         if (isSetLike(a) && isSetLike(b)) {
             const auto x = toBits(f, pos, a);
@@ -309,8 +316,7 @@ Value unaryOp(Frame& f, SourcePos pos, Tok op, const Value& a)
                      QStringLiteral("Operator %1 cannot be applied to %2").arg(tokenName(op), a.typeName()));
 }
 
-IntOperand::IntOperand(Expr* e)
-    : node(e)
+IntOperand::IntOperand(Expr* e) : node(e)
 {
     if (auto* local = dynamic_cast<LocalExpr*>(e); local && local->type == SType::Int) {
         kind = Kind::Local;
@@ -328,7 +334,11 @@ IntBinaryExpr::IntBinaryExpr(Tok o, ExprPtr lhs, ExprPtr rhs)
     : op(o), left(std::move(lhs)), right(std::move(rhs)), l(left.get()), r(right.get())
 {
     switch (op) {
-    case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::LessEqual: case Tok::Greater:
+    case Tok::Equal:
+    case Tok::NotEqual:
+    case Tok::Less:
+    case Tok::LessEqual:
+    case Tok::Greater:
     case Tok::GreaterEqual:
         type = SType::Bool;
         break;
@@ -343,9 +353,12 @@ qint64 IntBinaryExpr::evalInt(Frame& f)
     const qint64 x = l.get(f);
     const qint64 y = r.get(f);
     switch (op) {
-    case Tok::Plus: return qint64(quint64(x) + quint64(y));
-    case Tok::Minus: return qint64(quint64(x) - quint64(y));
-    case Tok::Star: return qint64(quint64(x) * quint64(y));
+    case Tok::Plus:
+        return qint64(quint64(x) + quint64(y));
+    case Tok::Minus:
+        return qint64(quint64(x) - quint64(y));
+    case Tok::Star:
+        return qint64(quint64(x) * quint64(y));
     case Tok::Div:
     case Tok::Mod:
         if (y == 0)
@@ -353,12 +366,18 @@ qint64 IntBinaryExpr::evalInt(Frame& f)
         if (y == -1)
             return op == Tok::Div ? qint64(0 - quint64(x)) : 0;
         return op == Tok::Div ? x / y : x % y;
-    case Tok::And: return x & y;
-    case Tok::Or: return x | y;
-    case Tok::Xor: return x ^ y;
-    case Tok::Shl: return y < 0 || y > 63 ? 0 : qint64(quint64(x) << y);
-    case Tok::Shr: return y < 0 || y > 63 ? 0 : qint64(quint64(x) >> y);
-    default: return evalBool(f) ? -1 : 0;
+    case Tok::And:
+        return x & y;
+    case Tok::Or:
+        return x | y;
+    case Tok::Xor:
+        return x ^ y;
+    case Tok::Shl:
+        return y < 0 || y > 63 ? 0 : qint64(quint64(x) << y);
+    case Tok::Shr:
+        return y < 0 || y > 63 ? 0 : qint64(quint64(x) >> y);
+    default:
+        return evalBool(f) ? -1 : 0;
     }
 }
 
@@ -369,12 +388,18 @@ bool IntBinaryExpr::evalBool(Frame& f)
     const qint64 x = l.get(f);
     const qint64 y = r.get(f);
     switch (op) {
-    case Tok::Equal: return x == y;
-    case Tok::NotEqual: return x != y;
-    case Tok::Less: return x < y;
-    case Tok::LessEqual: return x <= y;
-    case Tok::Greater: return x > y;
-    default: return x >= y;
+    case Tok::Equal:
+        return x == y;
+    case Tok::NotEqual:
+        return x != y;
+    case Tok::Less:
+        return x < y;
+    case Tok::LessEqual:
+        return x <= y;
+    case Tok::Greater:
+        return x > y;
+    default:
+        return x >= y;
     }
 }
 
@@ -403,9 +428,9 @@ struct NodeInt {
     qint64 get(Frame& f) const { return node->evalInt(f); }
 };
 
-template <Tok Op> constexpr bool kIsComparison = Op == Tok::Equal || Op == Tok::NotEqual || Op == Tok::Less
-                                                 || Op == Tok::LessEqual || Op == Tok::Greater
-                                                 || Op == Tok::GreaterEqual;
+template <Tok Op>
+constexpr bool kIsComparison = Op == Tok::Equal || Op == Tok::NotEqual || Op == Tok::Less || Op == Tok::LessEqual
+                               || Op == Tok::Greater || Op == Tok::GreaterEqual;
 
 // One operator over two operand kinds: +, -, * wrap at 64 bits, comparisons give -1/0 as integers.
 template <Tok Op, typename L, typename R> struct IntOpExpr final : Expr {
@@ -418,21 +443,31 @@ template <Tok Op, typename L, typename R> struct IntOpExpr final : Expr {
     }
     static bool compare(qint64 x, qint64 y)
     {
-        if constexpr (Op == Tok::Equal) return x == y;
-        else if constexpr (Op == Tok::NotEqual) return x != y;
-        else if constexpr (Op == Tok::Less) return x < y;
-        else if constexpr (Op == Tok::LessEqual) return x <= y;
-        else if constexpr (Op == Tok::Greater) return x > y;
-        else return x >= y;
+        if constexpr (Op == Tok::Equal)
+            return x == y;
+        else if constexpr (Op == Tok::NotEqual)
+            return x != y;
+        else if constexpr (Op == Tok::Less)
+            return x < y;
+        else if constexpr (Op == Tok::LessEqual)
+            return x <= y;
+        else if constexpr (Op == Tok::Greater)
+            return x > y;
+        else
+            return x >= y;
     }
     qint64 evalInt(Frame& f) override
     {
         const qint64 x = l.get(f);
         const qint64 y = r.get(f);
-        if constexpr (Op == Tok::Plus) return qint64(quint64(x) + quint64(y));
-        else if constexpr (Op == Tok::Minus) return qint64(quint64(x) - quint64(y));
-        else if constexpr (Op == Tok::Star) return qint64(quint64(x) * quint64(y));
-        else return compare(x, y) ? -1 : 0;
+        if constexpr (Op == Tok::Plus)
+            return qint64(quint64(x) + quint64(y));
+        else if constexpr (Op == Tok::Minus)
+            return qint64(quint64(x) - quint64(y));
+        else if constexpr (Op == Tok::Star)
+            return qint64(quint64(x) * quint64(y));
+        else
+            return compare(x, y) ? -1 : 0;
     }
     bool evalBool(Frame& f) override
     {
@@ -453,8 +488,7 @@ template <Tok Op, typename L, typename R> struct IntOpExpr final : Expr {
     }
 };
 
-template <Tok Op, typename L>
-ExprPtr withRight(ExprPtr left, ExprPtr right, L l)
+template <Tok Op, typename L> ExprPtr withRight(ExprPtr left, ExprPtr right, L l)
 {
     const IntOperand r(right.get());
     switch (r.kind) {
@@ -475,10 +509,14 @@ template <Tok Op> ExprPtr withOperands(ExprPtr left, ExprPtr right)
 {
     const IntOperand l(left.get());
     switch (l.kind) {
-    case IntOperand::Kind::Local: return withRight<Op>(std::move(left), std::move(right), LocalInt{l.slot});
-    case IntOperand::Kind::Global: return withRight<Op>(std::move(left), std::move(right), GlobalInt{l.slot});
-    case IntOperand::Kind::Constant: return withRight<Op>(std::move(left), std::move(right), ConstInt{l.constant});
-    case IntOperand::Kind::Node: break;
+    case IntOperand::Kind::Local:
+        return withRight<Op>(std::move(left), std::move(right), LocalInt{l.slot});
+    case IntOperand::Kind::Global:
+        return withRight<Op>(std::move(left), std::move(right), GlobalInt{l.slot});
+    case IntOperand::Kind::Constant:
+        return withRight<Op>(std::move(left), std::move(right), ConstInt{l.constant});
+    case IntOperand::Kind::Node:
+        break;
     }
     Expr* node = left.get();
     return withRight<Op>(std::move(left), std::move(right), NodeInt{node});
@@ -488,16 +526,26 @@ template <Tok Op> ExprPtr withOperands(ExprPtr left, ExprPtr right)
 ExprPtr makeIntBinary(Tok op, ExprPtr left, ExprPtr right)
 {
     switch (op) {
-    case Tok::Plus: return withOperands<Tok::Plus>(std::move(left), std::move(right));
-    case Tok::Minus: return withOperands<Tok::Minus>(std::move(left), std::move(right));
-    case Tok::Star: return withOperands<Tok::Star>(std::move(left), std::move(right));
-    case Tok::Equal: return withOperands<Tok::Equal>(std::move(left), std::move(right));
-    case Tok::NotEqual: return withOperands<Tok::NotEqual>(std::move(left), std::move(right));
-    case Tok::Less: return withOperands<Tok::Less>(std::move(left), std::move(right));
-    case Tok::LessEqual: return withOperands<Tok::LessEqual>(std::move(left), std::move(right));
-    case Tok::Greater: return withOperands<Tok::Greater>(std::move(left), std::move(right));
-    case Tok::GreaterEqual: return withOperands<Tok::GreaterEqual>(std::move(left), std::move(right));
-    default: return std::make_unique<IntBinaryExpr>(op, std::move(left), std::move(right));
+    case Tok::Plus:
+        return withOperands<Tok::Plus>(std::move(left), std::move(right));
+    case Tok::Minus:
+        return withOperands<Tok::Minus>(std::move(left), std::move(right));
+    case Tok::Star:
+        return withOperands<Tok::Star>(std::move(left), std::move(right));
+    case Tok::Equal:
+        return withOperands<Tok::Equal>(std::move(left), std::move(right));
+    case Tok::NotEqual:
+        return withOperands<Tok::NotEqual>(std::move(left), std::move(right));
+    case Tok::Less:
+        return withOperands<Tok::Less>(std::move(left), std::move(right));
+    case Tok::LessEqual:
+        return withOperands<Tok::LessEqual>(std::move(left), std::move(right));
+    case Tok::Greater:
+        return withOperands<Tok::Greater>(std::move(left), std::move(right));
+    case Tok::GreaterEqual:
+        return withOperands<Tok::GreaterEqual>(std::move(left), std::move(right));
+    default:
+        return std::make_unique<IntBinaryExpr>(op, std::move(left), std::move(right));
     }
 }
 

@@ -9,8 +9,7 @@ Parser::Parser(const QString& source)
     m_diagnostics = lexer.diagnostics();
 }
 
-Parser::DepthGuard::DepthGuard(Parser& parser)
-    : p(parser)
+Parser::DepthGuard::DepthGuard(Parser& parser) : p(parser)
 {
     step();
 }
@@ -43,7 +42,7 @@ bool Parser::accept(Tok kind)
 const Token& Parser::expect(Tok kind, const char* what)
 {
     if (!at(kind)) {
-        const QString found = at(Tok::Invalid) ? QStringLiteral("'%1'").arg(cur().text)
+        const QString found = at(Tok::Invalid)      ? QStringLiteral("'%1'").arg(cur().text)
                               : at(Tok::Identifier) ? QStringLiteral("'%1'").arg(cur().text)
                                                     : tokenName(cur().kind);
         fail(QStringLiteral("%1 expected but %2 found").arg(what ? QString::fromLatin1(what) : tokenName(kind), found));
@@ -92,8 +91,16 @@ void Parser::synchronize()
         case Tok::Semicolon:
             ++m_at;
             return;
-        case Tok::Begin: case Tok::EndKw: case Tok::Procedure: case Tok::Function: case Tok::Var:
-        case Tok::Const: case Tok::Until: case Tok::Except: case Tok::Finally: case Tok::Else:
+        case Tok::Begin:
+        case Tok::EndKw:
+        case Tok::Procedure:
+        case Tok::Function:
+        case Tok::Var:
+        case Tok::Const:
+        case Tok::Until:
+        case Tok::Except:
+        case Tok::Finally:
+        case Tok::Else:
             if (moved)
                 return;
             break;
@@ -492,14 +499,22 @@ NodePtr Parser::parseStatement()
 {
     DepthGuard guard(*this);
     switch (cur().kind) {
-    case Tok::Begin: return parseCompound();
-    case Tok::If: return parseIf();
-    case Tok::Case: return parseCase();
-    case Tok::For: return parseFor();
-    case Tok::While: return parseWhile();
-    case Tok::Repeat: return parseRepeat();
-    case Tok::Try: return parseTry();
-    case Tok::With: return parseWith();
+    case Tok::Begin:
+        return parseCompound();
+    case Tok::If:
+        return parseIf();
+    case Tok::Case:
+        return parseCase();
+    case Tok::For:
+        return parseFor();
+    case Tok::While:
+        return parseWhile();
+    case Tok::Repeat:
+        return parseRepeat();
+    case Tok::Try:
+        return parseTry();
+    case Tok::With:
+        return parseWith();
     case Tok::Raise: {
         auto r = node(NodeKind::Raise);
         ++m_at;
@@ -507,8 +522,13 @@ NodePtr Parser::parseStatement()
             r->add(parseExpression());
         return r;
     }
-    case Tok::Semicolon: case Tok::EndKw: case Tok::Until: case Tok::Else: case Tok::End:
-    case Tok::Except: case Tok::Finally:
+    case Tok::Semicolon:
+    case Tok::EndKw:
+    case Tok::Until:
+    case Tok::Else:
+    case Tok::End:
+    case Tok::Except:
+    case Tok::Finally:
         return node(NodeKind::Empty);
     case Tok::Identifier:
         if (ahead().kind != Tok::Assign && ahead().kind != Tok::Dot && ahead().kind != Tok::LBracket) {
@@ -711,8 +731,14 @@ namespace {
 bool isRelationalOperator(Tok kind)
 {
     switch (kind) {
-    case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::LessEqual: case Tok::Greater:
-    case Tok::GreaterEqual: case Tok::In: case Tok::Is:
+    case Tok::Equal:
+    case Tok::NotEqual:
+    case Tok::Less:
+    case Tok::LessEqual:
+    case Tok::Greater:
+    case Tok::GreaterEqual:
+    case Tok::In:
+    case Tok::Is:
         return true;
     default:
         return false;
@@ -722,7 +748,10 @@ bool isRelationalOperator(Tok kind)
 bool isAddingOperator(Tok kind)
 {
     switch (kind) {
-    case Tok::Plus: case Tok::Minus: case Tok::Or: case Tok::Xor:
+    case Tok::Plus:
+    case Tok::Minus:
+    case Tok::Or:
+    case Tok::Xor:
         return true;
     default:
         return false;
@@ -732,8 +761,14 @@ bool isAddingOperator(Tok kind)
 bool isMultiplyingOperator(Tok kind)
 {
     switch (kind) {
-    case Tok::Star: case Tok::Slash: case Tok::Div: case Tok::Mod: case Tok::And: case Tok::Shl:
-    case Tok::Shr: case Tok::As:
+    case Tok::Star:
+    case Tok::Slash:
+    case Tok::Div:
+    case Tok::Mod:
+    case Tok::And:
+    case Tok::Shl:
+    case Tok::Shr:
+    case Tok::As:
         return true;
     default:
         return false;
@@ -838,7 +873,9 @@ NodePtr Parser::parseFactor()
         }
         return e;
     }
-    case Tok::Not: case Tok::Minus: case Tok::Plus: {
+    case Tok::Not:
+    case Tok::Minus:
+    case Tok::Plus: {
         auto u = node(NodeKind::Unary);
         u->op = cur().kind;
         ++m_at;

@@ -29,8 +29,10 @@ public:
     NodePtr parseExpressionOnly();
 
 private:
-    struct ParseError {};
-    struct TooManyErrors {};
+    struct ParseError {
+    };
+    struct TooManyErrors {
+    };
 
     const Token& cur() const { return m_tokens[m_at]; }
     const Token& ahead(int n = 1) const;

@@ -89,9 +89,12 @@ Value Value::set(const std::bitset<256>& bits)
 qint64 Value::toInteger() const
 {
     switch (m_type) {
-    case ValueType::Integer: return m_p.i;
-    case ValueType::Boolean: return m_p.b ? -1 : 0;
-    case ValueType::Unassigned: return 0;
+    case ValueType::Integer:
+        return m_p.i;
+    case ValueType::Boolean:
+        return m_p.b ? -1 : 0;
+    case ValueType::Unassigned:
+        return 0;
     case ValueType::Float:
     case ValueType::DateTime: {
         // A variant float converts to an integer by rounding, as variants do.
@@ -116,11 +119,15 @@ qint64 Value::toInteger() const
 double Value::toFloat() const
 {
     switch (m_type) {
-    case ValueType::Integer: return double(m_p.i);
+    case ValueType::Integer:
+        return double(m_p.i);
     case ValueType::Float:
-    case ValueType::DateTime: return m_p.f;
-    case ValueType::Boolean: return m_p.b ? -1 : 0;
-    case ValueType::Unassigned: return 0;
+    case ValueType::DateTime:
+        return m_p.f;
+    case ValueType::Boolean:
+        return m_p.b ? -1 : 0;
+    case ValueType::Unassigned:
+        return 0;
     case ValueType::String: {
         bool ok = false;
         QString t = m_p.s.trimmed();
@@ -141,10 +148,14 @@ double Value::toFloat() const
 bool Value::toBoolean() const
 {
     switch (m_type) {
-    case ValueType::Boolean: return m_p.b;
-    case ValueType::Integer: return m_p.i != 0;
-    case ValueType::Float: return m_p.f != 0;
-    case ValueType::Unassigned: return false;
+    case ValueType::Boolean:
+        return m_p.b;
+    case ValueType::Integer:
+        return m_p.i != 0;
+    case ValueType::Float:
+        return m_p.f != 0;
+    case ValueType::Unassigned:
+        return false;
     case ValueType::String: {
         if (m_p.s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
@@ -164,12 +175,17 @@ bool Value::toBoolean() const
 QString Value::toString() const
 {
     switch (m_type) {
-    case ValueType::String: return m_p.s;
-    case ValueType::Integer: return QString::number(m_p.i);
-    case ValueType::Float: return floatText(m_p.f);
-    case ValueType::Boolean: return m_p.b ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueType::String:
+        return m_p.s;
+    case ValueType::Integer:
+        return QString::number(m_p.i);
+    case ValueType::Float:
+        return floatText(m_p.f);
+    case ValueType::Boolean:
+        return m_p.b ? QStringLiteral("True") : QStringLiteral("False");
     case ValueType::Unassigned:
-    case ValueType::Null: return QString();
+    case ValueType::Null:
+        return QString();
     case ValueType::DateTime: {
         QString text = dateOf(m_p.f).toString(QStringLiteral("dd/MM/yyyy"));
         const QTime time = timeOf(m_p.f);
@@ -177,7 +193,8 @@ QString Value::toString() const
             text += u' ' + time.toString(QStringLiteral("hh:mm:ss"));
         return text;
     }
-    case ValueType::Class: return m_p.cls ? m_p.cls->name() : QString();
+    case ValueType::Class:
+        return m_p.cls ? m_p.cls->name() : QString();
     default:
         cannotConvert(*this, "String");
     }
@@ -186,8 +203,10 @@ QString Value::toString() const
 qint64 Value::toOrdinal() const
 {
     switch (m_type) {
-    case ValueType::Integer: return m_p.i;
-    case ValueType::Boolean: return m_p.b ? 1 : 0;
+    case ValueType::Integer:
+        return m_p.i;
+    case ValueType::Boolean:
+        return m_p.b ? 1 : 0;
     case ValueType::String:
         if (m_p.s.size() == 1)
             return m_p.s.at(0).unicode();
@@ -234,22 +253,32 @@ const SetData* Value::setData() const
 QString Value::typeName() const
 {
     switch (m_type) {
-    case ValueType::Unassigned: return QStringLiteral("Unassigned");
-    case ValueType::Null: return QStringLiteral("Null");
-    case ValueType::Boolean: return QStringLiteral("Boolean");
-    case ValueType::Integer: return QStringLiteral("Integer");
-    case ValueType::Float: return QStringLiteral("Double");
-    case ValueType::DateTime: return QStringLiteral("TDateTime");
-    case ValueType::String: return QStringLiteral("String");
+    case ValueType::Unassigned:
+        return QStringLiteral("Unassigned");
+    case ValueType::Null:
+        return QStringLiteral("Null");
+    case ValueType::Boolean:
+        return QStringLiteral("Boolean");
+    case ValueType::Integer:
+        return QStringLiteral("Integer");
+    case ValueType::Float:
+        return QStringLiteral("Double");
+    case ValueType::DateTime:
+        return QStringLiteral("TDateTime");
+    case ValueType::String:
+        return QStringLiteral("String");
     case ValueType::Object: {
         if (!m_p.heap)
             return QStringLiteral("nil");
         const ClassInfo* c = classInfo();
         return c ? c->name() : QStringLiteral("freed object");
     }
-    case ValueType::Class: return QStringLiteral("class reference");
-    case ValueType::Array: return QStringLiteral("Array");
-    case ValueType::Set: return QStringLiteral("Set");
+    case ValueType::Class:
+        return QStringLiteral("class reference");
+    case ValueType::Array:
+        return QStringLiteral("Array");
+    case ValueType::Set:
+        return QStringLiteral("Set");
     }
     return QString();
 }

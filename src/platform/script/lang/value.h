@@ -20,14 +20,14 @@ enum class ValueType : std::uint8_t {
     Unassigned, // a variant never assigned (also an empty result)
     Null,       // the variant Null
     Boolean,
-    Integer,    // 64 bits
+    Integer, // 64 bits
     Float,
-    DateTime,   // days since 1899-12-30, the fraction is the time of day
-    String,     // a Char is a string of one character
-    Object,     // a component or other object; nil is an Object with no target
-    Class,      // a class reference (TVxCSV, Exception)
-    Array,      // shared: assigning an array shares it, as dynamic arrays do
-    Set,        // ordinals 0..255
+    DateTime, // days since 1899-12-30, the fraction is the time of day
+    String,   // a Char is a string of one character
+    Object,   // a component or other object; nil is an Object with no target
+    Class,    // a class reference (TVxCSV, Exception)
+    Array,    // shared: assigning an array shares it, as dynamic arrays do
+    Set,      // ordinals 0..255
 };
 
 // Heap part of objects, arrays and sets; shared between copies of a value.
@@ -45,7 +45,7 @@ struct ObjectData : HeapData {
 // The shared part of an array value.
 struct ArrayData : HeapData {
     QList<class Value> items;
-    qint64 low = 0; // index of items[0]
+    qint64 low = 0;         // index of items[0]
     bool charIndex = false; // indexed by characters (array[Char])
 };
 
@@ -63,7 +63,11 @@ class Value
 {
 public:
     Value() noexcept { m_p.i = 0; }
-    Value(bool b) noexcept : m_type(ValueType::Boolean) { m_p.i = 0; m_p.b = b; }
+    Value(bool b) noexcept : m_type(ValueType::Boolean)
+    {
+        m_p.i = 0;
+        m_p.b = b;
+    }
     Value(int i) noexcept : m_type(ValueType::Integer) { m_p.i = i; }
     Value(qint64 i) noexcept : m_type(ValueType::Integer) { m_p.i = i; }
     Value(double f) noexcept : m_type(ValueType::Float) { m_p.f = f; }
@@ -122,12 +126,28 @@ public:
         m_p.i = i;
     }
 
-    static Value null() { Value v; v.m_type = ValueType::Null; return v; }
-    static Value dateTime(double days) { Value v(days); v.m_type = ValueType::DateTime; return v; }
+    static Value null()
+    {
+        Value v;
+        v.m_type = ValueType::Null;
+        return v;
+    }
+    static Value dateTime(double days)
+    {
+        Value v(days);
+        v.m_type = ValueType::DateTime;
+        return v;
+    }
     static Value nil() { return heapValue(ValueType::Object, nullptr); }
     static Value object(QObject* object);
     static Value object(std::shared_ptr<ObjectData> data);
-    static Value classRef(const ClassInfo* cls) { Value v; v.m_type = ValueType::Class; v.m_p.cls = cls; return v; }
+    static Value classRef(const ClassInfo* cls)
+    {
+        Value v;
+        v.m_type = ValueType::Class;
+        v.m_p.cls = cls;
+        return v;
+    }
     static Value array(std::shared_ptr<ArrayData> data);
     static Value array(QList<Value> items, qint64 low = 0);
     static Value set(const std::bitset<256>& bits);
@@ -136,7 +156,10 @@ public:
     bool isUnassigned() const { return m_type == ValueType::Unassigned; }
     bool isNull() const { return m_type == ValueType::Null; }
     bool isInteger() const { return m_type == ValueType::Integer; }
-    bool isNumber() const { return m_type == ValueType::Integer || m_type == ValueType::Float || m_type == ValueType::DateTime; }
+    bool isNumber() const
+    {
+        return m_type == ValueType::Integer || m_type == ValueType::Float || m_type == ValueType::DateTime;
+    }
     bool isString() const { return m_type == ValueType::String; }
     bool isObject() const { return m_type == ValueType::Object; }
     bool isNil() const { return m_type == ValueType::Object && !m_p.heap; }
@@ -238,8 +261,8 @@ private:
         double f;
         bool b;
         const ClassInfo* cls;
-        QString s;                       // String
-        std::shared_ptr<HeapData> heap;  // Object (null for nil), Array, Set
+        QString s;                      // String
+        std::shared_ptr<HeapData> heap; // Object (null for nil), Array, Set
         Payload() noexcept {}
         ~Payload() {}
     } m_p;

@@ -25,15 +25,14 @@ QStringList diagnosticsOf(const QString& source)
 // The parser reports every broken statement, not only the first, and goes on after each.
 TEST(ScriptParser, CollectsErrorsAndResynchronises)
 {
-    const QStringList errors = diagnosticsOf(QStringLiteral(
-        "var x;\n"
-        "begin\n"
-        "  x := ;\n"
-        "  x := 1;\n"
-        "  if x then x := 2 else;\n"
-        "  x := (1 + 2;\n"
-        "  WriteLn(x);\n"
-        "end."));
+    const QStringList errors = diagnosticsOf(QStringLiteral("var x;\n"
+                                                            "begin\n"
+                                                            "  x := ;\n"
+                                                            "  x := 1;\n"
+                                                            "  if x then x := 2 else;\n"
+                                                            "  x := (1 + 2;\n"
+                                                            "  WriteLn(x);\n"
+                                                            "end."));
     ASSERT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(errors[0].startsWith(QLatin1String("3:8: Expression expected"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[1].startsWith(QLatin1String("6:14: ')' expected"))) << errors[1].toStdString();
@@ -45,7 +44,8 @@ TEST(ScriptParser, LexicalErrorsHavePositions)
               QStringLiteral("2:11: Unterminated string"));
     EXPECT_EQ(diagnosticsOf(QStringLiteral("{ never closed\nbegin end.")).value(0),
               QStringLiteral("1:1: Unterminated comment"));
-    EXPECT_TRUE(diagnosticsOf(QStringLiteral("begin\n  x := 1 ? 2;\nend.")).value(0).startsWith(QLatin1String("2:10:")));
+    EXPECT_TRUE(
+        diagnosticsOf(QStringLiteral("begin\n  x := 1 ? 2;\nend.")).value(0).startsWith(QLatin1String("2:10:")));
 }
 
 // Nesting far past any real script is an error at a place, never a stack overflow; so is a
@@ -55,8 +55,10 @@ TEST(ScriptParser, DeepNestingIsAnErrorNotACrash)
     const QStringList sources = {
         QStringLiteral("begin x := ") + QString(100000, u'(') + QStringLiteral("1;"),
         QString(QString(100000, u'b')).replace(u'b', QLatin1String("begin ")),
-        QStringLiteral("var x; begin x := 1") + QString(QString(50000, u'+')).replace(u'+', QLatin1String("+1")) + QStringLiteral("; end."),
-        QStringLiteral("begin x := a") + QString(QString(50000, u'.')).replace(u'.', QLatin1String(".b")) + QStringLiteral("; end."),
+        QStringLiteral("var x; begin x := 1") + QString(QString(50000, u'+')).replace(u'+', QLatin1String("+1"))
+            + QStringLiteral("; end."),
+        QStringLiteral("begin x := a") + QString(QString(50000, u'.')).replace(u'.', QLatin1String(".b"))
+            + QStringLiteral("; end."),
         QStringLiteral("begin x := ") + QString(100000, u'-') + QStringLiteral("1; end."),
     };
     for (const QString& source : sources) {
@@ -72,7 +74,8 @@ TEST(ScriptInterpreter, IdentifiersIgnoreCase)
     CaptureHost host;
     Interpreter in(&host);
     loadCoreLibraries(in);
-    ASSERT_TRUE(in.compile(QStringLiteral("VAR Total: INTEGER;\nPROCEDURE Add(N); BEGIN total := TOTAL + n END;\nbegin add(2); ADD(3); writeln(ToTaL) END.")));
+    ASSERT_TRUE(in.compile(QStringLiteral("VAR Total: INTEGER;\nPROCEDURE Add(N); BEGIN total := TOTAL + n END;\nbegin "
+                                          "add(2); ADD(3); writeln(ToTaL) END.")));
     ASSERT_TRUE(in.run());
     EXPECT_EQ(host.output, QStringLiteral("5\n"));
 }
@@ -84,12 +87,11 @@ TEST(ScriptInterpreter, CallWritesBackVarParameters)
     CaptureHost host;
     Interpreter in(&host);
     loadCoreLibraries(in);
-    ASSERT_TRUE(in.compile(QStringLiteral(
-        "var Factor;\n"
-        "procedure Scale(var Value: Integer; Note: string; var Done);\n"
-        "begin Value := Value * Factor; Note := 'ignored'; Done := True; end;\n"
-        "function Sum(a, b): Integer; begin Result := a + b; end;\n"
-        "Factor := 3;")));
+    ASSERT_TRUE(in.compile(QStringLiteral("var Factor;\n"
+                                          "procedure Scale(var Value: Integer; Note: string; var Done);\n"
+                                          "begin Value := Value * Factor; Note := 'ignored'; Done := True; end;\n"
+                                          "function Sum(a, b): Integer; begin Result := a + b; end;\n"
+                                          "Factor := 3;")));
     ASSERT_TRUE(in.run());
     QList<Value> args{Value(qint64(7)), Value(QStringLiteral("note")), Value(false)};
     ASSERT_TRUE(in.call(QStringLiteral("scale"), args));
@@ -112,13 +114,12 @@ TEST(ScriptInterpreter, StopEndsARunawayScript)
     CaptureHost host;
     Interpreter in(&host);
     loadCoreLibraries(in);
-    ASSERT_TRUE(in.compile(QStringLiteral(
-        "procedure Spin; begin while True do ; end;\n"
-        "try\n"
-        "  try Spin; except WriteLn('swallowed'); end;\n"
-        "finally\n"
-        "  WriteLn('cleaned up');\n"
-        "end;")));
+    ASSERT_TRUE(in.compile(QStringLiteral("procedure Spin; begin while True do ; end;\n"
+                                          "try\n"
+                                          "  try Spin; except WriteLn('swallowed'); end;\n"
+                                          "finally\n"
+                                          "  WriteLn('cleaned up');\n"
+                                          "end;")));
     QThread* stopper = QThread::create([&in] {
         QThread::msleep(50);
         in.requestStop();
@@ -185,9 +186,11 @@ TEST(ScriptInterpreter, MemoryBudget)
     const Case cases[] = {
         {"var s: string;\ns := 'x';\nwhile True do\n  s := s + s;", 3, 4},
         {"var a: array of string; i: Integer;\nSetLength(a, 1000);\nfor i := 0 to 999 do\n"
-         "  a[i] := StringOfChar('x', 1000000);", 3, 4},
+         "  a[i] := StringOfChar('x', 1000000);",
+         3, 4},
         {"var a: array of string; i: Integer;\nfor i := 0 to 999 do begin\n  SetLength(a, i + 1);\n"
-         "  a[i] := DupeString('ab', 500000);\nend;", 2, 4},
+         "  a[i] := DupeString('ab', 500000);\nend;",
+         2, 4},
         {"var s: string; i: Integer;\nfor i := 1 to 300 do\n  s := StringOfChar('x', 1000000) + 'y';", 0, 0},
     };
     for (const Case& c : cases) {
@@ -219,15 +222,14 @@ TEST(ScriptInterpreter, RunTimeErrorCarriesCallStack)
     CaptureHost host;
     Interpreter in(&host);
     loadCoreLibraries(in);
-    ASSERT_TRUE(in.compile(QStringLiteral(
-        "procedure Inner; begin raise Exception.Create('deep'); end;\n"
-        "procedure Outer; begin Inner; end;\n"
-        "Outer;")));
+    ASSERT_TRUE(in.compile(QStringLiteral("procedure Inner; begin raise Exception.Create('deep'); end;\n"
+                                          "procedure Outer; begin Inner; end;\n"
+                                          "Outer;")));
     EXPECT_FALSE(in.run());
     ASSERT_EQ(host.errors.size(), 1);
     EXPECT_EQ(host.errors[0].text(), QStringLiteral("1:24: deep"));
-    EXPECT_EQ(host.errors[0].callStack, (QStringList{QStringLiteral("Inner (called at line 2)"),
-                                                     QStringLiteral("Outer (called at line 3)")}));
+    EXPECT_EQ(host.errors[0].callStack,
+              (QStringList{QStringLiteral("Inner (called at line 2)"), QStringLiteral("Outer (called at line 3)")}));
 }
 
 // An error raised deep in calls whose frames hold only numbers unwinds them all: the call stack of
@@ -237,12 +239,12 @@ TEST(ScriptInterpreter, CaughtErrorsLeaveTheCallStackAsItWas)
     CaptureHost host;
     Interpreter in(&host);
     loadCoreLibraries(in);
-    ASSERT_TRUE(in.compile(QStringLiteral(
-        "function Deep(n: Integer): Integer;\n"
-        "begin if n = 0 then raise Exception.Create('bottom'); Result := Deep(n - 1) + 1; end;\n"
-        "procedure Fail; begin raise Exception.Create('later'); end;\n"
-        "try Deep(3) except WriteLn(ExceptionMessage) end;\n"
-        "Fail;")));
+    ASSERT_TRUE(in.compile(
+        QStringLiteral("function Deep(n: Integer): Integer;\n"
+                       "begin if n = 0 then raise Exception.Create('bottom'); Result := Deep(n - 1) + 1; end;\n"
+                       "procedure Fail; begin raise Exception.Create('later'); end;\n"
+                       "try Deep(3) except WriteLn(ExceptionMessage) end;\n"
+                       "Fail;")));
     EXPECT_FALSE(in.run());
     EXPECT_EQ(host.output, QStringLiteral("bottom\n"));
     ASSERT_EQ(host.errors.size(), 1);
