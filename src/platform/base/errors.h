@@ -29,14 +29,17 @@ class EStreamError : public EComponentModelError
 {
     using EComponentModelError::EComponentModelError;
 };
+// Stream data that cannot be read back (shorter than its own byte count says).
 class EReadError : public EStreamError
 {
     using EStreamError::EStreamError;
 };
+// A component that cannot be written to its stream.
 class EWriteError : public EStreamError
 {
     using EStreamError::EStreamError;
 };
+// A file a component loads or saves that cannot be opened, read or written; an unknown class.
 class EFilerError : public EStreamError
 {
     using EStreamError::EStreamError;
@@ -56,10 +59,12 @@ class EListError : public EComponentModelError
 {
     using EComponentModelError::EComponentModelError;
 };
+// A text that is not the number, date or value it must be converted to.
 class EConvertError : public EComponentModelError
 {
     using EComponentModelError::EComponentModelError;
 };
+// An operation the object cannot do as it is (a report with no report engine registered).
 class EInvalidOperation : public EComponentModelError
 {
     using EComponentModelError::EComponentModelError;

@@ -29,8 +29,10 @@ public:
     NodePtr parseExpressionOnly();
 
 private:
+    // Thrown to unwind to the next statement or declaration after an error has been recorded.
     struct ParseError {
     };
+    // Thrown when the parse cannot go on (the error list is full, nesting too deep).
     struct TooManyErrors {
     };
 
