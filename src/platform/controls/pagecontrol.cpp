@@ -195,14 +195,8 @@ void TPageControl::insertChildWidget(TControl* child)
     // many pages would otherwise make every tab again for each).
     if (m_tabBar->count() == m_pages.size() - 1) {
         m_rebuilding = true;
-        const int i = m_tabBar->addTab(page->Caption());
-        m_tabBar->setTabVisible(i, page->TabVisible());
-        m_tabBar->setTabEnabled(i, page->Enabled());
-        const int active = ActivePageIndex();
-        if (active >= 0)
-            m_tabBar->setCurrentIndex(active);
-        m_rebuilding = false;
-        boundsChanged();
+        appendTab(page);
+        showActiveTab();
     } else {
         rebuildTabs();
     }
@@ -248,11 +242,20 @@ void TPageControl::rebuildTabs()
     m_rebuilding = true;
     while (m_tabBar->count() > 0)
         m_tabBar->removeTab(0);
-    for (TTabSheet* page : m_pages) {
-        const int i = m_tabBar->addTab(page->Caption());
-        m_tabBar->setTabVisible(i, page->TabVisible());
-        m_tabBar->setTabEnabled(i, page->Enabled());
-    }
+    for (TTabSheet* page : m_pages)
+        appendTab(page);
+    showActiveTab();
+}
+
+void TPageControl::appendTab(TTabSheet* page)
+{
+    const int i = m_tabBar->addTab(page->Caption());
+    m_tabBar->setTabVisible(i, page->TabVisible());
+    m_tabBar->setTabEnabled(i, page->Enabled());
+}
+
+void TPageControl::showActiveTab()
+{
     const int active = ActivePageIndex();
     if (active >= 0)
         m_tabBar->setCurrentIndex(active);

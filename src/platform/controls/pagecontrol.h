@@ -141,6 +141,10 @@ protected:
 private:
     friend class TTabSheet;
     void rebuildTabs();
+    // A tab for `page` at the end of the tab bar.
+    void appendTab(TTabSheet* page);
+    // Ends a change of the tabs: the active page's tab current, then the layout.
+    void showActiveTab();
     void showPage(TTabSheet* page);
     void tabChosen(int tabIndex);
     void movePage(TTabSheet* page, int index);

@@ -545,13 +545,18 @@ void TRecordStore::addDate(qint64 julianDay)
     ++m_blockCount;
 }
 
-void TRecordStore::addLatin1(const char* text, qsizetype length)
+void TRecordStore::addCounted(quint8 tag, const char* data, qsizetype length)
 {
     char* p = room(1 + sizeof(quint32) + size_t(length));
-    const size_t head = putTagged(p, kLatin1, quint32(length));
-    std::memcpy(p + head, text, size_t(length));
+    const size_t head = putTagged(p, Tag(tag), quint32(length));
+    std::memcpy(p + head, data, size_t(length));
     m_blockSize += head + size_t(length);
     ++m_blockCount;
+}
+
+void TRecordStore::addLatin1(const char* text, qsizetype length)
+{
+    addCounted(kLatin1, text, length);
 }
 
 void TRecordStore::addUtf16(const char16_t* text, qsizetype length)
@@ -575,11 +580,7 @@ void TRecordStore::addUtf16(const char16_t* text, qsizetype length)
 
 void TRecordStore::addBytes(const char* bytes, qsizetype length)
 {
-    char* p = room(1 + sizeof(quint32) + size_t(length));
-    const size_t head = putTagged(p, kBytes, quint32(length));
-    std::memcpy(p + head, bytes, size_t(length));
-    m_blockSize += head + size_t(length);
-    ++m_blockCount;
+    addCounted(kBytes, bytes, length);
 }
 
 void TRecordStore::beginRecord()

@@ -94,6 +94,8 @@ private:
     // finishBlock writes its header and takes its bytes from the chunk.
     void beginBlock();
     char* room(size_t size);
+    // One value of the block: its tag, a 32-bit count and `length` bytes of data.
+    void addCounted(quint8 tag, const char* data, qsizetype length);
     const char* finishBlock();
     // Room for `size` bytes at the end of the current chunk (a new chunk when it lacks it), and
     // taking the bytes of it that were written.

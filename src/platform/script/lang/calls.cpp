@@ -448,17 +448,22 @@ Value ScriptCallExpr::callDirect(Frame& f)
                 slots[size_t(r.paramCount) + k] = initialValue(r.slots[size_t(r.paramCount) + k]);
         }
     }
-    Frame* outer = nullptr;
-    if (hops >= 0) {
-        outer = &f;
-        for (int i = 0; i < hops; ++i)
-            outer = outer->outer;
-    }
+    Frame* outer = outerFrame(f);
     in.checkpoint(pos);
     CallScope scope(in, &r, pos);
     Frame frame{slots.data(), f.globals, &in, outer};
     execStatement(r.entry ? r.entry : r.body.get(), frame);
     return r.resultSlot >= 0 ? std::move(slots[size_t(r.resultSlot)]) : Value();
+}
+
+Frame* ScriptCallExpr::outerFrame(Frame& f) const
+{
+    if (hops < 0)
+        return nullptr;
+    Frame* outer = &f;
+    for (int i = 0; i < hops; ++i)
+        outer = outer->outer;
+    return outer;
 }
 
 Value ScriptCallExpr::callScalar(Frame& f)
@@ -486,12 +491,7 @@ Value ScriptCallExpr::callScalar(Frame& f)
     }
     for (const Value& start : r.startValues)
         new (next++) Value(start);
-    Frame* outer = nullptr;
-    if (hops >= 0) {
-        outer = &f;
-        for (int i = 0; i < hops; ++i)
-            outer = outer->outer;
-    }
+    Frame* outer = outerFrame(f);
     in.checkpoint(pos);
     CallScope scope(in, &r, pos);
     Frame frame{slots, f.globals, &in, outer};
@@ -513,12 +513,7 @@ Value ScriptCallExpr::eval(Frame& f)
         return callDirect(f);
     ArgList values;
     args.evaluate(f, values);
-    Frame* outer = nullptr;
-    if (hops >= 0) {
-        outer = &f;
-        for (int i = 0; i < hops; ++i)
-            outer = outer->outer;
-    }
+    Frame* outer = outerFrame(f);
     Value result = callRoutine(f, *routine, values, pos, outer);
     if (routine->hasByRef) {
         for (size_t i = 0; i < args.exprs.size() && i < routine->byRef.size(); ++i) {

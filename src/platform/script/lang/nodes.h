@@ -374,6 +374,8 @@ struct ScriptCallExpr : Expr {
 private:
     Value callDirect(Frame& f);
     Value callScalar(Frame& f);
+    // The enclosing routine's frame a nested routine is called with; null for a routine at the top.
+    Frame* outerFrame(Frame& f) const;
 };
 
 // A call of a routine a library registered.
