@@ -1,5 +1,6 @@
 """Windows around the report, with real input: Esc closes the users window as its "&Fechar" button
-does, and the report-file browser fills the main window again when a report closes."""
+does (and the window asks the window manager for a close button only), and the report-file browser
+fills the main window again when a report closes."""
 
 from test_readme_start import _login, _readme_settings
 
@@ -22,6 +23,13 @@ def test_esc_closes_the_users_window(s):
     desktop.type("segredo1")
     desktop.key("Return")
     users = app.activate(USERS)
+    # Only a close button in its caption: what the window asks of the window manager (openbox itself
+    # keeps every button, so the picture cannot show it). Motif functions: 0x08 minimize,
+    # 0x10 maximize, 0x20 close.
+    hints = desktop.run(["xprop", "-id", str(users), "_MOTIF_WM_HINTS"]).split("=")[-1].split(",")
+    functions = int(hints[1], 16) if len(hints) > 1 else 0
+    s.check(functions & 0x20 and not functions & 0x18,
+            "the users window asks for a close button only (Motif hints %r)" % hints)
     x, y, w, h = desktop.geometry(users)
     # The focus in one of its edits (the default folder's): Esc reaches the window from there.
     desktop.click(x + 200, y + 205)

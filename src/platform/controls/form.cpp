@@ -151,6 +151,18 @@ void TCustomForm::applyWindowFlags()
     // hidden under it.
     if (m_formStyle == fsStayOnTop && (flags & Qt::WindowType_Mask) == Qt::Window)
         flags = (flags & ~Qt::WindowFlags(Qt::WindowType_Mask)) | Qt::Tool;
+    // Caption buttons other than the usual three are asked of the window manager one by one;
+    // the usual set is left to it, as every other window of the desktop gets it.
+    const TBorderIcons usual(biSystemMenu | biMinimize | biMaximize);
+    if (m_borderIcons != usual && m_borderStyle != bsNone && m_borderStyle != bsDialog) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (m_borderIcons & biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (m_borderIcons & biMinimize)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (m_borderIcons & biMaximize)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
     const bool visible = widget()->isVisible();
     widget()->setWindowFlags(flags);
     if (visible)
@@ -261,6 +273,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle style)
 void TCustomForm::SetBorderIcons(TBorderIcons icons)
 {
     m_borderIcons = icons;
+    applyWindowFlags();
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control)

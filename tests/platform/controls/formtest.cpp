@@ -368,3 +368,33 @@ TEST(Forms, KeyPreviewLetsTheFormSeeKeysOfItsControlsFirst)
 } // namespace
 
 #include "formtest.moc"
+
+// The caption buttons a form names are the ones its window asks the window manager for; the
+// usual three are left to the window manager's own choice.
+TEST(Controls, AFormAsksForOnlyTheCaptionButtonsItNames)
+{
+    struct Case {
+        TCustomForm::TBorderIcons icons;
+        TCustomForm::TFormStyle style;
+        bool close, minimize, maximize;
+    };
+    const Case cases[] = {
+        {TCustomForm::TBorderIcons(TCustomForm::biSystemMenu), TCustomForm::fsNormal, true, false, false},
+        {TCustomForm::TBorderIcons(TCustomForm::biSystemMenu), TCustomForm::fsStayOnTop, true, false, false},
+        {TCustomForm::TBorderIcons(TCustomForm::biSystemMenu | TCustomForm::biMaximize), TCustomForm::fsNormal, true,
+         false, true},
+        {TCustomForm::TBorderIcons(), TCustomForm::fsNormal, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TForm form;
+        form.SetFormStyle(c.style);
+        form.SetBorderIcons(c.icons);
+        const Qt::WindowFlags flags = form.widget()->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximize);
+    }
+    TForm usual;
+    EXPECT_FALSE(usual.widget()->windowFlags().testFlag(Qt::CustomizeWindowHint));
+}
