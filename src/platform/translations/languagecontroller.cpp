@@ -10,7 +10,7 @@
 TLanguageController::TLanguageController(TComponent* owner, const QString& sectionName, const QStringList& ignored)
     : TComponent(owner), m_section(sectionName), m_ignored(ignored)
 {
-    LangManager().registerController(this);
+    LangManager().registerController(this, [this](const TLanguageFile* file) { apply(file); });
     apply(LangManager().activeFile());
 }
 

@@ -1,7 +1,6 @@
 #include "platform/translations/languagemanager.h"
 
 #include "platform/base/language.h"
-#include "platform/translations/languagecontroller.h"
 
 #include <QDir>
 
@@ -146,25 +145,24 @@ QString languageText(const char* section, const char* name, const char* builtTex
                               QString::fromUtf8(builtText));
 }
 
-void TLanguageManager::registerController(TLanguageController* controller)
+void TLanguageManager::registerController(QObject* owner, ApplyLanguage apply)
 {
-    m_controllers.removeAll(nullptr);
-    m_controllers << controller;
+    unregisterController(nullptr);
+    m_controllers.append({owner, std::move(apply)});
 }
 
-void TLanguageManager::unregisterController(TLanguageController* controller)
+void TLanguageManager::unregisterController(QObject* owner)
 {
-    m_controllers.removeAll(controller);
-    m_controllers.removeAll(nullptr);
+    m_controllers.removeIf([owner](const auto& entry) { return entry.first.isNull() || entry.first == owner; });
 }
 
 void TLanguageManager::applyActive()
 {
     setInterfaceLanguage(LanguageID());
     const TLanguageFile* file = activeFile();
-    const QList<QPointer<TLanguageController>> controllers = m_controllers;
-    for (const QPointer<TLanguageController>& controller : controllers) {
-        if (controller)
-            controller->apply(file);
+    const auto controllers = m_controllers;
+    for (const auto& [owner, apply] : controllers) {
+        if (owner)
+            apply(file);
     }
 }

@@ -4,14 +4,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
-
-class TLanguageController;
 
 // The interface languages of the running program and the one in use.
 //
@@ -66,8 +66,12 @@ public:
     // that language if one was found; nullptr when there is none.
     const TLanguageFile* activeFile() const;
 
-    void registerController(TLanguageController* controller);
-    void unregisterController(TLanguageController* controller);
+    // A window's translator (TLanguageController) asks to be told of every language made active:
+    // `apply` is called with the new active file until `owner` unregisters or is destroyed. Kept as
+    // a call back, so this list needs nothing of the translator but the object that owns it.
+    using ApplyLanguage = std::function<void(const TLanguageFile*)>;
+    void registerController(QObject* owner, ApplyLanguage apply);
+    void unregisterController(QObject* owner);
 
 private:
     void applyActive();
@@ -79,7 +83,7 @@ private:
     std::vector<TLanguageFile> m_files; // every file read, in file-name order
     std::vector<int> m_listed;          // indexes into m_files of the entries after the first
     QStringList m_scanErrors;
-    QList<QPointer<TLanguageController>> m_controllers;
+    QList<QPair<QPointer<QObject>, ApplyLanguage>> m_controllers; // in order of registration
     // (language identifier, section in lower case) -> texts, from addBuiltInTexts
     QHash<QPair<int, QString>, TLanguageFile::Entries> m_builtIn;
 };
