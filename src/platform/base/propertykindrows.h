@@ -4,10 +4,20 @@
 // columns (propertykindstream.cpp) and the text columns (propertykindtext.cpp). Private to the
 // base layer; everyone else goes through propertyKindInfo().
 
-#include "platform/base/propertykind.h"
 #include "platform/base/valuetype.h"
 
+#include <QMetaProperty>
+#include <QString>
+#include <QVariant>
+
 #include <optional>
+
+// Only the names: the table in propertykind.cpp includes this header, so this one stays free of it.
+class QObject;
+class TPersistent;
+class TReader;
+class TWriter;
+struct StreamProperty;
 
 // A friend of TReader and TWriter, so the per-kind functions reach their helpers.
 struct StreamKinds {

@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/integerconsts.h"
 #include "platform/base/method.h"
+#include "platform/base/propertykind.h"
 #include "platform/base/reader.h"
 #include "platform/base/writer.h"
 

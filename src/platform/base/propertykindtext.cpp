@@ -10,6 +10,7 @@
 #include "platform/base/integerconsts.h"
 #include "platform/base/method.h"
 #include "platform/base/persistent.h"
+#include "platform/base/propertykind.h"
 #include "platform/base/reader.h"
 #include "platform/base/strtoint.h"
 
