@@ -152,7 +152,10 @@ bool TatCustomScripter::bindEvent(QObject* object, const QMetaProperty& property
     const auto order = m_eventSetMode == esAddEventOnBottom ? ScriptEventSink::Order::ScriptLast
                        : m_eventSetMode == esAddEventOnTop  ? ScriptEventSink::Order::ScriptFirst
                                                             : ScriptEventSink::Order::ScriptOnly;
-    m_bindings.append(new ScriptEventSink(this, object, property, handler, order));
+    const auto callRoutine = [this](const QString& name, QList<Script::Value>& args) {
+        return this->callRoutine(name, args);
+    };
+    m_bindings.append(new ScriptEventSink(this, callRoutine, object, property, handler, order));
     return true;
 }
 

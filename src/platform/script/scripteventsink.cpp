@@ -1,7 +1,8 @@
 #include "platform/script/scripteventsink.h"
 
 #include "platform/script/componentbridge.h"
-#include "platform/script/customscripter.h"
+
+#include <utility>
 
 namespace {
 // The event dispatch's way to handlers that are script routines: the handler's object is a
@@ -30,10 +31,10 @@ void ScriptEventSink::installInvoker()
         setEventInvoker(&invoker);
 }
 
-ScriptEventSink::ScriptEventSink(TatCustomScripter* scripter, QObject* target, const QMetaProperty& property,
-                                 const QString& routine, Order order)
-    : QObject(scripter), m_scripter(scripter), m_target(target), m_property(property), m_routine(routine),
-      m_order(order)
+ScriptEventSink::ScriptEventSink(QObject* scripter, RoutineCall callRoutine, QObject* target,
+                                 const QMetaProperty& property, const QString& routine, Order order)
+    : QObject(scripter), m_scripter(scripter), m_callRoutine(std::move(callRoutine)), m_target(target),
+      m_property(property), m_routine(routine), m_order(order)
 {
     installInvoker();
     const TMethod current = property.read(target).value<TMethod>();
@@ -71,7 +72,7 @@ void ScriptEventSink::invoke(QObject* sender, std::span<const TEventArg> args)
         QList<Script::Value> values{Script::Value::object(sender)};
         for (const TEventArg& arg : args)
             values.append(scriptValue(arg.value()));
-        if (m_scripter->callRoutine(m_routine, values)) {
+        if (m_callRoutine(m_routine, values)) {
             for (size_t i = 0; i < args.size(); ++i) {
                 if (!args[i].byReference)
                     continue;

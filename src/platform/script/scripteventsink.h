@@ -2,14 +2,14 @@
 
 #include "platform/base/eventdispatch.h"
 #include "platform/base/method.h"
+#include "platform/script/lang/value.h"
 
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <span>
-
-class TatCustomScripter;
 
 // Carries one event of one object to a routine of a form script. It stands in the event property
 // as the handler's object, with the routine's name as the handler's name ("Button1Click"), and
@@ -28,8 +28,13 @@ public:
         ScriptLast
     };
 
-    ScriptEventSink(TatCustomScripter* scripter, QObject* target, const QMetaProperty& property, const QString& routine,
-                    Order order);
+    // Runs the form script's routine `name` with `args` (sender first); false when it did not run.
+    // By-reference arguments come back changed in `args`.
+    using RoutineCall = std::function<bool(const QString& name, QList<Script::Value>& args)>;
+
+    // `scripter` owns the binding; once it is gone the routine is no longer called.
+    ScriptEventSink(QObject* scripter, RoutineCall callRoutine, QObject* target, const QMetaProperty& property,
+                    const QString& routine, Order order);
 
     QObject* target() const { return m_target; }
     const QMetaProperty& property() const { return m_property; }
@@ -46,7 +51,8 @@ public:
 private:
     void callPrevious(QObject* sender, std::span<const TEventArg> args);
 
-    QPointer<TatCustomScripter> m_scripter;
+    QPointer<QObject> m_scripter;
+    RoutineCall m_callRoutine;
     QPointer<QObject> m_target;
     QMetaProperty m_property;
     QString m_routine;
