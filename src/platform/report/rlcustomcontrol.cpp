@@ -1,8 +1,5 @@
 #include "platform/report/rlcustomcontrol.h"
 
-#include "platform/report/rlcustomsite.h"
-#include "platform/report/rlreport.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
@@ -104,15 +101,6 @@ void TRLCustomControl::SetWordWrap(bool on)
     contentChanged();
 }
 
-TRLReport* TRLCustomControl::parentReport() const
-{
-    for (TWinControl* p = Parent(); p; p = p->Parent()) {
-        if (auto* report = qobject_cast<TRLReport*>(p))
-            return report;
-    }
-    return nullptr;
-}
-
 void TRLCustomControl::Loaded()
 {
     TCustomControl::Loaded();
@@ -126,15 +114,24 @@ void TRLCustomControl::SetParent(TWinControl* parent)
     TCustomControl::SetParent(parent);
     // Inside a report, group or sub-detail a band is laid out below the bands above it; anywhere
     // else (a band dropped on a plain form) it stays where it is put.
-    if (isStackedInSite())
-        SetAlign(qobject_cast<TRLCustomSite*>(parent) ? alTop : alNone);
+    if (isStackedInSite()) {
+        const auto* site = qobject_cast<TRLCustomControl*>(parent);
+        SetAlign(site && site->stacksChildren() ? alTop : alNone);
+    }
 }
 
 void TRLCustomControl::paintDesignFrame(QPainter& painter, const QRect& rect, const QString& title,
                                         const QColor& color) const
 {
-    if (TRLReport* report = parentReport(); report && !report->ShowDesigners())
-        return;
+    // The nearest report among the parents decides.
+    for (TWinControl* p = Parent(); p; p = p->Parent()) {
+        const auto* control = qobject_cast<const TRLCustomControl*>(p);
+        if (const std::optional<bool> shown = control ? control->designersShown() : std::nullopt) {
+            if (!*shown)
+                return;
+            break;
+        }
+    }
     painter.save();
     QPen pen(color);
     pen.setStyle(Qt::DashLine);

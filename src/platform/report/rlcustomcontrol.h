@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 class TRLCustomControl;
 
@@ -75,14 +77,13 @@ public:
     // Draws the design view into the control's own coordinates.
     void paintDesign(QPainter& painter);
 
-    // The report the control belongs to, through its parents; nullptr outside a report.
-    class TRLReport* parentReport() const;
-
     void Loaded() override;
     void SetParent(TWinControl* parent) override;
 
     // True for the controls a report, group or sub-detail stacks: bands, groups, sub-details.
     virtual bool isStackedInSite() const { return false; }
+    // True for the controls that stack those: the report, groups and sub-details.
+    virtual bool stacksChildren() const { return false; }
 
 protected:
     TRLCustomControl(TComponent* AOwner, bool acceptsControls);
@@ -99,6 +100,8 @@ protected:
     // Draws the dashed design frame and the caption "Name: title" along the bottom edge, as bands
     // and groups show themselves while designing; nothing when the report hides its designers.
     void paintDesignFrame(QPainter& painter, const QRect& rect, const QString& title, const QColor& color) const;
+    // A report's ShowDesigners, which decides for the bands inside it; no answer from other controls.
+    virtual std::optional<bool> designersShown() const { return std::nullopt; }
     // Tells the control that what it shows changed.
     void contentChanged();
 

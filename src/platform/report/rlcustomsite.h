@@ -15,6 +15,7 @@ public:
     // The area the stacked children fill, in the site's coordinates.
     virtual QRect contentRect() const { return QRect(0, 0, Width(), Height()); }
 
+    bool stacksChildren() const override { return true; }
     void AlignControls() override;
 
 protected:

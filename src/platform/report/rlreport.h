@@ -119,6 +119,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const QRect& rect) override;
+    std::optional<bool> designersShown() const override { return ShowDesigners(); }
 
 private:
     void pageSetupChanged();
