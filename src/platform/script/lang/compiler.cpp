@@ -1,5 +1,7 @@
 #include "platform/script/lang/compiler.h"
 
+#include "platform/script/lang/parser.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -1393,6 +1395,35 @@ ExprPtr Compiler::compileTarget(Node& node)
     if (node.kind == NodeKind::Member || node.kind == NodeKind::Index)
         return compileExpr(node);
     fail(node.pos, QStringLiteral("Left side cannot be assigned to"));
+}
+
+// The interpreter's entry to compiling, kept here beside the compiler it runs, so the
+// interpreter needs nothing of the compiler.
+bool Interpreter::compile(const QString& source)
+{
+    m_program.reset();
+    m_diagnostics.clear();
+    Parser parser(source);
+    NodePtr root = parser.parseProgram();
+    m_diagnostics = parser.diagnostics();
+    if (!m_diagnostics.isEmpty())
+        return false;
+    for (const NodePtr& k : root->kids) {
+        if (k->kind != NodeKind::Uses)
+            continue;
+        for (const NodePtr& unit : k->kids) {
+            if (!loadLibrary(unit->text))
+                m_diagnostics.append({unit->pos, QStringLiteral("Unit not found: '%1'").arg(unit->text)});
+        }
+    }
+    auto program = std::make_unique<Program>();
+    Compiler compiler(*this, *program, m_diagnostics);
+    compiler.compileProgram(*root);
+    if (!m_diagnostics.isEmpty())
+        return false;
+    program->globals.resize(program->globalInit.size());
+    m_program = std::move(program);
+    return true;
 }
 
 } // namespace Script

@@ -1,8 +1,5 @@
 #include "platform/script/lang/interpreter.h"
 
-#include "platform/script/lang/compiler.h"
-#include "platform/script/lang/parser.h"
-
 #include <QElapsedTimer>
 
 #include <condition_variable>
@@ -218,33 +215,6 @@ bool Interpreter::isLoaded(const QString& name) const
             return true;
     }
     return false;
-}
-
-bool Interpreter::compile(const QString& source)
-{
-    m_program.reset();
-    m_diagnostics.clear();
-    Parser parser(source);
-    NodePtr root = parser.parseProgram();
-    m_diagnostics = parser.diagnostics();
-    if (!m_diagnostics.isEmpty())
-        return false;
-    for (const NodePtr& k : root->kids) {
-        if (k->kind != NodeKind::Uses)
-            continue;
-        for (const NodePtr& unit : k->kids) {
-            if (!loadLibrary(unit->text))
-                m_diagnostics.append({unit->pos, QStringLiteral("Unit not found: '%1'").arg(unit->text)});
-        }
-    }
-    auto program = std::make_unique<Program>();
-    Compiler compiler(*this, *program, m_diagnostics);
-    compiler.compileProgram(*root);
-    if (!m_diagnostics.isEmpty())
-        return false;
-    program->globals.resize(program->globalInit.size());
-    m_program = std::move(program);
-    return true;
 }
 
 template <typename F> bool Interpreter::guarded(F&& body)

@@ -49,7 +49,7 @@ public:
     QStringList loadedLibraries() const { return m_loadedOrder; }
 
     // Compiles the script; false with diagnostics() on a syntax or name error. Compiling again
-    // replaces the program (global variables start over).
+    // replaces the program (global variables start over). Defined in compiler.cpp.
     bool compile(const QString& source);
     const QList<Diagnostic>& diagnostics() const { return m_diagnostics; }
     bool isCompiled() const { return bool(m_program); }
