@@ -1,5 +1,7 @@
 #include "platform/script/lang/interpreter.h"
 
+#include "platform/script/lang/nodes.h"
+
 #include <QElapsedTimer>
 
 #include <condition_variable>
