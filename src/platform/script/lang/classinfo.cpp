@@ -1,8 +1,6 @@
 #include "platform/script/lang/classinfo.h"
 
 #include <QMetaObject>
-#include <QObject>
-#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -10,13 +8,6 @@
 namespace Script {
 
 namespace {
-struct QObjectData : ObjectData {
-    QPointer<QObject> target;
-    explicit QObjectData(QObject* o) : target(o) {}
-    QObject* qobject() const override { return target.data(); }
-    const ClassInfo* classInfo() const override { return target ? classOf(target->metaObject()) : nullptr; }
-};
-
 struct ClassTable {
     std::vector<std::unique_ptr<ClassInfo>> owned;
     QHash<QString, ClassInfo*> byName;
@@ -147,46 +138,6 @@ const ClassInfo* exceptionClassNamed(const QString& name)
     if (const ClassInfo* c = findClass(name))
         return c;
     return defineClass(name, root);
-}
-
-// The parts of a value that read the class table: a component's class is found through its
-// meta-object, and an object's type name is its class's.
-Value Value::object(QObject* object)
-{
-    return heapValue(ValueType::Object, object ? std::make_shared<QObjectData>(object) : nullptr);
-}
-
-QString Value::typeName() const
-{
-    switch (m_type) {
-    case ValueType::Unassigned:
-        return QStringLiteral("Unassigned");
-    case ValueType::Null:
-        return QStringLiteral("Null");
-    case ValueType::Boolean:
-        return QStringLiteral("Boolean");
-    case ValueType::Integer:
-        return QStringLiteral("Integer");
-    case ValueType::Float:
-        return QStringLiteral("Double");
-    case ValueType::DateTime:
-        return QStringLiteral("TDateTime");
-    case ValueType::String:
-        return QStringLiteral("String");
-    case ValueType::Object: {
-        if (!m_p.heap)
-            return QStringLiteral("nil");
-        const ClassInfo* c = classInfo();
-        return c ? c->name() : QStringLiteral("freed object");
-    }
-    case ValueType::Class:
-        return QStringLiteral("class reference");
-    case ValueType::Array:
-        return QStringLiteral("Array");
-    case ValueType::Set:
-        return QStringLiteral("Set");
-    }
-    return QString();
 }
 
 } // namespace Script

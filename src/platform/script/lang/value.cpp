@@ -1,15 +1,24 @@
 #include "platform/script/lang/value.h"
 
+#include "platform/script/lang/classinfo.h"
 #include "platform/script/lang/datetime.h"
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 
 #include <cmath>
 
 namespace Script {
 
 namespace {
+struct QObjectData : ObjectData {
+    QPointer<QObject> target;
+    explicit QObjectData(QObject* o) : target(o) {}
+    QObject* qobject() const override { return target.data(); }
+    const ClassInfo* classInfo() const override { return target ? classOf(target->metaObject()) : nullptr; }
+};
+
 [[noreturn]] void cannotConvert(const Value& v, const char* to)
 {
     QString shown = v.typeName();
@@ -45,6 +54,11 @@ void Value::assignOwned(const Value& other)
         copyOwned(other);
     else
         m_p.i = other.m_p.i;
+}
+
+Value Value::object(QObject* object)
+{
+    return heapValue(ValueType::Object, object ? std::make_shared<QObjectData>(object) : nullptr);
 }
 
 Value Value::object(std::shared_ptr<ObjectData> data)
@@ -234,6 +248,39 @@ ArrayData* Value::arrayData() const
 const SetData* Value::setData() const
 {
     return m_type == ValueType::Set ? static_cast<const SetData*>(m_p.heap.get()) : nullptr;
+}
+
+QString Value::typeName() const
+{
+    switch (m_type) {
+    case ValueType::Unassigned:
+        return QStringLiteral("Unassigned");
+    case ValueType::Null:
+        return QStringLiteral("Null");
+    case ValueType::Boolean:
+        return QStringLiteral("Boolean");
+    case ValueType::Integer:
+        return QStringLiteral("Integer");
+    case ValueType::Float:
+        return QStringLiteral("Double");
+    case ValueType::DateTime:
+        return QStringLiteral("TDateTime");
+    case ValueType::String:
+        return QStringLiteral("String");
+    case ValueType::Object: {
+        if (!m_p.heap)
+            return QStringLiteral("nil");
+        const ClassInfo* c = classInfo();
+        return c ? c->name() : QStringLiteral("freed object");
+    }
+    case ValueType::Class:
+        return QStringLiteral("class reference");
+    case ValueType::Array:
+        return QStringLiteral("Array");
+    case ValueType::Set:
+        return QStringLiteral("Set");
+    }
+    return QString();
 }
 
 } // namespace Script

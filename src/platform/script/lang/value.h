@@ -139,7 +139,7 @@ public:
         return v;
     }
     static Value nil() { return heapValue(ValueType::Object, nullptr); }
-    static Value object(QObject* object); // (with typeName, beside the class table in classinfo.cpp)
+    static Value object(QObject* object);
     static Value object(std::shared_ptr<ObjectData> data);
     static Value classRef(const ClassInfo* cls)
     {
