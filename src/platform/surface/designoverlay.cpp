@@ -2,7 +2,6 @@
 
 #include "platform/surface/designgeometry.h"
 #include "platform/surface/grabhandle.h"
-#include "platform/surface/rtdesigner.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -3,7 +3,6 @@
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/wincontrol.h"
-#include "platform/surface/rtdesigner.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -159,23 +158,24 @@ void TDesignServer::unhookApplication()
     m_application = nullptr;
 }
 
-void TDesignServer::AddDesigner(TRTDesigner* designer)
+void TDesignServer::AddDesigner(TDesignServerClient* designer)
 {
-    if (designer && !m_designers.contains(designer))
-        m_designers.append(designer);
+    QObject* object = dynamic_cast<QObject*>(designer);
+    if (object && !m_designers.contains(object))
+        m_designers.append(object);
 }
 
-void TDesignServer::RemoveDesigner(TRTDesigner* designer)
+void TDesignServer::RemoveDesigner(TDesignServerClient* designer)
 {
-    m_designers.removeAll(designer);
+    m_designers.removeAll(dynamic_cast<QObject*>(designer));
 }
 
-QList<TRTDesigner*> TDesignServer::designers() const
+QList<TDesignServerClient*> TDesignServer::designers() const
 {
-    QList<TRTDesigner*> list;
+    QList<TDesignServerClient*> list;
     for (const auto& d : m_designers) {
-        if (d)
-            list.append(d);
+        if (auto* designer = dynamic_cast<TDesignServerClient*>(d.data()))
+            list.append(designer);
     }
     return list;
 }
@@ -282,7 +282,7 @@ bool TDesignServer::AppMessage(TDesignMessage& msg)
             return true;
     }
     const auto list = designers();
-    for (TRTDesigner* d : list) {
+    for (TDesignServerClient* d : list) {
         if (d->isDragging()) {
             msg.handled = false;
             d->DesignerMessage(msg);
@@ -298,27 +298,27 @@ bool TDesignServer::AppMessage(TDesignMessage& msg)
     m_activatingPress = nullptr;
     if (activatingClick)
         m_activationRequested = false;
-    for (TRTDesigner* d : list) {
+    for (TDesignServerClient* d : list) {
         TWinControl* base = d->BaseControl();
         if (!d->EditMode() || !base)
             continue;
         if (activatingClick && !d->IsFormActive()) {
-            const TRTDesigner::Hit hit = d->ControlAtCursor(msg);
-            if (hit.control && (hit.control == base || hit.control->Owner() == d->DesignRoot()) && base->widget()) {
+            TControl* const hit = d->controlAtCursor(msg);
+            if (hit && (hit == base || hit->Owner() == d->DesignRoot()) && base->widget()) {
                 // A click on an inactive designed form only activates it; a designed control
                 // does not take it as a click of its own either.
                 m_activationRequested = true;
                 base->widget()->activateWindow();
                 base->widget()->setFocus(Qt::MouseFocusReason);
-                handled = handled || hit.control != base;
+                handled = handled || hit != base;
                 continue;
             }
         } else if (fresh && base->widget() && base->widget()->window()->windowHandle() == freshlyActivated) {
             // The window system activated the form for this very click: it only activates.
-            const TRTDesigner::Hit hit = d->ControlAtCursor(msg);
-            if (hit.control && (hit.control == base || hit.control->Owner() == d->DesignRoot())) {
+            TControl* const hit = d->controlAtCursor(msg);
+            if (hit && (hit == base || hit->Owner() == d->DesignRoot())) {
                 base->widget()->setFocus(Qt::MouseFocusReason);
-                handled = handled || hit.control != base;
+                handled = handled || hit != base;
                 continue;
             }
         }
@@ -335,7 +335,7 @@ void TDesignServer::AppActivate()
 {
     if (OnActivate)
         OnActivate(this);
-    for (TRTDesigner* d : designers()) {
+    for (TDesignServerClient* d : designers()) {
         if (d->EditMode() && d->IsFormActive())
             d->ReshowSelection();
     }
@@ -345,7 +345,7 @@ void TDesignServer::AppDeactivate()
 {
     if (OnDeactivate)
         OnDeactivate(this);
-    for (TRTDesigner* d : designers()) {
+    for (TDesignServerClient* d : designers()) {
         if (d->EditMode() && d->IsFormActive())
             d->EndDrag();
     }

@@ -15,7 +15,28 @@
 class QInputEvent;
 
 class TApplication;
-class TRTDesigner;
+class TControl;
+class TWinControl;
+
+// A design surface as the server sees it: what the server asks of a designer while it routes a
+// message (TRTDesigner is the one there is). Designers register themselves with the server.
+class TDesignServerClient
+{
+public:
+    virtual bool isDragging() const = 0;
+    virtual void DesignerMessage(TDesignMessage& msg) = 0;
+    virtual TWinControl* BaseControl() const = 0;
+    virtual TComponent* DesignRoot() const = 0;
+    virtual bool EditMode() const = 0;
+    virtual bool IsFormActive() const = 0;
+    // The control at the message's point, or nullptr.
+    virtual TControl* controlAtCursor(const TDesignMessage& msg) const = 0;
+    virtual void ReshowSelection() = 0;
+    virtual void EndDrag() = 0;
+
+protected:
+    ~TDesignServerClient() = default;
+};
 
 // The one router of input to the design surfaces. It hooks the application's input events and
 // its activation and deactivation, turns each mouse and key event into a TDesignMessage once (a
@@ -31,9 +52,10 @@ public:
     TDesignServer();
     ~TDesignServer() override;
 
-    void AddDesigner(TRTDesigner* designer);
-    void RemoveDesigner(TRTDesigner* designer);
-    QList<TRTDesigner*> designers() const;
+    // A designer is a QObject as well; the server holds it by a guarded pointer.
+    void AddDesigner(TDesignServerClient* designer);
+    void RemoveDesigner(TDesignServerClient* designer);
+    QList<TDesignServerClient*> designers() const;
 
     // Routes one message; returns whether it was handled.
     bool AppMessage(TDesignMessage& msg);
@@ -67,7 +89,7 @@ private:
     bool isPropagatedCopy(QWidget* receiver, const QEvent* event);
     void unhookApplication();
 
-    QList<QPointer<TRTDesigner>> m_designers;
+    QList<QPointer<QObject>> m_designers;
     QPointer<TApplication> m_application;
     int m_hookId = 0;
 

@@ -2,17 +2,22 @@
 
 #include "platform/controls/wincontrol.h"
 #include "platform/surface/designgeometry.h"
-#include "platform/surface/rtdesigner.h"
 
 #include <QPainter>
 
-TGrabHandle::TGrabHandle(TRTDesigner* designer, int position, QWidget* parent) : QWidget(parent), m_designer(designer)
+TGrabHandle::TGrabHandle(TGrabHandleOwner* designer, int position, QWidget* parent)
+    : QWidget(parent), m_designer(dynamic_cast<QObject*>(designer))
 {
     setObjectName(QStringLiteral("GrabHandle%1").arg(position));
     resize(DesignGeometry::kHandleSize, DesignGeometry::kHandleSize);
     setAttribute(Qt::WA_NoSystemBackground);
     SetHandlePosition(position);
     hide();
+}
+
+const TGrabHandleOwner* TGrabHandle::designer() const
+{
+    return dynamic_cast<const TGrabHandleOwner*>(m_designer.data());
 }
 
 void TGrabHandle::SetHandlePosition(int position)
@@ -36,7 +41,8 @@ void TGrabHandle::AttachTo(TControl* control)
 
 void TGrabHandle::UpdatePosition()
 {
-    if (!m_control || (m_designer && m_designer->isDestroying()))
+    const TGrabHandleOwner* owner = designer();
+    if (!m_control || (owner && owner->isDestroying()))
         return;
     setGeometry(DesignGeometry::grabHandleRect(m_position, m_control->BoundsRect()));
     raise();
@@ -57,6 +63,7 @@ void TGrabHandle::paintSquare(QPainter& painter, const QRect& r, const DesignGeo
 void TGrabHandle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const TGrabHandleOwner* owner = designer();
     paintSquare(painter, rect(),
-                DesignGeometry::handleColors(m_designer ? m_designer->GrabHandleKind() : RTD::gkHighContrast, false));
+                DesignGeometry::handleColors(owner ? owner->GrabHandleKind() : RTD::gkHighContrast, false));
 }

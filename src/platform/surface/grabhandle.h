@@ -8,7 +8,17 @@
 class QPainter;
 
 class TControl;
-class TRTDesigner;
+
+// What a handle asks of the designer that made it (TRTDesigner).
+class TGrabHandleOwner
+{
+public:
+    virtual bool isDestroying() const = 0;
+    virtual RTD::TGrabHandleKind GrabHandleKind() const = 0;
+
+protected:
+    ~TGrabHandleOwner() = default;
+};
 
 // One of the eight 5 x 5 squares around the single selected control, which the mouse drags to
 // size it. A handle is a small widget of its own laid into the selected control's parent; it owns
@@ -20,13 +30,14 @@ class TGrabHandle : public QWidget
     Q_OBJECT
 
 public:
-    TGrabHandle(TRTDesigner* designer, int position, QWidget* parent);
+    // `designer` is a QObject as well; the handle holds it by a guarded pointer.
+    TGrabHandle(TGrabHandleOwner* designer, int position, QWidget* parent);
 
     int HandlePosition() const { return m_position; }
     // Stores the position and sets the cursor of that position; 8 and above are only stored.
     void SetHandlePosition(int position);
     TControl* control() const { return m_control; }
-    TRTDesigner* designer() const { return m_designer; }
+    const TGrabHandleOwner* designer() const;
 
     // Moves the handle into the control's parent and places it; nullptr detaches it.
     void AttachTo(TControl* control);
@@ -40,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<TRTDesigner> m_designer;
+    QPointer<QObject> m_designer;
     QPointer<TControl> m_control;
     int m_position = 0;
 };

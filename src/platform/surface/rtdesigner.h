@@ -6,7 +6,9 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/surface/designmessage.h"
 #include "platform/surface/designoverlay.h"
+#include "platform/surface/designserver.h"
 #include "platform/surface/designtypes.h"
+#include "platform/surface/grabhandle.h"
 #include "platform/surface/keysupportobject.h"
 
 #include <QByteArray>
@@ -21,7 +23,6 @@
 #include <vector>
 
 class TCustomForm;
-class TGrabHandle;
 class TMenuItem;
 class TPopupMenu;
 
@@ -52,7 +53,7 @@ struct TUndoObject {
 // parent); a multiple selection shows corner marks, painted with the drag frames and the band on
 // an overlay above the base control. Events are plain callables that the owner binds; each gets
 // the designer first, by-reference parameters start as documented and decide afterwards.
-class TRTDesigner : public TComponent
+class TRTDesigner : public TComponent, public TDesignServerClient, public TGrabHandleOwner
 {
     Q_OBJECT
     Q_PROPERTY(TWinControl* BaseControl READ BaseControl WRITE SetBaseControl)
@@ -74,15 +75,15 @@ public:
 
     // --- Properties -----------------------------------------------------------------------
 
-    TWinControl* BaseControl() const { return m_base; }
+    TWinControl* BaseControl() const override { return m_base; }
     // A different control frees every undo record; the selection is the caller's to clear first.
     void SetBaseControl(TWinControl* control);
     TCursor DesignCursor() const { return m_designCursor; }
     void SetDesignCursor(TCursor cursor) { m_designCursor = cursor; }
-    bool EditMode() const { return m_editMode; }
+    bool EditMode() const override { return m_editMode; }
     // Switching off clears the selection.
     void SetEditMode(bool on);
-    RTD::TGrabHandleKind GrabHandleKind() const { return m_grabHandleKind; }
+    RTD::TGrabHandleKind GrabHandleKind() const override { return m_grabHandleKind; }
     void SetGrabHandleKind(RTD::TGrabHandleKind kind);
     qint32 GridX() const { return m_gridX; }
     void SetGridX(qint32 step) { m_gridX = step; }
@@ -178,9 +179,9 @@ public:
     // The control a right button went down on, while its menu is built and shown; nullptr for
     // the base control, a grab handle, or when no menu is open.
     TControl* popupControl() const { return m_popupControl; }
-    void EndDrag();
+    void EndDrag() override;
     // Shows the handles or marks of the selection again.
-    void ReshowSelection();
+    void ReshowSelection() override;
     virtual void PopulateMenu();
     TPopupMenu* popupMenu() const { return m_menu; }
 
@@ -207,10 +208,10 @@ public:
 
     // The owner of the designed controls: the base control when it is a form, else the base
     // control's owner when that is a windowed control.
-    TComponent* DesignRoot() const;
+    TComponent* DesignRoot() const override;
     // The base control when it is a form, else the nearest form among its parents.
     TCustomForm* DesignForm() const;
-    bool IsFormActive() const;
+    bool IsFormActive() const override;
     bool IsDesignable(const TControl* control) const;
     // Creates a control of `controlClass` owned by DesignRoot in `parent`; an empty name takes
     // UniqueControlName, a coordinate of -1 is left as the class sets it.
@@ -222,7 +223,7 @@ public:
     // --- Input ----------------------------------------------------------------------------
 
     // Handles one input message; sets msg.handled when the event must not reach its widget.
-    void DesignerMessage(TDesignMessage& msg);
+    void DesignerMessage(TDesignMessage& msg) override;
     // The control (or grab handle of this designer) at the message's point.
     struct Hit {
         TControl* control = nullptr;
@@ -230,7 +231,8 @@ public:
         explicit operator bool() const { return control || handle; }
     };
     Hit ControlAtCursor(const TDesignMessage& msg) const;
-    bool isDragging() const { return m_drag != RTD::DragState::None; }
+    TControl* controlAtCursor(const TDesignMessage& msg) const override { return ControlAtCursor(msg).control; }
+    bool isDragging() const override { return m_drag != RTD::DragState::None; }
     RTD::DragState dragState() const { return m_drag; }
     QPoint dragDelta() const { return m_delta; }
     bool acceptedClick() const { return m_acceptedClick; }
@@ -248,7 +250,7 @@ public:
     DesignFeedback feedback() const;
     DesignOverlay* overlay() const { return m_overlay; }
 
-    bool isDestroying() const { return m_destroying; }
+    bool isDestroying() const override { return m_destroying; }
 
 protected Q_SLOTS:
     // The designer's own menu items.
