@@ -35,6 +35,18 @@ enum Tag : quint8 {
     kStreamed,      // u32 length, the value through QDataStream
 };
 
+// Copies `n` UTF-16 characters to `dst` as Latin-1 while checking that they fit (one pass the
+// compiler vectorises); false when one does not, and the copy is then to be written again as UTF-16.
+inline bool narrowToLatin1(const char16_t* src, size_t n, char* dst)
+{
+    char16_t high = 0;
+    for (size_t i = 0; i < n; ++i) {
+        high |= src[i];
+        dst[i] = char(src[i]);
+    }
+    return high <= 0xFF;
+}
+
 template <class T> void put(QByteArray& out, T value)
 {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -401,15 +413,8 @@ size_t packDirect(char* out, const QVariant& v, bool isNull)
         const QString& text = *static_cast<const QString*>(v.constData());
         const auto n = size_t(text.size());
         const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
-        // Copied as Latin-1 while checking that it fits (one pass the compiler vectorises);
-        // text that does not fit is written again as UTF-16, in the room reserved for it.
-        char* dst = p + 1 + sizeof(quint32);
-        char16_t high = 0;
-        for (size_t i = 0; i < n; ++i) {
-            high |= src[i];
-            dst[i] = char(src[i]);
-        }
-        const bool latin1 = high <= 0xFF;
+        // Text that does not fit Latin-1 is written again as UTF-16, in the room reserved for it.
+        const bool latin1 = narrowToLatin1(src, n, p + 1 + sizeof(quint32));
         *p++ = char(latin1 ? kLatin1 : kUtf16);
         putRaw(quint32(n));
         if (latin1) {
@@ -565,12 +570,7 @@ void TRecordStore::addUtf16(const char16_t* text, qsizetype length)
     const auto n = size_t(length);
     char* p = room(1 + sizeof(quint32) + n * sizeof(char16_t));
     char* dst = p + 1 + sizeof(quint32);
-    char16_t high = 0;
-    for (size_t i = 0; i < n; ++i) {
-        high |= text[i];
-        dst[i] = char(text[i]);
-    }
-    const bool latin1 = high <= 0xFF;
+    const bool latin1 = narrowToLatin1(text, n, dst);
     const size_t head = putTagged(p, latin1 ? kLatin1 : kUtf16, quint32(n));
     if (!latin1)
         std::memcpy(dst, text, n * sizeof(char16_t));
