@@ -194,14 +194,6 @@ public:
     // The save dialog: report and model filters; a name typed without extension is a report.
     TSaveDialog* DSalva = nullptr;
 
-    // The report repository (the database table of reports), attached by its window; until
-    // then the repository commands report that it is missing.
-    struct Repository {
-        std::function<QByteArray()> currentSource;                 // the current row's report
-        std::function<void(const QByteArray& source)> storeSource; // into the current row
-    };
-    static Repository& repository();
-
     // --- Running a report ------------------------------------------------------------------------
     // The parameter definitions of the report being run ("Nome"), the values the user gave for
     // them, and the data source the master query takes its parameters from.
@@ -252,16 +244,6 @@ public:
     // starts).
     static QStringList commandArguments();
 
-    // The users file as this window reads it: by default the client datasets Usuarios and
-    // ClientDataSet1 of the main window; tests replace it. Opening a file that does not exist fails
-    // (the program creates neither file).
-    struct UsersFile {
-        std::function<void(const QString& usersPath, const QString& passwordPath)> open;
-        std::function<QStringList()> users;
-        std::function<void(const QString& user)> append;
-    };
-    static UsersFile& usersFile();
-
 private:
     // Commands that need an open report stop here, after telling the user, when none is.
     void requireOpenReport();
@@ -271,6 +253,9 @@ private:
     void buildDesignRoom();
     void buildMenus();
     void openUsersFiles();
+    // The users file of the hub's services, else this window's client datasets Usuarios and
+    // ClientDataSet1.
+    ShellServices::UsersFile usersFile();
     void newReport(bool fromDefaultModel);
     // Deletes a work file of the working folder.
     static void removeWorkFile(const QString& name);
