@@ -174,7 +174,8 @@ public:
     // The outside services the shell's windows use; a test gives its own and puts the old back.
     ShellServices& services() { return m_services; }
     // The session of the open report (its form, file, flags and run state), owned by the main
-    // window (`window`); null while none is attached.
+    // window (`window`); null while none is attached. Windows reach it through reportSession(),
+    // which stands in a session of its own while none is.
     void setSession(QObject* window, ReportSession* session);
     ReportSession* session() const { return m_sessionObject ? m_session : nullptr; }
 

@@ -81,11 +81,10 @@ QImage cursorGlyph()
     return image;
 }
 
-// The open report's form, through the session the hub hands out; null while none is open.
+// The open report's form; null while none is open.
 TFormForma* openReportForm()
 {
-    const ReportSession* session = designerHub()->session();
-    return session ? session->form() : nullptr;
+    return reportSession().form();
 }
 
 // The point (x, y) of `control`'s client area in `form`'s coordinates.
