@@ -535,20 +535,31 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 namespace {
 
-// The control that answers Esc on `parent`'s form: the first shown, enabled one marked Cancel,
-// looking into panels and pages but not into another form.
-TControl* cancelControlIn(const TWinControl& parent)
+// The control that answers Esc (or Enter) on `parent`'s form: the first shown, enabled one marked
+// Cancel (or Default), looking into panels and pages but not into another form.
+TControl* dialogKeyControlIn(const TWinControl& parent, bool (TDialogKeyControl::*marked)() const)
 {
     for (TControl* control : parent.controls()) {
         if (!control->Visible() || !control->Enabled() || qobject_cast<TCustomForm*>(control))
             continue;
-        if (auto* key = dynamic_cast<const TDialogKeyControl*>(control); key && key->Cancel())
+        if (auto* key = dynamic_cast<const TDialogKeyControl*>(control); key && (key->*marked)())
             return control;
         if (auto* inner = qobject_cast<TWinControl*>(control))
-            if (TControl* cancel = cancelControlIn(*inner))
-                return cancel;
+            if (TControl* found = dialogKeyControlIn(*inner, marked))
+                return found;
     }
     return nullptr;
+}
+
+// The control that answers Enter: a focused button itself, else the form's default button.
+TControl* enterControlIn(const TWinControl& form, QObject* receiver)
+{
+    for (auto* w = qobject_cast<QWidget*>(receiver); w && w != form.widget(); w = w->parentWidget()) {
+        TControl* focused = TControl::controlOf(w);
+        if (focused && dynamic_cast<const TDialogKeyControl*>(focused))
+            return focused->Visible() && focused->Enabled() ? focused : nullptr;
+    }
+    return dialogKeyControlIn(form, &TDialogKeyControl::Default);
 }
 
 } // namespace
@@ -556,12 +567,18 @@ TControl* cancelControlIn(const TWinControl& parent)
 bool TCustomForm::widgetEvent(QEvent* event)
 {
     // Esc that no control took (an edit leaves it) presses the form's Cancel button, so a dialog
-    // is given up from the keyboard wherever its focus is.
+    // is given up from the keyboard wherever its focus is; Enter that no control took presses the
+    // focused button, or else the form's default button, so a dialog is confirmed from its edits.
     if (event->type() == QEvent::KeyPress && !isDesigning()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (TControl* cancel = cancelControlIn(*this)) {
-                runGuarded([cancel] { cancel->Click(); });
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            TControl* pressed = nullptr;
+            if (key->key() == Qt::Key_Escape)
+                pressed = dialogKeyControlIn(*this, &TDialogKeyControl::Cancel);
+            else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                pressed = enterControlIn(*this, widget()->focusWidget());
+            if (pressed) {
+                runGuarded([pressed] { pressed->Click(); });
                 return true;
             }
         }

@@ -581,6 +581,46 @@ TEST_F(StandardControlsTest, EscInAnEditPressesTheFormsShownCancelButton)
     }
 }
 
+TEST_F(StandardControlsTest, EnterPressesTheFocusedButtonOrElseTheFormsShownDefaultButton)
+{
+    struct Case {
+        const char* what;
+        bool focusOnCancel; // Enter is typed on the focused Cancel button, not in the edit
+        bool defaultShown;  // the default button inside the panel is visible
+        int expected;
+    };
+    const Case cases[] = {
+        {"Enter in an edit presses the default button in a panel", false, true, ModalResults::mrOk},
+        {"Enter on a focused button presses that button", true, true, ModalResults::mrCancel},
+        {"no shown default button: Enter leaves the form open", false, false, ModalResults::mrAbort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form;
+        auto* edit = new TEdit(&form);
+        edit->SetParent(&form);
+        auto* bottom = new TPanel(&form);
+        bottom->SetParent(&form);
+        auto* ok = new TButton(&form);
+        ok->SetParent(bottom);
+        ok->SetDefault(true);
+        ok->SetModalResult(ModalResults::mrOk);
+        ok->SetVisible(c.defaultShown);
+        auto* cancel = new TButton(&form);
+        cancel->SetParent(bottom);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(ModalResults::mrCancel);
+        QTimer::singleShot(0, &form, [&] {
+            QWidget* target = c.focusOnCancel ? cancel->widget() : edit->widget();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            if (form.ModalResult() == ModalResults::mrNone)
+                form.SetModalResult(ModalResults::mrAbort);
+        });
+        EXPECT_EQ(form.ShowModal(), c.expected);
+    }
+}
+
 TEST_F(StandardControlsTest, ScrollBoxShowsBarsOnlyForChildrenPastItsEdge)
 {
     TForm form;
