@@ -1,0 +1,90 @@
+"""Repository mode with real input: the routine list's module chosen by keyboard, a report opened
+from its row by a double click, changed, saved back into the row, and opened again from there."""
+
+import os
+import sqlite3
+
+from desktop import CaseFailure
+from test_readme_start import _login, _readme_settings
+from test_script import stream
+from tessary import ReportText
+
+# The first row of the routine grid, in the report form's (the maximised MDI child's) client
+# coordinates.
+FIRST_ROW = (400, 90)
+ROW = "Lista Simples"
+
+
+def stored_report(s, description):
+    """The report kept in the row of module "Vendas" described so, in its text form."""
+    database = sqlite3.connect(os.path.join(s.app.demo_dir, "tessary-demo.db"))
+    try:
+        rows = database.execute("SELECT SOURCE FROM C_ROTINAS WHERE NOME = 'Vendas' AND DESCRICAO = ?",
+                                (description,)).fetchall()
+    finally:
+        database.close()
+    if len(rows) != 1:
+        raise CaseFailure("%d rows described %r" % (len(rows), description))
+    path = os.path.join(s.workdir, "stored.qvx")
+    with open(path, "wb") as f:
+        f.write(rows[0][0])
+    stream(s.app, "totext", path, path + ".txt")
+    with open(path + ".txt", encoding="utf-8", errors="replace") as f:
+        return ReportText(f.read())
+
+
+def open_first_row(s):
+    """Double-clicks the routine list's first row; waits for the report and moves the editor."""
+    app = s.app
+    app.activate()
+    s.desktop.click(*app.form_point(*FIRST_ROW), repeat=2)
+    app.move_property_editor()          # it is shown with the report opened for design
+
+
+def save_to_row(s, has):
+    """The toolbar's "Salvar Relatório"; waits until the row holds a report where `has` is true."""
+    s.app.activate()
+    s.app.click_toolbar("salvar")
+    s.desktop.wait_for(lambda: has(stored_report(s, ROW)), "the report saved into the row")
+
+
+def close_report(s):
+    """The toolbar's "Fechar Relatório": the routine list (an MDI child, no window of its own) is
+    in front again once the property editor has gone."""
+    s.app.close_report()
+    s.desktop.wait_window_gone(s.app.PROPERTY_EDITOR)
+
+
+def test_a_report_saved_to_its_row_opens_again_from_it(s):
+    app, desk = s.app, s.desktop
+    _readme_settings(app)
+    with open(os.path.join(app.program_dir, "tessary.ini"), "a", encoding="utf-8") as f:
+        f.write("\n[AGENDADOR]\nREPOSITORIO=SIM\n")
+    _login(s)
+    app.activate()
+    # The module box has the focus; "Vendas" is the second of the sorted modules.
+    desk.key("alt+Down")
+    desk.wait_for(lambda: len(desk.visible_ids()) > 1, "the module list to open")
+    desk.key("Down", "Down", "Return")
+    open_first_row(s)
+    desk.screenshot("opened")
+    app.place("Padrão", 1, 923, 131)                # Label1
+    app.set_property("Caption", "Do banco")
+    save_to_row(s, lambda r: r.has("Label1"))
+    first = stored_report(s, ROW)
+    s.check_equal(first.prop("Label1", "Caption"), "'Do banco'", "the label saved into the row")
+    s.check(first.has("RLReport1") and first.has("ZQuery1"),
+            "the row keeps the rest of its report: %r" % first.order)
+    close_report(s)
+
+    # Opened again from its row, the report has the label; a second one joins it.
+    open_first_row(s)
+    desk.screenshot("reopened")
+    app.place("Padrão", 1, 923, 231)                # Label2, next to the reopened Label1
+    save_to_row(s, lambda r: r.has("Label2"))
+    again = stored_report(s, ROW)
+    s.check_equal(again.prop("Label1", "Caption"), "'Do banco'", "Label1 after reopening")
+    s.check_equal(sorted(again.order), sorted(first.order + ["Label2"]), "the objects after the second save")
+    close_report(s)
+    app.menu("a", "s")                              # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status")
