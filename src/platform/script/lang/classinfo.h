@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QObject;
 struct QMetaObject;
 
 namespace Script {
@@ -81,6 +82,9 @@ const ClassInfo* findClass(const QString& name);
 ClassInfo* defineClass(const QString& name, const ClassInfo* parent, const QMetaObject* meta = nullptr);
 // The class of a meta-object (its ancestors made as needed).
 ClassInfo* classOf(const QMetaObject* meta);
+// An object value of a QObject (nil for none). The value holds it by a guarded pointer, so a
+// freed one reads as an object without a class, and finds its class here by its meta-object.
+Value objectValue(QObject* object);
 
 // The root of script exceptions and the built-in classes below it (EConvertError, EDivByZero,
 // ...). Native exceptions a script catches become objects of these classes.
