@@ -12,12 +12,12 @@ struct QMetaObject;
 
 namespace Script {
 
-class Interpreter;
+class Runtime;
 
 // What a native routine receives: its arguments (by-reference ones are written back from here
-// after the call), the object or class it was called on, and the interpreter.
+// after the call), the object or class it was called on, and the run it is called in.
 struct CallContext {
-    Interpreter& interpreter;
+    Runtime& runtime;
     Value self; // the object of a method, the class of a class method, unassigned for a routine
     QList<Value>& args;
 
