@@ -60,11 +60,6 @@ void Value::assignOwned(const Value& other)
         m_p.i = other.m_p.i;
 }
 
-Value Value::object(std::shared_ptr<ObjectData> data)
-{
-    return heapValue(ValueType::Object, std::move(data));
-}
-
 Value Value::array(std::shared_ptr<ArrayData> data)
 {
     return heapValue(ValueType::Array, std::move(data));

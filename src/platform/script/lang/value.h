@@ -157,7 +157,7 @@ public:
     }
     static Value nil() { return heapValue(ValueType::Object, nullptr); }
     // An object value of a QObject is made by the class table (objectValue), which knows its class.
-    static Value object(std::shared_ptr<ObjectData> data);
+    static Value object(std::shared_ptr<ObjectData> data) { return heapValue(ValueType::Object, std::move(data)); }
     static Value classRef(const ClassInfo* cls)
     {
         Value v;
