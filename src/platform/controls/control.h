@@ -7,12 +7,16 @@
 #include "platform/base/font.h"
 #include "platform/base/method.h"
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <memory>
 
+// A control and the windowed control that holds it keep the control tree together: a control
+// enters and leaves its parent's child lists and restacks them, and the parent lays its children
+// out and passes its font and colour down, so both classes live in this file.
 class TWinControl;
 
 // Mouse buttons and modifier keys held during an input event.
@@ -227,4 +231,98 @@ public:
 
 protected:
     TGraphicControl(TComponent* AOwner, QWidget* widget);
+};
+
+// A control with a window of its own: it can take the focus and, when its style accepts
+// controls, hold child controls. Children are listed non-windowed first, then windowed, each
+// group in z-order from bottom to top.
+class TWinControl : public TControl
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TWinControl(TComponent* AOwner = nullptr);
+    ~TWinControl() override;
+
+    bool isWindowed() const override { return true; }
+
+    int ControlCount() const { return int(m_graphicChildren.size() + m_windowedChildren.size()); }
+    TControl* Controls(int index) const;
+    QList<TControl*> controls() const { return m_graphicChildren + m_windowedChildren; }
+    bool ContainsControl(const TControl* control) const;
+    TControl* FindChildControl(const QString& name) const;
+
+    // The widget children are placed in (the scroll area's viewport, a tab's page).
+    virtual QWidget* clientWidget() const { return widget(); }
+
+    // Lays out the aligned children (top, bottom, left, right, then client) in the client area.
+    virtual void AlignControls();
+    void DisableAlign() { ++m_alignDisabled; }
+    void EnableAlign();
+
+    qint32 ClientWidth() const override;
+    qint32 ClientHeight() const override;
+
+    bool TabStop() const { return m_tabStop; }
+    void SetTabStop(bool on);
+    int TabOrder() const { return m_tabOrder; }
+    void SetTabOrder(int order) { m_tabOrder = order; }
+    void SetFocus();
+    bool Focused() const;
+    bool CanFocus() const;
+
+    TMethod OnEnter() const { return m_onEnter; }
+    void SetOnEnter(const TMethod& m) { m_onEnter = m; }
+    TMethod OnExit() const { return m_onExit; }
+    void SetOnExit(const TMethod& m) { m_onExit = m; }
+    TMethod OnKeyDown() const { return m_onKeyDown; }
+    void SetOnKeyDown(const TMethod& m) { m_onKeyDown = m; }
+    TMethod OnKeyPress() const { return m_onKeyPress; }
+    void SetOnKeyPress(const TMethod& m) { m_onKeyPress = m; }
+
+    // Runs OnKeyDown; the handler may clear the key to stop further processing.
+    virtual void KeyDown(quint16& key, TShiftState shift);
+
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
+    void SetChildOrder(TComponent* child, int order) override;
+
+protected:
+    TWinControl(TComponent* AOwner, QWidget* widget);
+
+    // Places a child's widget; containers with pages override it.
+    virtual void insertChildWidget(TControl* child);
+    virtual void removeChildWidget(TControl* child);
+    void boundsChanged() override;
+    bool widgetEvent(QEvent* event) override;
+    void parentFontOrColorChanged() override;
+
+private:
+    friend class TControl;
+    void insertControl(TControl* child);
+    void removeControl(TControl* child);
+    void restack();
+    void stackOnTop(TControl* child);
+
+    QList<TControl*> m_graphicChildren;
+    QList<TControl*> m_windowedChildren;
+    int m_alignDisabled = 0;
+    bool m_aligning = false;
+    bool m_tabStop = false;
+    int m_tabOrder = -1;
+    TMethod m_onEnter;
+    TMethod m_onExit;
+    TMethod m_onKeyDown;
+    TMethod m_onKeyPress;
+};
+
+// A windowed control that paints itself (a custom drawn control, a report band).
+class TCustomControl : public TWinControl
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCustomControl(TComponent* AOwner = nullptr);
+
+protected:
+    TCustomControl(TComponent* AOwner, QWidget* widget);
 };
