@@ -158,16 +158,6 @@ QString TFrmListaArquivos::browserFolder() const
     return FileListBox1->Directory();
 }
 
-TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
-{
-    static ScheduleProc proc = [](const QStringList&, const QString&) {
-        MsgInformacao(QStringLiteral("!!!"),
-                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."),
-                      true);
-    };
-    return proc;
-}
-
 QString TFrmListaArquivos::selectedFile() const
 {
     return FileListBox1->FileName();
@@ -310,8 +300,10 @@ void TFrmListaArquivos::openForEditing(const QString& path)
     session.setPrintsNextRun(false);
     if (reportOpen())
         return;
-    const QString previousCaption = FormProjeto()->Caption();
-    FormProjeto()->SetCaption(path);
+    ReportHost* host = designerHub()->reportHost();
+    const QString previousCaption = host ? host->mainCaption() : QString();
+    if (host)
+        host->setMainCaption(path);
     TFormForma* form = createReportForm();
     form->SetFormStyle(fsMDIChild);
     form->SetWindowState(wsMaximized);
@@ -326,7 +318,8 @@ void TFrmListaArquivos::openForEditing(const QString& path)
         delete form;
         session.setName(QString());
         session.setFile(QString());
-        FormProjeto()->SetCaption(previousCaption);
+        if (host)
+            host->setMainCaption(previousCaption);
         return;
     }
     designerHub()->showPropertyEditor();
@@ -394,12 +387,14 @@ void TFrmListaArquivos::ExecutarRelatrio1Click(QObject*)
 
 void TFrmListaArquivos::runSelected()
 {
-    if (reportOpen() || !FormProjeto())
+    // The main window, the report's host, carries the run out.
+    ReportHost* host = designerHub()->reportHost();
+    if (reportOpen() || !host)
         return;
     const QString path = selectedFile();
     if (path.isEmpty())
         return;
-    FormProjeto()->SetCaption(QStringLiteral("Tessary"));
+    host->setMainCaption(QStringLiteral("Tessary"));
     if (!loadForRun(path, false))
         return;
     designerHub()->request(DesignerCommand::Run);
@@ -499,7 +494,14 @@ void TFrmListaArquivos::schedule()
     const QString listed = FileListBox1->Items()->Strings(FileListBox1->ItemIndex());
     const QStringList arguments = AgentCommand::arguments(FileListBox1->Directory(), listed, values);
     // The task is named by the moment of the scheduling (the hub's clock, which tests fix).
-    scheduleProc()(arguments, AgentCommand::taskName(listed, designerHub()->services().now()));
+    const ShellServices& services = designerHub()->services();
+    if (!services.schedule) {
+        MsgInformacao(QStringLiteral("!!!"),
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."),
+                      true);
+        return;
+    }
+    services.schedule(arguments, AgentCommand::taskName(listed, services.now()));
 }
 
 void TFrmListaArquivos::Gerados1Click(QObject*)
