@@ -3,7 +3,6 @@
 #include "designer/designerhub.h"
 #include "designer/designshell.h"
 #include "designer/reportsession.h"
-#include "designer/runsteps.h"
 #include "platform/controls/form.h"
 #include "platform/controls/windowslot.h"
 #include "platform/db/datasource.h"
@@ -63,13 +62,14 @@ public:
     const QString& TextoStrings() const { return m_session->stringsText(); }
 
     // --- Shared fields ------------------------------------------------------------------------
-    QString SqlErro;                // set once the older SQL wizard failed to parse
+    // "Sim" once the older SQL wizard failed to parse a statement, else empty (that window keeps it).
+    QString SqlErro() const;
     QString UsuarioAtual;           // the logged-on user, upper case
     bool UsuarioCadastrado = false; // UsuarioAtual is in the users file
-    // The field chosen in the property editor's field list and its data source: the next data
-    // text or data memo placed from the palette is bound to them.
-    QString CampoPendente;
-    QPointer<TDataSource> FontePendente;
+    // The field chosen in the property editor's field list and its data source (the session keeps
+    // them): the next data text or data memo placed from the palette is bound to them.
+    const QString& CampoPendente() const { return m_session->pendingField().field; }
+    TDataSource* FontePendente() const { return m_session->pendingField().source; }
     // The component last chosen is a non-visual one shown by an icon: deleting it does not put
     // it on the clipboard (the design commands keep it).
     bool SelecaoInvisivel() const;
@@ -136,7 +136,6 @@ public:
     TTabSheet* palettePage(int tab) const override;
     QString designText(DesignText text) const override;
     void showBusy(bool busy) override;
-    PendingField takePendingField() override;
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);
@@ -267,20 +266,16 @@ private:
     // Shows the report form modally as a working form (a report component that is not prepared
     // in advance).
     static void showWorkingForm(TFormForma& form);
-    void bindMasterQuery(TFormForma& form, const QString& masterName);
-    void restoreMasterQueries();
-    // Takes away the components the run's scripts created.
-    void removeRunComponents();
+    // The end of a run (its stop, or a close while it runs): the run controller gives back what
+    // the run changed, the parameter values close, and a component list the run's scripts added
+    // to is rebuilt.
+    void endRun();
     // A report form closed while its run is under way (the close command, its close box) ends
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.
     void endRunOnClose(bool keepDesign);
     ReportSession* m_session = nullptr;
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
-    // Queries the run bound to DsDados, with the data source each had before.
-    QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
-    // What the report form held when the run started.
-    RunSteps::RunComponents m_runComponents;
     // The language the interface texts were last filled in (the built one until then).
     int m_textsLanguage = 1046;
 };
