@@ -129,12 +129,17 @@ qint32 TWinControl::ClientHeight() const
     return client && client != widget() ? client->height() : Height();
 }
 
+QRect TWinControl::alignRect() const
+{
+    return QRect(0, 0, ClientWidth(), ClientHeight());
+}
+
 void TWinControl::AlignControls()
 {
     if (m_alignDisabled > 0 || m_aligning || isLoading())
         return;
     m_aligning = true;
-    QRect area(0, 0, ClientWidth(), ClientHeight());
+    QRect area = alignRect();
     auto visibleAligned = [this](TAlign align) {
         QList<TControl*> list;
         for (TControl* c : controls()) {

@@ -26,8 +26,11 @@ public:
     // The widget children are placed in (the scroll area's viewport, a tab's page).
     virtual QWidget* clientWidget() const { return widget(); }
 
-    // Lays out the aligned children (top, bottom, left, right, then client) in the client area.
+    // Lays out the aligned children (top, bottom, left, right, then client) in alignRect().
     virtual void AlignControls();
+    // The part of the client area that aligned children share: all of it, except where the
+    // control draws a caption or a frame of its own inside its window.
+    virtual QRect alignRect() const;
     void DisableAlign() { ++m_alignDisabled; }
     void EnableAlign();
 

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QDateTimeEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -579,6 +581,39 @@ TEST_F(StandardControlsTest, EscInAnEditPressesTheFormsShownCancelButton)
         });
         EXPECT_EQ(form.ShowModal(), c.expected);
     }
+}
+
+TEST_F(StandardControlsTest, GroupBoxKeepsItsCaptionAndFrameClearOfAlignedChildren)
+{
+    TForm form;
+    auto* group = new TGroupBox(&form);
+    group->SetParent(&form);
+    group->SetCaption(QStringLiteral("Opções"));
+    group->SetBounds(0, 0, 300, 200);
+    auto* client = new TScrollBox(&form);
+    client->SetParent(group);
+    client->SetAlign(TControl::alClient);
+    auto* bottom = new TButton(&form);
+    bottom->SetParent(group);
+    bottom->SetHeight(25);
+    bottom->SetAlign(TControl::alBottom);
+    const auto captionHeight = [&] { return QFontMetrics(group->groupBox()->font()).height(); };
+    const int top = captionHeight() + 2;
+    EXPECT_EQ(bottom->BoundsRect(), QRect(2, 198 - 25, 296, 25));
+    EXPECT_EQ(client->BoundsRect(), QRect(2, top, 296, 198 - 25 - top));
+    // A larger font makes a taller caption: the children move down with it.
+    group->Font()->SetHeight(-30);
+    ASSERT_GT(captionHeight() + 2, top);
+    EXPECT_EQ(client->Top(), captionHeight() + 2);
+    EXPECT_EQ(client->BoundsRect().bottom(), bottom->Top() - 1);
+    // A panel has no caption line: its aligned children still fill it whole.
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 300, 200);
+    auto* filler = new TScrollBox(&form);
+    filler->SetParent(panel);
+    filler->SetAlign(TControl::alClient);
+    EXPECT_EQ(filler->BoundsRect(), QRect(0, 0, 300, 200));
 }
 
 TEST_F(StandardControlsTest, ScrollBoxShowsBarsOnlyForChildrenPastItsEdge)
