@@ -124,3 +124,23 @@ def save_as(app, name):
     path = os.path.join(app.reports_dir, name + ".qvx")
     app.save_as(path)
     return path
+
+
+def test_tab_order_is_the_place_among_siblings_and_a_new_one_reorders(s):
+    """Three edits placed on the report form take the next tab places after the report
+    component's; giving the third the first place of the three moves the other two behind it."""
+    app = s.app
+    app.start()
+    for y in (131, 171, 211):                   # Edit1, Edit2, Edit3
+        app.place("Padrão", 2, 923, y)
+    report = saved(app, "placed-edits")
+    before = [report.prop(name, "TabOrder") for name in ("Edit1", "Edit2", "Edit3")]
+    s.check(before[0] is not None and before == [before[0], before[0] + 1, before[0] + 2],
+            "the edits' tab places follow each other: %r" % before)
+    app.activate()
+    s.desktop.click(*app.form_point(930, 215))     # Edit3, shown in the editor
+    app.set_property("TabOrder", str(before[0]))
+    report = saved(app, "reordered-edits")
+    after = [report.prop(name, "TabOrder") for name in ("Edit3", "Edit1", "Edit2")]
+    s.check_equal(after, before, "the tab places of Edit3, Edit1 and Edit2 after the change")
+    app.close_report()
