@@ -2,6 +2,7 @@
 
 #include "designer/designerhub.h"
 #include "designer/formforma.h"
+#include "designer/reportsession.h"
 #include "designer/waitcursor.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
@@ -259,12 +260,9 @@ void TBoxCampoNovo::FormShow(QObject*)
     TDataSet* dataSet = DataSetCampos.data();
     fill(ECamposUsadosProcura, dataFieldNames(dataSet));
     QStringList tables;
-    if (FormForma()) {
-        for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-            TComponent* c = FormForma()->Components(i);
-            if ((qobject_cast<TZTable*>(c) || qobject_cast<TZQuery*>(c)) && !(dataSet && c->Name() == dataSet->Name()))
-                tables << c->Name();
-        }
+    for (TDataSet* c : reportSession().components<TDataSet>()) {
+        if ((qobject_cast<TZTable*>(c) || qobject_cast<TZQuery*>(c)) && !(dataSet && c->Name() == dataSet->Name()))
+            tables << c->Name();
     }
     fill(ETabelaConsulta, tables);
     fill(ECamposChavesAssociado, {});
@@ -302,7 +300,7 @@ void TBoxCampoNovo::ETabelaConsultaExit(QObject*)
     const QString chosen = chosenLine(ETabelaConsulta);
     if (chosen.isEmpty())
         return;
-    TDataSet* lookup = ProcuraTabelaConsulta(FormForma(), chosen);
+    TDataSet* lookup = ProcuraTabelaConsulta(reportSession().form(), chosen);
     if (!lookup)
         return;
     const QStringList names = dataFieldNames(lookup);
@@ -351,7 +349,7 @@ bool TBoxCampoNovo::AdicionaCampoNovo()
     // The size travels as an unsigned 16-bit number, as the field's size always did.
     const auto size = quint16(qint64(std::trunc(std::isfinite(sizeValue) ? sizeValue : 0.0)));
     const QString table = chosenLine(ETabelaConsulta);
-    TDataSet* lookupDataSet = table.isEmpty() ? nullptr : ProcuraTabelaConsulta(FormForma(), table);
+    TDataSet* lookupDataSet = table.isEmpty() ? nullptr : ProcuraTabelaConsulta(reportSession().form(), table);
     const QString fieldName = ENomeCampo->Text();
     TField* existing = dataSet ? dataSet->FindField(fieldName) : nullptr;
     TField* field = CriaCampoNovo(dataSet ? dataSet->Owner() : nullptr, dataSet, fieldName, ENomeComponente->Text(),

@@ -153,7 +153,8 @@ public:
     void setReportBrowser(QObject* window, ReportBrowserPort* browser);
     ReportBrowserPort* reportBrowser() const { return m_browserWindow ? m_browser : nullptr; }
     // The session of the open report (its form, file, flags and run state), owned by the main
-    // window (`window`); null while none is attached.
+    // window (`window`); null while none is attached. Windows reach it through reportSession(),
+    // which stands in a session of its own while none is.
     void setSession(QObject* window, ReportSession* session);
     ReportSession* session() const { return m_sessionObject ? m_session : nullptr; }
 

@@ -4,6 +4,7 @@
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
+#include "designer/reportsession.h"
 #include "designer/waitcursor.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
@@ -303,11 +304,9 @@ void TFormCampos::FormShow(QObject*)
     dsObjetoCampos->SetDataSet(DataSetCampos);
     SetCaption(DataSetCampos ? DataSetCampos->Name() : QString());
     LCampos->Items()->Clear();
-    TComponent* form = FormForma();
-    if (!form || !DataSetCampos)
+    if (!DataSetCampos)
         return;
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        auto* field = qobject_cast<TField*>(form->Components(i));
+    for (TField* field : reportSession().components<TField>()) {
         if (isListedFieldClass(field) && field->DataSet() && field->DataSet()->Name() == DataSetCampos->Name())
             LCampos->Items()->Add(field->FieldName());
     }
@@ -328,7 +327,7 @@ void TFormCampos::LCamposClick(QObject*)
 void TFormCampos::CriaCampo(int index)
 {
     QString classText;
-    TField* field = criaCampoDeDefinicao(DataSetCampos, index, FormForma(), &classText);
+    TField* field = criaCampoDeDefinicao(DataSetCampos, index, reportSession().form(), &classText);
     if (!field)
         return;
     LCampos->Items()->Add(field->FieldName());

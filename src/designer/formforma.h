@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QRect>
@@ -104,12 +103,8 @@ private:
     QRect m_storedBounds;
 };
 
-// The report form that is open, or null when none is.
-inline TFormForma* FormForma()
-{
-    return windowSlot<TFormForma>();
-}
-inline void setFormForma(TFormForma* form)
-{
-    windowSlot<TFormForma>() = form;
-}
+// The report form that is open, or null when none is: the form of the open report's session
+// (reportSession()), for the few callers that have no session at hand, the form itself among
+// them. setFormForma hands a form to that session, as an opener does.
+TFormForma* FormForma();
+void setFormForma(TFormForma* form);

@@ -487,7 +487,7 @@ void TFormProjeto::FormActivate(QObject*)
 
 void TFormProjeto::FormDeactivate(QObject*)
 {
-    if (FormForma() && !running())
+    if (m_session->form() && !running())
         designerHub()->setEditMode(true);
 }
 
@@ -513,7 +513,7 @@ void TFormProjeto::Desfazer1Click(QObject*)
 
 void TFormProjeto::FormCloseQuery(QObject*, bool& CanClose)
 {
-    if (FormForma()) {
+    if (m_session->form()) {
         MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
         CanClose = false;
         return;

@@ -250,12 +250,9 @@ void TFormPropriedades::hookInspectors()
         if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))
             return;
         const QString newName = p.DisplayValue();
-        if (FormForma()) {
-            for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-                auto* icon = qobject_cast<TSpeedButton*>(FormForma()->Components(i));
-                if (icon && icon->Hint().toUpper() == ValorSelecionado.toUpper())
-                    icon->SetHint(newName);
-            }
+        for (TSpeedButton* icon : reportSession().components<TSpeedButton>()) {
+            if (icon->Hint().toUpper() == ValorSelecionado.toUpper())
+                icon->SetHint(newName);
         }
         ValorSelecionado = newName;
         PageControl1->SetActivePage(TabSheet2);
@@ -321,11 +318,9 @@ void TFormPropriedades::AtualizaComponentes()
     TStrings* items = EComponentes->Items();
     items->BeginUpdate();
     items->Clear();
-    if (FormForma()) {
-        items->Add(FormForma()->Name() + QStringLiteral(": ")
-                   + QString::fromLatin1(FormForma()->metaObject()->className()));
-        for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-            TComponent* c = FormForma()->Components(i);
+    if (TFormForma* form = reportSession().form()) {
+        items->Add(form->Name() + QStringLiteral(": ") + QString::fromLatin1(form->metaObject()->className()));
+        for (TComponent* c : form->components()) {
             if (c->Tag() == kIconTag || c->Name() == kScriptDebugger)
                 continue;
             if (IndiceComponente(c->Name()) < 0)
@@ -406,17 +401,18 @@ void TFormPropriedades::showStatus(const QString& text)
 
 TComponent* TFormPropriedades::ComponenteSelecionado() const
 {
+    TFormForma* form = reportSession().form();
     const int index = EComponentes->ItemIndex();
     if (index < 0)
-        return FormForma();
-    if (!FormForma())
+        return form;
+    if (!form)
         return nullptr;
     const QString name = entryName(EComponentes->Items()->Strings(index));
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     TComponent* found = nullptr;
     if (dot < 0) {
-        found = FormForma()->FindComponent(name);
-    } else if (TComponent* outer = FormForma()->FindComponent(name.left(dot))) {
+        found = form->FindComponent(name);
+    } else if (TComponent* outer = form->FindComponent(name.left(dot))) {
         const QString rest = name.mid(dot + 1);
         found = outer;
         for (int i = 0; i < outer->ComponentCount(); ++i) {
@@ -427,7 +423,7 @@ TComponent* TFormPropriedades::ComponenteSelecionado() const
             }
         }
     }
-    return found ? found : FormForma();
+    return found ? found : form;
 }
 
 bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
@@ -457,7 +453,7 @@ void TFormPropriedades::EComponentesChange(QObject*)
     TComponent* chosen = ComponenteSelecionado();
     if (auto* group = qobject_cast<TRLGroup*>(chosen); group && group->CanFocus())
         group->SetFocus();
-    ComponentInspector1->SetRoot(FormForma());
+    ComponentInspector1->SetRoot(reportSession().form());
     ComponentInspector1->SetInstance(chosen);
     ComponentInspector1->Refresh();
     // The design surface shows the same control chosen.
@@ -475,15 +471,16 @@ QObject* TFormPropriedades::componentShownFor(TControl* control)
     // An icon button stands for the non-visual component its hint names: that component is
     // shown, never the icon itself.
     if (control && control->Tag() == kIconTag)
-        return FormForma() ? FormForma()->FindComponent(control->Hint()) : nullptr;
+        return reportSession().component(control->Hint());
     return control;
 }
 
 void TFormPropriedades::MostraControle(QObject* control)
 {
-    ComponentInspector1->SetRoot(FormForma());
+    TFormForma* form = reportSession().form();
+    ComponentInspector1->SetRoot(form);
     ComponentInspector1->SetInstance(control);
-    ComponentInspector2->SetRoot(FormForma());
+    ComponentInspector2->SetRoot(form);
     ComponentInspector2->SetInstance(control);
     ComponentInspector1->Refresh();
     refillEvents();
@@ -503,7 +500,8 @@ void TFormPropriedades::refillEvents()
 void TFormPropriedades::ListBox1DblClick(QObject*)
 {
     // Without an open report there is no script to write into.
-    if (!FormForma())
+    TFormForma* form = reportSession().form();
+    if (!form)
         return;
     designerHub()->reportChanged();
     const int index = ListBox1->ItemIndex();
@@ -515,7 +513,7 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     auto* chosen = qobject_cast<TComponent*>(ComponentInspector2->Instance());
     if (!chosen)
         chosen = ComponenteSelecionado();
-    const QList<TatPascalFormScripter*> scripts = formScripts(FormForma());
+    const QList<TatPascalFormScripter*> scripts = formScripts(form);
     if (scripts.isEmpty()) {
         ShowMessage(MsgSemScript);
         return;
@@ -523,7 +521,7 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     const EventStub stub =
         writeEventStub(scripts.last()->SourceCode()->toStringList(),
                        scriptObjectName(chosen ? chosen->Name() : QString()), event, QDateTime::currentDateTime());
-    DesignerEditors::current().scriptSource(FormForma(), stub.lines, stub.heading, false);
+    DesignerEditors::current().scriptSource(form, stub.lines, stub.heading, false);
 }
 
 void TFormPropriedades::showEditor()
@@ -551,7 +549,8 @@ bool TStringPropertyEditor::Edit()
     if (!component)
         return false;
     TDataSet* dataSet = nullptr;
-    TComponent* form = FormForma() ? static_cast<TComponent*>(FormForma()) : component->Owner();
+    TFormForma* open = reportSession().form();
+    TComponent* form = open ? static_cast<TComponent*>(open) : component->Owner();
     for (int i = 0; form && i < form->ComponentCount(); ++i) {
         TComponent* c = form->Components(i);
         if (c->Name() != component->Name())
@@ -620,10 +619,7 @@ void TFormPropriedades::TabSheet3Show(QObject*)
     WaitCursor wait;
     TStrings* entries = LCamposDisponiveis->Items();
     entries->Clear();
-    if (!FormForma())
-        return;
-    for (int c = 0; c < FormForma()->ComponentCount(); ++c) {
-        auto* dataSet = qobject_cast<TDataSet*>(FormForma()->Components(c));
+    for (TDataSet* dataSet : reportSession().components<TDataSet>()) {
         if (!isListedDataSet(dataSet))
             continue;
         SelecionaComponente(dataSet->Name(), false);
@@ -670,7 +666,7 @@ void TFormPropriedades::TabSheet3Show(QObject*)
 void TFormPropriedades::CriaCampoDisponivel(int index)
 {
     QString classText;
-    TField* field = criaCampoDeDefinicao(DataSetAtual, index, FormForma(), &classText);
+    TField* field = criaCampoDeDefinicao(DataSetAtual, index, reportSession().form(), &classText);
     if (!field)
         return;
     LCamposDisponiveis->Items()->Add(field->FieldName());
@@ -680,11 +676,12 @@ void TFormPropriedades::CriaCampoDisponivel(int index)
 void TFormPropriedades::LCamposDisponiveisClick(QObject*)
 {
     const int current = LCamposDisponiveis->ItemIndex();
-    if (current < 0 || !FormForma())
+    const ReportSession& session = reportSession();
+    if (current < 0 || !session.form())
         return;
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-        auto* source = qobject_cast<TDataSource*>(FormForma()->Components(i));
-        if (source && !source->DataSet()) {
+    const QList<TDataSource*> sources = session.components<TDataSource>();
+    for (TDataSource* source : sources) {
+        if (!source->DataSet()) {
             MsgInformacao(QStringLiteral("!!!"), MsgConsultaTabela + QStringLiteral("  ") + MsgSemDataSource, true);
             Abort();
         }
@@ -696,17 +693,16 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
     const QString dataSetName = dot < 0 ? text : text.left(dot);
     const QString column = dot < 0 ? QString() : text.mid(dot + 1).left(99);
     TDataSource* found = nullptr;
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-        auto* source = qobject_cast<TDataSource*>(FormForma()->Components(i));
-        if (source && source->DataSet() && source->DataSet()->Name() == dataSetName)
+    for (TDataSource* source : sources) {
+        if (source->DataSet() && source->DataSet()->Name() == dataSetName)
             found = source;
     }
     if (!found) {
         MsgInformacao(QStringLiteral("!!!"), MsgConsultaTabela + dataSetName + MsgSemDataSource, true);
         Abort();
     }
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-        if (auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i)); report && !report->DataSource())
+    for (TRLReport* report : session.components<TRLReport>()) {
+        if (!report->DataSource())
             report->SetDataSource(found);
     }
     if (!FormProjeto())

@@ -236,8 +236,7 @@ void TFrmListaArquivos::applyRoot(const QString& folder)
 
 void TFrmListaArquivos::FormShow(QObject*)
 {
-    if (ReportSession* session = designerHub()->session())
-        session->setName(QString());
+    reportSession().setName(QString());
     applyRoot(rootFolder());
     FileListBox1->Update();
 }
@@ -298,7 +297,7 @@ void TFrmListaArquivos::AlterarDiretorio1Click(QObject*)
 
 bool TFrmListaArquivos::reportOpen() const
 {
-    if (!FormForma())
+    if (!reportSession().form())
         return false;
     MsgInformacao(QStringLiteral("!!!"), FormProjeto() ? FormProjeto()->MsgFecheFormulario : QString(), true);
     return true;
@@ -311,40 +310,40 @@ void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
 
 void TFrmListaArquivos::openForEditing(const QString& path)
 {
-    ReportSession* session = designerHub()->session();
-    if (path.isEmpty() || !FormProjeto() || !session)
+    if (path.isEmpty() || !FormProjeto())
         return;
-    session->setPrintsNextRun(false);
+    ReportSession& session = reportSession();
+    session.setPrintsNextRun(false);
     if (reportOpen())
         return;
     const QString previousCaption = FormProjeto()->Caption();
     FormProjeto()->SetCaption(path);
-    createReportForm();
-    FormForma()->SetFormStyle(fsMDIChild);
-    FormForma()->SetWindowState(wsMaximized);
-    designerHub()->beginDesign(FormForma());
-    session->setName(path);
-    FormForma()->Modo = ReportPurpose::Design;
-    session->setFile(path);
+    TFormForma* form = createReportForm();
+    form->SetFormStyle(fsMDIChild);
+    form->SetWindowState(wsMaximized);
+    designerHub()->beginDesign(form);
+    session.setName(path);
+    form->Modo = ReportPurpose::Design;
+    session.setFile(path);
     if (!FormProjeto()->FormaAbre2(path)) {
         // A report that could not be read must not stay open as an empty design under its
         // file's name: saving it would overwrite the file with nothing.
         designerHub()->endDesign();
-        delete FormForma();
-        session->setName(QString());
-        session->setFile(QString());
+        delete form;
+        session.setName(QString());
+        session.setFile(QString());
         FormProjeto()->SetCaption(previousCaption);
         return;
     }
     designerHub()->showPropertyEditor();
     // The property editor shows the report form, not the component the reading listed last.
-    designerHub()->selectInPropertyEditor(FormForma()->Name());
-    session->setOpenForDesign(true);
-    FormForma()->SetWindowState(wsMaximized);
-    FormForma()->Show();
-    FormForma()->BringToFront();
-    FormForma()->SetFocus();
-    FormForma()->SetCaption(path);
+    designerHub()->selectInPropertyEditor(form->Name());
+    session.setOpenForDesign(true);
+    form->SetWindowState(wsMaximized);
+    form->Show();
+    form->BringToFront();
+    form->SetFocus();
+    form->SetCaption(path);
 }
 
 void TFrmListaArquivos::btnOpenReportClick(QObject*)
@@ -355,44 +354,43 @@ void TFrmListaArquivos::btnOpenReportClick(QObject*)
 
 void TFrmListaArquivos::btnNewReportClick(QObject*)
 {
-    ReportSession* session = designerHub()->session();
-    if (!session)
-        return;
-    session->setPrintsNextRun(false);
+    reportSession().setPrintsNextRun(false);
     designerHub()->request(DesignerCommand::NewReport);
 }
 
 // --- Running ------------------------------------------------------------------------------------
 
-void TFrmListaArquivos::createReportForm()
+TFormForma* TFrmListaArquivos::createReportForm()
 {
-    setFormForma(TFormForma::Create(Application()));
+    TFormForma* form = TFormForma::Create(Application());
+    reportSession().setForm(form);
     // Closing a maximized report form restores its sibling windows; the browser comes back
     // maximized, as it was.
-    connect(FormForma(), &QObject::destroyed, this, [this] { SetWindowState(wsMaximized); });
+    connect(form, &QObject::destroyed, this, [this] { SetWindowState(wsMaximized); });
+    return form;
 }
 
-bool TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
+TFormForma* TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
 {
-    createReportForm();
-    FormForma()->Modo = ReportPurpose::RunOnly;
+    TFormForma* form = createReportForm();
+    form->Modo = ReportPurpose::RunOnly;
     try {
         QString error;
         const std::optional<QByteArray> bytes = readWholeFile(path, &error);
         if (!bytes)
             throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-        LeRelatorioOuRestaura(*FormForma(), *bytes);
+        LeRelatorioOuRestaura(*form, *bytes);
         // After the read: the report's stream carries a window state of its own.
         if (minimized)
-            FormForma()->SetWindowState(wsMinimized);
+            form->SetWindowState(wsMinimized);
     } catch (...) {
         // The run and the scheduling assume a loaded report: a half-read one goes, and the
         // user learns why.
-        delete FormForma();
+        delete form;
         HandleException(std::current_exception());
-        return false;
+        return nullptr;
     }
-    return true;
+    return form;
 }
 
 void TFrmListaArquivos::ExecutarRelatrio1Click(QObject*)
@@ -423,15 +421,13 @@ void TFrmListaArquivos::FileListBox1DblClick(QObject*)
 
 void TFrmListaArquivos::btnPrintPreviewClick(QObject*)
 {
-    if (ReportSession* session = designerHub()->session())
-        session->setPrintsNextRun(false);
+    reportSession().setPrintsNextRun(false);
     FileListBox1DblClick(FileListBox1);
 }
 
 void TFrmListaArquivos::btnPrintClick(QObject*)
 {
-    if (ReportSession* session = designerHub()->session())
-        session->setPrintsNextRun(true);
+    reportSession().setPrintsNextRun(true);
     ExecutarRelatrio1Click(ExecutarRelatrio1);
 }
 
@@ -449,23 +445,25 @@ void TFrmListaArquivos::schedule()
     const QString path = selectedFile();
     if (path.isEmpty())
         return;
-    if (!loadForRun(path, true))
+    TFormForma* form = loadForRun(path, true);
+    if (!form)
         return;
     // Whatever happens from here, the minimized report form is stopped and freed again.
     struct Stop {
         ~Stop()
         {
-            if (!FormForma() || !FormProjeto())
+            TFormForma* open = reportSession().form();
+            if (!open || !FormProjeto())
                 return;
             // Its close ends a scheduling, not the report of a command-line start: the program
             // goes on.
-            FormForma()->SituacaoExecucao = RunSituation::Running;
+            open->SituacaoExecucao = RunSituation::Running;
             designerHub()->request(DesignerCommand::StopRun);
         }
     } stop;
 
     QStringList values;
-    if (TComponent* parametros = FormForma()->FindComponent(QStringLiteral("_Parametros"))) {
+    if (TComponent* parametros = form->FindComponent(QStringLiteral("_Parametros"))) {
         ParameterWorkFolder folder;
         if (!folder.isValid())
             throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
@@ -485,8 +483,8 @@ void TFrmListaArquivos::schedule()
                 names << nome->AsString();
             definitions->Close();
         }
-        FormForma()->SetWindowState(wsMinimized);
-        if (!AceitaParametros(folder.path(), FormForma()->Caption(), names))
+        form->SetWindowState(wsMinimized);
+        if (!AceitaParametros(folder.path(), form->Caption(), names))
             return;
         TClientDataSet* dados = FormProjeto()->dados;
         dados->Close();

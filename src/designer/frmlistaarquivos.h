@@ -84,10 +84,11 @@ private:
     // names one.
     QString rootFolder() const;
     void applyRoot(const QString& folder);
-    // Creates the run-only report form and reads the file into it; false, after telling the
+    // Creates the run-only report form and reads the file into it; null, after telling the
     // user, when the file cannot be read (no report form is left behind then).
-    bool loadForRun(const QString& path, bool minimized);
-    void createReportForm();
+    TFormForma* loadForRun(const QString& path, bool minimized);
+    // A new report form, handed to the open report's session.
+    TFormForma* createReportForm();
     void runSelected();
     void schedule();
     void popupAt(TPopupMenu* menu, QWidget* widget, const QPoint& pos);

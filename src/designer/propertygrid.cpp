@@ -6,6 +6,7 @@
 #include "designer/formforma.h"
 #include "designer/formmensagens.h"
 #include "designer/formprojeto.h"
+#include "designer/reportsession.h"
 #include "designer/waitcursor.h"
 #include "platform/base/font.h"
 #include "platform/base/propertykind.h"
@@ -354,24 +355,24 @@ void TPropertyGrid::ListaValores(TStrings* strings, const QString& classText, TC
         cds->Execute();
         return;
     }
+    const ReportSession& session = reportSession();
+    if (!session.form())
+        return;
     if (classText == QLatin1String("TDataField")) {
-        if (!FormForma() || !component)
+        if (!component)
             return;
         const QString dataSetName = LePropriedade(component, QStringLiteral("DataSet"));
         if (!dataSetName.isEmpty()) {
-            addFieldNames(FormForma()->FindComponent(dataSetName), strings);
+            addFieldNames(session.component(dataSetName), strings);
         } else {
-            auto* source = qobject_cast<TDataSource*>(
-                FormForma()->FindComponent(LePropriedade(component, QStringLiteral("DataSource"))));
+            auto* source =
+                qobject_cast<TDataSource*>(session.component(LePropriedade(component, QStringLiteral("DataSource"))));
             addFieldNames(source ? source->DataSet() : nullptr, strings);
         }
         return;
     }
-    if (!FormForma())
-        return;
     const QString wanted = classes.toUpper();
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-        TComponent* c = FormForma()->Components(i);
+    for (TComponent* c : session.form()->components()) {
         if (wanted.contains(QString::fromLatin1(c->metaObject()->className()).toUpper()))
             strings->Add(c->Name());
     }
@@ -530,7 +531,7 @@ bool TPropertyGrid::editFont(TFont* font, QObject* holder)
         return false;
     font->Assign(DFont->Font());
     designerHub()->reportChanged();
-    if (holder != FormForma())
+    if (holder != reportSession().form())
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
     return true;

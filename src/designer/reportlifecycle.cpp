@@ -66,7 +66,7 @@ bool TFormProjeto::repositoryMode() const
 
 void TFormProjeto::requireOpenReport()
 {
-    if (FormForma())
+    if (m_session->form())
         return;
     MsgInformacao(QStringLiteral("!!!"), MsgNenhumFormulario, true);
     Abort();
@@ -81,30 +81,31 @@ void TFormProjeto::AbreModelo()
         return;
     DefineArquivo(QString());
     m_session->setName(kNewReportName);
-    const bool created = !FormForma();
+    const bool created = !m_session->form();
     if (created) {
-        setFormForma(TFormForma::Create(Application()));
-        FormForma()->SetWindowState(wsMaximized);
+        m_session->setForm(TFormForma::Create(Application()));
+        m_session->form()->SetWindowState(wsMaximized);
     }
+    TFormForma* form = m_session->form();
     if (!m_session->model().isEmpty()) {
         const QString model = m_session->model();
         m_session->setModel(QString());
         try {
-            LeRelatorioOuRestaura(*FormForma(), readReportFile(model));
+            LeRelatorioOuRestaura(*form, readReportFile(model));
         } catch (...) {
             // A model that cannot be read leaves no half-read report open.
             if (created)
-                delete FormForma();
+                delete form;
             throw;
         }
     }
-    designerHub()->beginDesign(FormForma());
-    FormForma()->Modo = ReportPurpose::Design;
+    designerHub()->beginDesign(form);
+    form->Modo = ReportPurpose::Design;
     m_session->setModel(QString());
     designerHub()->showPropertyEditor();
     // The property editor shows the report form itself, not whichever component the model's
     // reading listed last (which it would show with an empty grid).
-    designerHub()->selectInPropertyEditor(FormForma()->Name());
+    designerHub()->selectInPropertyEditor(form->Name());
 }
 
 void TFormProjeto::RelatrioSimples2Click(QObject*)
@@ -131,7 +132,7 @@ void TFormProjeto::RelatrioAgrupado1Click(QObject*)
 void TFormProjeto::newReport(bool fromDefaultModel)
 {
     removeWorkFile(kParameterFile);
-    if (FormForma()) {
+    if (m_session->form()) {
         MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
         return;
     }
@@ -144,7 +145,7 @@ void TFormProjeto::newReport(bool fromDefaultModel)
     }
     AbreModelo();
     removeWorkFile(kParameterFile);
-    FormForma()->Modo = ReportPurpose::Design;
+    m_session->form()->Modo = ReportPurpose::Design;
     m_session->setOpenForDesign(true);
     m_session->setModel(QString());
 }
@@ -157,18 +158,19 @@ bool TFormProjeto::FormaAbre2(const QString& path)
         ShowMessage(languageText("FormProjeto", "MsgNaoLocalizado", "Não Foi Possivel Localizar ") + path);
         return false;
     }
+    TFormForma* form = m_session->form();
     // The controls of the report that is replaced leave the selection before they go.
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma(), readReportFile(path));
+        LeRelatorioOuRestaura(*form, readReportFile(path));
     } catch (const std::exception& e) {
         // The report form holds what it held before, with its own file name.
         ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));
         return false;
     }
     DefineArquivo(path);
-    FormForma()->SetName(QStringLiteral("NovoRelatorio"));
-    FormForma()->Modificado = false;
+    form->SetName(QStringLiteral("NovoRelatorio"));
+    form->Modificado = false;
     designerHub()->reportChanged(ReportChange::Read);
     return true;
 }
@@ -177,7 +179,7 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
 {
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*FormForma(), stream.readAll());
+        LeRelatorioOuRestaura(*m_session->form(), stream.readAll());
     } catch (const std::exception& e) {
         ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+")
                     + errorText(e));
@@ -191,9 +193,9 @@ void TFormProjeto::AbreDoBanco()
         if (!repo.currentSource)
             throw EInvalidOperation(QStringLiteral("The report repository is not available"));
         // A report already open is not replaced: the new-report command asks to close it first.
-        const bool reportOpen = FormForma();
+        const bool reportOpen = m_session->form();
         RelatrioSimples2Click(this);
-        if (reportOpen || !FormForma())
+        if (reportOpen || !m_session->form())
             return;
         QBuffer source;
         source.setData(repo.currentSource());
@@ -206,6 +208,7 @@ void TFormProjeto::AbreDoBanco()
 
 bool TFormProjeto::FormaSalva(bool askName)
 {
+    TFormForma* form = m_session->form();
     if (ArquivoRelatorio().isEmpty() || askName) {
         if (DSalva->InitialDir().isEmpty())
             DSalva->SetInitialDir(programFolder());
@@ -214,11 +217,11 @@ bool TFormProjeto::FormaSalva(bool askName)
             Abort();
         const QString chosen = DSalva->withDefaultExt(DSalva->FileName());
         DSalva->SetFileName(chosen);
-        FormForma()->SetFormStyle(fsNormal);
+        form->SetFormStyle(fsNormal);
         DefineArquivo(chosen);
         DSalva->SetInitialDir(QFileInfo(chosen).absolutePath());
     }
-    GravaRelatorioArquivo(*FormForma(), ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    GravaRelatorioArquivo(*form, ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
     return true;
 }
 
@@ -228,18 +231,19 @@ void TFormProjeto::FormaSalvaBanco()
     if (!repo.storeSource)
         throw EInvalidOperation(QStringLiteral("The report repository is not available"));
     // Straight into the row: no stream file that could overwrite the file of a "Save As".
-    const bool modified = FormForma()->Modificado;
+    TFormForma* form = m_session->form();
+    const bool modified = form->Modificado;
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
-    GravaRelatorio(*FormForma(), stream, ReportWriter::SaveToRepository);
+    GravaRelatorio(*form, stream, ReportWriter::SaveToRepository);
     try {
         repo.storeSource(stream.data());
     } catch (...) {
         // The row refused the report, so it is still unsaved.
-        FormForma()->Modificado = modified;
+        form->Modificado = modified;
         throw;
     }
-    FormForma()->Modificado = false;
+    form->Modificado = false;
 }
 
 void TFormProjeto::BFormaSalvaClick(QObject*)
@@ -294,7 +298,7 @@ void TFormProjeto::MAbrirFormaClick(QObject*)
         ReportBrowserPort* browser = designerHub()->reportBrowser();
         if (!browser)
             return;
-        if (FormForma()) {
+        if (m_session->form()) {
             MsgInformacao(QStringLiteral("!!!"), MsgFecheFormulario, true);
             Abort();
         }
@@ -315,8 +319,8 @@ void TFormProjeto::BFormaAbreClick(QObject*)
     runGuarded([this] {
         requireOpenReport();
         removeWorkFile(QStringLiteral("tessary.rpf"));
-        QPointer<TFormForma> report = FormForma();
-        FormForma()->Close();
+        QPointer<TFormForma> report = m_session->form();
+        report->Close();
         // A save on close that was cancelled or failed keeps the report open: the command stops
         // there, with the caption as it was and the connection and program left running.
         if (report && report->closeSaveRefused())

@@ -171,16 +171,16 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
 {
     if (!running())
         return;
-    if (FormForma()) {
-        showReportParts(FormForma(), true);
-        RunSteps::stopScripts(FormForma());
+    if (TFormForma* form = m_session->form()) {
+        showReportParts(form, true);
+        RunSteps::stopScripts(form);
     }
     removeRunComponents();
     restoreMasterQueries();
     m_session->setRunReport(nullptr);
     m_session->run().setMode(RunMode::Design);
     MostraIcones(true);
-    if (keepDesign && FormForma())
+    if (keepDesign && m_session->form())
         designerHub()->setEditMode(true);
 }
 
@@ -192,7 +192,7 @@ void TFormProjeto::BFormaExecutaClick(QObject*)
 void TFormProjeto::executaRelatorio()
 {
     requireOpenReport();
-    TFormForma* form = FormForma();
+    TFormForma* form = m_session->form();
     if (form->Modo != ReportPurpose::RunOnly && !m_session->isOpenForDesign())
         return;
     // A second run while one is under way would ask and open everything again.
@@ -286,7 +286,7 @@ void TFormProjeto::executaRelatorio()
                 first->Print();
             }
         }
-        if (!FormForma())
+        if (!m_session->form())
             return;
     }
     m_session->setPrintsNextRun(false);
@@ -297,7 +297,7 @@ void TFormProjeto::BFormaParaClick(QObject*)
 {
     runGuarded([this] {
         requireOpenReport();
-        TFormForma* form = FormForma();
+        TFormForma* form = m_session->form();
         showReportParts(form, true);
         const ReportPurpose modo = form->Modo;
         form->FechaDados();

@@ -3,6 +3,7 @@
 #include "designer/formforma.h"
 #include "designer/runcontroller.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,9 +12,9 @@ class TComponent;
 
 // The open report as the shell knows it: its form, the file it was read from and is saved to,
 // what the user asked of the next run, and whether it is being designed or run. The main window
-// owns the one session and shows it (caption, run and stop buttons, palette); other windows reach
-// it through the designer hub. Flags are typed here; texts appear only where a file or a window
-// needs them.
+// owns the one session, attaches it to the designer hub and shows it (caption, run and stop
+// buttons, palette); other windows reach it through reportSession(). Flags are typed here; texts
+// appear only where a file or a window needs them.
 class ReportSession : public QObject
 {
     Q_OBJECT
@@ -21,9 +22,30 @@ class ReportSession : public QObject
 public:
     explicit ReportSession(QObject* parent = nullptr) : QObject(parent), m_run(new RunController(this)) {}
 
-    // The report form, or null while no report is open.
-    TFormForma* form() const { return FormForma(); }
+    // --- The report form -------------------------------------------------------------------------
+    // The report form, or null while no report is open. Guarded: a form freed by its owner reads
+    // as null.
+    TFormForma* form() const { return m_form; }
+    // Whoever creates or opens a report form hands it over here; a form that closes for good
+    // hands over null.
+    void setForm(TFormForma* form) { m_form = form; }
+    // The components of class T the report form owns, in component order; none while no report is
+    // open. A copy: the caller may add or free components while it goes through them.
+    template <class T> QList<T*> components() const
+    {
+        QList<T*> found;
+        if (m_form) {
+            for (TComponent* c : m_form->components())
+                if (auto* t = qobject_cast<T*>(c))
+                    found << t;
+        }
+        return found;
+    }
+    // The component of that name the report form owns; null when there is none or no report is
+    // open.
+    TComponent* component(const QString& name) const { return m_form ? m_form->FindComponent(name) : nullptr; }
 
+    // --- The report's file and the next run ------------------------------------------------------
     // The report's file; empty for a new report that was never saved.
     const QString& file() const { return m_file; }
     void setFile(const QString& path) { m_file = path; }
@@ -43,6 +65,7 @@ public:
     bool printsNextRun() const { return m_printNextRun; }
     void setPrintsNextRun(bool print) { m_printNextRun = print; }
 
+    // --- The run ---------------------------------------------------------------------------------
     // The run state: design or run.
     RunController& run() const { return *m_run; }
     RunMode runMode() const { return m_run->mode(); }
@@ -51,6 +74,7 @@ public:
     void setRunReport(TComponent* report) { m_runReport = report; }
 
 private:
+    QPointer<TFormForma> m_form;
     QString m_file;
     QString m_name;
     QString m_model;
@@ -59,3 +83,8 @@ private:
     RunController* m_run;
     QPointer<TComponent> m_runReport;
 };
+
+// The session of the open report: the one the main window attached to the designer hub, or
+// while none is attached (a window or a test working without the main window), a standing
+// session of the hub's lifetime, so the report form's windows work the same either way.
+ReportSession& reportSession();

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "platform/base/component.h"
+#include "platform/controls/form.h"
+#include "platform/controls/programhost.h"
 
 #include <QPointer>
 
 #include <functional>
 
-#include "platform/controls/form.h"
-
-// The running program as forms see it: its title, help file, main form and message loop. The
-// design surface hooks its activation and message events; forms with key preview get their keys
-// through it first.
-class TApplication : public TComponent
+// The running program as forms see it: its title, help file, main form and message loop. It is
+// the program host that forms and the plain boxes reach. The design surface hooks its activation
+// and message events; forms with key preview get their keys through it first.
+class TApplication : public TComponent, public TProgramHost
 {
     Q_OBJECT
 
@@ -19,13 +19,13 @@ public:
     explicit TApplication(QObject* parent = nullptr);
     ~TApplication() override;
 
-    QString Title() const { return m_title; }
+    QString Title() const override { return m_title; }
     void SetTitle(const QString& title);
     QString HelpFile() const { return m_helpFile; }
     void SetHelpFile(const QString& file) { m_helpFile = file; }
     QString ExeName() const;
 
-    TCustomForm* MainForm() const { return m_mainForm; }
+    TCustomForm* MainForm() const override { return m_mainForm; }
     void SetMainForm(TCustomForm* form) { m_mainForm = form; }
 
     // Creates a form owned by the application; the first one created becomes the main form.
@@ -40,7 +40,7 @@ public:
 
     // Shows the main form and runs the message loop until it closes; returns the exit code.
     int Run();
-    void Terminate();
+    void Terminate() override;
     bool Terminated() const { return m_terminated; }
     void ProcessMessages();
 

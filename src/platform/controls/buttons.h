@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/controltypes.h"
+#include "platform/controls/dialogkeycontrol.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/wincontrol.h"
 
@@ -10,7 +11,7 @@ class QToolButton;
 
 // A push button. A click (mouse, Space, Enter while focused, the accelerator) runs OnClick and
 // gives the button's ModalResult to its form, which closes a modal form.
-class TButton : public TWinControl
+class TButton : public TWinControl, public TDialogKeyControl
 {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
@@ -34,7 +35,7 @@ class TButton : public TWinControl
 public:
     Q_INVOKABLE explicit TButton(TComponent* AOwner = nullptr);
 
-    bool Cancel() const { return m_cancel; }
+    bool Cancel() const override { return m_cancel; }
     void SetCancel(bool on) { m_cancel = on; }
     bool Default() const { return m_default; }
     void SetDefault(bool on);

@@ -1,8 +1,8 @@
 #include "platform/controls/form.h"
 
 #include "platform/base/errors.h"
-#include "platform/controls/application.h"
-#include "platform/controls/buttons.h"
+#include "platform/controls/dialogkeycontrol.h"
+#include "platform/controls/programhost.h"
 #include "platform/controls/showexception.h"
 
 #include <QApplication>
@@ -21,6 +21,13 @@ QList<QPointer<QWidget>>& stayOnTopWindows()
 {
     static QList<QPointer<QWidget>> windows;
     return windows;
+}
+
+// The program's main form, or nullptr.
+TCustomForm* mainForm()
+{
+    const TProgramHost* program = TProgramHost::current();
+    return program ? program->MainForm() : nullptr;
 }
 } // namespace
 
@@ -117,7 +124,7 @@ void TCustomForm::embed()
 {
     if (m_formStyle != fsMDIChild || m_subWindow)
         return;
-    TCustomForm* main = Application()->MainForm();
+    TCustomForm* main = mainForm();
     if (!main || main == this || !main->mdiArea())
         return; // without an MDI frame an MDI child is an ordinary window
     m_subWindow = main->mdiArea()->addSubWindow(widget());
@@ -200,7 +207,7 @@ void TCustomForm::applyVisible(bool visible)
         // A window manager reads a window's transient parent when it maps the window, and one
         // mapped before its parent is not kept above it: a stay-on-top window shown before the
         // main window is mapped once more now.
-        if (Application()->MainForm() == this && !wasShown)
+        if (mainForm() == this && !wasShown)
             for (const QPointer<QWidget>& above : stayOnTopWindows())
                 if (above && above->isVisible()) {
                     above->hide();
@@ -217,7 +224,7 @@ void TCustomForm::applyVisible(bool visible)
 
 void TCustomForm::keepAboveMainForm()
 {
-    TCustomForm* main = Application()->MainForm();
+    TCustomForm* main = mainForm();
     if (!main || main == this || !main->widget() || !widget())
         return;
     // A window transient for the main window stays above it, and below the modal windows the
@@ -390,8 +397,8 @@ void TCustomForm::Close()
     if (!self)
         return;
     m_closing = false;
-    if (action != caNone && Application()->MainForm() == this) {
-        Application()->Terminate();
+    if (action != caNone && mainForm() == this) {
+        TProgramHost::current()->Terminate();
         return;
     }
     switch (action) {
@@ -528,18 +535,18 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 namespace {
 
-// The button that answers Esc on `parent`'s form: the first shown, enabled one marked Cancel,
+// The control that answers Esc on `parent`'s form: the first shown, enabled one marked Cancel,
 // looking into panels and pages but not into another form.
-TButton* cancelButtonIn(const TWinControl& parent)
+TControl* cancelControlIn(const TWinControl& parent)
 {
     for (TControl* control : parent.controls()) {
         if (!control->Visible() || !control->Enabled() || qobject_cast<TCustomForm*>(control))
             continue;
-        if (auto* button = qobject_cast<TButton*>(control); button && button->Cancel())
-            return button;
+        if (auto* key = dynamic_cast<const TDialogKeyControl*>(control); key && key->Cancel())
+            return control;
         if (auto* inner = qobject_cast<TWinControl*>(control))
-            if (TButton* button = cancelButtonIn(*inner))
-                return button;
+            if (TControl* cancel = cancelControlIn(*inner))
+                return cancel;
     }
     return nullptr;
 }
@@ -553,7 +560,7 @@ bool TCustomForm::widgetEvent(QEvent* event)
     if (event->type() == QEvent::KeyPress && !isDesigning()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (TButton* cancel = cancelButtonIn(*this)) {
+            if (TControl* cancel = cancelControlIn(*this)) {
                 runGuarded([cancel] { cancel->Click(); });
                 return true;
             }

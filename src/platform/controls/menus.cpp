@@ -2,10 +2,21 @@
 
 #include "platform/controls/form.h"
 #include "platform/controls/showexception.h"
+#include "platform/controls/userservices.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPoint>
+
+namespace {
+// A popup menu shown through the user services pops up where it is asked to, until a test or an
+// upper layer puts another way of showing it in place.
+const bool kPopupServed = [] {
+    installService(userServices().popupMenu, [](TPopupMenu* menu, const QPoint& at) { menu->Popup(at.x(), at.y()); });
+    return true;
+}();
+} // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner)
 {

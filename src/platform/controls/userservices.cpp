@@ -1,8 +1,7 @@
 #include "platform/controls/userservices.h"
 
 #include "platform/base/errorsink.h"
-#include "platform/controls/application.h"
-#include "platform/controls/menus.h"
+#include "platform/controls/programhost.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -42,6 +41,13 @@ template <class Show> auto overActiveWindow(Show show)
     }
 }
 
+// The title of the plain boxes: the program's, none while no application runs.
+QString programTitle()
+{
+    const TProgramHost* program = TProgramHost::current();
+    return program ? program->Title() : QString();
+}
+
 int plainMessageDialog(const QString& message, int kind, quint32 buttons)
 {
     static const QMessageBox::StandardButton map[] = {
@@ -59,7 +65,7 @@ int plainMessageDialog(const QString& message, int kind, quint32 buttons)
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
                                               QMessageBox::Question, QMessageBox::NoIcon};
     const int answer = overActiveWindow([&](QWidget* owner) {
-        QMessageBox box(icons[qBound(0, kind, 4)], Application()->Title(), message, shown, owner);
+        QMessageBox box(icons[qBound(0, kind, 4)], programTitle(), message, shown, owner);
         return box.exec();
     });
     for (int i = 0; i < 11; ++i) {
@@ -81,17 +87,17 @@ bool plainInputQuery(const QString& caption, const QString& prompt, QString& val
 
 QString boxTitle(const QString& caption)
 {
-    return caption.isEmpty() ? Application()->Title() : caption;
+    return caption.isEmpty() ? programTitle() : caption;
 }
 
 TUserServices plainServices()
 {
     TUserServices s;
     s.showException = [](const QString& message) {
-        overActiveWindow([&](QWidget* owner) { QMessageBox::critical(owner, Application()->Title(), message); });
+        overActiveWindow([&](QWidget* owner) { QMessageBox::critical(owner, programTitle(), message); });
     };
     s.showMessage = [](const QString& message) {
-        overActiveWindow([&](QWidget* owner) { QMessageBox::information(owner, Application()->Title(), message); });
+        overActiveWindow([&](QWidget* owner) { QMessageBox::information(owner, programTitle(), message); });
     };
     s.errorBox = [](const QString& caption, const QString& message, bool beep) {
         if (beep)
@@ -124,7 +130,6 @@ TUserServices plainServices()
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.messageDialog = plainMessageDialog;
     s.inputQuery = plainInputQuery;
-    s.popupMenu = [](TPopupMenu* menu, const QPoint& at) { menu->Popup(at.x(), at.y()); };
     s.confirmDelete = [](const QString& question) {
         return overActiveWindow([&](QWidget* owner) {
                    return QMessageBox::question(owner, QApplication::applicationName(), question);

@@ -18,11 +18,11 @@ class TRLGraphicStorage;
 // these services instead of opening a window itself, so a test answers them (TScopedUserServices)
 // and a lower layer reaches a box that an upper layer draws.
 //
-// The controls layer fills each service it can serve with plain Qt dialogs; a layer that draws the
-// real thing installs it when the program starts (installService): the components layer its
-// message boxes and the amount in words. The procedure variables the
-// program has always used (MsgErroProc, ShowExceptionProc, ExtensoValorProc, ...) are references
-// to these members, so assigning one of them replaces the service.
+// The controls layer fills each service it can serve with plain Qt dialogs (the menus put in the
+// popup menu's own popup); a layer that draws the real thing installs it when the program starts
+// (installService): the components layer its message boxes and the amount in words. The procedure
+// variables the program has always used (MsgErroProc, ShowExceptionProc, ExtensoValorProc, ...)
+// are references to these members, so assigning one of them replaces the service.
 struct TUserServices {
     // The error box of an error no handler caught (HandleException).
     std::function<void(const QString& message)> showException;

@@ -340,6 +340,37 @@ TEST(Forms, MdiChildLivesInsideTheMainFormAndStyleSwitchesAtRunTime)
     Application()->SetMainForm(nullptr);
 }
 
+// The application is the program the forms and the plain boxes reach: its main form's close ends
+// the program, its title heads the boxes, and once it is gone no form reaches the dead object.
+TEST(Forms, TheApplicationEndsWithItsMainFormAndTitlesThePlainBoxes)
+{
+    RecordingForm mainForm;
+    RecordingForm other;
+    Application()->SetMainForm(&mainForm);
+    Application()->SetTitle(QStringLiteral("Relatórios"));
+    other.Show();
+    other.Close();
+    EXPECT_FALSE(other.widget()->isVisible());
+    EXPECT_FALSE(Application()->Terminated());
+    mainForm.Show();
+    mainForm.Close();
+    EXPECT_TRUE(Application()->Terminated());
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            title = box->windowTitle();
+            box->close();
+        }
+    });
+    ShowMessage(QStringLiteral("Pronto"));
+    EXPECT_EQ(title, QStringLiteral("Relatórios"));
+
+    delete Application();
+    mainForm.Close();
+    EXPECT_FALSE(mainForm.widget()->isVisible()) << "without an application the form only hides";
+}
+
 TEST(Forms, KeyPreviewLetsTheFormSeeKeysOfItsControlsFirst)
 {
     RecordingForm form;

@@ -1,11 +1,14 @@
 #include "platform/controls/form.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/userservices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,22 @@ TEST(MenuTest, MenusFollowTheirItemsThroughEveryChange)
     EXPECT_EQ(file->action(), command);
     delete open;
     delete exit;
+}
+
+// A popup menu shown through the user services pops up as the menu's own, until something else is
+// put in its place.
+TEST(MenuTest, TheUserServicesPopAMenuUp)
+{
+    TPopupMenu popup(nullptr);
+    addItem(popup.Items(), "&Copiar");
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activePopupWidget();
+        if (shown)
+            shown->close();
+    });
+    userServices().popupMenu(&popup, QPoint(40, 50));
+    EXPECT_EQ(shown, popup.Items()->menu());
 }
 
 } // namespace
