@@ -549,8 +549,8 @@ void TfmAQBuilder::FormShow(QObject*)
 
     editSQL->SetText(QString());
     Edited = false;
-    if (!SqlTexto.isEmpty())
-        QueryBuilder->SetSQL(SqlTexto);
+    if (!m_sqlText.isEmpty())
+        QueryBuilder->SetSQL(m_sqlText);
     if (widget()->isVisible()) {
         editSQL->SetFocus();
         QueryBuilder->SetFocus();
@@ -598,7 +598,7 @@ void TfmAQBuilder::FormCloseQuery(QObject*, bool& CanClose)
     CanClose = true;
     // Any difference is asked about, also text typed into the editor that the builder never
     // rewrote (it could not draw it): closing without a word would lose it.
-    if (trimmedText(editSQL->Text()) == trimmedText(SqlTexto))
+    if (trimmedText(editSQL->Text()) == trimmedText(m_sqlText))
         Changed = QStringLiteral("N");
     else
         Changed = QStringLiteral("S");
@@ -608,7 +608,7 @@ void TfmAQBuilder::FormCloseQuery(QObject*, bool& CanClose)
         languageText(kSection, "TituloSimNao", "Sim/Não"),
         languageText(kSection, "MsgSqlAlterado", "O SQL Foi Alterado Salvar antes de Sair ?"), true);
     if (answer == kYes)
-        SqlTexto = editSQL->Text();
+        m_sqlText = editSQL->Text();
 }
 
 void TfmAQBuilder::sbShowQueryTreeClick(QObject*)

@@ -37,8 +37,10 @@ public:
     Q_INVOKABLE explicit TfmAQBuilder(TComponent* AOwner = nullptr);
     ~TfmAQBuilder() override;
 
-    // The statement exchanged with the caller.
-    QString SqlTexto;
+    // The statement exchanged with the caller: handed in before the window is shown, read back
+    // after it closed (the window itself writes it only on a confirmed close).
+    const QString& SqlTexto() const { return m_sqlText; }
+    void setSqlTexto(const QString& sql) { m_sqlText = sql; }
     // The connection the builder reads and runs on; the data module's when not set.
     TZConnection* connection() const;
     void setConnection(TZConnection* connection);
@@ -123,13 +125,14 @@ private:
     void exportTo(GridExport::Format format);
     void installProvider(const TSyntaxProvider& provider);
 
+    QString m_sqlText; // SqlTexto
     QPointer<TZConnection> m_connection;
     QPointer<TZReadOnlyQuery> m_result;
     bool m_providerGuard = false;
     bool m_runningQuery = false; // "Run Query" hands the editor's text to the builder
 };
 
-// The instance the SQL command uses while it is shown (its show reads SqlTexto through it).
+// The instance the SQL command uses while it is shown.
 inline TfmAQBuilder* fmAQBuilder()
 {
     return windowSlot<TfmAQBuilder>();

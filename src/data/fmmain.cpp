@@ -291,8 +291,8 @@ void TfmMain::FormShow(QObject*)
     QueryBuilder->Clear();
     mmSQL->Lines()->Clear();
     m_parseFailed = false;
-    if (!SqlTexto.isEmpty())
-        QueryBuilder->SetSQL(SqlTexto);
+    if (!m_sqlText.isEmpty())
+        QueryBuilder->SetSQL(m_sqlText);
     m_loading = false;
 }
 
@@ -384,11 +384,11 @@ void TfmMain::lvTablesDblClick(QObject*)
 
 void TfmMain::syncMemoFromPage()
 {
-    if (mmSQL->text().isEmpty() && !SqlTexto.isEmpty()) {
+    if (mmSQL->text().isEmpty() && !m_sqlText.isEmpty()) {
         const QString p = protocol();
         if (p.startsWith(QLatin1String("ADO")))
-            SqlTexto = adoCase(SqlTexto);
-        mmSQL->Lines()->SetText(p.startsWith(QLatin1String("FIRE")) ? SqlTexto.toUpper() : SqlTexto);
+            m_sqlText = adoCase(m_sqlText);
+        mmSQL->Lines()->SetText(p.startsWith(QLatin1String("FIRE")) ? m_sqlText.toUpper() : m_sqlText);
     }
     if (Pages->ActivePage() == tsBuilder)
         mmSQL->Lines()->SetText(QueryBuilder->SQL());
@@ -437,9 +437,9 @@ void TfmMain::FormClose(QObject*, TCloseAction&)
     if (SqlErro == QLatin1String("Sim") || m_loading)
         return;
     syncMemoFromPage();
-    SqlTexto = mmSQL->text();
+    m_sqlText = mmSQL->text();
     if (protocol().startsWith(QLatin1String("ADO")))
-        SqlTexto.remove(QLatin1Char('"'));
+        m_sqlText.remove(QLatin1Char('"'));
 }
 
 void TfmMain::QueryBuilderParserError(const QString& message, int position)

@@ -35,8 +35,10 @@ public:
     Q_INVOKABLE explicit TfmMain(TComponent* AOwner = nullptr);
     ~TfmMain() override;
 
-    // The statement exchanged with the caller.
-    QString SqlTexto;
+    // The statement exchanged with the caller: handed in before the window is shown, read back
+    // after it closed.
+    const QString& SqlTexto() const { return m_sqlText; }
+    void setSqlTexto(const QString& sql) { m_sqlText = sql; }
     // "Sim" once the builder could not read a statement; the window then closes when activated.
     QString SqlErro;
 
@@ -92,6 +94,7 @@ private:
     QString protocol() const;
     void syncMemoFromPage();
     bool m_parseFailed = false;
+    QString m_sqlText; // SqlTexto
     bool m_loading = true;
     QPointer<TZConnection> m_connection;
 };

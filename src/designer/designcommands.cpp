@@ -7,8 +7,9 @@
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
 #include "designer/frmsource.h"
-#include "designer/formprojeto.h"
+#include "designer/designshell.h"
 #include "designer/palette.h"
+#include "designer/reportsession.h"
 #include "platform/base/abort.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
@@ -66,21 +67,12 @@ bool isQuery(const QObject* o)
     return is<TZQuery>(o) || is<TZReadOnlyQuery>(o);
 }
 
-void requireOpenReport(const TFormProjeto& window)
-{
-    if (FormForma())
-        return;
-    MsgInformacao(QStringLiteral("!!!"), window.MsgNenhumFormulario, true);
-    Abort();
-}
-
 } // namespace
 
-DesignCommands::DesignCommands(TFormProjeto& window, ComponentPalette& palette)
-    : QObject(&window), m_window(window), m_palette(palette)
+DesignCommands::DesignCommands(DesignShell& shell, ComponentPalette& palette, QObject* parent)
+    : QObject(parent), m_shell(shell), m_palette(palette)
 {
     bindSurface();
-    bindMenus();
     connect(designerHub(), &DesignerHub::componentsChanged, this, [this] {
         // A report read from a file or a model may hold datasets without icons; while it is
         // designed, each gets one, so the icon's commands (Editar Sql, Sql-Wizard, Editar
@@ -93,7 +85,7 @@ DesignCommands::DesignCommands(TFormProjeto& window, ComponentPalette& palette)
 
 void DesignCommands::bindSurface()
 {
-    TRTDesigner* d = m_window.RTDesigner;
+    TRTDesigner* d = &m_shell.surface();
     d->SetDesignCursor(Cursors::crDefault);
     d->SetEditMode(false);
     d->SetGrabHandleKind(RTD::gkDelphi);
@@ -137,26 +129,22 @@ void DesignCommands::bindSurface()
         connect(hub->action(command), &QAction::triggered, this, [this, run = run] { (this->*run)(nullptr); });
 }
 
-void DesignCommands::bindMenus()
-{
-    // Align drawing, zoom (hidden) and properties join the edit menu.
-    const auto item = [this](const char* name, const QString& caption, const char* handler) {
-        auto* i = new TMenuItem(&m_window);
-        i->SetName(QString::fromLatin1(name));
-        i->SetCaption(caption);
-        i->SetOnClick(TMethod{this, QString::fromLatin1(handler)});
-        m_window.MEditar->Add(i);
-        return i;
-    };
-    item("AlinharDraw1", QStringLiteral("Alinhar Draw "), "AlinharDraw1Click");
-    item("Zoom1", QStringLiteral("Zoom"), "Zoom1Click")->SetVisible(false);
-    item("Propriedades1", QStringLiteral("&Propriedades"), "Propriedades1Click");
-    m_window.BEditorPropriedades->SetOnClick(TMethod{this, QStringLiteral("BEditorPropriedadesClick")});
-}
-
 void DesignCommands::markModified()
 {
     designerHub()->reportChanged();
+}
+
+TFormForma* DesignCommands::reportForm() const
+{
+    return m_shell.session().form();
+}
+
+void DesignCommands::requireOpenReport() const
+{
+    if (reportForm())
+        return;
+    MsgInformacao(QStringLiteral("!!!"), m_shell.designText(DesignText::NoReportOpen), true);
+    Abort();
 }
 
 QString DesignCommands::selectedName() const
@@ -167,18 +155,18 @@ QString DesignCommands::selectedName() const
 
 TComponent* DesignCommands::ComponenteSelecionado() const
 {
-    if (!FormForma())
+    if (!reportForm())
         return nullptr;
     const QString name = designerHub()->componentList()->chosenComponentName();
-    TComponent* c = name.isEmpty() ? nullptr : FormForma()->FindComponent(name);
-    return c ? c : FormForma();
+    TComponent* c = name.isEmpty() ? nullptr : reportForm()->FindComponent(name);
+    return c ? c : reportForm();
 }
 
-TComponent* DesignCommands::componentOfIcon(const TControl* control)
+TComponent* DesignCommands::componentOfIcon(const TControl* control) const
 {
-    if (!control || control->Tag() != kIconTag || !FormForma())
+    if (!control || control->Tag() != kIconTag || !reportForm())
         return nullptr;
-    return FormForma()->FindComponent(control->Hint());
+    return reportForm()->FindComponent(control->Hint());
 }
 
 void DesignCommands::chooseForControl(TControl* control)
@@ -196,7 +184,7 @@ void DesignCommands::chooseForControl(TControl* control)
 
 void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control, int x, int y, bool leftButton)
 {
-    if (!control || !FormForma())
+    if (!control || !reportForm())
         return;
     PropertyEditorPort* list = designerHub()->componentList();
     if (control->Name().isEmpty()) {
@@ -220,7 +208,7 @@ void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control,
 void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* control, bool&)
 {
     m_pickedOnSurface = true;
-    m_window.SelecaoInvisivel = false;
+    m_nonVisualChosen = false;
     TComponent* selected = ComponenteSelecionado();
     if (control->Parent() && classIs(control->Parent(), "TRLDraw") && is<TRLLabel>(selected))
         return;
@@ -243,7 +231,7 @@ void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* contr
     };
     for (const QMetaObject* mo : nonVisual)
         if (selected && selected->metaObject()->inherits(mo))
-            m_window.SelecaoInvisivel = true;
+            m_nonVisualChosen = true;
     // A label that sizes itself fits its caption again.
     if (auto* label = qobject_cast<TLabel*>(control); label && label->AutoSize()) {
         label->SetAutoSize(false);
@@ -260,7 +248,7 @@ void DesignCommands::RTDesignerApplySize(TRTDesigner*, TControl* sized, bool& ap
 
 void DesignCommands::RTDesignerDeleteQuery(TRTDesigner*, bool&)
 {
-    if (m_window.SelecaoInvisivel)
+    if (m_nonVisualChosen)
         return;
     // The clipboard keeps what a delete took away, for the restore command.
     CopiaComponentes();
@@ -294,66 +282,66 @@ void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupM
         items->Insert(0, newItem(caption, handler, shortCut));
         items->Insert(1, newItem(QStringLiteral("-"), nullptr, 0));
     };
-    const TFormProjeto& w = m_window;
+    const auto text = [this](DesignText which) { return m_shell.designText(which); };
     TComponent* s = ComponenteSelecionado();
     if (is<TXurSearchDialogZeos>(s))
         addTop(QStringLiteral("Configurar Dialogo"), "Dialogo1Click", ctrlKey(Qt::Key_T));
-    addTop(w.TextoPropriedades, "Propriedades1Click", ctrlKey(Qt::Key_P));
+    addTop(text(DesignText::Properties), "Propriedades1Click", ctrlKey(Qt::Key_P));
     if (is<TRLDraw>(s))
-        addTop(w.TextoAlinharDraw, "AlinharDraw1Click", ctrlKey(Qt::Key_Q));
+        addTop(text(DesignText::AlignDraw), "AlinharDraw1Click", ctrlKey(Qt::Key_Q));
     if (is<TatPascalScripter>(s))
-        addTop(w.TextoScripterStudio, "MWizardSql1Click", ctrlKey(Qt::Key_Q));
+        addTop(text(DesignText::ScripterStudio), "MWizardSql1Click", ctrlKey(Qt::Key_Q));
     if (is<TZQuery>(s))
-        addTop(w.TextoSqlWizard, "WizardSql2Click", ctrlKey(Qt::Key_W));
+        addTop(text(DesignText::SqlWizard), "WizardSql2Click", ctrlKey(Qt::Key_W));
     if (is<TZReadOnlyQuery>(s))
-        addTop(w.TextoSqlWizard, "WizardSql2Click", ctrlKey(Qt::Key_W));
+        addTop(text(DesignText::SqlWizard), "WizardSql2Click", ctrlKey(Qt::Key_W));
     if (isQuery(s))
-        addTop(w.TextoEditarSql, "EditarSql1Click", ctrlKey(Qt::Key_Z));
+        addTop(text(DesignText::EditSql), "EditarSql1Click", ctrlKey(Qt::Key_Z));
     if (is<TRLReport>(s))
         addTop(QStringLiteral("Zoom"), "Zoom1Click", ctrlKey(Qt::Key_V));
     if (is<TChart>(s) || is<TDBChart>(s))
-        addTop(w.TextoEditarGrafico, "MEditarGraficoClick", ctrlKey(Qt::Key_E));
+        addTop(text(DesignText::EditChart), "MEditarGraficoClick", ctrlKey(Qt::Key_E));
     else if (is<TListBox>(s))
-        addTop(w.TextoEditarParametros, "MEditarParametrosClick", ctrlKey(Qt::Key_U));
+        addTop(text(DesignText::EditParameters), "MEditarParametrosClick", ctrlKey(Qt::Key_U));
     else if (is<TZTable>(s) || is<TZQuery>(s) || is<TZStoredProc>(s) || is<TZReadOnlyQuery>(s) || is<TClientDataSet>(s))
-        addTop(w.TextoEditarCampos, "MEditarCamposClick", ctrlKey(Qt::Key_E));
+        addTop(text(DesignText::EditFields), "MEditarCamposClick", ctrlKey(Qt::Key_E));
     else if (is<TPageControl>(s))
-        addTop(w.TextoNovaPagina, "MNovaPaginaClick", ctrlKey(Qt::Key_N));
+        addTop(text(DesignText::NewPage), "MNovaPaginaClick", ctrlKey(Qt::Key_N));
     else if (is<TRLExpressionParser>(s))
-        addTop(w.TextoExpressao, "MExpressaoClick", ctrlKey(Qt::Key_E));
+        addTop(text(DesignText::Expression), "MExpressaoClick", ctrlKey(Qt::Key_E));
     else if (is<TZConnection>(s))
-        addTop(w.TextoConfigurarDataBase, "MConfiguraDataBaseClick", ctrlKey(Qt::Key_D));
+        addTop(text(DesignText::ConfigureDatabase), "MConfiguraDataBaseClick", ctrlKey(Qt::Key_D));
     if (onEntry == 3) {
         const int n = items->Count();
-        items->Items(n - 3)->SetCaption(w.TextoAlinhaGrade);
-        items->Items(n - 2)->SetCaption(w.TextoColocaFrente);
-        items->Items(n - 1)->SetCaption(w.TextoEnviaTras);
+        items->Items(n - 3)->SetCaption(text(DesignText::AlignToGrid));
+        items->Items(n - 2)->SetCaption(text(DesignText::BringToFront));
+        items->Items(n - 1)->SetCaption(text(DesignText::SendToBack));
         items->Add(newItem(QStringLiteral("-"), nullptr, 0));
     }
-    items->Add(newItem(w.TextoCopiar, "MCopiarComponentesClick", ctrlKey(Qt::Key_C)));
-    items->Add(newItem(w.TextoColar, "MColarComponentesClick", ctrlKey(Qt::Key_V)));
-    items->Add(newItem(w.TextoRemover, "MRemoverComponentesClick", Qt::Key_Delete));
+    items->Add(newItem(text(DesignText::Copy), "MCopiarComponentesClick", ctrlKey(Qt::Key_C)));
+    items->Add(newItem(text(DesignText::Paste), "MColarComponentesClick", ctrlKey(Qt::Key_V)));
+    items->Add(newItem(text(DesignText::Remove), "MRemoverComponentesClick", Qt::Key_Delete));
 }
 
 void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
 {
-    if (!FormForma() || !control)
+    if (!reportForm() || !control)
         return;
     struct CursorBack {
-        TFormProjeto& w;
-        ~CursorBack() { w.SetCursor(Cursors::crDefault); }
-    } cursorBack{m_window};
-    m_window.SetCursor(Cursors::crHourGlass);
+        DesignShell& shell;
+        ~CursorBack() { shell.showBusy(false); }
+    } cursorBack{m_shell};
+    m_shell.showBusy(true);
     // In the language of the main window's texts, as the designer's popup.
     const auto text = [this](const char* name, const char* portuguese) {
-        return m_window.interfaceText(name, portuguese);
+        return m_shell.interfaceText(name, portuguese);
     };
     TComponent* selected = ComponenteSelecionado();
     DesignerEditors& editors = DesignerEditors::current();
     // The field picker once per report with data, in component order; `apply` takes each choice.
     const auto pickPerReport = [&](const QString& caption, bool withFunction, const auto& apply) {
-        for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-            auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i));
+        for (int i = 0; i < reportForm()->ComponentCount(); ++i) {
+            auto* report = qobject_cast<TRLReport*>(reportForm()->Components(i));
             if (!report || !report->DataSource())
                 continue;
             QString field, function;
@@ -368,7 +356,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     if (classIs(selected, "TRLDBResult")) {
         pickPerReport(text("TextoCampoFuncao", "Informe o Campo para Função"), true,
                       [&](TRLReport* report, const QString& field, const QString& function) {
-                          auto* result = qobject_cast<TRLDBResult*>(FormForma()->FindComponent(selected->Name()));
+                          auto* result = qobject_cast<TRLDBResult*>(reportForm()->FindComponent(selected->Name()));
                           if (!result)
                               return;
                           result->SetDataSource(report->DataSource());
@@ -382,7 +370,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
     if (classIs(selected, "TRLGroup")) {
         pickPerReport(text("TextoCampoQuebra", "Informe o Campo para efetuar a Quebra"), false,
                       [&](TRLReport*, const QString& field, const QString&) {
-                          if (auto* group = qobject_cast<TRLGroup*>(FormForma()->FindComponent(selected->Name()))) {
+                          if (auto* group = qobject_cast<TRLGroup*>(reportForm()->FindComponent(selected->Name()))) {
                               const QString fields = group->DataFields();
                               group->SetDataFields(fields.isEmpty() ? field : fields + QLatin1Char(';') + field);
                           }
@@ -405,7 +393,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
             markModified();
         }
     }
-    m_window.SetCursor(Cursors::crDefault);
+    m_shell.showBusy(false);
     if (classIs(control, "TRLReport") || classIs(control, "TRLImage") || classIs(control, "TRLDBImage"))
         editors.pictureEditor(selected);
 }
@@ -414,7 +402,7 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
 
 void DesignCommands::CopiaComponentes()
 {
-    TRTDesigner* d = m_window.RTDesigner;
+    TRTDesigner* d = &m_shell.surface();
     // Icons stand for components that are not controls: they are never copied.
     for (TControl* c : QList<TControl*>(d->Selection()))
         if (c->Tag() == kIconTag) {
@@ -426,13 +414,13 @@ void DesignCommands::CopiaComponentes()
 
 void DesignCommands::ColaComponentes()
 {
-    m_window.RTDesigner->PasteFromClipboard();
+    m_shell.surface().PasteFromClipboard();
     designerHub()->reportChanged(ReportChange::Components);
 }
 
 void DesignCommands::RemoveComponentes()
 {
-    TRTDesigner* d = m_window.RTDesigner;
+    TRTDesigner* d = &m_shell.surface();
     PropertyEditorPort* list = designerHub()->componentList();
     QList<QPointer<TControl>> icons;
     // A control goes with every control it contains (a band's labels): none of them stays listed.
@@ -457,15 +445,15 @@ void DesignCommands::RemoveComponentes()
     // The delete's copy takes icons out of the selection; they go with their components anyway.
     for (const QPointer<TControl>& icon : icons)
         delete icon.data();
-    list->SelecionaComponente(FormForma()->Name(), true);
+    list->SelecionaComponente(reportForm()->Name(), true);
 }
 
 bool DesignCommands::RenomeiaIcone(const QString& oldName, const QString& newName)
 {
-    if (!FormForma())
+    if (!reportForm())
         return false;
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-        auto* icon = qobject_cast<TSpeedButton*>(FormForma()->Components(i));
+    for (int i = 0; i < reportForm()->ComponentCount(); ++i) {
+        auto* icon = qobject_cast<TSpeedButton*>(reportForm()->Components(i));
         if (icon && icon->Tag() == kIconTag && icon->Hint() == oldName) {
             icon->SetHint(newName);
             return true;
@@ -479,7 +467,7 @@ bool DesignCommands::RenomeiaIcone(const QString& oldName, const QString& newNam
 void DesignCommands::onOpenReport(void (DesignCommands::*routine)())
 {
     runGuarded([this, routine] {
-        requireOpenReport(m_window);
+        requireOpenReport();
         (this->*routine)();
     });
 }
@@ -502,20 +490,20 @@ void DesignCommands::MRemoverComponentesClick(QObject*)
 void DesignCommands::Desfazer1Click(QObject*)
 {
     runGuarded([this] {
-        requireOpenReport(m_window);
+        requireOpenReport();
         TComponent* selected = ComponenteSelecionado();
         bool restore = true;
-        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-            if (auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i)))
+        for (int i = 0; i < reportForm()->ComponentCount(); ++i)
+            if (auto* report = qobject_cast<TRLReport*>(reportForm()->Components(i)))
                 restore = report == selected;
-        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-            if (FormForma()->Components(i) == selected && is<TRLBand>(selected))
+        for (int i = 0; i < reportForm()->ComponentCount(); ++i)
+            if (reportForm()->Components(i) == selected && is<TRLBand>(selected))
                 restore = true;
         if (!restore) {
-            MsgInformacao(QStringLiteral("!!!"), m_window.MsgSelecioneRelatorio, true);
+            MsgInformacao(QStringLiteral("!!!"), m_shell.designText(DesignText::SelectReportFirst), true);
             Abort();
         }
-        TRTDesigner* d = m_window.RTDesigner;
+        TRTDesigner* d = &m_shell.surface();
         for (TControl* c : QList<TControl*>(d->Selection()))
             if (c->Tag() == kIconTag) {
                 d->RemoveFromSelection(c);
@@ -540,11 +528,11 @@ void DesignCommands::AlinharDraw1Click(QObject*)
             if (draw->Parent())
                 draw->Parent()->Repaint();
         }
-        if (FormForma())
-            for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-                if (auto* report = qobject_cast<TRLReport*>(FormForma()->Components(i)))
+        if (reportForm())
+            for (int i = 0; i < reportForm()->ComponentCount(); ++i)
+                if (auto* report = qobject_cast<TRLReport*>(reportForm()->Components(i)))
                     report->Repaint();
-        m_window.RTDesigner->UpdateGrabHandles();
+        m_shell.surface().UpdateGrabHandles();
     });
 }
 
@@ -565,8 +553,8 @@ void DesignCommands::Propriedades1Click(QObject*)
 void DesignCommands::BEditorPropriedadesClick(QObject*)
 {
     runGuarded([this] {
-        requireOpenReport(m_window);
-        if (!m_window.running())
+        requireOpenReport();
+        if (!m_shell.session().run().running())
             designerHub()->showPropertyEditor();
     });
 }
@@ -577,7 +565,7 @@ void DesignCommands::MNovaPaginaClick(QObject*)
         auto* pages = qobject_cast<TPageControl*>(ComponenteSelecionado());
         if (!pages)
             return;
-        auto* sheet = new TTabSheet(FormForma());
+        auto* sheet = new TTabSheet(reportForm());
         sheet->SetName(NomeUnico(QStringLiteral("TabSheet")));
         sheet->SetPageControl(pages);
         pages->SetActivePage(sheet);
@@ -623,13 +611,13 @@ void DesignCommands::MWizardSql1Click(QObject*)
         markModified();
         if (!is<TatPascalScripter>(ComponenteSelecionado()))
             return;
-        const QList<TatPascalFormScripter*> scripts = formScripts(FormForma());
+        const QList<TatPascalFormScripter*> scripts = formScripts(reportForm());
         if (scripts.isEmpty()) {
-            ShowMessage(m_window.MsgFormularioSemScript);
+            ShowMessage(m_shell.designText(DesignText::FormWithoutScript));
             return;
         }
         // The window writes its text back into every form script when it closes.
-        DesignerEditors::current().scriptSource(FormForma(), scripts.last()->SourceCode()->toStringList(), QString(),
+        DesignerEditors::current().scriptSource(reportForm(), scripts.last()->SourceCode()->toStringList(), QString(),
                                                 true);
     });
 }
@@ -640,16 +628,19 @@ void DesignCommands::WizardSql2Click(QObject*)
         auto* query = qobject_cast<TZAbstractRODataset*>(ComponenteSelecionado());
         if (!isQuery(query))
             query = nullptr;
-        if (query)
-            m_window.SqlTexto = query->statementLines()->Text();
-        if (DesignerEditors::current().queryBuilder(m_window.SqlTexto) && !m_window.SqlTexto.isEmpty()) {
+        ReportSession& session = m_shell.session();
+        // Without a query the builder opens on the SQL it was last given or gave back.
+        QString sql = query ? query->statementLines()->Text() : session.builderSql();
+        const bool confirmed = DesignerEditors::current().queryBuilder(sql);
+        session.setBuilderSql(sql);
+        if (confirmed && !sql.isEmpty()) {
             markModified();
             if (query) {
                 query->statementLines()->Clear();
-                query->statementLines()->SetText(m_window.SqlTexto);
+                query->statementLines()->SetText(sql);
             }
         }
-        m_window.SetCursor(Cursors::crDefault);
+        m_shell.showBusy(false);
     });
 }
 
@@ -659,12 +650,12 @@ void DesignCommands::EditarSql1Click(QObject*)
         auto* query = qobject_cast<TZAbstractRODataset*>(ComponenteSelecionado());
         if (!isQuery(query))
             return;
-        m_window.TextoStrings = query->statementLines()->Text();
+        m_shell.session().setStringsText(query->statementLines()->Text());
         // The property editor's grid edits the query's SQL row when the editor is there.
         if (PropertyEditorPort* editor = designerHub()->propertyEditor();
             editor && editor->editStringsProperty(query->Name(), QStringLiteral("SQL")))
             return;
-        QString text = m_window.TextoStrings;
+        QString text = m_shell.session().stringsText();
         if (DesignerEditors::current().stringsEditor(text)) {
             query->statementLines()->SetText(text);
             markModified();
@@ -687,7 +678,7 @@ void DesignCommands::Dialogo1Click(QObject*)
                                              QRegularExpression::CaseInsensitiveOption);
         if (const QRegularExpressionMatch m = word.match(text); m.hasMatch())
             text.remove(m.capturedStart(), m.capturedLength());
-        m_window.SearchQueryTexto = text;
+        m_shell.session().setSearchQuery(text);
         if (text.isEmpty()) {
             ShowMessage(languageText("FormProjeto", "MsgConfigureSearchQuery",
                                      "Atenção Configure a Propriedade SearchQuery do Objeto Primeiro"));

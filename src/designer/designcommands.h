@@ -5,24 +5,25 @@
 #include <QString>
 
 class ComponentPalette;
+class DesignShell;
+class TFormForma;
 class TComponent;
 class TControl;
-class TFormProjeto;
 class TPopupMenu;
 class TRTDesigner;
-class TSpeedButton;
 
-// Adapts the main window's design surface to report design: its settings, its event handlers
-// (placing palette components, keeping the property editor on the clicked component, marking the
-// report modified, the extended right-button menu, the double-click dialogs) and the commands of
-// the menus that copy, paste, remove and restore components. The handlers carry the names the
-// menus and the surface's events bind.
+// Adapts the shell's design surface to report design: its settings, its event handlers (placing
+// palette components, keeping the property editor on the clicked component, marking the report
+// modified, the extended right-button menu, the double-click dialogs) and the commands of the
+// menus that copy, paste, remove and restore components. The handlers carry the names the menus
+// and the surface's events bind. It knows the shell only as a DesignShell.
 class DesignCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    DesignCommands(TFormProjeto& window, ComponentPalette& palette);
+    // `parent` owns the commands; `shell` and `palette` outlive them.
+    DesignCommands(DesignShell& shell, ComponentPalette& palette, QObject* parent);
 
     // --- Handlers of the surface's events --------------------------------------------------
     void RTDesignerMouseDown(TRTDesigner* sender, TControl* control, int x, int y, bool leftButton);
@@ -41,7 +42,10 @@ public:
     // Points the icon that stands for `oldName` at `newName`; false when there is none.
     bool RenomeiaIcone(const QString& oldName, const QString& newName);
     // The component an icon button stands for (named by its hint); nullptr for other controls.
-    static TComponent* componentOfIcon(const TControl* control);
+    TComponent* componentOfIcon(const TControl* control) const;
+    // The component chosen last is a non-visual one shown by an icon: deleting it does not put it
+    // on the clipboard.
+    bool nonVisualChosen() const { return m_nonVisualChosen; }
 
     // --- Commands (sender, as the menus call them) -----------------------------------------
     Q_INVOKABLE void MCopiarComponentesClick(QObject* sender);
@@ -65,16 +69,20 @@ public:
 
 private:
     void bindSurface();
-    void bindMenus();
     void markModified();
+    // The open report's form; null while none is open.
+    TFormForma* reportForm() const;
+    // Commands that need an open report stop here, after telling the user, when none is.
+    void requireOpenReport() const;
     // Runs a routine that needs an open report; without one the user is told and it ends.
     void onOpenReport(void (DesignCommands::*routine)());
     // Chooses the component that a surface control stands for in the property editor.
     void chooseForControl(TControl* control);
     QString selectedName() const;
 
-    TFormProjeto& m_window;
+    DesignShell& m_shell;
     ComponentPalette& m_palette;
+    bool m_nonVisualChosen = false;
     // A control was selected on the surface since the property editor last followed a click.
     bool m_pickedOnSurface = false;
 };

@@ -67,6 +67,12 @@ void DesignerHub::setReportBrowser(QObject* window, ReportBrowserPort* browser)
     m_browser = browser;
 }
 
+void DesignerHub::setReportRepository(QObject* window, ReportRepositoryPort* repository)
+{
+    m_repositoryWindow = window;
+    m_repository = repository;
+}
+
 void DesignerHub::setSession(QObject* window, ReportSession* session)
 {
     m_sessionObject = window;

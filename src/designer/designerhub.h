@@ -1,5 +1,8 @@
 #pragma once
 
+#include "designer/shellservices.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -104,6 +107,18 @@ public:
     virtual void openForEditing(const QString& path) = 0;
 };
 
+// The report repository (the database table of reports) as the main window opens from and saves
+// to it; the repository window implements this while it exists.
+class ReportRepositoryPort
+{
+public:
+    virtual ~ReportRepositoryPort() = default;
+    // The report of the current row.
+    virtual QByteArray currentSource() const = 0;
+    // Stores a report into the current row at once; throws when the row refuses it.
+    virtual void storeSource(const QByteArray& source) = 0;
+};
+
 // What a report form needs of the window that holds it while it closes: the main window
 // implements it. A report form knows only this and the hub, never the main window's class.
 class ReportHost
@@ -125,10 +140,11 @@ public:
 };
 
 // The one place where the designer's parts meet: the open report form, the design surface that
-// edits it, the property editor that shows its components, and the designer's commands as
-// QActions. The report form emits commands and reads the design state through the hub; the
-// main window attaches the surface, the property editor and itself as the report's host. Parts
-// that are not attached are skipped, so a report form works in a test without any of them.
+// edits it, the property editor that shows its components, the designer's commands as QActions,
+// and the outside services the shell's windows use. The report form emits commands and reads the
+// design state through the hub; the main window attaches the surface, the property editor and
+// itself as the report's host. Parts that are not attached are skipped, so a report form works in
+// a test without any of them.
 class DesignerHub : public QObject
 {
     Q_OBJECT
@@ -152,6 +168,11 @@ public:
     // The report-file browser; null while none exists (reports kept in the database).
     void setReportBrowser(QObject* window, ReportBrowserPort* browser);
     ReportBrowserPort* reportBrowser() const { return m_browserWindow ? m_browser : nullptr; }
+    // The report repository; null while its window does not exist.
+    void setReportRepository(QObject* window, ReportRepositoryPort* repository);
+    ReportRepositoryPort* reportRepository() const { return m_repositoryWindow ? m_repository : nullptr; }
+    // The outside services the shell's windows use; a test gives its own and puts the old back.
+    ShellServices& services() { return m_services; }
     // The session of the open report (its form, file, flags and run state), owned by the main
     // window (`window`); null while none is attached. Windows reach it through reportSession(),
     // which stands in a session of its own while none is.
@@ -202,6 +223,9 @@ private:
     ReportHost* m_host = nullptr;
     QPointer<QObject> m_browserWindow;
     ReportBrowserPort* m_browser = nullptr;
+    QPointer<QObject> m_repositoryWindow;
+    ReportRepositoryPort* m_repository = nullptr;
+    ShellServices m_services;
     QPointer<QObject> m_sessionObject;
     ReportSession* m_session = nullptr;
     std::array<QAction*, 8> m_actions{};

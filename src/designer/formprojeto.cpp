@@ -86,34 +86,33 @@ QString UsuarioRede()
     return userServices().userName().left(kMaxUserName).toUpper();
 }
 
-TFormProjeto::UsersFile& TFormProjeto::usersFile()
+ShellServices::UsersFile TFormProjeto::usersFile()
 {
-    static UsersFile file{
-        [](const QString& usersPath, const QString& passwordPath) {
-            for (auto [dataset, path] : {std::pair{FormProjeto()->Usuarios, usersPath},
-                                         std::pair{FormProjeto()->ClientDataSet1, passwordPath}}) {
+    const ShellServices::UsersFile& given = designerHub()->services().usersFile;
+    if (given.open || given.users || given.append)
+        return given;
+    return {
+        [this](const QString& usersPath, const QString& passwordPath) {
+            for (auto [dataset, path] : {std::pair{Usuarios, usersPath}, std::pair{ClientDataSet1, passwordPath}}) {
                 dataset->Close();
                 dataset->SetFileName(path);
                 dataset->Open();
             }
         },
-        [] {
-            TClientDataSet* users = FormProjeto()->Usuarios;
-            users->Close();
-            users->Open();
+        [this] {
+            Usuarios->Close();
+            Usuarios->Open();
             QStringList names;
-            for (users->First(); !users->Eof(); users->Next())
-                names << users->FieldByName(QStringLiteral("Usuario"))->AsString();
+            for (Usuarios->First(); !Usuarios->Eof(); Usuarios->Next())
+                names << Usuarios->FieldByName(QStringLiteral("Usuario"))->AsString();
             return names;
         },
-        [](const QString& user) {
-            TClientDataSet* users = FormProjeto()->Usuarios;
-            users->Append();
-            users->FieldByName(QStringLiteral("Usuario"))->SetAsString(user);
-            users->Post();
+        [this](const QString& user) {
+            Usuarios->Append();
+            Usuarios->FieldByName(QStringLiteral("Usuario"))->SetAsString(user);
+            Usuarios->Post();
         },
     };
-    return file;
 }
 
 QString TFormProjeto::dataFolder(const QString& caminhoDados)
@@ -421,7 +420,7 @@ void TFormProjeto::setInterfaceTexts(int languageId)
 
 void TFormProjeto::openUsersFiles()
 {
-    const UsersFile& file = usersFile();
+    const ShellServices::UsersFile file = usersFile();
     if (!file.open)
         throw EInvalidOperation(QStringLiteral("Missing data provider or data packet"));
     const QString folder = dataFolder(FormDados() ? FormDados()->CaminhoDados : QString());
@@ -433,7 +432,7 @@ void TFormProjeto::FormCreate(QObject*)
     UsuarioCadastrado = false;
     openUsersFiles();
     UsuarioAtual = UsuarioRede();
-    const UsersFile& file = usersFile();
+    const ShellServices::UsersFile file = usersFile();
     // The first user to start the program on a fresh users file becomes its first user.
     if (file.users().isEmpty())
         file.append(UsuarioAtual);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/designerhub.h"
+#include "designer/designshell.h"
 #include "designer/reportsession.h"
 #include "designer/runsteps.h"
 #include "platform/controls/form.h"
@@ -32,10 +33,10 @@ class TSaveDialog;
 class QIODevice;
 
 // The main window: the maximized MDI frame that holds the one open report form, with the tool
-// buttons, the component palette and the menus. It also carries the texts other windows read and
-// write while a report is designed or run (the report file, the SQL exchanged with the query
-// tools, the interface texts in the chosen language).
-class TFormProjeto : public TForm, public ReportHost
+// buttons, the component palette and the menus. It shows the open report's session under the
+// names other windows know its state by, carries the interface texts in the chosen language, and
+// is the shell its design room (palette and design commands) and the report form work in.
+class TFormProjeto : public TForm, public ReportHost, public DesignShell
 {
     Q_OBJECT
 
@@ -45,7 +46,7 @@ public:
 
     // --- The open report ------------------------------------------------------------------------
     // The session of the open report; the hub hands it to other windows.
-    ReportSession& session() const { return *m_session; }
+    ReportSession& session() const override { return *m_session; }
     // The session's state under the names other parts of the program know it by.
     const QString& ArquivoModelo() const { return m_session->model(); }
     const QString& ArquivoRelatorio() const { return m_session->file(); }
@@ -54,11 +55,15 @@ public:
     bool Imprime() const { return m_session->printsNextRun(); }
     TComponent* RelatorioExecucao() const { return m_session->runReport(); }
 
+    // What the design commands last exchanged with the query tools (the session keeps it): the
+    // SQL of the query builder, the search query of the search dialog configured last without its
+    // WHERE markers, and the query SQL "Editar Sql" handed to the strings editor.
+    const QString& SqlTexto() const { return m_session->builderSql(); }
+    const QString& SearchQueryTexto() const { return m_session->searchQuery(); }
+    const QString& TextoStrings() const { return m_session->stringsText(); }
+
     // --- Shared fields ------------------------------------------------------------------------
-    QString SqlTexto;               // SQL exchanged with the query builder
     QString SqlErro;                // set once the older SQL wizard failed to parse
-    QString SearchQueryTexto;       // search query of the selected search dialog
-    QString TextoStrings;           // text handed to the strings editor
     QString UsuarioAtual;           // the logged-on user, upper case
     bool UsuarioCadastrado = false; // UsuarioAtual is in the users file
     // The field chosen in the property editor's field list and its data source: the next data
@@ -66,8 +71,8 @@ public:
     QString CampoPendente;
     QPointer<TDataSource> FontePendente;
     // The component last chosen is a non-visual one shown by an icon: deleting it does not put
-    // it on the clipboard.
-    bool SelecaoInvisivel = false;
+    // it on the clipboard (the design commands keep it).
+    bool SelecaoInvisivel() const;
 
     // --- Interface texts, set by language when the window is shown -----------------------------
     QString TextoAlinhaGrade, TextoColocaFrente, TextoEnviaTras, TextoEditarGrafico, TextoEditarCampos, TextoNovaPagina,
@@ -78,7 +83,7 @@ public:
     // ones where it gives none.
     void setInterfaceTexts(int languageId);
     // A further text of the main window's section ("#<name>") in the language of the interface texts.
-    QString interfaceText(const char* name, const char* portuguese) const;
+    QString interfaceText(const char* name, const char* portuguese) const override;
 
     // --- Controls ------------------------------------------------------------------------------
     TPanel* PSuperior = nullptr;
@@ -124,6 +129,14 @@ public:
     DesignCommands* Design = nullptr;
     // Points the icon of a renamed non-visual component at its new name; false when none has it.
     bool RenomeiaIcone(const QString& oldName, const QString& newName);
+
+    // --- The shell of the design room (designroom.cpp) ------------------------------------------
+    TRTDesigner& surface() const override { return *RTDesigner; }
+    TPageControl& palettePages() const override { return *TelaComponentes; }
+    TTabSheet* palettePage(int tab) const override;
+    QString designText(DesignText text) const override;
+    void showBusy(bool busy) override;
+    PendingField takePendingField() override;
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);
@@ -181,14 +194,6 @@ public:
     // The save dialog: report and model filters; a name typed without extension is a report.
     TSaveDialog* DSalva = nullptr;
 
-    // The report repository (the database table of reports), attached by its window; until
-    // then the repository commands report that it is missing.
-    struct Repository {
-        std::function<QByteArray()> currentSource;                 // the current row's report
-        std::function<void(const QByteArray& source)> storeSource; // into the current row
-    };
-    static Repository& repository();
-
     // --- Running a report ------------------------------------------------------------------------
     // The parameter definitions of the report being run ("Nome"), the values the user gave for
     // them, and the data source the master query takes its parameters from.
@@ -239,24 +244,18 @@ public:
     // starts).
     static QStringList commandArguments();
 
-    // The users file as this window reads it: by default the client datasets Usuarios and
-    // ClientDataSet1 of the main window; tests replace it. Opening a file that does not exist fails
-    // (the program creates neither file).
-    struct UsersFile {
-        std::function<void(const QString& usersPath, const QString& passwordPath)> open;
-        std::function<QStringList()> users;
-        std::function<void(const QString& user)> append;
-    };
-    static UsersFile& usersFile();
-
 private:
     // Commands that need an open report stop here, after telling the user, when none is.
     void requireOpenReport();
     void buildDesign();
-    // Makes the palette and the design commands on the surface (designroom.cpp).
+    // Makes the palette and the design commands on the surface, and binds the edit menu's design
+    // items (designroom.cpp).
     void buildDesignRoom();
     void buildMenus();
     void openUsersFiles();
+    // The users file of the hub's services, else this window's client datasets Usuarios and
+    // ClientDataSet1.
+    ShellServices::UsersFile usersFile();
     void newReport(bool fromDefaultModel);
     // Deletes a work file of the working folder.
     static void removeWorkFile(const QString& name);

@@ -168,12 +168,6 @@ TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
     return proc;
 }
 
-std::function<QDateTime()>& TFrmListaArquivos::clockProc()
-{
-    static std::function<QDateTime()> proc = [] { return QDateTime::currentDateTime(); };
-    return proc;
-}
-
 QString TFrmListaArquivos::selectedFile() const
 {
     return FileListBox1->FileName();
@@ -504,7 +498,8 @@ void TFrmListaArquivos::schedule()
 
     const QString listed = FileListBox1->Items()->Strings(FileListBox1->ItemIndex());
     const QStringList arguments = AgentCommand::arguments(FileListBox1->Directory(), listed, values);
-    scheduleProc()(arguments, AgentCommand::taskName(listed, clockProc()()));
+    // The task is named by the moment of the scheduling (the hub's clock, which tests fix).
+    scheduleProc()(arguments, AgentCommand::taskName(listed, designerHub()->services().now()));
 }
 
 void TFrmListaArquivos::Gerados1Click(QObject*)

@@ -74,8 +74,6 @@ public:
     // no scheduler.
     using ScheduleProc = std::function<void(const QStringList& arguments, const QString& taskName)>;
     static ScheduleProc& scheduleProc();
-    // The moment a scheduling takes for its task name; tests fix it.
-    static std::function<QDateTime()>& clockProc();
 
 private:
     // Shows the close-first box and answers true while a report form exists.

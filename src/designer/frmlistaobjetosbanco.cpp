@@ -186,19 +186,14 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
 
-    // The main window opens from and saves to this window's current row.
-    TFormProjeto::repository() = {
-        [this] { return currentSource(); },
-        [this](const QByteArray& source) { storeSource(source); },
-    };
+    // The main window opens from and saves to this window's current row; the hub lets go of it
+    // when this window is freed.
+    designerHub()->setReportRepository(this, this);
     auto* translation = new TLanguageController(this, QStringLiteral("FrmListaObjetosBanco"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
-TForm1::~TForm1()
-{
-    TFormProjeto::repository() = {};
-}
+TForm1::~TForm1() = default;
 
 void TForm1::setConnection(TZConnection* connection)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/designerhub.h"
 #include "platform/controls/form.h"
 #include "platform/controls/windowslot.h"
 
@@ -23,12 +24,12 @@ class TZUpdateSQL;
 // stream in its field SOURCE), one module of C_MODULOS at a time. Rows are added, changed and
 // deleted through the navigator and the grid, a report file is imported into a row's SOURCE, and a
 // double click opens the row's report for design. The main window opens from and saves to the
-// current row through TFormProjeto::repository(), which this window serves while it exists.
+// current row through the hub's ReportRepositoryPort, which this window serves while it exists.
 //
 // A row is known by NOME and DESCRICAO together: those are what the update statements find it by,
 // so a change is refused while another row has the same pair, and every change (deletions too) is
 // written to the database as soon as it is made.
-class TForm1 : public TForm
+class TForm1 : public TForm, public ReportRepositoryPort
 {
     Q_OBJECT
 
@@ -53,8 +54,8 @@ public:
     void setConnection(TZConnection* connection);
 
     // The current row's report, and a report stored into the current row (written at once).
-    QByteArray currentSource() const;
-    void storeSource(const QByteArray& source);
+    QByteArray currentSource() const override;
+    void storeSource(const QByteArray& source) override;
 
     Q_INVOKABLE void FormCreate(QObject* Sender);
     Q_INVOKABLE void FormShow(QObject* Sender);

@@ -4,9 +4,10 @@
 #include "data/formdados.h"
 #include "designer/designerhub.h"
 #include "designer/formforma.h"
-#include "designer/formprojeto.h"
+#include "designer/designshell.h"
 #include "designer/paletteicons.h"
 #include "designer/predrawnglyphs.h"
+#include "designer/reportsession.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/color.h"
 #include "platform/controls/buttons.h"
@@ -46,9 +47,9 @@ QString hintOf(const PaletteEntry& e)
     return e.hint ? QString::fromLatin1(e.hint) : baseName(e);
 }
 
-TSpeedButton* newPaletteButton(TFormProjeto& owner, TTabSheet* sheet, const QString& name, int index)
+TSpeedButton* newPaletteButton(TComponent* owner, TTabSheet* sheet, const QString& name, int index)
 {
-    auto* b = new TSpeedButton(&owner);
+    auto* b = new TSpeedButton(owner);
     b->SetName(name);
     b->SetParent(sheet);
     b->SetBounds(2 + index * kButtonSize, 2, kButtonSize, kButtonSize);
@@ -80,11 +81,17 @@ QImage cursorGlyph()
     return image;
 }
 
-// The point (x, y) of `control`'s client area in the report form's coordinates.
-QPoint inForm(TControl* control, int x, int y)
+// The open report's form; null while none is open.
+TFormForma* openReportForm()
+{
+    return reportSession().form();
+}
+
+// The point (x, y) of `control`'s client area in `form`'s coordinates.
+QPoint inForm(TControl* control, const TControl* form, int x, int y)
 {
     QPoint p(x, y);
-    for (TControl* c = control; c && c != FormForma() && c->Parent(); c = c->Parent())
+    for (TControl* c = control; c && c != form && c->Parent(); c = c->Parent())
         p += QPoint(c->Left(), c->Top());
     return p;
 }
@@ -96,24 +103,23 @@ QList<PaletteEntry> ComponentPalette::entries(int tab)
     return paletteEntries(tab);
 }
 
-ComponentPalette::ComponentPalette(TFormProjeto& window) : QObject(&window), m_window(window)
+ComponentPalette::ComponentPalette(DesignShell& shell, QObject* parent) : QObject(parent), m_shell(shell)
 {
-    TTabSheet* const sheets[kTabCount] = {
-        window.TelaComponentesPadrao,       window.TelaComponentesAdicional,     window.TelaComponentesWin32,
-        window.TelaComponentesDadosAcesso,  window.TelaComponentesDadosControle, window.TelaComponentesRulmek,
-        window.TelaComponentesFortesReport, window.TelaComponentesPython,        window.TelaComponentesDialogos,
-    };
+    TTabSheet* sheets[kTabCount];
+    for (int tab = 0; tab < kTabCount; ++tab)
+        sheets[tab] = shell.palettePage(tab);
+    TComponent* owner = shell.palettePages().Owner();
     TBitmap arrow;
     arrow.setImage(cursorGlyph());
     for (int tab = 0; tab < kTabCount; ++tab) {
-        TSpeedButton* cursor = newPaletteButton(window, sheets[tab], QString::fromLatin1(kCursorNames[tab]), 0);
+        TSpeedButton* cursor = newPaletteButton(owner, sheets[tab], QString::fromLatin1(kCursorNames[tab]), 0);
         cursor->SetGlyph(&arrow);
         cursor->SetHint(QStringLiteral("Cursor"));
         cursor->SetDown(true);
         m_cursors << cursor;
         int index = 1;
         for (const PaletteEntry& e : entries(tab)) {
-            TSpeedButton* b = newPaletteButton(window, sheets[tab], QString::fromLatin1(e.button), index++);
+            TSpeedButton* b = newPaletteButton(owner, sheets[tab], QString::fromLatin1(e.button), index++);
             b->SetHint(hintOf(e));
             m_buttons << Button{b, e, tab};
         }
@@ -125,7 +131,7 @@ ComponentPalette::ComponentPalette(TFormProjeto& window) : QObject(&window), m_w
         if (page)
             page->installEventFilter(this);
     }
-    drawGlyphs(std::max(0, int(window.TelaComponentes->ActivePageIndex())));
+    drawGlyphs(std::max(0, int(shell.palettePages().ActivePageIndex())));
 }
 
 bool ComponentPalette::eventFilter(QObject* watched, QEvent* event)
@@ -151,6 +157,11 @@ void ComponentPalette::drawGlyphs(int tab)
         glyph.setImage(buttonGlyph(paletteGlyphClass(b.entry), tab));
         b.button->SetGlyph(&glyph);
     }
+}
+
+TFormForma* ComponentPalette::reportForm() const
+{
+    return m_shell.session().form();
 }
 
 TSpeedButton* ComponentPalette::button(const QString& name)
@@ -193,7 +204,7 @@ void ComponentPalette::press(const QString& buttonName)
     for (const Button& b : m_buttons) {
         if (b.button && b.button->Name() == buttonName) {
             drawGlyphs(b.tab);
-            m_window.TelaComponentes->SetActivePage(static_cast<TTabSheet*>(b.button->Parent()));
+            m_shell.palettePages().SetActivePage(static_cast<TTabSheet*>(b.button->Parent()));
             b.button->SetDown(true);
             return;
         }
@@ -202,14 +213,15 @@ void ComponentPalette::press(const QString& buttonName)
 
 TComponent* ComponentPalette::CriaComponente(int x, int y, TControl* parent)
 {
-    if (onlyCursorsDown() || !FormForma())
+    TFormForma* form = reportForm();
+    if (onlyCursorsDown() || !form)
         return nullptr;
     TComponent* created = nullptr;
-    const int activeTab = m_window.TelaComponentes->ActivePageIndex();
+    const int activeTab = m_shell.palettePages().ActivePageIndex();
     for (const Button& b : m_buttons) {
         if (b.tab != activeTab || !b.button || !b.button->Down())
             continue;
-        created = create(b, x, y, parent ? parent : FormForma());
+        created = create(b, x, y, parent ? parent : form);
         break;
     }
     resetToCursor();
@@ -218,9 +230,10 @@ TComponent* ComponentPalette::CriaComponente(int x, int y, TControl* parent)
 
 TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TControl* clicked)
 {
+    TFormForma* form = reportForm();
     // A control that holds no controls (a label, an edit, an icon) cannot be the parent: the
     // component goes into that control's parent at the same spot.
-    while (clicked != FormForma() && (!clicked->isWindowed() || !clicked->acceptsControls()) && clicked->Parent()) {
+    while (clicked != form && (!clicked->isWindowed() || !clicked->acceptsControls()) && clicked->Parent()) {
         x += clicked->Left();
         y += clicked->Top();
         clicked = clicked->Parent();
@@ -228,7 +241,6 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     auto* parent = static_cast<TWinControl*>(clicked);
     const int left = snap(x);
     const int top = snap(y);
-    TFormForma* form = FormForma();
     const PaletteEntry& e = chosen.entry;
     std::unique_ptr<TComponent> component(CreateComponent(QString::fromLatin1(e.className), form));
     const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
@@ -236,7 +248,7 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     component->SetName(parameters ? QStringLiteral("_Parametros") : NomeUnico(baseName(e), form));
     if (e.nonVisual) {
         drawGlyphs(chosen.tab);
-        const QPoint at = inForm(parent, x, y);
+        const QPoint at = inForm(parent, form, x, y);
         m_lastIcon = CriaIconeInvisivel(component->Name(), chosen.button->Glyph(), snap(at.x()), snap(at.y()));
     } else if (auto* control = qobject_cast<TControl*>(component.get())) {
         control->SetParent(parent);
@@ -274,18 +286,16 @@ void ComponentPalette::applyExtras(TComponent* component, TComponent* form)
         static_cast<TControl*>(component)->SetHeight(17);
     } else if (cls == QLatin1String("TRLDBText") || cls == QLatin1String("TRLDBMemo")) {
         // The field chosen in the property editor binds this one placement.
-        TDataSource* source = m_window.FontePendente;
+        const PendingField pending = m_shell.takePendingField();
         if (auto* text = qobject_cast<TRLDBText*>(component)) {
             text->SetDataSource(nullptr);
-            text->SetDataSource(source);
-            text->SetDataField(m_window.CampoPendente);
+            text->SetDataSource(pending.source);
+            text->SetDataField(pending.field);
         } else if (auto* memo = qobject_cast<TRLDBMemo*>(component)) {
             memo->SetDataSource(nullptr);
-            memo->SetDataSource(source);
-            memo->SetDataField(m_window.CampoPendente);
+            memo->SetDataSource(pending.source);
+            memo->SetDataField(pending.field);
         }
-        m_window.CampoPendente.clear();
-        m_window.FontePendente = nullptr;
         static_cast<TControl*>(form)->SetCursor(Cursors::crDefault);
     }
     // Datasets and the database search dialog read through the program's shared connection.
@@ -298,9 +308,10 @@ void ComponentPalette::applyExtras(TComponent* component, TComponent* form)
 
 TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TBitmap* glyph, int left, int top)
 {
-    auto* icon = new TSpeedButton(FormForma());
-    icon->SetName(NomeUnico(QStringLiteral("IIconeInvisibel"), FormForma()));
-    icon->SetParent(FormForma());
+    TFormForma* form = reportForm();
+    auto* icon = new TSpeedButton(form);
+    icon->SetName(NomeUnico(QStringLiteral("IIconeInvisibel"), form));
+    icon->SetParent(form);
     icon->SetTag(kIconTag);
     icon->SetBounds(left, top, 28, 28);
     if (glyph)
@@ -313,23 +324,24 @@ TSpeedButton* ComponentPalette::CriaIconeInvisivel(const QString& hint, const TB
 
 void ComponentPalette::addMissingIcons()
 {
-    if (!FormForma())
+    TFormForma* form = reportForm();
+    if (!form)
         return;
     constexpr int kIconColumnLeft = 8;
     constexpr int kIconStep = 32; // a 28-pixel icon and a gap
     QList<QRect> taken;
     QStringList represented;
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i) {
-        if (auto* icon = qobject_cast<TControl*>(FormForma()->Components(i)); icon && icon->Tag() == kIconTag) {
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        if (auto* icon = qobject_cast<TControl*>(form->Components(i)); icon && icon->Tag() == kIconTag) {
             taken << icon->BoundsRect();
             represented << icon->Hint().toUpper();
         }
     }
     int top = kIconColumnLeft;
-    const QList<QPointer<TComponent>> components = [] {
+    const QList<QPointer<TComponent>> components = [form] {
         QList<QPointer<TComponent>> list;
-        for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-            list << FormForma()->Components(i);
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            list << form->Components(i);
         return list;
     }();
     for (const QPointer<TComponent>& component : components) {
@@ -353,10 +365,11 @@ void ComponentPalette::addMissingIcons()
 
 void raiseIcons()
 {
-    if (!FormForma())
+    TFormForma* form = openReportForm();
+    if (!form)
         return;
-    for (int i = 0; i < FormForma()->ComponentCount(); ++i)
-        if (auto* icon = qobject_cast<TControl*>(FormForma()->Components(i));
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* icon = qobject_cast<TControl*>(form->Components(i));
             icon && icon->Tag() == kIconTag && icon->widget())
             icon->widget()->raise();
 }
@@ -375,15 +388,16 @@ QString NomeUnico(const QString& base, const TComponent* owner)
 
 QString NomeUnico(const QString& base)
 {
-    return NomeUnico(base, FormForma());
+    return NomeUnico(base, openReportForm());
 }
 
 void MostraIcones(bool value)
 {
-    if (!FormForma())
+    TFormForma* form = openReportForm();
+    if (!form)
         return;
-    for (int i = FormForma()->ComponentCount() - 1; i >= 0; --i) {
-        TComponent* c = FormForma()->Components(i);
+    for (int i = form->ComponentCount() - 1; i >= 0; --i) {
+        TComponent* c = form->Components(i);
         if (c->Tag() != kIconTag)
             continue;
         if (auto* control = qobject_cast<TControl*>(c)) {

@@ -7,27 +7,29 @@
 #include <QPointer>
 #include <QString>
 
+class DesignShell;
 class QImage;
 class TBitmap;
 class TComponent;
-class TFormProjeto;
+class TFormForma;
 class TPageControl;
 class TSpeedButton;
 class TTabSheet;
 class TControl;
 class TWinControl;
 
-// The component palette on the main window's page control TelaComponentes: one page per family
-// with a Cursor button and one flat button per component, all in one group per page, so at most
-// one button of a page is down. Pressing a button and clicking on the report places that
+// The component palette on the shell's palette pages (the main window's TelaComponentes): one page
+// per family with a Cursor button and one flat button per component, all in one group per page, so
+// at most one button of a page is down. Pressing a button and clicking on the report places that
 // component there (CriaComponente), after which every page is back on its Cursor button.
 class ComponentPalette : public QObject
 {
     Q_OBJECT
 
 public:
-    // Fills the nine pages of `window`'s palette with their buttons.
-    explicit ComponentPalette(TFormProjeto& window);
+    // Fills the nine pages of `shell`'s palette with their buttons; `parent` owns the palette and
+    // `shell` outlives it.
+    ComponentPalette(DesignShell& shell, QObject* parent);
 
     // The entries of the page with that index (0 to 8), in button order.
     static QList<PaletteEntry> entries(int tab);
@@ -72,8 +74,10 @@ private:
     // when a button of it is asked for or chosen.
     void drawGlyphs(int tab);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The open report's form; null while none is open.
+    TFormForma* reportForm() const;
 
-    TFormProjeto& m_window;
+    DesignShell& m_shell;
     QList<Button> m_buttons;
     QList<bool> m_glyphsDrawn;
     // The tabs' page widgets, whose first showing draws their pictures.

@@ -10,10 +10,10 @@ void installQueryBuilder()
     DesignerEditors::current().queryBuilder = [](QString& sql) {
         std::unique_ptr<TfmAQBuilder> window(new TfmAQBuilder(nullptr));
         setfmAQBuilder(window.get());
-        window->SqlTexto = sql;
+        window->setSqlTexto(sql);
         window->DoCreate();
         window->ShowModal();
-        sql = window->SqlTexto;
+        sql = window->SqlTexto();
         return true;
     };
 }

@@ -46,12 +46,6 @@ QByteArray readReportFile(const QString& path)
 }
 }
 
-TFormProjeto::Repository& TFormProjeto::repository()
-{
-    static Repository repo;
-    return repo;
-}
-
 void TFormProjeto::removeWorkFile(const QString& name)
 {
     QFile::remove(PastaTrabalho() + name);
@@ -189,8 +183,8 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
 void TFormProjeto::AbreDoBanco()
 {
     runGuarded([this] {
-        const Repository& repo = repository();
-        if (!repo.currentSource)
+        ReportRepositoryPort* repository = designerHub()->reportRepository();
+        if (!repository)
             throw EInvalidOperation(QStringLiteral("The report repository is not available"));
         // A report already open is not replaced: the new-report command asks to close it first.
         const bool reportOpen = m_session->form();
@@ -198,7 +192,7 @@ void TFormProjeto::AbreDoBanco()
         if (reportOpen || !m_session->form())
             return;
         QBuffer source;
-        source.setData(repo.currentSource());
+        source.setData(repository->currentSource());
         source.open(QIODevice::ReadOnly);
         AbreDeStream(source);
     });
@@ -227,8 +221,8 @@ bool TFormProjeto::FormaSalva(bool askName)
 
 void TFormProjeto::FormaSalvaBanco()
 {
-    const Repository& repo = repository();
-    if (!repo.storeSource)
+    ReportRepositoryPort* repository = designerHub()->reportRepository();
+    if (!repository)
         throw EInvalidOperation(QStringLiteral("The report repository is not available"));
     // Straight into the row: no stream file that could overwrite the file of a "Save As".
     TFormForma* form = m_session->form();
@@ -237,7 +231,7 @@ void TFormProjeto::FormaSalvaBanco()
     stream.open(QIODevice::WriteOnly);
     GravaRelatorio(*form, stream, ReportWriter::SaveToRepository);
     try {
-        repo.storeSource(stream.data());
+        repository->storeSource(stream.data());
     } catch (...) {
         // The row refused the report, so it is still unsaved.
         form->Modificado = modified;

@@ -11,10 +11,11 @@
 class TComponent;
 
 // The open report as the shell knows it: its form, the file it was read from and is saved to,
-// what the user asked of the next run, and whether it is being designed or run. The main window
-// owns the one session, attaches it to the designer hub and shows it (caption, run and stop
-// buttons, palette); other windows reach it through reportSession(). Flags are typed here; texts
-// appear only where a file or a window needs them.
+// what the user asked of the next run, whether it is being designed or run, and the texts the
+// design commands hand to the query tools and take back. The main window owns the one session,
+// attaches it to the designer hub and shows it (caption, run and stop buttons, palette); other
+// windows reach it through reportSession(). Flags are typed here; texts appear only where a file or
+// a window needs them.
 class ReportSession : public QObject
 {
     Q_OBJECT
@@ -73,6 +74,18 @@ public:
     TComponent* runReport() const { return m_runReport; }
     void setRunReport(TComponent* report) { m_runReport = report; }
 
+    // --- What the design commands exchange with the query tools ------------------------------
+    // The SQL last handed to the query builder or given back by it: the selected query's SQL
+    // when the builder opens on a query, and where a builder opened on no query starts from.
+    const QString& builderSql() const { return m_builderSql; }
+    void setBuilderSql(const QString& sql) { m_builderSql = sql; }
+    // The query's SQL that "Editar Sql" last handed to the strings editor.
+    const QString& stringsText() const { return m_stringsText; }
+    void setStringsText(const QString& text) { m_stringsText = text; }
+    // The last configured search dialog's query without its WHERE markers.
+    const QString& searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query) { m_searchQuery = query; }
+
 private:
     QPointer<TFormForma> m_form;
     QString m_file;
@@ -82,6 +95,9 @@ private:
     bool m_printNextRun = false;
     RunController* m_run;
     QPointer<TComponent> m_runReport;
+    QString m_builderSql;
+    QString m_stringsText;
+    QString m_searchQuery;
 };
 
 // The session of the open report: the one the main window attached to the designer hub, or

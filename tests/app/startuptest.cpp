@@ -113,10 +113,10 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
         EXPECT_TRUE(bool(w.create)) << w.name.toStdString();
 
     // The users file is answered in memory.
-    const auto saved = TFormProjeto::usersFile();
+    const auto saved = designerHub()->services().usersFile;
     QStringList users;
-    TFormProjeto::usersFile() = {[](const QString&, const QString&) {}, [&users] { return users; },
-                                 [&users](const QString& u) { users << u; }};
+    designerHub()->services().usersFile = {[](const QString&, const QString&) {}, [&users] { return users; },
+                                           [&users](const QString& u) { users << u; }};
     QTemporaryDir dir;
     // The users window finds no users file beside the test program: its creation error is shown
     // and the window is still created.
@@ -126,7 +126,7 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     Startup::initApplication();
     EXPECT_EQ(Application()->Title(), QStringLiteral("Tessary - ") + Product::webAddress());
     const QStringList created = Startup::createWindows(order, writeSettings(dir, ""));
-    TFormProjeto::usersFile() = saved;
+    designerHub()->services().usersFile = saved;
     EXPECT_TRUE(created.contains(QStringLiteral("FormUsuarios")) && created.contains(QStringLiteral("PasswordDlg")));
     EXPECT_TRUE(FormUsuarios() && PasswordDlg());
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();

@@ -109,7 +109,7 @@ protected:
 
     void open(const QString& sql = QString())
     {
-        window->SqlTexto = sql;
+        window->setSqlTexto(sql);
         window->DoCreate();
         window->FormShow(window.get());
     }
@@ -293,7 +293,7 @@ TEST_P(QueryBuilderWindowTest, ClosingKeepsTheSqlOnlyWhenChangedAndConfirmed)
         answer = c.answer;
         const QString original = QStringLiteral("  select 1  \n");
         open(QString());
-        window->SqlTexto = original;
+        window->setSqlTexto(original);
         if (c.build)
             buildJoin();
         if (c.typeSame)
@@ -309,7 +309,7 @@ TEST_P(QueryBuilderWindowTest, ClosingKeepsTheSqlOnlyWhenChangedAndConfirmed)
                                              ? QStringLiteral("Yes/No|The SQL Was modified To save before Leaving?")
                                              : QStringLiteral("Sim/Não|O SQL Foi Alterado Salvar antes de Sair ?"));
         }
-        EXPECT_EQ(window->SqlTexto, c.kept ? window->editSQL->Text() : original);
+        EXPECT_EQ(window->SqlTexto(), c.kept ? window->editSQL->Text() : original);
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(OlderSqlWizardTest, ClosingCopiesTheStatementBackUnlessTheParserFailed)
     window->Pages->SetActivePage(window->tsSQL);
     window->mmSQL->Lines()->SetText(QStringLiteral("SELECT id FROM produtos"));
     window->Close();
-    EXPECT_EQ(window->SqlTexto, QStringLiteral("SELECT id FROM produtos"));
+    EXPECT_EQ(window->SqlTexto(), QStringLiteral("SELECT id FROM produtos"));
 
     const int language = interfaceLanguage();
     setInterfaceLanguage(1046);
@@ -174,7 +174,7 @@ TEST_F(OlderSqlWizardTest, ClosingCopiesTheStatementBackUnlessTheParserFailed)
     EXPECT_EQ(window->SqlErro, QStringLiteral("Sim"));
     window->mmSQL->Lines()->SetText(QStringLiteral("SELECT nome FROM produtos"));
     window->Close();
-    EXPECT_EQ(window->SqlTexto, QStringLiteral("SELECT id FROM produtos"));
+    EXPECT_EQ(window->SqlTexto(), QStringLiteral("SELECT id FROM produtos"));
 }
 
 TEST_F(OlderSqlWizardTest, PagesStayInStepAndUnreadableSqlKeepsTheSqlPage)

@@ -70,7 +70,7 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
     EXPECT_EQ(shown, QStringLiteral("select * from clientes\n"));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select nome\nfrom clientes\n"));
     EXPECT_TRUE(FormForma()->Modificado);
-    EXPECT_EQ(FormProjeto()->TextoStrings, QStringLiteral("select * from clientes\n"));
+    EXPECT_EQ(FormProjeto()->TextoStrings(), QStringLiteral("select * from clientes\n"));
     // The grid's current row is the query's SQL row, and its button edits string lists.
     TPropertyGrid* grid = FormPropriedades()->Grade;
     EXPECT_EQ(grid->pathOfRow(grid->GPropriedades->Row()), QStringLiteral("SQL"));

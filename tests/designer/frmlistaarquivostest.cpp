@@ -93,8 +93,8 @@ protected:
             scheduled.append({arguments, taskName});
             EXPECT_TRUE(FormForma()) << "the report form stays until the scheduler window closes";
         };
-        savedClock = TFrmListaArquivos::clockProc();
-        TFrmListaArquivos::clockProc() = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        savedClock = designerHub()->services().clock;
+        designerHub()->services().clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         createMainWindow()->setInterfaceTexts(1046);
@@ -105,7 +105,7 @@ protected:
         delete FrmListaArquivos();
         previewRunner() = savedPreview;
         TFrmListaArquivos::scheduleProc() = savedSchedule;
-        TFrmListaArquivos::clockProc() = savedClock;
+        designerHub()->services().clock = savedClock;
         delete FormForma();
         MainWindowFixture::TearDown();
         delete FormDados();

@@ -30,10 +30,10 @@ protected:
         // A models folder of the test's own, empty unless the test puts models there: tests run
         // side by side and must not share the one beside the program.
         TFrmModelosRelatorios::setModelsFolder(modelsDir.filePath(QStringLiteral("Modelos")));
-        savedUsersFile = TFormProjeto::usersFile();
+        savedUsersFile = designerHub()->services().usersFile;
         savedInformacao = MsgInformacaoProc;
         savedShowMessage = ShowMessageProc;
-        TFormProjeto::usersFile() = {
+        designerHub()->services().usersFile = {
             [this](const QString& usersPath, const QString& passwordPath) {
                 opened << usersPath << passwordPath;
                 if (usersMissing)
@@ -54,7 +54,7 @@ protected:
     {
         delete FormForma();
         delete FormProjeto();
-        TFormProjeto::usersFile() = savedUsersFile;
+        designerHub()->services().usersFile = savedUsersFile;
         MsgInformacaoProc = savedInformacao;
         ShowMessageProc = savedShowMessage;
         TFrmModelosRelatorios::setModelsFolder(QString());
@@ -88,7 +88,7 @@ protected:
     QStringList opened;
     QStringList boxes;
     QStringList messages;
-    TFormProjeto::UsersFile savedUsersFile;
+    ShellServices::UsersFile savedUsersFile;
     // The user name the window asks for; put back after each test.
     TScopedUserServices mainWindowServices;
     TMsgInformacaoProc savedInformacao;

@@ -470,7 +470,7 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     search->SearchQuery()->SetText(QStringLiteral("select CODIGO, NOME, UF from CLIENTES where %where%"));
     FormForma()->Modificado = false;
     design->Dialogo1Click(nullptr);
-    EXPECT_EQ(FormProjeto()->SearchQueryTexto.trimmed(), QStringLiteral("select CODIGO, NOME, UF from CLIENTES"));
+    EXPECT_EQ(FormProjeto()->SearchQueryTexto().trimmed(), QStringLiteral("select CODIGO, NOME, UF from CLIENTES"));
     EXPECT_TRUE(FormForma()->Modificado) << "new field settings are a change to save";
     TXurSearchDialogFieldList* fields = search->SearchDialogFieldList();
     ASSERT_EQ(fields->Count(), 3);
@@ -487,7 +487,7 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
     editors.searchFieldSettings = [](TComponent*, const QString&) {};
     search->SearchQuery()->SetText(QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES Where %WHERE%"));
     design->Dialogo1Click(nullptr);
-    EXPECT_EQ(FormProjeto()->SearchQueryTexto.trimmed(),
+    EXPECT_EQ(FormProjeto()->SearchQueryTexto().trimmed(),
               QStringLiteral("select NOME as nowhere, WHERE_ID from CLIENTES"));
 }
 
