@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 // Creates a control of class T owned by `owner`, named `name`, inside `parent` at the given bounds:
 // how the data side's windows, built in code, lay out their controls.

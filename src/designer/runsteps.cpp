@@ -4,7 +4,7 @@
 #include "platform/db/datasource.h"
 #include "platform/report/rlreport.h"
 #include "platform/script/pascalscripter.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 #include <QSet>
 

@@ -98,3 +98,25 @@ TEST_F(QueryBuilderSeamTest, TheBuiltSqlGoesBackIntoTheQueryWhenKept)
     FormProjeto()->Design->WizardSql2Click(nullptr);
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID from CLIENTES"));
 }
+
+TEST_F(QueryBuilderSeamTest, WithoutAQueryChosenTheBuilderOpensOnTheSqlItGaveBackLast)
+{
+    userAddsTheName();
+    FormProjeto()->Design->WizardSql2Click(nullptr);
+    const QString kept = query->SQL()->Text().trimmed();
+    EXPECT_EQ(FormProjeto()->SqlTexto().trimmed(), kept);
+
+    // The report form chosen: the builder shows the SQL it kept, and no query is written.
+    query->SQL()->SetText(QStringLiteral("select CLIENTES.NOME from CLIENTES"));
+    designerHub()->componentList()->SelecionaComponente(FormForma()->Name(), true);
+    answerModal<TfmAQBuilder>([this](TfmAQBuilder& w) {
+        w.FormShow(&w);
+        shownText = w.editSQL->Text();
+        bool canClose = false;
+        w.FormCloseQuery(&w, canClose);
+    });
+    FormProjeto()->Design->WizardSql2Click(nullptr);
+    EXPECT_EQ(shownText.trimmed(), kept);
+    EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.NOME from CLIENTES"));
+    EXPECT_EQ(FormProjeto()->SqlTexto().trimmed(), kept);
+}

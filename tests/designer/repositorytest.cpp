@@ -338,6 +338,20 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
     EXPECT_TRUE(FormForma()->Modificado);
 }
 
+TEST_P(Repository, OnceItsWindowIsFreedTheRepositoryCommandsSayItIsMissing)
+{
+    createTables();
+    showWindow();
+    delete Form1();
+    FormProjeto()->AbreDoBanco();
+    EXPECT_FALSE(FormForma()) << "no new report without a repository to fill it";
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    EXPECT_THROW(FormProjeto()->FormaSalvaBanco(), EInvalidOperation);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("The report repository is not available")});
+    errors.clear();
+}
+
 TEST_P(Repository, ARowWithoutAReportOpensANewReportAndSaysTheStreamIsBlank)
 {
     createTables();

@@ -3,7 +3,7 @@
 #include "platform/controls/controltypes.h"
 #include "platform/controls/dialogkeycontrol.h"
 #include "platform/controls/graphics.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 class QAbstractButton;
 class QPushButton;

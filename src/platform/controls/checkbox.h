@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/controltypes.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 class QAbstractButton;
 class QCheckBox;

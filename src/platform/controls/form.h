@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/userservices.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 #include <QPointer>
 

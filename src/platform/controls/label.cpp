@@ -1,6 +1,6 @@
 #include "platform/controls/label.h"
 
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 #include <QLabel>
 

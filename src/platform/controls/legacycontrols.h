@@ -3,7 +3,7 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/listbox.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 class QTabBar;
 class QTreeWidget;

@@ -2,7 +2,7 @@
 
 #include "platform/base/stringlist.h"
 #include "platform/controls/controltypes.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 class QTextEdit;
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/collection.h"
 #include "platform/controls/controltypes.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 // One panel of a status bar: a text in a sunken box of a fixed width (the last panel takes
 // what is left).

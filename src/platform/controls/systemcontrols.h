@@ -2,7 +2,7 @@
 
 #include "platform/base/component.h"
 #include "platform/base/method.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 class QTimer;
 class QToolButton;

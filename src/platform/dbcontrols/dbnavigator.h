@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/stringlist.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 #include <QPointer>
 

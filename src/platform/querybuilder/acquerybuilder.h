@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 #include "platform/db/dbtypes.h"
 #include "platform/querybuilder/metadataprovider.h"
 #include "platform/querybuilder/querymodel.h"

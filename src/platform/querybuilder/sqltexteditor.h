@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 class QPlainTextEdit;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 // The area in which a form shows prepared pages of a report. The designer places it without a
 // parent (an icon stands for it); it is then stored among the form's non-visual components, so it

@@ -12,7 +12,6 @@
 #include "platform/controls/control.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/systemcontrols.h"
-#include "platform/controls/wincontrol.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/scriptlibraries.h"
 #include "platform/script/standardlibraries.h"

@@ -2,7 +2,7 @@
 
 #include "platform/controls/application.h"
 #include "platform/controls/showexception.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 
 #include <QApplication>
 #include <QGuiApplication>

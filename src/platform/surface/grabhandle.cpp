@@ -1,6 +1,6 @@
 #include "platform/surface/grabhandle.h"
 
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 #include "platform/surface/designgeometry.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "platform/base/component.h"
 #include "platform/base/cursor.h"
 #include "platform/base/errors.h"
-#include "platform/controls/wincontrol.h"
+#include "platform/controls/control.h"
 #include "platform/surface/designmessage.h"
 #include "platform/surface/designoverlay.h"
 #include "platform/surface/designserver.h"
