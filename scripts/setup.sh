@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev libqscintilla2-qt6-dev
+  qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-ibase
   libsqlite3-dev libzip-dev libjpeg-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libssl-dev
   libpoppler-qt6-dev poppler-utils

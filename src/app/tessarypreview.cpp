@@ -10,6 +10,8 @@
 
 #include "components/componentservices.h"
 #include "designer/reportviewer.h"
+#include "platform/base/language.h"
+#include "platform/translations/languagemanager.h"
 
 #include <QApplication>
 
@@ -25,5 +27,7 @@ int main(int argc, char** argv)
     }
     // The program's own boxes, and the e-mail sender behind the preview's send action.
     installComponentServices();
+    // Qt's own dialogs (save, print) speak the language the viewer is built in.
+    LangManager().SetLanguageID(interfaceLanguage());
     return ReportViewer::show(args[1]);
 }

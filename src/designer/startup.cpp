@@ -29,6 +29,8 @@
 #include "platform/base/errors.h"
 #include "platform/base/eventdispatch.h"
 #include "platform/base/inifile.h"
+#include "platform/base/language.h"
+#include "platform/translations/languagemanager.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charteditor.h"
 #include "platform/controls/application.h"
@@ -263,6 +265,8 @@ void initApplication()
 {
     Application()->SetTitle(Product::applicationTitle());
     Application()->SetHelpFile(QStringLiteral("tessary.hlp"));
+    // Qt's own dialogs speak the language the windows are built in until the login chooses one.
+    LangManager().SetLanguageID(interfaceLanguage());
 }
 
 int run()

@@ -17,7 +17,10 @@ from desktop import CaseFailure, DEFAULT_TIMEOUT
 MAIN_WINDOW = r"^(Tessary Report Tool - |Tessary - |Tessary$|/)"
 # Every window's title is its caption as the program sets it, with nothing appended.
 PROPERTY_EDITOR = r"^Editor de Propriedades"
-SAVE_DIALOG = r"^Save As"
+# Qt's own dialogs speak the interface language (Portuguese here) through the catalogs Qt ships.
+SAVE_DIALOG = r"^Salvar como$"
+OPEN_DIALOG = r"^Abrir$"
+FONT_DIALOG = r"^Selecionar fonte$"
 
 # Where things are inside the main window's client area, at the suite's screen size with the
 # fonts scripts/setup.sh installs. Measured once from a screenshot; a case that places a control

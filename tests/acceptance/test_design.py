@@ -6,9 +6,8 @@ report."""
 
 import os
 
-from tessary import MAIN_WINDOW
+from tessary import FONT_DIALOG, MAIN_WINDOW
 
-FONT_DIALOG = r"^Select Font$"
 TEXT_BOX = r"^Texto$"
 
 
@@ -143,8 +142,10 @@ def test_properties_edited_by_keyboard(s):
     row = open_row(app, "Font")
     desk.click(x + width - 12, row)
     app.activate(FONT_DIALOG)
-    # The style by its list (Up and Down in the style's box move in it), then the size.
-    desk.key("alt+y", "Down", "alt+s", "ctrl+a")
+    # The style by its list (Up and Down in the style's box move in it), then the size. Its
+    # Portuguese labels share one accelerator ("Es&tilo da fonte", "&Tamanho"): Alt+T goes to the
+    # style's box, the next Alt+T to the size's.
+    desk.key("alt+t", "Down", "alt+t", "ctrl+a")
     desk.type("14")
     desk.key("Return")
     desk.wait_window_gone(FONT_DIALOG)

@@ -8,8 +8,8 @@ import subprocess
 
 from desktop import CaseFailure
 from test_script import stream
+from tessary import SAVE_DIALOG
 
-SAVE_DIALOG = r"^Save As"
 # The preview's caption is the application title, which is also the main window's: the preview is
 # told apart by its window id.
 PREVIEW = r"^Tessary Report Tool - www\.tessary\.org$"
@@ -217,5 +217,11 @@ def test_first_administrator_password_in_english_opens_the_users_window(s):
     app.activate(r"^Users$")
     desktop.key("alt+c")                       # Close
     desktop.wait_window_gone(r"^Users$")
+    # Qt's own dialogs follow the language chosen (the login started in Portuguese).
+    app.menu("f", "o")                         # File > Open Report...
+    app.activate(r"^Open$")
+    desktop.screenshot("open-dialog-english")
+    desktop.key("Escape")
+    desktop.wait_window_gone(r"^Open$")
     app.menu("f", "x")                         # File > Exit
     s.check_equal(app.wait_exit(), 0, "exit status after File > Exit")

@@ -7,7 +7,8 @@ import re
 import shutil
 import subprocess
 
-SAVE_DIALOG = r"^Save As"
+from tessary import SAVE_DIALOG
+
 
 
 def _agent_file(s):

@@ -2,6 +2,8 @@
 
 import os
 
+from tessary import SAVE_DIALOG
+
 
 # A button's size as placed: the class default, which the stream leaves out.
 BUTTON_SIZE = (75, 25)
@@ -41,7 +43,6 @@ def test_save_and_reopen(s):
 
 
 QUESTION_BOX = r"^\?$"
-SAVE_DIALOG = r"^Save As"
 
 
 def test_a_cancelled_save_on_close_keeps_the_report_open(s):

@@ -4,7 +4,8 @@ through the report-file browser."""
 
 import os
 
-OPEN_DIALOG = r"^Open"
+from tessary import OPEN_DIALOG
+
 LOGIN = r"^Tessary Login"
 
 

@@ -7,6 +7,7 @@ import subprocess
 from desktop import CaseFailure
 from test_firstrun import activate_id, close_preview, output, wait_preview
 from test_script import stream
+from tessary import SAVE_DIALOG
 
 # The parameter definitions a report carries in its "_Parametros" list: one, UF, a text of 2.
 DEFINITIONS = (
@@ -21,7 +22,6 @@ DEFINITIONS = (
     '<ROW RowState="4" Nome="UF" Descricao="Estado" Tipo="String" Tamanho="2"/>'
     '</ROWDATA></DATAPACKET>',
 )
-SAVE_DIALOG = r"^Save As"
 
 
 def model_report(s, name, parameters=False):

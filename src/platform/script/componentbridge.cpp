@@ -12,6 +12,7 @@
 #include "platform/controls/control.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/systemcontrols.h"
+#include "platform/script/lang/classinfo.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/scriptlibraries.h"
 #include "platform/script/standardlibraries.h"
@@ -23,6 +24,7 @@
 #include <QSet>
 
 using Script::ArgList;
+using Script::objectValue;
 using Script::Value;
 using Script::ValueType;
 
@@ -415,13 +417,13 @@ bool ComponentBridge::resolveGlobal(const QString& name, Value& out, bool& const
 {
     const QString lower = name.toLower();
     if (m_form && (lower == QLatin1String("form") || lower == QLatin1String("self"))) {
-        out = Value::object(m_form.data());
+        out = objectValue(m_form.data());
         constant = false;
         return true;
     }
     if (m_form) {
         if (TComponent* c = m_form->FindComponent(name)) {
-            out = Value::object(c);
+            out = objectValue(c);
             constant = false;
             return true;
         }
@@ -461,7 +463,7 @@ bool ComponentBridge::getMember(const Value& object, const QString& name, Value&
     // A component owned by this one, by name (Form.Button1).
     if (auto* component = qobject_cast<TComponent*>(target)) {
         if (TComponent* c = component->FindComponent(name)) {
-            out = Value::object(c);
+            out = objectValue(c);
             return true;
         }
         if (name.compare(QLatin1String("ComponentCount"), Qt::CaseInsensitive) == 0) {
@@ -469,14 +471,14 @@ bool ComponentBridge::getMember(const Value& object, const QString& name, Value&
             return true;
         }
         if (name.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) {
-            out = Value::object(component->Owner());
+            out = objectValue(component->Owner());
             return true;
         }
     }
     // Public members of controls that scripts building forms use.
     if (auto* control = qobject_cast<TControl*>(target)) {
         if (name.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0) {
-            out = Value::object(control->Parent());
+            out = objectValue(control->Parent());
             return true;
         }
     }
@@ -556,15 +558,15 @@ bool ComponentBridge::getIndexed(const Value& object, const QString& name, const
         return true;
     }
     if (auto* collection = qobject_cast<TCollection*>(target); collection && isDefault) {
-        out = Value::object(collection->Items(int(index[0].toInteger())));
+        out = objectValue(collection->Items(int(index[0].toInteger())));
         return true;
     }
     if (auto* component = qobject_cast<TComponent*>(target); component && is("Components")) {
-        out = Value::object(component->Components(int(index[0].toInteger())));
+        out = objectValue(component->Components(int(index[0].toInteger())));
         return true;
     }
     if (auto* container = qobject_cast<TWinControl*>(target); container && is("Controls")) {
-        out = Value::object(container->Controls(int(index[0].toInteger())));
+        out = objectValue(container->Controls(int(index[0].toInteger())));
         return true;
     }
     // A dataset's FieldValues['NAME'] (also its default: Query['NAME']).
@@ -643,13 +645,13 @@ bool ComponentBridge::callMethod(const Value& object, const QString& name, ArgLi
             TComponent* made = CreateComponent(meta, owner);
             if (!owner)
                 made->setParent(&m_orphans);
-            result = Value::object(made);
+            result = objectValue(made);
             return true;
         }
         QObject* made = meta->newInstance(Q_ARG(QObject*, &m_orphans));
         if (!made)
             throw Script::ConversionError{QStringLiteral("%1 cannot be created by a script").arg(cls->name())};
-        result = Value::object(made);
+        result = objectValue(made);
         return true;
     }
     QObject* target = object.type() == ValueType::Object ? object.toQObject() : nullptr;
@@ -669,7 +671,7 @@ bool ComponentBridge::callMethod(const Value& object, const QString& name, ArgLi
     }
     if (auto* component = qobject_cast<TComponent*>(target);
         component && name.compare(QLatin1String("FindComponent"), Qt::CaseInsensitive) == 0 && args.size() == 1) {
-        result = Value::object(component->FindComponent(args[0].toString()));
+        result = objectValue(component->FindComponent(args[0].toString()));
         return true;
     }
     if (auto* control = qobject_cast<TControl*>(target);

@@ -1,6 +1,7 @@
 #include "platform/script/scripteventsink.h"
 
 #include "platform/script/componentbridge.h"
+#include "platform/script/lang/classinfo.h"
 
 #include <utility>
 
@@ -69,7 +70,7 @@ void ScriptEventSink::invoke(QObject* sender, std::span<const TEventArg> args)
     if (m_order == Order::ScriptLast)
         callPrevious(sender, args);
     if (m_scripter) {
-        QList<Script::Value> values{Script::Value::object(sender)};
+        QList<Script::Value> values{Script::objectValue(sender)};
         for (const TEventArg& arg : args)
             values.append(scriptValue(arg.value()));
         if (m_callRoutine(m_routine, values)) {

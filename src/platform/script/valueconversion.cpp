@@ -6,12 +6,14 @@
 #include "platform/base/method.h"
 #include "platform/base/propertykind.h"
 #include "platform/base/stringlist.h"
+#include "platform/script/lang/classinfo.h"
 #include "platform/script/lang/datetime.h"
 
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QRegularExpression>
 
+using Script::objectValue;
 using Script::Value;
 using Script::ValueType;
 
@@ -38,7 +40,7 @@ Value scriptValue(const QVariant& v)
         return Value();
     const QMetaType type = v.metaType();
     if (type.flags() & QMetaType::PointerToQObject)
-        return Value::object(v.value<QObject*>());
+        return objectValue(v.value<QObject*>());
     if (type.flags() & QMetaType::IsEnumeration)
         return Value(enumValue(v));
     if (const auto n = integerConstValue(v))

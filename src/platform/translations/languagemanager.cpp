@@ -2,7 +2,13 @@
 
 #include "platform/base/language.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 QString builtInName(int id)
@@ -16,6 +22,43 @@ QString builtInName(int id)
         return QStringLiteral("Português (Brasil)");
     default:
         return QStringLiteral("Language %1").arg(id);
+    }
+}
+
+// The locale of a language identifier, for the translations Qt ships; empty for English, which
+// Qt's windows speak already, and for identifiers Qt has no catalog for.
+QString qtLocaleName(int id)
+{
+    switch (id) {
+    case 1045:
+        return QStringLiteral("pl");
+    case 1046:
+        return QStringLiteral("pt_BR");
+    default:
+        return {};
+    }
+}
+
+// Qt's own windows (the file, print, colour and font dialogs, the standard buttons, the code
+// editor's menu) speak the interface language too: their catalogs, shipped with Qt, are installed
+// for the active language and taken away again for English. Without a catalog they stay English.
+void installQtCatalogs(int languageId)
+{
+    static std::vector<std::unique_ptr<QTranslator>> installed;
+    if (!QCoreApplication::instance())
+        return;
+    for (const auto& translator : installed)
+        QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
+    const QString name = qtLocaleName(languageId);
+    if (name.isEmpty())
+        return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalog : {"qtbase", "qscintilla"}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QLocale(name), QString::fromLatin1(catalog), QStringLiteral("_"), folder)
+            && QCoreApplication::installTranslator(translator.get()))
+            installed.push_back(std::move(translator));
     }
 }
 } // namespace
@@ -159,6 +202,7 @@ void TLanguageManager::unregisterController(QObject* owner)
 void TLanguageManager::applyActive()
 {
     setInterfaceLanguage(LanguageID());
+    installQtCatalogs(LanguageID());
     const TLanguageFile* file = activeFile();
     const auto controllers = m_controllers;
     for (const auto& [owner, apply] : controllers) {

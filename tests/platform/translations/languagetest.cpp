@@ -3,6 +3,7 @@
 #include "platform/translations/languagefile.h"
 #include "platform/translations/languagemanager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -200,6 +201,24 @@ TEST_F(LanguageTest, CodeTextsComeFromTheLanguagesFileThenItsBuiltInTextsThenThe
     }
     EXPECT_EQ(manager.text(1033, QStringLiteral("Janela"), QStringLiteral("#Known"), QString()),
               QStringLiteral("From the file"));
+}
+
+// Qt's own dialogs follow the active language from the catalogs Qt ships, and speak English again
+// when English is chosen.
+TEST_F(LanguageTest, QtsOwnDialogsFollowTheActiveLanguage)
+{
+    writeFile(dir.filePath(QStringLiteral("english.lng")), "[#Language]\nId=1033\n");
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(kLanguagePortugueseBrazil);
+    manager.ScanForLangFiles(dir.path());
+    const auto saveAs = [] { return QCoreApplication::translate("QFileDialog", "Save As"); };
+
+    manager.SetLanguageID(kLanguagePortugueseBrazil);
+    EXPECT_EQ(saveAs(), QStringLiteral("Salvar como"));
+    manager.SetLanguageID(kLanguageEnglish);
+    EXPECT_EQ(saveAs(), QStringLiteral("Save As"));
+    manager.SetLanguageID(kLanguagePortugueseBrazil);
+    EXPECT_EQ(saveAs(), QStringLiteral("Salvar como"));
 }
 
 } // namespace

@@ -10,9 +10,9 @@ Value DynamicGlobalExpr::eval(Frame& f)
 {
     Value out;
     bool constant = false;
-    if (f.in->host() && f.in->host()->resolveGlobal(name, out, constant))
+    if (f.rt->host() && f.rt->host()->resolveGlobal(name, out, constant))
         return out;
-    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    f.rt->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -21,7 +21,7 @@ Value DynamicGlobalExpr::eval(Frame& f)
 namespace {
 [[noreturn]] void nilObject(Frame& f, SourcePos pos, const QString& name)
 {
-    f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+    f.rt->throwError(pos, QStringLiteral("EAccessViolation"),
                      QStringLiteral("Access violation: '%1' of a nil object").arg(name));
 }
 
@@ -35,12 +35,12 @@ bool isDeadObject(const Value& v)
 Value callNative(Frame& f, const NativeRoutine& routine, const Value& self, ArgList& args, SourcePos pos)
 {
     QList<Value> list(args.begin(), args.end());
-    CallContext ctx{*f.in, self, list};
+    CallContext ctx{*f.rt, self, list};
     Value result;
     try {
         result = routine.function(ctx);
     } catch (...) {
-        f.in->rethrowAsScriptError(pos);
+        f.rt->rethrowAsScriptError(pos);
     }
     for (qsizetype i = 0; i < args.size() && i < list.size(); ++i) {
         if (routine.byRef & (quint64(1) << i))
@@ -52,10 +52,10 @@ Value callNative(Frame& f, const NativeRoutine& routine, const Value& self, ArgL
 void checkArgCount(Frame& f, const NativeRoutine& routine, int count, SourcePos pos)
 {
     if (count < routine.minArgs)
-        f.in->throwError(pos, QStringLiteral("EScriptError"),
+        f.rt->throwError(pos, QStringLiteral("EScriptError"),
                          QStringLiteral("Not enough actual parameters for '%1'").arg(routine.name));
     if (routine.maxArgs >= 0 && count > routine.maxArgs)
-        f.in->throwError(pos, QStringLiteral("EScriptError"),
+        f.rt->throwError(pos, QStringLiteral("EScriptError"),
                          QStringLiteral("Too many actual parameters for '%1'").arg(routine.name));
 }
 }
@@ -65,7 +65,7 @@ bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out
     if (object.isNil() || object.isUnassigned())
         nilObject(f, pos, name);
     if (isDeadObject(object))
-        f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+        f.rt->throwError(pos, QStringLiteral("EAccessViolation"),
                          QStringLiteral("Access violation: '%1' of a freed object").arg(name));
     const QString lower = name.toLower();
     if (object.type() == ValueType::Object || object.type() == ValueType::Class) {
@@ -85,22 +85,22 @@ bool tryGetMember(Frame& f, const Value& object, const QString& name, Value& out
         if (cls) {
             if (const ClassInfo::Property* property = cls->findProperty(lower)) {
                 QList<Value> none;
-                CallContext ctx{*f.in, object, none};
+                CallContext ctx{*f.rt, object, none};
                 try {
                     out = property->getter(ctx);
                 } catch (...) {
-                    f.in->rethrowAsScriptError(pos);
+                    f.rt->rethrowAsScriptError(pos);
                 }
                 return true;
             }
         }
     }
-    if (Host* host = f.in->host()) {
+    if (Host* host = f.rt->host()) {
         try {
             if (host->getMember(object, name, out))
                 return true;
         } catch (...) {
-            f.in->rethrowAsScriptError(pos);
+            f.rt->rethrowAsScriptError(pos);
         }
     }
     // A method without parentheses.
@@ -114,7 +114,7 @@ Value getMember(Frame& f, const Value& object, const QString& name, SourcePos po
     Value out;
     if (tryGetMember(f, object, name, out, pos))
         return out;
-    f.in->throwError(pos, QStringLiteral("EScriptError"),
+    f.rt->throwError(pos, QStringLiteral("EScriptError"),
                      QStringLiteral("'%1' has no member '%2'").arg(object.typeName(), name));
 }
 
@@ -123,7 +123,7 @@ bool trySetMember(Frame& f, const Value& object, const QString& name, const Valu
     if (object.isNil() || object.isUnassigned())
         nilObject(f, pos, name);
     if (isDeadObject(object))
-        f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+        f.rt->throwError(pos, QStringLiteral("EAccessViolation"),
                          QStringLiteral("Access violation: '%1' of a freed object").arg(name));
     if (auto* e = dynamic_cast<const ExceptionData*>(object.objectData())) {
         if (name.compare(QLatin1String("message"), Qt::CaseInsensitive) == 0) {
@@ -134,23 +134,23 @@ bool trySetMember(Frame& f, const Value& object, const QString& name, const Valu
     if (const ClassInfo* cls = object.classInfo()) {
         if (const ClassInfo::Property* property = cls->findProperty(name.toLower())) {
             if (!property->setter)
-                f.in->throwError(pos, QStringLiteral("EScriptError"),
+                f.rt->throwError(pos, QStringLiteral("EScriptError"),
                                  QStringLiteral("Property '%1' is read-only").arg(name));
             QList<Value> args{value};
-            CallContext ctx{*f.in, object, args};
+            CallContext ctx{*f.rt, object, args};
             try {
                 property->setter(ctx);
             } catch (...) {
-                f.in->rethrowAsScriptError(pos);
+                f.rt->rethrowAsScriptError(pos);
             }
             return true;
         }
     }
-    if (Host* host = f.in->host()) {
+    if (Host* host = f.rt->host()) {
         try {
             return host->setMember(object, name, value);
         } catch (...) {
-            f.in->rethrowAsScriptError(pos);
+            f.rt->rethrowAsScriptError(pos);
         }
     }
     return false;
@@ -182,8 +182,8 @@ bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& 
             QString message = args.isEmpty() ? QString() : args[0].toString();
             if (lower == QLatin1String("createfmt") && args.size() > 1) {
                 // The format routine lives in a library; use it when loaded.
-                const auto it = f.in->libraryRoutines().constFind(QStringLiteral("format"));
-                if (it != f.in->libraryRoutines().constEnd()) {
+                const auto it = f.rt->libraryRoutines().constFind(QStringLiteral("format"));
+                if (it != f.rt->libraryRoutines().constEnd()) {
                     ArgList fmtArgs{args[0], args[1]};
                     message = callNative(f, it.value(), Value(), fmtArgs, pos).toString();
                 }
@@ -197,12 +197,12 @@ bool tryCallMember(Frame& f, const Value& object, const QString& name, ArgList& 
             return true; // language objects go with their last reference
         }
     }
-    if (Host* host = f.in->host()) {
+    if (Host* host = f.rt->host()) {
         try {
             if (host->callMethod(object, name, args, byRef, result))
                 return true;
         } catch (...) {
-            f.in->rethrowAsScriptError(pos);
+            f.rt->rethrowAsScriptError(pos);
         }
     }
     return false;
@@ -212,7 +212,7 @@ void MemberExpr::assign(Frame& f, const Value& v)
 {
     const Value target = object->eval(f);
     if (!trySetMember(f, target, name, v, pos))
-        f.in->throwError(pos, QStringLiteral("EScriptError"),
+        f.rt->throwError(pos, QStringLiteral("EScriptError"),
                          QStringLiteral("'%1' has no property '%2' that can be assigned").arg(target.typeName(), name));
 }
 
@@ -225,13 +225,13 @@ namespace {
 bool hostIndexed(Frame& f, SourcePos pos, const Value& object, const QString& name, const ArgList& idx, Value& out,
                  const Value* value)
 {
-    if (!object.isObject() || object.isNil() || !f.in->host())
+    if (!object.isObject() || object.isNil() || !f.rt->host())
         return false;
     try {
-        return value ? f.in->host()->setIndexed(object, name, idx, *value)
-                     : f.in->host()->getIndexed(object, name, idx, out);
+        return value ? f.rt->host()->setIndexed(object, name, idx, *value)
+                     : f.rt->host()->getIndexed(object, name, idx, out);
     } catch (...) {
-        f.in->rethrowAsScriptError(pos);
+        f.rt->rethrowAsScriptError(pos);
     }
 }
 
@@ -240,7 +240,7 @@ qsizetype stringIndex(Frame& f, SourcePos pos, const ArgList& idx, const QString
 {
     const qint64 i = idx[0].toInteger();
     if (i < 1 || i > s.size())
-        f.in->throwError(pos, QStringLiteral("ERangeError"),
+        f.rt->throwError(pos, QStringLiteral("ERangeError"),
                          QStringLiteral("String index %1 out of range 1..%2").arg(i).arg(s.size()));
     return qsizetype(i - 1);
 }
@@ -254,13 +254,13 @@ Value& arrayElement(Frame& f, SourcePos pos, const Value& array, const ArgList& 
         if (cur)
             arr = cur->arrayData();
         if (!arr)
-            f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
+            f.rt->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Too many indexes"));
         // Characters index an array[Char]; False and True are 0 and 1 as indexes.
         const qint64 n =
             iv.type() == ValueType::Boolean || (arr->charIndex && iv.isString()) ? iv.toOrdinal() : iv.toInteger();
         const qint64 i = n - arr->low;
         if (i < 0 || i >= arr->items.size())
-            f.in->throwError(pos, QStringLiteral("ERangeError"),
+            f.rt->throwError(pos, QStringLiteral("ERangeError"),
                              QStringLiteral("Array index %1 out of range %2..%3")
                                  .arg(n)
                                  .arg(arr->low)
@@ -288,7 +288,7 @@ Value IndexExpr::eval(Frame& f)
         return arrayElement(f, pos, b, idx);
     if (hostIndexed(f, pos, b, QString(), idx, out, nullptr))
         return out;
-    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
+    f.rt->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
 }
 
 void IndexExpr::assign(Frame& f, const Value& v)
@@ -307,9 +307,9 @@ void IndexExpr::assign(Frame& f, const Value& v)
         const qsizetype at = stringIndex(f, pos, idx, s);
         const QString c = v.toString();
         if (c.size() != 1)
-            f.in->throwError(pos, QStringLiteral("EConvertError"), QStringLiteral("A character expected"));
+            f.rt->throwError(pos, QStringLiteral("EConvertError"), QStringLiteral("A character expected"));
         if (!base->isLValue())
-            f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Left side cannot be assigned to"));
+            f.rt->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Left side cannot be assigned to"));
         s[at] = c.at(0);
         base->assign(f, Value(std::move(s)));
         return;
@@ -320,7 +320,7 @@ void IndexExpr::assign(Frame& f, const Value& v)
     }
     if (hostIndexed(f, pos, b, QString(), idx, none, &v))
         return;
-    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
+    f.rt->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be indexed").arg(b.typeName()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,25 +348,26 @@ namespace {
 class CallScope
 {
 public:
-    CallScope(Interpreter& in, const ScriptRoutine* routine, SourcePos callSite) : m_in(in), m_record{routine, callSite}
+    CallScope(Runtime& rt, const ScriptRoutine* routine, SourcePos callSite)
+        : m_rt(rt), m_record{&routine->name, callSite}
     {
-        in.enterCall(m_record);
+        rt.enterCall(m_record);
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
-    ~CallScope() { m_in.leaveCall(m_record); }
+    ~CallScope() { m_rt.leaveCall(m_record); }
 
 private:
-    Interpreter& m_in;
-    Interpreter::CallRecord m_record;
+    Runtime& m_rt;
+    Runtime::CallRecord m_record;
 };
 }
 
 Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, SourcePos pos, Frame* outer)
 {
-    Interpreter& in = *caller.in;
-    in.checkpoint(pos);
-    CallScope scope(in, &routine, pos);
+    Runtime& rt = *caller.rt;
+    rt.checkpoint(pos);
+    CallScope scope(rt, &routine, pos);
     const qsizetype slotCount = qsizetype(routine.slots.size());
     QVarLengthArray<Value, 16> slots(slotCount);
     // Arrays the caller indexes from other than 0, seen from 0 by an open-array parameter.
@@ -391,7 +392,7 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
                 slots[i] = coerce(arg, init.type);
             }
         } else if (routine.defaults[size_t(i)]) {
-            Frame df{slots.data(), caller.globals, &in, outer};
+            Frame df{slots.data(), caller.globals, &rt, outer};
             slots[i] = coerce(routine.defaults[size_t(i)]->eval(df), init.type);
         }
     }
@@ -402,7 +403,7 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
         else if (!routine.startValues[k].isUnassigned())
             slots[i] = routine.startValues[k];
     }
-    Frame frame{slots.data(), caller.globals, &in, outer};
+    Frame frame{slots.data(), caller.globals, &rt, outer};
     execStatement(routine.entry ? routine.entry : routine.body.get(), frame);
     if (routine.hasByRef) {
         for (int i = 0; i < routine.paramCount && i < args.size(); ++i) {
@@ -425,7 +426,7 @@ Value callRoutine(Frame& caller, const ScriptRoutine& routine, ArgList& args, So
 Value ScriptCallExpr::callDirect(Frame& f)
 {
     const ScriptRoutine& r = *routine;
-    Interpreter& in = *f.in;
+    Runtime& rt = *f.rt;
     FrameSlots slots(r.slots.size());
     for (int i = 0; i < r.paramCount; ++i) {
         Expr* e = args.exprs[size_t(i)].get();
@@ -449,9 +450,9 @@ Value ScriptCallExpr::callDirect(Frame& f)
         }
     }
     Frame* outer = outerFrame(f);
-    in.checkpoint(pos);
-    CallScope scope(in, &r, pos);
-    Frame frame{slots.data(), f.globals, &in, outer};
+    rt.checkpoint(pos);
+    CallScope scope(rt, &r, pos);
+    Frame frame{slots.data(), f.globals, &rt, outer};
     execStatement(r.entry ? r.entry : r.body.get(), frame);
     return r.resultSlot >= 0 ? std::move(slots[size_t(r.resultSlot)]) : Value();
 }
@@ -469,7 +470,7 @@ Frame* ScriptCallExpr::outerFrame(Frame& f) const
 Value ScriptCallExpr::callScalar(Frame& f)
 {
     const ScriptRoutine& r = *routine;
-    Interpreter& in = *f.in;
+    Runtime& rt = *f.rt;
     // A frame of numbers, booleans and dates: made by plain stores, and nothing in it needs
     // dropping, whichever way the call ends.
     alignas(Value) unsigned char storage[FrameSlots::kInline * sizeof(Value)];
@@ -492,9 +493,9 @@ Value ScriptCallExpr::callScalar(Frame& f)
     for (const Value& start : r.startValues)
         new (next++) Value(start);
     Frame* outer = outerFrame(f);
-    in.checkpoint(pos);
-    CallScope scope(in, &r, pos);
-    Frame frame{slots, f.globals, &in, outer};
+    rt.checkpoint(pos);
+    CallScope scope(rt, &r, pos);
+    Frame frame{slots, f.globals, &rt, outer};
     execStatement(r.entry ? r.entry : r.body.get(), frame);
     return r.resultSlot >= 0 ? slots[r.resultSlot] : Value();
 }
@@ -541,12 +542,12 @@ Value MethodCallExpr::eval(Frame& f)
     Value result;
     quint64 byRef = 0;
     if (isDeadObject(target))
-        f.in->throwError(pos, QStringLiteral("EAccessViolation"),
+        f.rt->throwError(pos, QStringLiteral("EAccessViolation"),
                          QStringLiteral("Access violation: '%1' of a freed object").arg(name));
     if (!tryCallMember(f, target, name, values, byRef, result, pos)) {
         // A property holding something callable is not a thing here; an indexed property
         // read with parentheses is not either.
-        f.in->throwError(pos, QStringLiteral("EScriptError"),
+        f.rt->throwError(pos, QStringLiteral("EScriptError"),
                          QStringLiteral("'%1' has no method '%2'").arg(target.typeName(), name));
     }
     args.writeBack(f, values, byRef);
@@ -564,7 +565,7 @@ Value WithNameExpr::eval(Frame& f)
             // The arguments are evaluated once, for the routine that takes them.
             const ClassInfo* cls = object.classInfo();
             const bool has =
-                (cls && cls->findMethod(name.toLower())) || (f.in->host() && f.in->host()->hasMethod(object, name));
+                (cls && cls->findMethod(name.toLower())) || (f.rt->host() && f.rt->host()->hasMethod(object, name));
             if (!has)
                 continue;
             ArgList values;
@@ -580,7 +581,7 @@ Value WithNameExpr::eval(Frame& f)
     }
     if (outer)
         return outer->eval(f);
-    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Unknown identifier '%1'").arg(name));
+    f.rt->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Unknown identifier '%1'").arg(name));
 }
 
 void WithNameExpr::assign(Frame& f, const Value& v)
@@ -596,7 +597,7 @@ void WithNameExpr::assign(Frame& f, const Value& v)
         outer->assign(f, v);
         return;
     }
-    f.in->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Cannot assign to '%1'").arg(name));
+    f.rt->throwError(pos, QStringLiteral("EScriptError"), QStringLiteral("Cannot assign to '%1'").arg(name));
 }
 
 Value CastExpr::eval(Frame& f)
@@ -607,7 +608,7 @@ Value CastExpr::eval(Frame& f)
             return Value::nil();
         const ClassInfo* own = v.classInfo();
         if (!v.isObject() || !own || !own->inheritsFrom(cls))
-            f.in->throwError(pos, QStringLiteral("EInvalidCast"),
+            f.rt->throwError(pos, QStringLiteral("EInvalidCast"),
                              QStringLiteral("Invalid class typecast: %1 is not a %2").arg(v.typeName(), cls->name()));
         return v;
     }
@@ -632,7 +633,7 @@ Value CastExpr::eval(Frame& f)
         }
         return coerce(v, to);
     } catch (const ConversionError& e) {
-        f.in->throwError(pos, QStringLiteral("EConvertError"), e.message);
+        f.rt->throwError(pos, QStringLiteral("EConvertError"), e.message);
     }
 }
 

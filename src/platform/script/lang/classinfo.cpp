@@ -1,6 +1,8 @@
 #include "platform/script/lang/classinfo.h"
 
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -8,6 +10,21 @@
 namespace Script {
 
 namespace {
+// A QObject as a script object: its class is the class table's entry for its meta-object.
+struct QObjectData : ObjectData {
+    QPointer<QObject> target;
+    explicit QObjectData(QObject* o) : target(o) {}
+    QObject* qobject() const override { return target.data(); }
+    const ClassInfo* classInfo() const override { return target ? classOf(target->metaObject()) : nullptr; }
+};
+
+// How values name the classes of this table.
+class TableNaming final : public ClassNaming
+{
+public:
+    QString className(const ClassInfo& cls) const override { return cls.name(); }
+};
+
 struct ClassTable {
     std::vector<std::unique_ptr<ClassInfo>> owned;
     QHash<QString, ClassInfo*> byName;
@@ -24,6 +41,10 @@ ClassTable& table()
 ClassInfo::ClassInfo(const QString& name, const ClassInfo* parent, const QMetaObject* meta)
     : m_name(name), m_parent(parent), m_meta(meta)
 {
+    // Before there is any class, values have nothing to name; from the first one on, they name
+    // classes through the table.
+    static const TableNaming naming;
+    [[maybe_unused]] static const bool installed = (ClassNaming::install(&naming), true);
 }
 
 bool ClassInfo::inheritsFrom(const ClassInfo* ancestor) const
@@ -68,6 +89,11 @@ void ClassInfo::addReadOnlyProperty(const QString& name, NativeFunction getter)
 void ClassInfo::addProperty(const QString& name, NativeFunction getter, NativeFunction setter)
 {
     m_properties.insert(name.toLower(), {std::move(getter), std::move(setter)});
+}
+
+Value objectValue(QObject* object)
+{
+    return Value::object(object ? std::make_shared<QObjectData>(object) : nullptr);
 }
 
 const ClassInfo* findClass(const QString& name)

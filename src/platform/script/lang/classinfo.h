@@ -7,16 +7,17 @@
 
 #include <functional>
 
+class QObject;
 struct QMetaObject;
 
 namespace Script {
 
-class Interpreter;
+class Runtime;
 
 // What a native routine receives: its arguments (by-reference ones are written back from here
-// after the call), the object or class it was called on, and the interpreter.
+// after the call), the object or class it was called on, and the run it is called in.
 struct CallContext {
-    Interpreter& interpreter;
+    Runtime& runtime;
     Value self; // the object of a method, the class of a class method, unassigned for a routine
     QList<Value>& args;
 
@@ -81,6 +82,9 @@ const ClassInfo* findClass(const QString& name);
 ClassInfo* defineClass(const QString& name, const ClassInfo* parent, const QMetaObject* meta = nullptr);
 // The class of a meta-object (its ancestors made as needed).
 ClassInfo* classOf(const QMetaObject* meta);
+// An object value of a QObject (nil for none). The value holds it by a guarded pointer, so a
+// freed one reads as an object without a class, and finds its class here by its meta-object.
+Value objectValue(QObject* object);
 
 // The root of script exceptions and the built-in classes below it (EConvertError, EDivByZero,
 // ...). Native exceptions a script catches become objects of these classes.

@@ -1,5 +1,6 @@
 #include "platform/script/lang/compiler.h"
 
+#include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/parser.h"
 
 #include <QSet>

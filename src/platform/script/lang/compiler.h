@@ -5,6 +5,8 @@
 
 namespace Script {
 
+class Interpreter;
+
 // Turns a syntax tree into the evaluator's nodes: resolves every name (locals and parameters to
 // slots of their routine's frame, globals to global slots, routines, constants and classes of
 // the script and of loaded libraries, then names the host knows), checks argument counts and

@@ -237,11 +237,11 @@ qint64 setElement(Ctx& c, int i)
 void declareSystem(Library& l)
 {
     l.addRoutine("Write", 0, -1, [](Ctx& c) {
-        c.interpreter.write(writtenText(c.args));
+        c.runtime.write(writtenText(c.args));
         return Value();
     });
     l.addRoutine("WriteLn", 0, -1, [](Ctx& c) {
-        c.interpreter.write(writtenText(c.args) + u'\n');
+        c.runtime.write(writtenText(c.args) + u'\n');
         return Value();
     });
     // Halt ends the whole run with an exit status; nothing in the script can catch it.
@@ -250,11 +250,11 @@ void declareSystem(Library& l)
     });
     // The exception being handled, for an except part without "on E: Exception do".
     l.addRoutine("ExceptionMessage", 0, 0, [](Ctx& c) {
-        const auto& handling = c.interpreter.handledErrors();
+        const auto& handling = c.runtime.handledErrors();
         return handling.empty() ? Value(QString()) : Value(handling.back().message);
     });
     l.addRoutine("ExceptionClassName", 0, 0, [](Ctx& c) {
-        const auto& handling = c.interpreter.handledErrors();
+        const auto& handling = c.runtime.handledErrors();
         return handling.empty() ? Value(QString()) : Value(handling.back().className);
     });
     l.addRoutine(
@@ -384,19 +384,19 @@ void declareSystem(Library& l)
         [](Ctx& c) {
             const qint64 n = checkedLength(num(c, 1));
             if (ArrayData* a = c.arg(0).arrayData()) {
-                c.interpreter.reserveMemory((n - a->items.size()) * qint64(sizeof(Value)));
+                c.runtime.reserveMemory((n - a->items.size()) * qint64(sizeof(Value)));
                 a->items.resize(n);
                 return Value();
             }
             if (c.arg(0).isUnassigned() && !c.arg(0).isString()) {
                 // An untyped variable becomes a dynamic array, as `array of` declarations do.
-                c.interpreter.reserveMemory(n * qint64(sizeof(Value)));
+                c.runtime.reserveMemory(n * qint64(sizeof(Value)));
                 QList<Value> items(n);
                 c.arg(0) = Value::array(std::move(items));
                 return Value();
             }
             QString s = str(c, 0);
-            c.interpreter.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
+            c.runtime.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
             s = s.leftJustified(int(n), u' ', true);
             c.arg(0) = Value(s);
             return Value();
@@ -495,7 +495,7 @@ void declareSystem(Library& l)
     l.addRoutine("StringOfChar", 2, 2, [](Ctx& c) {
         const QString ch = str(c, 0);
         const qint64 n = checkedLength(num(c, 1));
-        c.interpreter.reserveMemory(n * qint64(sizeof(QChar)));
+        c.runtime.reserveMemory(n * qint64(sizeof(QChar)));
         return Value(QString(int(n), ch.isEmpty() ? QChar(u' ') : ch.at(0)));
     });
     l.addConstant("MaxInt", Value(qint64(2147483647)));
@@ -699,7 +699,7 @@ void declareSysUtils(Library& l)
     });
     // A script may pause briefly; a long sleep would freeze the program, so it is cut to 10 s.
     l.addRoutine("Sleep", 1, 1, [](Ctx& c) {
-        c.interpreter.sleep(qBound<qint64>(qint64(0), num(c, 0), qint64(10000)));
+        c.runtime.sleep(qBound<qint64>(qint64(0), num(c, 0), qint64(10000)));
         return Value();
     });
     l.addConstant("PathDelim", Value(QStringLiteral("/")));
@@ -981,7 +981,7 @@ void declareStrUtils(Library& l)
         const qint64 n = qMax<qint64>(0, num(c, 1));
         // n * size may not overflow on its way to the length check.
         const qint64 length = s.isEmpty() ? 0 : checkedLength(qMin(n, kMaxLength + 1) * s.size());
-        c.interpreter.reserveMemory(length * qint64(sizeof(QChar)));
+        c.runtime.reserveMemory(length * qint64(sizeof(QChar)));
         if (length == 0)
             return Value(QString());
         return Value(s.repeated(int(n)));

@@ -79,7 +79,7 @@ Value coerce(const Value& value, SType type)
 
 void conversionFailed(const Stmt* s, Frame& f, const ConversionError& e)
 {
-    f.in->throwError(s->pos, QStringLiteral("EConvertError"), e.message);
+    f.rt->throwError(s->pos, QStringLiteral("EConvertError"), e.message);
 }
 
 ConstExpr::ConstExpr(Value v) : value(std::move(v))
@@ -157,7 +157,7 @@ Flow ForStmt::exec(Frame& f)
     }
     if (downto ? first < last : first > last)
         return Flow::Normal;
-    Interpreter* in = f.in;
+    Runtime* rt = f.rt;
     qint64 i = first;
     if (varType == SType::Int) {
         // The common loop, on its own: an Integer variable holds an integer throughout.
@@ -171,7 +171,7 @@ Flow ForStmt::exec(Frame& f)
                     break;
                 return flow;
             }
-            in->checkpoint(pos);
+            rt->checkpoint(pos);
             if (i == last)
                 break;
             i += step;
@@ -192,7 +192,7 @@ Flow ForStmt::exec(Frame& f)
             break;
         if (flow == Flow::Exit)
             return flow;
-        in->checkpoint(pos);
+        rt->checkpoint(pos);
         if (i == last)
             break;
         downto ? --i : ++i;
@@ -202,21 +202,21 @@ Flow ForStmt::exec(Frame& f)
 
 Flow WhileStmt::exec(Frame& f)
 {
-    Interpreter* in = f.in;
+    Runtime* rt = f.rt;
     while (condition->evalBool(f)) {
         const Flow flow = execStatement(body.get(), f);
         if (flow == Flow::Break)
             break;
         if (flow == Flow::Exit)
             return flow;
-        in->checkpoint(pos);
+        rt->checkpoint(pos);
     }
     return Flow::Normal;
 }
 
 Flow RepeatStmt::exec(Frame& f)
 {
-    Interpreter* in = f.in;
+    Runtime* rt = f.rt;
     for (;;) {
         const Flow flow = execStatement(body.get(), f);
         if (flow == Flow::Break)
@@ -225,7 +225,7 @@ Flow RepeatStmt::exec(Frame& f)
             return flow;
         if (condition->evalBool(f))
             break;
-        in->checkpoint(pos);
+        rt->checkpoint(pos);
     }
     return Flow::Normal;
 }
@@ -241,7 +241,7 @@ Flow TryExceptStmt::exec(Frame& f)
         throw;
     } catch (...) {
         try {
-            f.in->rethrowAsScriptError(pos);
+            f.rt->rethrowAsScriptError(pos);
         } catch (const ScriptError& e) {
             caught = e;
         }
@@ -250,10 +250,10 @@ Flow TryExceptStmt::exec(Frame& f)
     if (caught.object.isUnassigned())
         caught.object = Value::object(std::make_shared<ExceptionData>(cls, caught.message));
     struct Handling {
-        Interpreter& in;
-        Handling(Interpreter& i, const ScriptError& e) : in(i) { in.handledErrors().push_back(e); }
-        ~Handling() { in.handledErrors().pop_back(); }
-    } handling(*f.in, caught);
+        Runtime& rt;
+        Handling(Runtime& r, const ScriptError& e) : rt(r) { rt.handledErrors().push_back(e); }
+        ~Handling() { rt.handledErrors().pop_back(); }
+    } handling(*f.rt, caught);
     for (const Handler& h : handlers) {
         if (cls->inheritsFrom(h.cls)) {
             if (h.slot >= 0)
@@ -287,10 +287,10 @@ Flow TryFinallyStmt::exec(Frame& f)
 Flow RaiseStmt::exec(Frame& f)
 {
     if (!exception) {
-        if (f.in->handledErrors().empty())
-            f.in->throwError(pos, QStringLiteral("EScriptError"),
+        if (f.rt->handledErrors().empty())
+            f.rt->throwError(pos, QStringLiteral("EScriptError"),
                              QStringLiteral("'raise' without an exception outside an exception handler"));
-        throw ScriptError(f.in->handledErrors().back());
+        throw ScriptError(f.rt->handledErrors().back());
     }
     const Value v = exception->eval(f);
     ScriptError e;
@@ -304,7 +304,7 @@ Flow RaiseStmt::exec(Frame& f)
         e.message = v.toString(); // raise 'text' raises an Exception with that message
     }
     e.pos = pos;
-    e.callStack = f.in->callStack();
+    e.callStack = f.rt->callStack();
     throw e;
 }
 
@@ -313,7 +313,7 @@ Flow WithStmt::exec(Frame& f)
     for (auto& [slot, expr] : objects) {
         Value v = expr->eval(f);
         if (!(v.isObject() || v.type() == ValueType::Class) || v.isNil())
-            f.in->throwError(expr->pos, QStringLiteral("EScriptError"),
+            f.rt->throwError(expr->pos, QStringLiteral("EScriptError"),
                              QStringLiteral("'with' needs an object, not %1").arg(v.typeName()));
         f.locals[slot] = std::move(v);
     }

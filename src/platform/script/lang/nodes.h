@@ -5,8 +5,9 @@
 // expressions over typed variables have fast paths (evalInt, evalBool) that avoid building
 // variant values, which is what keeps arithmetic loops within a small factor of native code.
 
-#include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/lexer.h"
+#include "platform/script/lang/library.h"
+#include "platform/script/lang/runtime.h"
 
 #include <memory>
 #include <vector>
@@ -17,7 +18,7 @@ namespace Script {
 struct Frame {
     Value* locals;
     Value* globals;
-    Interpreter* in;
+    Runtime* rt;            // the run it belongs to
     Frame* outer = nullptr; // the frame of the enclosing routine, for a nested routine
 };
 

@@ -12,7 +12,7 @@ namespace Script {
 namespace {
 [[noreturn]] void badOperands(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
 {
-    f.in->throwError(
+    f.rt->throwError(
         pos, QStringLiteral("EVariantError"),
         QStringLiteral("Operator %1 cannot be applied to %2 and %3").arg(tokenName(op), a.typeName(), b.typeName()));
 }
@@ -31,7 +31,7 @@ std::bitset<256> toBits(Frame& f, SourcePos pos, const Value& v)
         for (const Value& item : a->items) {
             const qint64 n = item.toOrdinal();
             if (n < 0 || n > 255)
-                f.in->throwError(pos, QStringLiteral("ERangeError"),
+                f.rt->throwError(pos, QStringLiteral("ERangeError"),
                                  QStringLiteral("Set element %1 out of range 0..255").arg(n));
             bits.set(size_t(n));
         }
@@ -148,7 +148,7 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
             const QString left = a.toString();
             const QString right = b.toString();
             // Checked before the copy: a string that doubles each turn would take all memory.
-            f.in->reserveMemory((qint64(left.size()) + right.size()) * qint64(sizeof(QChar)), pos);
+            f.rt->reserveMemory((qint64(left.size()) + right.size()) * qint64(sizeof(QChar)), pos);
             return Value(left + right);
         }
         if (isSetLike(a) && isSetLike(b))
@@ -190,7 +190,7 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
             break;
         const double d = b.toFloat();
         if (d == 0)
-            f.in->throwError(pos, QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+            f.rt->throwError(pos, QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
         return Value(a.toFloat() / d);
     }
     case Tok::Div:
@@ -199,7 +199,7 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
             break;
         const qint64 x = a.toInteger(), y = b.toInteger();
         if (y == 0)
-            f.in->throwError(pos, QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+            f.rt->throwError(pos, QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
         if (y == -1) // the one quotient that overflows
             return op == Tok::Div ? Value(qint64(0 - quint64(x))) : Value(qint64(0));
         return op == Tok::Div ? Value(x / y) : Value(x % y);
@@ -274,7 +274,7 @@ Value binaryOp(Frame& f, SourcePos pos, Tok op, const Value& a, const Value& b)
             return Value::nil();
         const ClassInfo* own = a.classInfo();
         if (!own || !own->inheritsFrom(cls))
-            f.in->throwError(pos, QStringLiteral("EInvalidCast"),
+            f.rt->throwError(pos, QStringLiteral("EInvalidCast"),
                              QStringLiteral("Invalid class typecast: %1 is not a %2").arg(a.typeName(), cls->name()));
         return a;
     }
@@ -312,7 +312,7 @@ Value unaryOp(Frame& f, SourcePos pos, Tok op, const Value& a)
     default:
         break;
     }
-    f.in->throwError(pos, QStringLiteral("EVariantError"),
+    f.rt->throwError(pos, QStringLiteral("EVariantError"),
                      QStringLiteral("Operator %1 cannot be applied to %2").arg(tokenName(op), a.typeName()));
 }
 
@@ -362,7 +362,7 @@ qint64 IntBinaryExpr::evalInt(Frame& f)
     case Tok::Div:
     case Tok::Mod:
         if (y == 0)
-            f.in->throwError(pos, QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+            f.rt->throwError(pos, QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
         if (y == -1)
             return op == Tok::Div ? qint64(0 - quint64(x)) : 0;
         return op == Tok::Div ? x / y : x % y;
@@ -579,7 +579,7 @@ Value SetExpr::eval(Frame& f)
         const qint64 low = e.low->eval(f).toOrdinal();
         const qint64 high = e.high ? e.high->eval(f).toOrdinal() : low;
         if (low < 0 || high > 255)
-            f.in->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Set element out of range 0..255"));
+            f.rt->throwError(pos, QStringLiteral("ERangeError"), QStringLiteral("Set element out of range 0..255"));
         for (qint64 n = low; n <= high; ++n)
             bits.set(size_t(n));
     }

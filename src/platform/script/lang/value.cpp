@@ -1,23 +1,16 @@
 #include "platform/script/lang/value.h"
 
-#include "platform/script/lang/classinfo.h"
 #include "platform/script/lang/datetime.h"
 
 #include <QDate>
-#include <QObject>
-#include <QPointer>
 
+#include <atomic>
 #include <cmath>
 
 namespace Script {
 
 namespace {
-struct QObjectData : ObjectData {
-    QPointer<QObject> target;
-    explicit QObjectData(QObject* o) : target(o) {}
-    QObject* qobject() const override { return target.data(); }
-    const ClassInfo* classInfo() const override { return target ? classOf(target->metaObject()) : nullptr; }
-};
+std::atomic<const ClassNaming*> s_naming{nullptr};
 
 [[noreturn]] void cannotConvert(const Value& v, const char* to)
 {
@@ -38,6 +31,17 @@ QString floatText(double f)
 }
 }
 
+void ClassNaming::install(const ClassNaming* naming)
+{
+    s_naming.store(naming, std::memory_order_release);
+}
+
+QString ClassNaming::nameOf(const ClassInfo& cls)
+{
+    const ClassNaming* naming = s_naming.load(std::memory_order_acquire);
+    return naming ? naming->className(cls) : QString();
+}
+
 const QString& Value::emptyText()
 {
     static const QString empty;
@@ -54,16 +58,6 @@ void Value::assignOwned(const Value& other)
         copyOwned(other);
     else
         m_p.i = other.m_p.i;
-}
-
-Value Value::object(QObject* object)
-{
-    return heapValue(ValueType::Object, object ? std::make_shared<QObjectData>(object) : nullptr);
-}
-
-Value Value::object(std::shared_ptr<ObjectData> data)
-{
-    return heapValue(ValueType::Object, std::move(data));
 }
 
 Value Value::array(std::shared_ptr<ArrayData> data)
@@ -194,7 +188,7 @@ QString Value::toString() const
         return text;
     }
     case ValueType::Class:
-        return m_p.cls ? m_p.cls->name() : QString();
+        return m_p.cls ? ClassNaming::nameOf(*m_p.cls) : QString();
     default:
         cannotConvert(*this, "String");
     }
@@ -271,7 +265,7 @@ QString Value::typeName() const
         if (!m_p.heap)
             return QStringLiteral("nil");
         const ClassInfo* c = classInfo();
-        return c ? c->name() : QStringLiteral("freed object");
+        return c ? ClassNaming::nameOf(*c) : QStringLiteral("freed object");
     }
     case ValueType::Class:
         return QStringLiteral("class reference");

@@ -30,6 +30,23 @@ enum class ValueType : std::uint8_t {
     Set,      // ordinals 0..255
 };
 
+// How a value names a class (the text of a class reference, the type name of an object) without
+// depending on the class table, which sits above values: the table installs its naming before it
+// makes its first class, so every class a value can hold is named through it.
+class ClassNaming
+{
+public:
+    virtual QString className(const ClassInfo& cls) const = 0;
+
+    // The naming lives as long as the process; installing again replaces it.
+    static void install(const ClassNaming* naming);
+    // The class's name, or an empty text while no naming is installed.
+    static QString nameOf(const ClassInfo& cls);
+
+protected:
+    ~ClassNaming() = default;
+};
+
 // Heap part of objects, arrays and sets; shared between copies of a value.
 struct HeapData {
     virtual ~HeapData() = default;
@@ -139,8 +156,8 @@ public:
         return v;
     }
     static Value nil() { return heapValue(ValueType::Object, nullptr); }
-    static Value object(QObject* object);
-    static Value object(std::shared_ptr<ObjectData> data);
+    // An object value of a QObject is made by the class table (objectValue), which knows its class.
+    static Value object(std::shared_ptr<ObjectData> data) { return heapValue(ValueType::Object, std::move(data)); }
     static Value classRef(const ClassInfo* cls)
     {
         Value v;

@@ -273,6 +273,31 @@ TEST(ScriptValue, AssignmentsFromPartsOfThemselves)
     EXPECT_TRUE(moved.rawString().isEmpty());
 }
 
+// A value names its class through the class table: a class reference reads as the class's name,
+// an object (a QObject or one the language makes) has its class's name as its type, also in the
+// message of a failed conversion; a freed QObject has no class left.
+TEST(ScriptValue, NamesItsClass)
+{
+    const ClassInfo* sample = defineClass(QStringLiteral("TSampleClass"), nullptr);
+    EXPECT_EQ(Value::classRef(sample).toString(), QStringLiteral("TSampleClass"));
+    EXPECT_EQ(Value::object(std::make_shared<ExceptionData>(sample, QString())).typeName(),
+              QStringLiteral("TSampleClass"));
+
+    auto* object = new QObject;
+    const Value held = objectValue(object);
+    EXPECT_EQ(held.typeName(), QStringLiteral("QObject"));
+    EXPECT_EQ(held.classInfo(), classOf(&QObject::staticMetaObject));
+    try {
+        held.toInteger();
+        ADD_FAILURE() << "an object converted to an integer";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Could not convert QObject to Integer"));
+    }
+    delete object;
+    EXPECT_EQ(held.typeName(), QStringLiteral("freed object"));
+    EXPECT_EQ(objectValue(nullptr).typeName(), QStringLiteral("nil"));
+}
+
 TEST(ScriptInterpreter, UnknownUnitIsACompileError)
 {
     EXPECT_EQ(diagnosticsOf(QStringLiteral("uses SysUtils, NoSuchUnit;\nbegin end.")).value(0),
