@@ -3,7 +3,6 @@
 #include "platform/base/eventdispatch.h"
 #include "platform/base/stringlist.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fieldfactory.h"
@@ -26,19 +25,15 @@ TDataSet::~TDataSet()
     const QList<TField*> fields = m_fields->list();
     m_fields->clear();
     for (TField* f : fields) {
-        if (f->Owner() == this) {
-            f->m_dataSet = nullptr;
+        f->forgetDataSet();
+        if (f->Owner() == this)
             delete f;
-        } else {
-            f->m_dataSet = nullptr;
-            f->m_column = -1;
-        }
     }
     const auto sources = m_dataSources;
     m_dataSources.clear();
-    for (const QPointer<TDataSource>& ds : sources) {
-        if (ds && ds->DataSet() == this)
-            ds->SetDataSet(nullptr);
+    for (const Follower& ds : sources) {
+        if (ds.guard)
+            ds.follower->dataSetDestroyed(this);
     }
 }
 
@@ -252,20 +247,27 @@ void TDataSet::detachField(TField* field)
     m_fields->remove(field);
 }
 
+int TDataSet::fieldIndex(const TField* field) const
+{
+    return m_fields->IndexOf(field);
+}
+
 void TDataSet::moveField(TField* field, int index)
 {
     m_fields->move(m_fields->IndexOf(field), index);
 }
 
-void TDataSet::attachDataSource(TDataSource* source)
+void TDataSet::attachDataSource(TDataSetFollower* source)
 {
-    if (!m_dataSources.contains(source))
-        m_dataSources.append(source);
+    const bool known = std::any_of(m_dataSources.cbegin(), m_dataSources.cend(),
+                                   [source](const Follower& f) { return f.follower == source; });
+    if (!known)
+        m_dataSources.append({dynamic_cast<QObject*>(source), source});
 }
 
-void TDataSet::detachDataSource(TDataSource* source)
+void TDataSet::detachDataSource(TDataSetFollower* source)
 {
-    m_dataSources.removeAll(QPointer<TDataSource>(source));
+    m_dataSources.removeIf([source](const Follower& f) { return f.follower == source; });
 }
 
 void TDataSet::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const
@@ -699,9 +701,10 @@ void TDataSet::notify(Notice notice, TField* field)
         return;
     }
     const auto sources = m_dataSources;
-    for (const QPointer<TDataSource>& ds : sources) {
-        if (!ds)
+    for (const Follower& f : sources) {
+        if (!f.guard)
             continue;
+        TDataSetFollower* ds = f.follower;
         switch (notice) {
         case Notice::DataSetChange:
         case Notice::RecordChange:

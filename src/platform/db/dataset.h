@@ -2,7 +2,9 @@
 
 #include "platform/base/component.h"
 #include "platform/base/method.h"
+#include "platform/db/datasetfollower.h"
 #include "platform/db/dbtypes.h"
+#include "platform/db/fieldhost.h"
 #include "platform/db/recordstore.h"
 
 #include <QPointer>
@@ -10,7 +12,6 @@
 
 #include <memory>
 
-class TDataSource;
 class TField;
 class TFieldDefs;
 class TFields;
@@ -36,7 +37,10 @@ class TStrings;
 // that pass over the records once. Filters and master ranges still apply; moving back, ordering,
 // finding and editing raise. Datasets that hold their records in memory anyway (client datasets)
 // ignore it.
-class TDataSet : public TComponent
+//
+// Its fields reach it as a TFieldHost and its data sources follow it as TDataSetFollowers: the
+// field classes need nothing of the dataset, and the dataset nothing of the data sources.
+class TDataSet : public TComponent, public TFieldHost
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/db/fields.h")
@@ -159,23 +163,27 @@ public:
 
     // Raise "Cannot perform this operation on a closed/open dataset" naming the dataset.
     void checkActive() const;
-    void checkInactive() const;
+    void checkInactive() const final;
 
     // Reads FieldDefs from the source of a closed dataset (FieldDefs.Update).
-    void updateFieldDefs();
+    void updateFieldDefs() final;
 
     // The message of the last open that failed while a form was read for design.
     QString lastError() const { return m_lastError; }
 
-    // Used by the fields: the value a field shows in the current state and writing one.
-    const QVariant& fieldValueRef(const TField* field) const;
-    void setFieldValue(TField* field, const QVariant& value);
-    void attachField(TField* field);
-    void detachField(TField* field);
-    void moveField(TField* field, int index);
-    // Used by data sources.
-    void attachDataSource(TDataSource* source);
-    void detachDataSource(TDataSource* source);
+    // Used by the fields (TFieldHost): the value a field shows in the current state and writing
+    // one, and the field list.
+    TDataSet* asDataSet() final { return this; }
+    TComponent* asComponent() final { return this; }
+    const QVariant& fieldValueRef(const TField* field) const final;
+    void setFieldValue(TField* field, const QVariant& value) final;
+    void attachField(TField* field) final;
+    void detachField(TField* field) final;
+    int fieldIndex(const TField* field) const final;
+    void moveField(TField* field, int index) final;
+    // Used by data sources; a follower must be a QObject as well.
+    void attachDataSource(TDataSetFollower* source);
+    void detachDataSource(TDataSetFollower* source);
 
     void Loaded() override;
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
@@ -280,7 +288,12 @@ private:
 
     Db::TDataSetState m_state = Db::dsInactive;
     std::unique_ptr<TFields> m_fields;
-    QList<QPointer<TDataSource>> m_dataSources;
+    // The data sources told of changes; the guard skips one deleted while others are told.
+    struct Follower {
+        QPointer<QObject> guard;
+        TDataSetFollower* follower;
+    };
+    QList<Follower> m_dataSources;
     // Store indexes of the records shown, in order, and the position of the current one.
     QList<int> m_view;
     int m_cursor = -1;

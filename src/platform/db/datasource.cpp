@@ -113,6 +113,12 @@ void TDataSource::notifyUpdateData()
     fireEvent<EDatabaseError>(m_onUpdateData, this);
 }
 
+void TDataSource::dataSetDestroyed(TDataSet* dataSet)
+{
+    if (m_dataSet == dataSet)
+        SetDataSet(nullptr);
+}
+
 void TDataSource::Notification(TComponent* component, Operation operation)
 {
     TComponent::Notification(component, operation);

@@ -2,6 +2,7 @@
 
 #include "platform/base/component.h"
 #include "platform/base/method.h"
+#include "platform/db/datasetfollower.h"
 #include "platform/db/dbtypes.h"
 
 #include <QPointer>
@@ -40,7 +41,7 @@ private:
 //
 // A control that lets the user type calls Edit() first: with AutoEdit on it puts a browsing
 // dataset into edit state, and it tells whether the dataset is now editing.
-class TDataSource : public TComponent
+class TDataSource : public TComponent, public TDataSetFollower
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/db/dataset.h")
@@ -72,9 +73,10 @@ public:
     bool IsLinkedTo(const TField* field) const;
 
     // Called by the dataset.
-    void notifyDataChange(TField* field);
-    void notifyStateChange();
-    void notifyUpdateData();
+    void notifyDataChange(TField* field) override;
+    void notifyStateChange() override;
+    void notifyUpdateData() override;
+    void dataSetDestroyed(TDataSet* dataSet) override;
 
 Q_SIGNALS:
     void DataChange(TField* field);

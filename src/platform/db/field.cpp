@@ -2,8 +2,6 @@
 
 #include "platform/base/eventdispatch.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/dataset.h"
-#include "platform/db/fields.h"
 #include "platform/base/formatsettings.h"
 
 #include <cmath>
@@ -12,45 +10,54 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSet* TField::DataSet() const
 {
-    return m_dataSet;
+    return m_host ? m_host->asDataSet() : nullptr;
 }
 
 TDataSet* TField::LookupDataSet() const
 {
-    return m_lookupDataSet;
+    return m_lookupHost ? m_lookupHost->asDataSet() : nullptr;
 }
 
 TField::~TField()
 {
-    if (m_dataSet)
-        m_dataSet->detachField(this);
+    if (m_host)
+        m_host->detachField(this);
 }
 
-void TField::SetDataSet(TDataSet* dataSet)
+void TField::SetDataSet(TFieldHost* dataSet)
 {
-    if (dataSet == m_dataSet)
+    if (dataSet == m_host)
         return;
-    if (m_dataSet)
-        m_dataSet->checkInactive();
+    if (m_host)
+        m_host->checkInactive();
     if (dataSet)
         dataSet->checkInactive();
-    if (m_dataSet) {
-        m_dataSet->RemoveFreeNotification(this);
-        m_dataSet->detachField(this);
+    if (m_host) {
+        RemoveFreeNotification(m_dataSet);
+        m_host->detachField(this);
     }
-    m_dataSet = dataSet;
+    m_host = dataSet;
+    m_dataSet = dataSet ? dataSet->asComponent() : nullptr;
     m_column = -1;
     if (dataSet) {
         dataSet->attachField(this);
-        if (Owner() != dataSet)
-            FreeNotification(dataSet);
+        if (Owner() != m_dataSet)
+            FreeNotification(m_dataSet);
     }
+}
+
+void TField::forgetDataSet()
+{
+    m_host = nullptr;
+    m_dataSet = nullptr;
+    m_column = -1;
 }
 
 void TField::SetFieldName(const QString& name)
 {
-    if (m_dataSet && m_dataSet->Active() && name.compare(m_fieldName, Qt::CaseInsensitive) != 0)
-        m_dataSet->checkInactive();
+    // Renaming a field of an open dataset raises.
+    if (m_host && name.compare(m_fieldName, Qt::CaseInsensitive) != 0)
+        m_host->checkInactive();
     m_fieldName = name;
 }
 
@@ -63,8 +70,8 @@ void TField::SetFieldKind(Db::TFieldKind kind)
 {
     if (kind == m_fieldKind)
         return;
-    if (m_dataSet)
-        m_dataSet->checkInactive();
+    if (m_host)
+        m_host->checkInactive();
     m_fieldKind = kind;
 }
 
@@ -86,13 +93,13 @@ void TField::SetLookup(bool on)
 
 qint32 TField::Index() const
 {
-    return m_dataSet ? m_dataSet->Fields()->IndexOf(this) : -1;
+    return m_host ? m_host->fieldIndex(this) : -1;
 }
 
 void TField::SetIndex(qint32 index)
 {
-    if (m_dataSet)
-        m_dataSet->moveField(this, index);
+    if (m_host)
+        m_host->moveField(this, index);
 }
 
 void TField::SetVisible(bool on)
@@ -105,8 +112,8 @@ void TField::SetSize(qint32 size)
     if (size == m_size)
         return;
     checkSize(size);
-    if (m_dataSet)
-        m_dataSet->checkInactive();
+    if (m_host)
+        m_host->checkInactive();
     m_size = size;
 }
 
@@ -116,17 +123,18 @@ void TField::checkSize(int size) const
         throw EDatabaseError(QStringLiteral("Invalid field size"));
 }
 
-void TField::SetLookupDataSet(TDataSet* dataSet)
+void TField::SetLookupDataSet(TFieldHost* dataSet)
 {
-    if (dataSet == m_lookupDataSet)
+    if (dataSet == m_lookupHost)
         return;
-    if (dataSet == m_dataSet && dataSet)
+    if (dataSet == m_host && dataSet)
         throw EDatabaseError(QStringLiteral("Circular data link is not allowed"));
-    if (m_lookupDataSet)
+    if (m_lookupHost)
         RemoveFreeNotification(m_lookupDataSet);
-    m_lookupDataSet = dataSet;
+    m_lookupHost = dataSet;
+    m_lookupDataSet = dataSet ? dataSet->asComponent() : nullptr;
     if (dataSet)
-        FreeNotification(dataSet);
+        FreeNotification(m_lookupDataSet);
 }
 
 void TField::Notification(TComponent* component, Operation operation)
@@ -134,17 +142,17 @@ void TField::Notification(TComponent* component, Operation operation)
     TComponent::Notification(component, operation);
     if (operation != Operation::Remove)
         return;
-    if (component == m_lookupDataSet)
+    if (component == m_lookupDataSet) {
         m_lookupDataSet = nullptr;
-    if (component == m_dataSet) {
-        m_dataSet = nullptr;
-        m_column = -1;
+        m_lookupHost = nullptr;
     }
+    if (component == m_dataSet)
+        forgetDataSet();
 }
 
 bool TField::isDynamic() const
 {
-    return m_dataSet && Owner() == m_dataSet;
+    return m_host && Owner() == m_dataSet;
 }
 
 TComponent* TField::GetParentComponent() const
@@ -154,7 +162,7 @@ TComponent* TField::GetParentComponent() const
 
 void TField::SetParentComponent(TComponent* parent)
 {
-    if (auto* ds = qobject_cast<TDataSet*>(parent))
+    if (auto* ds = dynamic_cast<TFieldHost*>(parent))
         SetDataSet(ds);
 }
 
@@ -166,14 +174,14 @@ QVariant TField::Value() const
 const QVariant& TField::valueRef() const
 {
     static const QVariant null;
-    return m_dataSet ? m_dataSet->fieldValueRef(this) : null;
+    return m_host ? m_host->fieldValueRef(this) : null;
 }
 
 void TField::SetValue(const QVariant& value)
 {
-    if (!m_dataSet)
+    if (!m_host)
         throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
-    m_dataSet->setFieldValue(this, value.isNull() ? QVariant() : convertValue(value));
+    m_host->setFieldValue(this, value.isNull() ? QVariant() : convertValue(value));
 }
 
 void TField::changed()

@@ -3,6 +3,7 @@
 #include "platform/base/component.h"
 #include "platform/base/method.h"
 #include "platform/db/dbtypes.h"
+#include "platform/db/fieldhost.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -17,6 +18,9 @@ class TDataSet;
 //
 // Each subclass fixes a data type and converts assigned values to its own kind, refusing values
 // that do not fit (an integer out of range, text longer than Size) with an error naming the field.
+//
+// A field reaches its dataset only through TFieldHost; the setters take the dataset as that host,
+// which every TDataSet is.
 class TField : public TComponent
 {
     Q_OBJECT
@@ -63,7 +67,7 @@ public:
 
     TDataSet* DataSet() const;
     // Moves the field to another dataset's field list; both datasets must be closed.
-    void SetDataSet(TDataSet* dataSet);
+    void SetDataSet(TFieldHost* dataSet);
     Db::TFieldType DataType() const { return m_dataType; }
 
     const QString& FieldName() const { return m_fieldName; }
@@ -99,7 +103,7 @@ public:
     QString KeyFields() const { return m_keyFields; }
     void SetKeyFields(const QString& names) { m_keyFields = names; }
     TDataSet* LookupDataSet() const;
-    void SetLookupDataSet(TDataSet* dataSet);
+    void SetLookupDataSet(TFieldHost* dataSet);
     QString LookupKeyFields() const { return m_lookupKeyFields; }
     void SetLookupKeyFields(const QString& names) { m_lookupKeyFields = names; }
     QString LookupResultField() const { return m_lookupResultField; }
@@ -168,7 +172,14 @@ protected:
 private:
     friend class TDataSet;
 
-    QPointer<TDataSet> m_dataSet;
+    // The dataset going away: the field forgets it without telling it.
+    void forgetDataSet();
+
+    // The dataset the field belongs to, as a component (cleared by free notification, or by the
+    // dataset itself when it owns the field) and as the field talks to it; set and cleared
+    // together. The lookup dataset likewise.
+    QPointer<TComponent> m_dataSet;
+    TFieldHost* m_host = nullptr;
     Db::TFieldType m_dataType = Db::ftUnknown;
     Db::TFieldKind m_fieldKind = Db::fkData;
     QString m_fieldName;
@@ -183,7 +194,8 @@ private:
     bool m_visible = true;
     bool m_lookupCache = false;
     QString m_keyFields;
-    QPointer<TDataSet> m_lookupDataSet;
+    QPointer<TComponent> m_lookupDataSet;
+    TFieldHost* m_lookupHost = nullptr;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
     TMethod m_onChange;

@@ -1,7 +1,8 @@
 #include "platform/db/fielddefs.h"
 
+#include "platform/base/component.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/dataset.h"
+#include "platform/db/fieldhost.h"
 
 TFieldDef::TFieldDef(TCollection* collection) : TCollectionItem(collection) {}
 
@@ -35,7 +36,7 @@ void TFieldDef::SetRequired(bool on)
     Changed();
 }
 
-TFieldDefs::TFieldDefs(TDataSet* dataSet) : TCollection(&TFieldDef::staticMetaObject, dataSet), m_dataSet(dataSet) {}
+TFieldDefs::TFieldDefs(TComponent* dataSet) : TCollection(&TFieldDef::staticMetaObject, dataSet), m_dataSet(dataSet) {}
 
 TFieldDef* TFieldDefs::Add(const QString& name, Db::TFieldType dataType, qint32 size, bool required)
 {
@@ -75,6 +76,6 @@ TFieldDef* TFieldDefs::Find(const QString& name) const
 
 void TFieldDefs::Update()
 {
-    if (m_dataSet)
-        m_dataSet->updateFieldDefs();
+    if (auto* host = dynamic_cast<TFieldHost*>(m_dataSet))
+        host->updateFieldDefs();
 }

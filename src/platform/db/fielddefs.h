@@ -3,7 +3,7 @@
 #include "platform/base/collection.h"
 #include "platform/db/dbtypes.h"
 
-class TDataSet;
+class TComponent;
 
 // The description of one column a dataset can hold: its name, data type and size. A client dataset
 // builds its records from them (CreateDataSet); a query learns them from the database.
@@ -46,7 +46,9 @@ class TFieldDefs : public TCollection
     Q_OBJECT
 
 public:
-    explicit TFieldDefs(TDataSet* dataSet);
+    // `dataSet` owns the definitions and names their errors; Update asks it to read them when it
+    // is a TFieldHost.
+    explicit TFieldDefs(TComponent* dataSet);
 
     TFieldDef* Items(int index) const { return static_cast<TFieldDef*>(TCollection::Items(index)); }
     TFieldDef* operator[](int index) const { return Items(index); }
@@ -60,8 +62,6 @@ public:
     // Reads the definitions from the dataset's source without opening it.
     Q_INVOKABLE void Update();
 
-    TDataSet* dataSet() const { return m_dataSet; }
-
 private:
-    TDataSet* m_dataSet;
+    TComponent* m_dataSet;
 };

@@ -1,10 +1,10 @@
 #include "platform/db/fields.h"
 
+#include "platform/base/component.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
-TFields::TFields(TDataSet* dataSet) : QObject(nullptr), m_dataSet(dataSet) {}
+TFields::TFields(TComponent* dataSet) : QObject(nullptr), m_dataSet(dataSet) {}
 
 TField* TFields::Fields(int index) const
 {

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-class TDataSet;
+class TComponent;
 class TField;
 
 // The fields of a dataset in their order. It does not own them: persistent fields belong to the
@@ -15,7 +15,8 @@ class TFields : public QObject
     Q_PROPERTY(qint32 Count READ Count)
 
 public:
-    explicit TFields(TDataSet* dataSet);
+    // `dataSet` names the list's errors.
+    explicit TFields(TComponent* dataSet);
 
     int Count() const { return int(m_fields.size()); }
     Q_INVOKABLE TField* Fields(int index) const;
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    TDataSet* m_dataSet;
+    TComponent* m_dataSet;
     QList<TField*> m_fields;
     // Where the last name was found: loops read fields in a fixed order, so the next name is
     // usually the following field.

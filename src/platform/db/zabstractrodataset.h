@@ -4,6 +4,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/sqlitecolumns.h"
 #include "platform/db/sqlitereader.h"
+#include "platform/db/zconnection.h"
 
 #include <QPointer>
 
@@ -12,7 +13,6 @@
 class TDataSource;
 class TParams;
 class TStrings;
-class TZConnection;
 class QSqlQuery;
 
 // A dataset whose records come from a statement run on a TZConnection: the common part of
@@ -29,13 +29,12 @@ class QSqlQuery;
 //
 // IndexFieldNames orders the records by fields ("NOME;CODIGO"); names that are no field of the
 // dataset (an index name) leave the order alone.
-class TZAbstractRODataset : public TDataSet
+class TZAbstractRODataset : public TDataSet, public TZConnectionReader
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/base/stringlist.h")
     Q_MOC_INCLUDE("platform/db/datasource.h")
     Q_MOC_INCLUDE("platform/db/params.h")
-    Q_MOC_INCLUDE("platform/db/zconnection.h")
     Q_PROPERTY(TZConnection* Connection READ Connection WRITE SetConnection)
     Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString IndexFieldNames READ IndexFieldNames WRITE SetIndexFieldNames)
@@ -75,7 +74,7 @@ public:
     // The statement text as stored (the query's SQL; tables and procedures build theirs).
     TStrings* statementLines() const { return m_sql; }
     // The connection was lost: a forward-only read in progress raises on its next row.
-    void releaseReader();
+    void releaseReader() override;
 
 protected:
     // The SQL that reads the records; raises when there is nothing to run.

@@ -4,7 +4,6 @@
 #include "platform/base/stringlist.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
-#include "platform/db/zabstractrodataset.h"
 #include "platform/db/likepattern.h"
 
 #include <QFileInfo>
@@ -258,7 +257,7 @@ void TZConnection::closeReaderConnection(const QString& name)
 void TZConnection::releaseReaders()
 {
     for (const QPointer<TDataSet>& ds : std::as_const(m_dataSets)) {
-        if (auto* reader = qobject_cast<TZAbstractRODataset*>(ds.data()))
+        if (auto* reader = dynamic_cast<TZConnectionReader*>(ds.data()))
             reader->releaseReader();
     }
     for (const QString& name : std::as_const(m_readerConnections)) {

@@ -13,6 +13,20 @@ class QSqlQuery;
 class TDataSet;
 class TStrings;
 
+// A dataset that reads rows through a connection, as the connection sees it when it closes
+// (TZAbstractRODataset is the one there is): a statement still being read is let go, and a
+// reader connection the dataset holds is the connection's to close.
+class TZConnectionReader
+{
+public:
+    // The connection was lost or closed under the dataset: a forward-only read in progress
+    // raises on its next row.
+    virtual void releaseReader() = 0;
+
+protected:
+    ~TZConnectionReader() = default;
+};
+
 // A connection to one database, shared by the datasets that name it. Protocol names the kind of
 // server ("postgresql-8", "firebird-2.1", "sqlite-3", ...); they map to Qt SQL drivers: SQLite,
 // PostgreSQL, MySQL/MariaDB, Firebird/InterBase (the "firebirdd" kinds open a database file with
@@ -133,6 +147,7 @@ public:
     // Raises EConnectionLostError when the server no longer answers on the open connection.
     void checkAnswers(const QString& context);
     [[noreturn]] void raiseLost(const QString& context, const QString& reason = QString());
+    // A registered dataset that is a TZConnectionReader as well is told when the connection closes.
     void registerDataSet(TDataSet* dataSet);
     void unregisterDataSet(TDataSet* dataSet);
 

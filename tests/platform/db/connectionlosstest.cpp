@@ -134,6 +134,36 @@ TEST_P(ConnectionLossTest, OpenRefreshPostAndForwardReadingReportTheLossAndTheNe
     EXPECT_EQ(rows, 300);
 }
 
+// A statement that finds the connection lost ends it for every dataset on it: a forward-only read
+// in progress (on PostgreSQL through a session of its own, which stays alive) then raises the loss
+// on its next row instead of reading on.
+TEST_P(ConnectionLossTest, ALossFoundByAnotherStatementStopsAForwardReadInProgress)
+{
+    const QString t = table(QStringLiteral("ITENS"));
+    exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))").arg(t));
+    connection()->StartTransaction();
+    for (int id = 1; id <= 300; ++id)
+        exec(QStringLiteral("INSERT INTO %1 (ID, NOME) VALUES (%2, 'i%2')").arg(t).arg(id));
+    connection()->Commit();
+
+    TZQuery reader;
+    reader.SetConnection(connection());
+    reader.SQL()->SetText(QStringLiteral("SELECT a.ID, b.NOME FROM %1 a, %1 b").arg(t));
+    reader.SetForwardOnly(true);
+    reader.Open();
+    reader.Next();
+
+    endSession();
+    TZQuery other;
+    other.SetConnection(connection());
+    other.SQL()->SetText(QStringLiteral("SELECT ID FROM %1").arg(t));
+    expectLoss("other.Open", [&] { other.Open(); });
+    expectLoss("forward read", [&] {
+        for (int rows = 0; !reader.Eof() && rows < 100000; ++rows)
+            reader.Next();
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ConnectionLossTest, TESSARY_DB_BACKENDS, backendName);
 
 } // namespace

@@ -254,6 +254,52 @@ TEST(DataSet, DataSourceTellsControlsWhatChanged)
     EXPECT_EQ(state.size(), 1);
 }
 
+// What follows a dataset may go while the dataset tells it, and outlives the dataset: a source
+// deleted by another's handler is not told; a deleted dataset leaves its sources inactive, and its
+// persistent fields and the fields that looked values up in it without it.
+TEST(DataSet, SourcesAndFieldsMayGoAndOutliveTheirDataSets)
+{
+    TComponent form;
+    auto* ds = new TClientDataSet(&form);
+    auto* nome = new TStringField(&form);
+    nome->SetFieldName(QStringLiteral("NOME"));
+    nome->SetDataSet(ds);
+    auto* qtd = new TIntegerField(&form);
+    qtd->SetFieldName(QStringLiteral("QTD"));
+    qtd->SetDataSet(ds);
+    auto* other = new TClientDataSet(&form);
+    auto* looked = new TStringField(&form);
+    looked->SetFieldName(QStringLiteral("NOME"));
+    looked->SetFieldKind(Db::fkLookup);
+    looked->SetLookupDataSet(ds);
+    looked->SetDataSet(other);
+    fill(*ds);
+
+    TDataSource first;
+    auto* second = new TDataSource;
+    TDataSource third;
+    for (TDataSource* source : {&first, second, &third})
+        source->SetDataSet(ds);
+    QObject::connect(&first, &TDataSource::DataChange, &first, [&second] {
+        delete second;
+        second = nullptr;
+    });
+    QSignalSpy told(&third, &TDataSource::DataChange);
+    ds->Next();
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(nome->AsString(), QStringLiteral("uva"));
+
+    delete ds;
+    EXPECT_EQ(third.DataSet(), nullptr);
+    EXPECT_EQ(third.State(), Db::dsInactive);
+    EXPECT_EQ(nome->DataSet(), nullptr);
+    EXPECT_TRUE(nome->IsNull());
+    EXPECT_THROW(qtd->SetAsInteger(1), EDatabaseError);
+    EXPECT_EQ(looked->LookupDataSet(), nullptr);
+    EXPECT_EQ(looked->DataSet(), other);
+}
+
 TEST(DataSet, LocateLookupAndIndexOrder)
 {
     TClientDataSet ds;
