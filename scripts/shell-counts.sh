@@ -35,8 +35,14 @@ for global in FormForma FormProjeto; do
   count "uses of $global (lines / files)" "$(echo -n "$uses" | grep -c . || true) / $(echo -n "$uses" | cut -d: -f1 | sort -u | grep -c . || true)"
 done
 
-count "static hooks on windows (static std::function&)" "$(g -rhE 'static std::function<[^;]*>& *[A-Za-z]+\(\);' "${subsystems[@]}" | wc -l)"
-count "  of which show-modal hooks" "$(g -rhE 'static std::function<[^;]*>& *[A-Za-z]*[Mm]odal[A-Za-z]*\(\);' "${subsystems[@]}" | wc -l)"
+# A hook is a static member answering a std::function by reference, spelled out or through a type
+# alias of one (`using ScheduleProc = std::function<...>;`).
+hookType='std::function<[^;]*>'
+for alias in $(g -rhoE 'using +[A-Za-z_][A-Za-z_0-9]* *= *std::function<' "${subsystems[@]}" | sed -E 's/using +([A-Za-z_0-9]+).*/\1/' | sort -u); do
+  hookType="$hookType|([A-Za-z_][A-Za-z_0-9]*::)?$alias"
+done
+count "static hooks on windows (static std::function&)" "$(g -rhE "static ($hookType)& *[A-Za-z]+\(\);" "${subsystems[@]}" | wc -l)"
+count "  of which show-modal hooks" "$(g -rhE "static ($hookType)& *[A-Za-z]*[Mm]odal[A-Za-z]*\(\);" "${subsystems[@]}" | wc -l)"
 count "windows clicking another window's button" "$(g -rnP '\w+->(?!SetOn|On)\w+Click\(' "${subsystems[@]}" --include='*.cpp' | wc -l)"
 count "run state read from a control's enabled state" "$(g -rnE '(BForma[A-Za-z]+|MExecutar|MParar)->(Enabled|isEnabled)\(\)' "${subsystems[@]}" --include='*.cpp' | wc -l)"
 

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QWidget>
 
@@ -139,14 +138,6 @@ SqlSyntax dialectOfIndex(int index)
 {
     return index >= 0 && index <= int(SqlSyntax::Sybase) ? SqlSyntax(index) : SqlSyntax::Ansi92;
 }
-}
-
-std::function<void(const QString& file)>& TfmAQBuilder::OpenFileProc()
-{
-    static std::function<void(const QString&)> proc = [](const QString& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    };
-    return proc;
 }
 
 QString& TfmAQBuilder::exportFolder()
@@ -685,8 +676,9 @@ void TfmAQBuilder::exportTo(GridExport::Format format)
     GridExport::Options options;
     options.titleRow = item.title;
     GridExport::write(DataSource->DataSet(), format, file, options);
-    if (item.view)
-        OpenFileProc()(file);
+    // The desktop's viewer for the file's kind (a user service, so a test sees what was opened).
+    if (item.view && userServices().openUrl)
+        userServices().openUrl(QUrl::fromLocalFile(file));
     userServices().showMessage(QLatin1String(item.prefix) + file);
 }
 

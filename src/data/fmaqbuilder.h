@@ -116,8 +116,6 @@ public:
     // The builder could not read a statement.
     void QueryBuilderSQLError(const QString& message, int position);
 
-    // Opens an exported file in the desktop's viewer; tests replace it.
-    static std::function<void(const QString& file)>& OpenFileProc();
     // Where the export files go; the executable's folder unless a test sets it.
     static QString& exportFolder();
 

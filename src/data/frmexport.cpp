@@ -1,11 +1,14 @@
 #include "data/frmexport.h"
 
 #include "data/gridexport.h"
+#include "data/placecontrol.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/checkbox.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/radiogroup.h"
 #include "platform/controls/userservices.h"
@@ -16,19 +19,9 @@
 #include "platform/dbcontrols/dbnavigator.h"
 
 #include <QClipboard>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -64,58 +57,7 @@ const FormatItem kFormats[] = {
 constexpr int kFormatCount = int(std::size(kFormats));
 constexpr int kWizardItem = 0;
 constexpr int kClipboardItem = 15;
-// How often the status window is drawn while records are written.
-constexpr int kStatusIntervalMs = 100;
 
-// The wizard's own window: the formats that can be written, and the file; the file's extension
-// follows the format chosen.
-bool showWizard(TfrmExport::WizardChoice& choice)
-{
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Export Wizard"));
-    dialog.resize(460, 420);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Export component/File format:"), &dialog));
-    auto* formats = new QListWidget(&dialog);
-    const QList<int> items = TfrmExport::writableItems();
-    for (int item : items)
-        formats->addItem(QLatin1String(kFormats[item].text));
-    layout->addWidget(formats);
-    layout->addWidget(new QLabel(QStringLiteral("File:"), &dialog));
-    auto* fileRow = new QHBoxLayout;
-    auto* file = new QLineEdit(choice.fileName, &dialog);
-    auto* browse = new QPushButton(QStringLiteral("..."), &dialog);
-    fileRow->addWidget(file);
-    fileRow->addWidget(browse);
-    layout->addLayout(fileRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(formats, &QListWidget::currentRowChanged, &dialog, [&](int row) {
-        const int item = items.value(row, -1);
-        const bool toFile = item != kClipboardItem;
-        file->setEnabled(toFile);
-        browse->setEnabled(toFile);
-        if (!toFile || item < 0)
-            return;
-        const QFileInfo info(file->text().isEmpty() ? TfrmExport::exportFileName(item) : file->text());
-        file->setText(
-            info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QLatin1String(kFormats[item].extension)));
-    });
-    QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
-        TSaveDialog save;
-        save.SetFileName(file->text());
-        if (save.Execute())
-            file->setText(save.FileName());
-    });
-    formats->setCurrentRow(std::max(0, int(items.indexOf(choice.item))));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    choice.item = items.value(formats->currentRow(), -1);
-    choice.fileName = file->text().trimmed();
-    return true;
-}
 }
 
 TfrmExport::TfrmExport(TComponent* AOwner) : TForm(AOwner)
@@ -238,37 +180,6 @@ QList<int> TfrmExport::writableItems()
     return items;
 }
 
-std::function<bool(TfrmExport::WizardChoice&)>& TfrmExport::WizardProc()
-{
-    static std::function<bool(WizardChoice&)> proc = showWizard;
-    return proc;
-}
-
-std::function<TfrmExport::StatusWindow()>& TfrmExport::StatusWindowProc()
-{
-    static std::function<StatusWindow()> proc = [] {
-        auto window = std::make_shared<QProgressDialog>();
-        window->setWindowTitle(QStringLiteral("Export Options"));
-        window->setWindowModality(Qt::ApplicationModal);
-        window->setMinimumDuration(0);
-        window->setAutoClose(false);
-        window->setAutoReset(false);
-        auto sinceShown = std::make_shared<QElapsedTimer>();
-        return StatusWindow([window, sinceShown](int done, int total) {
-            // Drawn a few times a second, not on every record: drawing costs far more than writing.
-            if (done > 0 && done < total && sinceShown->isValid() && sinceShown->elapsed() < kStatusIntervalMs)
-                return !window->wasCanceled();
-            sinceShown->start();
-            window->setMaximum(qMax(total, 1));
-            window->setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(total));
-            // A modal progress dialog lets pending events (the Cancel button) run here.
-            window->setValue(qMin(done, window->maximum()));
-            return !window->wasCanceled();
-        });
-    };
-    return proc;
-}
-
 void TfrmExport::btnExportDSClick(QObject*)
 {
     m_options.fromGrid = rbExportFromGrid->Checked();
@@ -288,10 +199,11 @@ void TfrmExport::btnExportDSClick(QObject*)
         run(item, exportFileName(item));
         return;
     }
-    WizardChoice choice{1, exportFileName(1)};
-    if (!WizardProc()(choice))
+    TExportWizard wizard;
+    wizard.propose({1, exportFileName(1)});
+    if (wizard.ShowModal() != ModalResults::mrOk)
         return;
-    run(choice.item, choice.fileName);
+    run(wizard.Choice.item, wizard.Choice.fileName);
 }
 
 void TfrmExport::run(int item, const QString& fileName)
@@ -321,10 +233,9 @@ void TfrmExport::run(int item, const QString& fileName)
     if (m_options.amountInRed)
         o.cellColour = AmountInRed;
     // Opened here so that it closes when the run ends, written or not.
-    StatusWindow status;
-    if (m_options.animatedStatus && StatusWindowProc())
-        status = StatusWindowProc()();
-    o.status = status;
+    if (m_options.animatedStatus && userServices().progressWindow)
+        o.status = userServices().progressWindow(QStringLiteral("Export Options"),
+                                                 QStringLiteral("Exporting record %1 of %2"));
     if (item == kClipboardItem) {
         QGuiApplication::clipboard()->setText(GridExport::clipboardText(dataSet, o));
         return;
@@ -354,4 +265,71 @@ void TfrmExport::AmountInRed(const TField* field, TColor& background)
     } catch (const std::exception&) {
         // A value that is no number keeps its colour.
     }
+}
+
+TExportWizard::TExportWizard(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("ExportWizard"));
+    SetCaption(QStringLiteral("Export Wizard"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetBounds(0, 0, 460, 420);
+
+    lblFormats = placeControl<TLabel>(this, this, "lblFormats", 12, 12, 430, 16);
+    lblFormats->SetCaption(QStringLiteral("Export component/File format:"));
+    lbFormats = placeControl<TListBox>(this, this, "lbFormats", 12, 32, 430, 260);
+    for (int item : TfrmExport::writableItems())
+        lbFormats->Items()->Add(QLatin1String(kFormats[item].text));
+    lbFormats->SetOnClick(TMethod{this, QStringLiteral("lbFormatsClick")});
+    lblFile = placeControl<TLabel>(this, this, "lblFile", 12, 302, 430, 16);
+    lblFile->SetCaption(QStringLiteral("File:"));
+    edtFile = placeControl<TEdit>(this, this, "edtFile", 12, 322, 396, 22);
+    btnBrowse = placeControl<TButton>(this, this, "btnBrowse", 414, 321, 28, 24);
+    btnBrowse->SetCaption(QStringLiteral("..."));
+    btnBrowse->SetOnClick(TMethod{this, QStringLiteral("btnBrowseClick")});
+    btnOk = placeControl<TButton>(this, this, "btnOk", 270, 360, 80, 26);
+    btnOk->SetCaption(QStringLiteral("OK"));
+    btnOk->SetDefault(true);
+    btnOk->SetModalResult(ModalResults::mrOk);
+    btnOk->SetOnClick(TMethod{this, QStringLiteral("btnOkClick")});
+    btnCancel = placeControl<TButton>(this, this, "btnCancel", 362, 360, 80, 26);
+    btnCancel->SetCaption(QStringLiteral("Cancel"));
+    btnCancel->SetCancel(true);
+    btnCancel->SetModalResult(ModalResults::mrCancel);
+    SetVisible(false);
+}
+
+void TExportWizard::propose(const TfrmExport::WizardChoice& proposal)
+{
+    Choice = proposal;
+    edtFile->SetText(proposal.fileName);
+    lbFormats->SetItemIndex(std::max(0, int(TfrmExport::writableItems().indexOf(proposal.item))));
+    lbFormatsClick(this);
+}
+
+void TExportWizard::lbFormatsClick(QObject*)
+{
+    const int item = TfrmExport::writableItems().value(lbFormats->ItemIndex(), -1);
+    const bool toFile = item != kClipboardItem;
+    edtFile->SetEnabled(toFile);
+    btnBrowse->SetEnabled(toFile);
+    if (!toFile || item < 0)
+        return;
+    const QFileInfo info(edtFile->Text().isEmpty() ? TfrmExport::exportFileName(item) : edtFile->Text());
+    edtFile->SetText(
+        info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QLatin1String(kFormats[item].extension)));
+}
+
+void TExportWizard::btnBrowseClick(QObject*)
+{
+    TSaveDialog save;
+    save.SetFileName(edtFile->Text());
+    if (save.Execute())
+        edtFile->SetText(save.FileName());
+}
+
+void TExportWizard::btnOkClick(QObject*)
+{
+    Choice.item = TfrmExport::writableItems().value(lbFormats->ItemIndex(), -1);
+    Choice.fileName = edtFile->Text().trimmed();
 }

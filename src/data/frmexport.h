@@ -14,9 +14,11 @@ class TButton;
 class TCheckBox;
 class TDBGrid;
 class TDBNavigator;
+class TEdit;
 class TField;
 class TGroupBox;
 class TLabel;
+class TListBox;
 class TPanel;
 class TRadioButton;
 class TRadioGroup;
@@ -70,15 +72,6 @@ public:
         int item = -1;
         QString fileName;
     };
-    // Shows the wizard with `choice` as its proposal; false when cancelled. Tests replace it.
-    static std::function<bool(WizardChoice& choice)>& WizardProc();
-
-    // The animated status of a run: told (records done, records in all), it answers false once
-    // the user cancelled.
-    using StatusWindow = std::function<bool(int done, int total)>;
-    // Opens the status window of one run; it closes when the function returned is destroyed.
-    // Tests replace it.
-    static std::function<StatusWindow()>& StatusWindowProc();
 
     Q_INVOKABLE void FormCreate(QObject* Sender);
     Q_INVOKABLE void btnExportDSClick(QObject* Sender);
@@ -93,6 +86,34 @@ private:
     void run(int item, const QString& fileName);
 
     Options m_options;
+};
+
+// The export wizard ("Wizard" of the export window), shown modally: the formats that can be
+// written in a list and the file to write, whose extension follows the format chosen. It opens on
+// the proposal given to propose(); OK leaves the user's choice in Choice.
+class TExportWizard : public TForm
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TExportWizard(TComponent* AOwner = nullptr);
+
+    TLabel* lblFormats = nullptr;
+    TListBox* lbFormats = nullptr; // the writable items, in item order
+    TLabel* lblFile = nullptr;
+    TEdit* edtFile = nullptr;
+    TButton* btnBrowse = nullptr;
+    TButton* btnOk = nullptr;
+    TButton* btnCancel = nullptr;
+
+    // The proposal when shown, the user's choice once OK was pressed.
+    TfrmExport::WizardChoice Choice;
+    // Shows `proposal` (its format chosen in the list, its file in the file box).
+    void propose(const TfrmExport::WizardChoice& proposal);
+
+    Q_INVOKABLE void lbFormatsClick(QObject* Sender);
+    Q_INVOKABLE void btnBrowseClick(QObject* Sender);
+    Q_INVOKABLE void btnOkClick(QObject* Sender);
 };
 
 inline TfrmExport* frmExport()

@@ -158,16 +158,6 @@ QString TFrmListaArquivos::browserFolder() const
     return FileListBox1->Directory();
 }
 
-TFrmListaArquivos::ScheduleProc& TFrmListaArquivos::scheduleProc()
-{
-    static ScheduleProc proc = [](const QStringList&, const QString&) {
-        MsgInformacao(QStringLiteral("!!!"),
-                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."),
-                      true);
-    };
-    return proc;
-}
-
 QString TFrmListaArquivos::selectedFile() const
 {
     return FileListBox1->FileName();
@@ -499,7 +489,14 @@ void TFrmListaArquivos::schedule()
     const QString listed = FileListBox1->Items()->Strings(FileListBox1->ItemIndex());
     const QStringList arguments = AgentCommand::arguments(FileListBox1->Directory(), listed, values);
     // The task is named by the moment of the scheduling (the hub's clock, which tests fix).
-    scheduleProc()(arguments, AgentCommand::taskName(listed, designerHub()->services().now()));
+    const ShellServices& services = designerHub()->services();
+    if (!services.schedule) {
+        MsgInformacao(QStringLiteral("!!!"),
+                      languageText("FrmListaRel", "MsgSemAgendador", "O agendador não está disponível nesta versão."),
+                      true);
+        return;
+    }
+    services.schedule(arguments, AgentCommand::taskName(listed, services.now()));
 }
 
 void TFrmListaArquivos::Gerados1Click(QObject*)

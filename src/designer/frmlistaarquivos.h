@@ -69,12 +69,6 @@ public:
     Q_INVOKABLE void Arquivados1Click(QObject* Sender);
     Q_INVOKABLE void Gerados1Click(QObject* Sender);
 
-    // What "&Agendar" hands to the scheduler window: the agent's arguments and the task name.
-    // The scheduler window fills it while it exists; without it the user is told that there is
-    // no scheduler.
-    using ScheduleProc = std::function<void(const QStringList& arguments, const QString& taskName)>;
-    static ScheduleProc& scheduleProc();
-
 private:
     // Shows the close-first box and answers true while a report form exists.
     bool reportOpen() const;

@@ -81,8 +81,9 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
 
     // "&Agendar" of the report-file browser: the task about to be created, the new-task wizard,
     // then this window, modally.
-    m_previousSchedule = TFrmListaArquivos::scheduleProc();
-    TFrmListaArquivos::scheduleProc() = [](const QStringList& arguments, const QString& taskName) {
+    m_hub = designerHub();
+    m_previousSchedule = m_hub->services().schedule;
+    m_hub->services().schedule = [](const QStringList& arguments, const QString& taskName) {
         if (!MainFormAgenda())
             return;
         MainFormAgenda()->Argumentos = arguments;
@@ -99,7 +100,8 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
 
 TMainFormAgenda::~TMainFormAgenda()
 {
-    TFrmListaArquivos::scheduleProc() = m_previousSchedule;
+    if (m_hub)
+        m_hub->services().schedule = m_previousSchedule;
 }
 
 QString TMainFormAgenda::statusName(int status)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DesignerHub;
 class TListView;
 class TPanel;
 class TSpeedButton;
@@ -62,7 +63,9 @@ private:
     void fillItem(int index);
 
     std::unique_ptr<TaskStore> m_store;
-    // What "&Agendar" did before this window took it over, given back when the window goes.
+    // The hub whose scheduling step this window took over, and what the step did before, given
+    // back when the window goes (unless the hub went first, at the program's end).
+    QPointer<DesignerHub> m_hub;
     std::function<void(const QStringList&, const QString&)> m_previousSchedule;
 };
 

@@ -210,6 +210,7 @@ int ReportAgent::runReport(const QStringList& arguments)
     answers.services->confirmDelete = [](const QString&) { return false; };
     answers.services->beep = [](unsigned) {};
     answers.services->openUrl = [](const QUrl&) { return false; };
+    answers.services->progressWindow = nullptr;
     answers.services->login = [] {};
     cancelEveryInputBox();
     answers.services->runModal = [this](TCustomForm& form) {

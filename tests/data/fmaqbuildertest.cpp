@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -355,8 +356,10 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
     ASSERT_TRUE(dir.isValid());
     TfmAQBuilder::exportFolder() = dir.path();
     QStringList viewed;
-    auto savedOpen = TfmAQBuilder::OpenFileProc();
-    TfmAQBuilder::OpenFileProc() = [&](const QString& file) { viewed << QFileInfo(file).fileName(); };
+    services->openUrl = [&](const QUrl& url) {
+        viewed << QFileInfo(url.toLocalFile()).fileName();
+        return true;
+    };
     open(QStringLiteral("select %1.id, %1.nome from %1 where %1.id < 3 order by %1.id").arg(cli));
     window->ExecutaConsulta(true);
     window->XT1Click(nullptr);
@@ -366,7 +369,6 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
     window->WK21Click(nullptr);
     window->RTF1Click(nullptr);
     window->DOC1Click(nullptr);
-    TfmAQBuilder::OpenFileProc() = savedOpen;
     TfmAQBuilder::exportFolder().clear();
 
     auto read = [&](const char* name) {

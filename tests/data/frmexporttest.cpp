@@ -2,8 +2,12 @@
 #include "platform/base/abort.h"
 #include "zipentry.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/checkbox.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/radiogroup.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
@@ -52,13 +56,11 @@ protected:
         source = new TDataSource(owner.get());
         source->SetDataSet(query);
         freshWindow();
-        savedWizard = TfrmExport::WizardProc();
-        savedStatus = TfrmExport::StatusWindowProc();
-        TfrmExport::WizardProc() = [](TfrmExport::WizardChoice&) { return false; };
+        answerModal<TExportWizard>([](TExportWizard&) { return int(ModalResults::mrCancel); });
         // The status window counts what it is told and cancels when asked to.
-        TfrmExport::StatusWindowProc() = [this] {
+        services->progressWindow = [this](const QString&, const QString&) {
             ++statusWindows;
-            return TfrmExport::StatusWindow([this](int done, int total) {
+            return TUserServices::TProgressStep([this](int done, int total) {
                 statusTold << QStringLiteral("%1/%2").arg(done).arg(total);
                 return done < cancelAfter;
             });
@@ -66,8 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        TfrmExport::WizardProc() = savedWizard;
-        TfrmExport::StatusWindowProc() = savedStatus;
         window.reset();
         QDir::setCurrent(previous);
     }
@@ -98,6 +98,7 @@ protected:
         window->DBGrid->SetDataSource(source);
     }
 
+    TScopedUserServices services;
     QTemporaryDir dir;
     QString previous;
     std::unique_ptr<TComponent> owner;
@@ -105,8 +106,6 @@ protected:
     TZReadOnlyQuery* query = nullptr;
     TDataSource* source = nullptr;
     std::unique_ptr<TfrmExport> window;
-    std::function<bool(TfrmExport::WizardChoice&)> savedWizard;
-    std::function<TfrmExport::StatusWindow()> savedStatus;
     int statusWindows = 0;
     QStringList statusTold;
     int cancelAfter = 1000;
@@ -373,12 +372,13 @@ TEST_F(ExportOptionsTest, TheWizardRunsTheFormatAndFileChosen)
     EXPECT_EQ(offered, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16}));
     const QString chosen = dir.filePath(QStringLiteral("pedidos.dif"));
     TfrmExport::WizardChoice proposed;
-    TfrmExport::WizardProc() = [&](TfrmExport::WizardChoice& c) {
-        proposed = c;
-        c.item = 8;
-        c.fileName = chosen;
-        return true;
-    };
+    answerModal<TExportWizard>([&](TExportWizard& wizard) {
+        proposed = {TfrmExport::writableItems().value(wizard.lbFormats->ItemIndex()), wizard.edtFile->Text()};
+        wizard.lbFormats->SetItemIndex(TfrmExport::writableItems().indexOf(8));
+        wizard.edtFile->SetText(chosen);
+        wizard.btnOk->Click();
+        return wizard.ModalResult();
+    });
     window->rbExportFormat->SetItemIndex(0);
     window->btnExportDSClick(window.get());
     EXPECT_EQ(proposed.item, 1);
@@ -387,13 +387,15 @@ TEST_F(ExportOptionsTest, TheWizardRunsTheFormatAndFileChosen)
 
     // Cancelled, nothing is written; a choice of a format that cannot be written is refused.
     QFile::remove(chosen);
-    TfrmExport::WizardProc() = [](TfrmExport::WizardChoice&) { return false; };
+    answerModal<TExportWizard>([](TExportWizard& wizard) {
+        wizard.btnCancel->Click();
+        return wizard.ModalResult();
+    });
     window->btnExportDSClick(window.get());
-    TfrmExport::WizardProc() = [&](TfrmExport::WizardChoice& c) {
-        c.item = 14;
-        c.fileName = chosen;
-        return true;
-    };
+    answerModal<TExportWizard>([&](TExportWizard& wizard) {
+        wizard.Choice = {14, chosen};
+        return int(ModalResults::mrOk);
+    });
     EXPECT_THROW(window->btnExportDSClick(window.get()), std::exception);
     EXPECT_FALSE(QFile::exists(chosen));
 }

@@ -88,8 +88,8 @@ protected:
                     printed << pageTexts(*report->Pages(), i);
             }
         };
-        savedSchedule = TFrmListaArquivos::scheduleProc();
-        TFrmListaArquivos::scheduleProc() = [this](const QStringList& arguments, const QString& taskName) {
+        savedSchedule = designerHub()->services().schedule;
+        designerHub()->services().schedule = [this](const QStringList& arguments, const QString& taskName) {
             scheduled.append({arguments, taskName});
             EXPECT_TRUE(FormForma()) << "the report form stays until the scheduler window closes";
         };
@@ -104,7 +104,7 @@ protected:
     {
         delete FrmListaArquivos();
         previewRunner() = savedPreview;
-        TFrmListaArquivos::scheduleProc() = savedSchedule;
+        designerHub()->services().schedule = savedSchedule;
         designerHub()->services().clock = savedClock;
         delete FormForma();
         MainWindowFixture::TearDown();
@@ -186,7 +186,7 @@ protected:
     int previews = 0;
     QList<std::pair<QStringList, QString>> scheduled;
     PreviewRunner savedPreview;
-    TFrmListaArquivos::ScheduleProc savedSchedule;
+    std::function<void(const QStringList&, const QString&)> savedSchedule;
     std::function<QDateTime()> savedClock;
 };
 
@@ -385,6 +385,15 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     EXPECT_TRUE(FormProjeto()->BFormaExecuta->Enabled());
     EXPECT_TRUE(FormProjeto()->TelaComponentes->Enabled());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+    // With no scheduler window to take it, the user is told so and nothing is scheduled.
+    designerHub()->services().schedule = nullptr;
+    choose(QStringLiteral("Lista.qvx"));
+    FrmListaArquivos()->Arquivados1Click(nullptr);
+    EXPECT_EQ(scheduled.size(), 2);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|O agendador não está disponível nesta versão.|beep")});
+    settle();
+    EXPECT_FALSE(FormForma());
 }
 
 TEST_F(Browser, TheGeneratedEntryShowsTheListForTheReportsBaseName)

@@ -1,4 +1,5 @@
 #include "designer/formprojeto.h"
+#include "designer/designerhub.h"
 #include "designer/frmlistaarquivos.h"
 #include "designer/mainformagenda.h"
 #include "designer/newtaskwizard.h"
@@ -54,7 +55,7 @@ protected:
                 listed << QStringList{window.ListView->Caption(i)} + window.ListView->SubItems(i);
             return 1;
         });
-        savedSchedule = TFrmListaArquivos::scheduleProc();
+        savedSchedule = designerHub()->services().schedule;
         services->messageDialog = [this](const QString& message, int, quint32) {
             questions << message;
             return answer;
@@ -68,7 +69,7 @@ protected:
     {
         delete MainFormAgenda();
         taskStoreFactory() = savedFactory;
-        TFrmListaArquivos::scheduleProc() = savedSchedule;
+        designerHub()->services().schedule = savedSchedule;
         setProgramSettingsFile(QString());
     }
 
@@ -107,7 +108,7 @@ protected:
     void schedule(const QString& name, std::function<void(TNewTaskWizard&)> how)
     {
         drive = std::move(how);
-        TFrmListaArquivos::scheduleProc()(
+        designerHub()->services().schedule(
             {QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("SP'; rm ~")}, name);
     }
 
@@ -120,7 +121,7 @@ protected:
     int answer = 6;
     std::function<void(TNewTaskWizard&)> drive = [](TNewTaskWizard&) {};
     std::function<std::unique_ptr<TaskStore>()> savedFactory;
-    TFrmListaArquivos::ScheduleProc savedSchedule;
+    std::function<void(const QStringList&, const QString&)> savedSchedule;
 };
 
 TEST_F(Scheduler, TheBrowsersSchedulingStoresTheAgentsTaskThroughTheWizard)

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QUrl>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <memory>
 #include <type_traits>
 
 #include <pwd.h>
@@ -90,6 +93,29 @@ QString boxTitle(const QString& caption)
     return caption.isEmpty() ? programTitle() : caption;
 }
 
+// A modal progress dialog, drawn a few times a second rather than on every step: drawing costs far
+// more than a step of the work. It lets pending events (its Cancel button) run while it is drawn.
+TUserServices::TProgressStep plainProgressWindow(const QString& caption, const QString& text)
+{
+    constexpr int kDrawIntervalMs = 100;
+    auto window = std::make_shared<QProgressDialog>();
+    window->setWindowTitle(caption);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setMinimumDuration(0);
+    window->setAutoClose(false);
+    window->setAutoReset(false);
+    auto sinceDrawn = std::make_shared<QElapsedTimer>();
+    return [window, sinceDrawn, text](int done, int total) {
+        if (done > 0 && done < total && sinceDrawn->isValid() && sinceDrawn->elapsed() < kDrawIntervalMs)
+            return !window->wasCanceled();
+        sinceDrawn->start();
+        window->setMaximum(qMax(total, 1));
+        window->setLabelText(text.arg(done).arg(total));
+        window->setValue(qMin(done, window->maximum()));
+        return !window->wasCanceled();
+    };
+}
+
 TUserServices plainServices()
 {
     TUserServices s;
@@ -128,6 +154,7 @@ TUserServices plainServices()
         });
     };
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    s.progressWindow = plainProgressWindow;
     s.messageDialog = plainMessageDialog;
     s.inputQuery = plainInputQuery;
     s.confirmDelete = [](const QString& question) {

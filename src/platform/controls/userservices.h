@@ -62,6 +62,12 @@ struct TUserServices {
     // (answerModal in form.h picks the windows of one class); a program with nobody at the screen
     // answers Cancel at once.
     std::function<int(TCustomForm& form)> runModal;
+    // A window that follows a long step with a Cancel button, opened with its caption and its text,
+    // where "%1" stands for the steps done and "%2" for all of them. The function answered is told
+    // each step (done, total) and answers false once the user cancelled; the window closes when
+    // the last copy of that function goes. Empty: no window is shown.
+    using TProgressStep = std::function<bool(int done, int total)>;
+    std::function<TProgressStep(const QString& caption, const QString& text)> progressWindow;
     // Runs a common dialog (open, save, font, colour, print ...) modally; true when accepted.
     // Empty: the dialog's own Qt window (TCommonDialog::runModal).
     std::function<bool(TCommonDialog& dialog)> commonDialog;
