@@ -30,8 +30,9 @@ count "main window: public text fields" "$(awk '
   END { print n + 0 }' src/designer/formprojeto.h)"
 
 count "global window pointers (extern QPointer)" "$(g -rhE '^extern QPointer<' "${subsystems[@]}" | wc -l)"
+# Calls of the window accessors (a section or object name in quotes is no use of the window).
 for global in FormForma FormProjeto; do
-  uses=$(g -rnwE "$global" src --include='*.cpp' --include='*.h' | g -vE "extern QPointer|^[^:]*:[0-9]+:\s*//" )
+  uses=$(g -rnE "(^|[^\"A-Za-z_0-9])$global\(\)" src --include='*.cpp' --include='*.h' | g -vE "extern QPointer|^[^:]*:[0-9]+:\s*//" )
   count "uses of $global (lines / files)" "$(echo -n "$uses" | grep -c . || true) / $(echo -n "$uses" | cut -d: -f1 | sort -u | grep -c . || true)"
 done
 

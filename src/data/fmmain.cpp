@@ -298,7 +298,7 @@ void TfmMain::FormShow(QObject*)
 
 void TfmMain::FormActivate(QObject*)
 {
-    if (SqlErro == QLatin1String("Sim"))
+    if (m_sqlError)
         Close();
 }
 
@@ -434,7 +434,7 @@ void TfmMain::tbSaveClick(QObject*)
 
 void TfmMain::FormClose(QObject*, TCloseAction&)
 {
-    if (SqlErro == QLatin1String("Sim") || m_loading)
+    if (m_sqlError || m_loading)
         return;
     syncMemoFromPage();
     m_sqlText = mmSQL->text();
@@ -445,7 +445,7 @@ void TfmMain::FormClose(QObject*, TCloseAction&)
 void TfmMain::QueryBuilderParserError(const QString& message, int position)
 {
     m_parseFailed = true;
-    SqlErro = QStringLiteral("Sim");
+    m_sqlError = true;
     QTextCursor cursor = mmSQL->textEdit()->textCursor();
     cursor.setPosition(qBound(0, position, int(mmSQL->text().size())));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

@@ -39,8 +39,9 @@ public:
     // after it closed.
     const QString& SqlTexto() const { return m_sqlText; }
     void setSqlTexto(const QString& sql) { m_sqlText = sql; }
-    // "Sim" once the builder could not read a statement; the window then closes when activated.
-    QString SqlErro;
+    // "Sim" once the builder could not read a statement, else empty; the window then closes when
+    // activated, for the rest of its life.
+    QString SqlErro() const { return m_sqlError ? QStringLiteral("Sim") : QString(); }
 
     TZConnection* connection() const;
     void setConnection(TZConnection* connection);
@@ -94,6 +95,8 @@ private:
     QString protocol() const;
     void syncMemoFromPage();
     bool m_parseFailed = false;
+    // The builder could not read a statement once (SqlErro).
+    bool m_sqlError = false;
     QString m_sqlText; // SqlTexto
     bool m_loading = true;
     QPointer<TZConnection> m_connection;

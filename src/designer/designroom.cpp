@@ -99,11 +99,3 @@ void TFormProjeto::showBusy(bool busy)
 {
     SetCursor(busy ? Cursors::crHourGlass : Cursors::crDefault);
 }
-
-PendingField TFormProjeto::takePendingField()
-{
-    PendingField pending{CampoPendente, FontePendente};
-    CampoPendente.clear();
-    FontePendente = nullptr;
-    return pending;
-}

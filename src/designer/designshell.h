@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 
 class ReportSession;
-class TDataSource;
 class TPageControl;
 class TRTDesigner;
 class TTabSheet;
@@ -34,16 +32,8 @@ enum class DesignText {
     FormWithoutScript, // MsgFormularioSemScript
 };
 
-// A field chosen in the property editor's field list with its data source: the next data text or
-// data memo placed from the palette is bound to it.
-struct PendingField {
-    QString field;
-    QPointer<TDataSource> source;
-};
-
 // What the design room (the component palette and the design commands) needs of the window that
-// holds it: the open report, the surface, the palette's pages, the window's texts and the pending
-// field binding. The main window implements it, so the room never includes the main window's class.
+// holds it: the open report, the surface, the palette's pages and the window's texts. The main window implements it, so the room never includes the main window's class.
 class DesignShell
 {
 public:
@@ -64,6 +54,4 @@ public:
     // The hourglass over the window while a double click prepares its dialog; false puts the
     // arrow back.
     virtual void showBusy(bool busy) = 0;
-    // The field binding chosen in the property editor, handed over once: taking it clears it.
-    virtual PendingField takePendingField() = 0;
 };

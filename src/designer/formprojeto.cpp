@@ -2,6 +2,7 @@
 #include "platform/controls/standardicons.h"
 
 #include "components/boxinformacao.h"
+#include "data/fmmain.h"
 #include "data/formdados.h"
 #include "data/frmsenhap.h"
 #include "data/parametros.h"
@@ -84,6 +85,11 @@ QString UsuarioRede()
     // The classic call leaves room for 127 characters of the name.
     constexpr int kMaxUserName = 127;
     return userServices().userName().left(kMaxUserName).toUpper();
+}
+
+QString TFormProjeto::SqlErro() const
+{
+    return fmMain() ? fmMain()->SqlErro() : QString();
 }
 
 ShellServices::UsersFile TFormProjeto::usersFile()

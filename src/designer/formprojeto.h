@@ -63,13 +63,14 @@ public:
     const QString& TextoStrings() const { return m_session->stringsText(); }
 
     // --- Shared fields ------------------------------------------------------------------------
-    QString SqlErro;                // set once the older SQL wizard failed to parse
+    // "Sim" once the older SQL wizard failed to parse a statement, else empty (that window keeps it).
+    QString SqlErro() const;
     QString UsuarioAtual;           // the logged-on user, upper case
     bool UsuarioCadastrado = false; // UsuarioAtual is in the users file
-    // The field chosen in the property editor's field list and its data source: the next data
-    // text or data memo placed from the palette is bound to them.
-    QString CampoPendente;
-    QPointer<TDataSource> FontePendente;
+    // The field chosen in the property editor's field list and its data source (the session keeps
+    // them): the next data text or data memo placed from the palette is bound to them.
+    const QString& CampoPendente() const { return m_session->pendingField().field; }
+    TDataSource* FontePendente() const { return m_session->pendingField().source; }
     // The component last chosen is a non-visual one shown by an icon: deleting it does not put
     // it on the clipboard (the design commands keep it).
     bool SelecaoInvisivel() const;
@@ -136,7 +137,6 @@ public:
     TTabSheet* palettePage(int tab) const override;
     QString designText(DesignText text) const override;
     void showBusy(bool busy) override;
-    PendingField takePendingField() override;
 
     // --- Events ------------------------------------------------------------------------------
     Q_INVOKABLE void FormCreate(QObject* Sender);

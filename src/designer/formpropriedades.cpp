@@ -707,8 +707,7 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
     }
     if (!FormProjeto())
         return;
-    FormProjeto()->FontePendente = found;
-    FormProjeto()->CampoPendente = column;
+    reportSession().setPendingField({column, found});
     if (FormProjeto()->Palette)
         FormProjeto()->Palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO")
                                             : QStringLiteral("BFortesReportTRLDBText"));

@@ -300,8 +300,10 @@ void TFrmListaArquivos::openForEditing(const QString& path)
     session.setPrintsNextRun(false);
     if (reportOpen())
         return;
-    const QString previousCaption = FormProjeto()->Caption();
-    FormProjeto()->SetCaption(path);
+    ReportHost* host = designerHub()->reportHost();
+    const QString previousCaption = host ? host->mainCaption() : QString();
+    if (host)
+        host->setMainCaption(path);
     TFormForma* form = createReportForm();
     form->SetFormStyle(fsMDIChild);
     form->SetWindowState(wsMaximized);
@@ -316,7 +318,8 @@ void TFrmListaArquivos::openForEditing(const QString& path)
         delete form;
         session.setName(QString());
         session.setFile(QString());
-        FormProjeto()->SetCaption(previousCaption);
+        if (host)
+            host->setMainCaption(previousCaption);
         return;
     }
     designerHub()->showPropertyEditor();
@@ -384,12 +387,14 @@ void TFrmListaArquivos::ExecutarRelatrio1Click(QObject*)
 
 void TFrmListaArquivos::runSelected()
 {
-    if (reportOpen() || !FormProjeto())
+    // The main window, the report's host, carries the run out.
+    ReportHost* host = designerHub()->reportHost();
+    if (reportOpen() || !host)
         return;
     const QString path = selectedFile();
     if (path.isEmpty())
         return;
-    FormProjeto()->SetCaption(QStringLiteral("Tessary"));
+    host->setMainCaption(QStringLiteral("Tessary"));
     if (!loadForRun(path, false))
         return;
     designerHub()->request(DesignerCommand::Run);

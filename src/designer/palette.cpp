@@ -286,7 +286,7 @@ void ComponentPalette::applyExtras(TComponent* component, TComponent* form)
         static_cast<TControl*>(component)->SetHeight(17);
     } else if (cls == QLatin1String("TRLDBText") || cls == QLatin1String("TRLDBMemo")) {
         // The field chosen in the property editor binds this one placement.
-        const PendingField pending = m_shell.takePendingField();
+        const PendingField pending = m_shell.session().takePendingField();
         if (auto* text = qobject_cast<TRLDBText*>(component)) {
             text->SetDataSource(nullptr);
             text->SetDataSource(pending.source);

@@ -8,11 +8,22 @@
 #include <QPointer>
 #include <QString>
 
+#include <utility>
+
 class TComponent;
+class TDataSource;
+
+// A field chosen in the property editor's field list with its data source: the next data text or
+// data memo placed from the palette is bound to it.
+struct PendingField {
+    QString field;
+    QPointer<TDataSource> source;
+};
 
 // The open report as the shell knows it: its form, the file it was read from and is saved to,
-// what the user asked of the next run, whether it is being designed or run, and the texts the
-// design commands hand to the query tools and take back. The main window owns the one session,
+// what the user asked of the next run, whether it is being designed or run, the texts the design
+// commands hand to the query tools and take back, and the field binding the property editor hands
+// to the palette. The main window owns the one session,
 // attaches it to the designer hub and shows it (caption, run and stop buttons, palette); other
 // windows reach it through reportSession(). Flags are typed here; texts appear only where a file or
 // a window needs them.
@@ -86,6 +97,13 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query) { m_searchQuery = query; }
 
+    // --- What the property editor hands to the palette ---------------------------------------
+    // The field binding chosen in the property editor's field list, which the palette's next
+    // data text or data memo takes: taking it clears it, so it binds one placement.
+    const PendingField& pendingField() const { return m_pendingField; }
+    void setPendingField(const PendingField& pending) { m_pendingField = pending; }
+    PendingField takePendingField() { return std::exchange(m_pendingField, PendingField{}); }
+
 private:
     QPointer<TFormForma> m_form;
     QString m_file;
@@ -98,6 +116,7 @@ private:
     QString m_builderSql;
     QString m_stringsText;
     QString m_searchQuery;
+    PendingField m_pendingField;
 };
 
 // The session of the open report: the one the main window attached to the designer hub, or

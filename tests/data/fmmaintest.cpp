@@ -171,7 +171,7 @@ TEST_F(OlderSqlWizardTest, ClosingCopiesTheStatementBackUnlessTheParserFailed)
               QStringLiteral("Desculpe mas não foi possível montar corretamente o SQL-Wizard para Esta Consulta\n"
                              "erro O SQL possui um sintaxe não reconhecida"));
     EXPECT_TRUE(boxes.at(1).startsWith(QStringLiteral("It forgives but")));
-    EXPECT_EQ(window->SqlErro, QStringLiteral("Sim"));
+    EXPECT_EQ(window->SqlErro(), QStringLiteral("Sim"));
     window->mmSQL->Lines()->SetText(QStringLiteral("SELECT nome FROM produtos"));
     window->Close();
     EXPECT_EQ(window->SqlTexto(), QStringLiteral("SELECT id FROM produtos"));
@@ -199,7 +199,7 @@ TEST_F(OlderSqlWizardTest, PagesStayInStepAndUnreadableSqlKeepsTheSqlPage)
     window->PagesChanging(window.get(), allow);
     EXPECT_FALSE(allow);
     EXPECT_EQ(boxes.size(), 1);
-    EXPECT_EQ(window->SqlErro, QStringLiteral("Sim"));
+    EXPECT_EQ(window->SqlErro(), QStringLiteral("Sim"));
 }
 
 TEST(OlderSqlWizardNames, TableNamesAndQuotingFollowTheProtocol)

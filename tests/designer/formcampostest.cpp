@@ -599,22 +599,22 @@ TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
         runGuarded([] { FormPropriedades()->LCamposDisponiveisClick(nullptr); });
     };
     click(QStringLiteral("Clientes.NOME"));
-    EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("NOME"));
-    EXPECT_EQ(FormProjeto()->FontePendente, source);
+    EXPECT_EQ(FormProjeto()->CampoPendente(), QStringLiteral("NOME"));
+    EXPECT_EQ(FormProjeto()->FontePendente(), source);
     EXPECT_EQ(report->DataSource(), source);
     EXPECT_TRUE(FormProjeto()->Palette->button(QStringLiteral("BFortesReportTRLDBText"))->Down());
 
     // A column whose dataset has no data source: the message names it, nothing is armed.
-    FormProjeto()->CampoPendente.clear();
+    reportSession().takePendingField();
     click(QStringLiteral("*Notas.TEXTO"));
     EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades()->MsgConsultaTabela + QStringLiteral("Notas")
                                 + FormPropriedades()->MsgSemDataSource + QStringLiteral("|beep"));
-    EXPECT_TRUE(FormProjeto()->CampoPendente.isEmpty());
+    EXPECT_TRUE(FormProjeto()->CampoPendente().isEmpty());
     auto* notasSource = new TDataSource(FormForma());
     notasSource->SetName(QStringLiteral("DsNotas"));
     notasSource->SetDataSet(notas);
     click(QStringLiteral("*Notas.TEXTO"));
-    EXPECT_EQ(FormProjeto()->CampoPendente, QStringLiteral("TEXTO"));
+    EXPECT_EQ(FormProjeto()->CampoPendente(), QStringLiteral("TEXTO"));
     EXPECT_TRUE(FormProjeto()->Palette->button(QStringLiteral("BFortesReportTRLDBMEMO"))->Down());
     // A report that has a data source keeps it.
     EXPECT_EQ(report->DataSource(), source);

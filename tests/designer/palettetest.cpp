@@ -226,8 +226,7 @@ TEST_F(PaletteTest, ThePendingFieldBindsOnePlacementOnly)
     auto* source = qobject_cast<TDataSource*>(place("BDadosAcessoTDataSource", 300, 10));
     ASSERT_NE(source, nullptr);
     auto* band = qobject_cast<TWinControl*>(place("BFortesReportTRLPanel", 20, 20));
-    FormProjeto()->CampoPendente = QStringLiteral("NOME");
-    FormProjeto()->FontePendente = source;
+    reportSession().setPendingField({QStringLiteral("NOME"), source});
     palette->press(QStringLiteral("BFortesReportTRLDBText"));
     EXPECT_EQ(FormProjeto()->TelaComponentes->ActivePage(), FormProjeto()->TelaComponentesFortesReport);
     design->RTDesignerMouseDown(surface(), band, 8, 8, true);
@@ -235,8 +234,8 @@ TEST_F(PaletteTest, ThePendingFieldBindsOnePlacementOnly)
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(bound->DataSource(), source);
     EXPECT_EQ(bound->DataField(), QStringLiteral("NOME"));
-    EXPECT_TRUE(FormProjeto()->CampoPendente.isEmpty());
-    EXPECT_FALSE(FormProjeto()->FontePendente);
+    EXPECT_TRUE(FormProjeto()->CampoPendente().isEmpty());
+    EXPECT_FALSE(FormProjeto()->FontePendente());
 
     auto* unbound = qobject_cast<TRLDBText*>(place("BFortesReportTRLDBText", 8, 40, band));
     ASSERT_NE(unbound, nullptr);
