@@ -3,7 +3,6 @@
 #include "designer/designerhub.h"
 #include "designer/designshell.h"
 #include "designer/reportsession.h"
-#include "designer/runsteps.h"
 #include "platform/controls/form.h"
 #include "platform/controls/windowslot.h"
 #include "platform/db/datasource.h"
@@ -267,20 +266,16 @@ private:
     // Shows the report form modally as a working form (a report component that is not prepared
     // in advance).
     static void showWorkingForm(TFormForma& form);
-    void bindMasterQuery(TFormForma& form, const QString& masterName);
-    void restoreMasterQueries();
-    // Takes away the components the run's scripts created.
-    void removeRunComponents();
+    // The end of a run (its stop, or a close while it runs): the run controller gives back what
+    // the run changed, the parameter values close, and a component list the run's scripts added
+    // to is rebuilt.
+    void endRun();
     // A report form closed while its run is under way (the close command, its close box) ends
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.
     void endRunOnClose(bool keepDesign);
     ReportSession* m_session = nullptr;
     std::unique_ptr<ParameterWorkFolder> m_runFolder;
-    // Queries the run bound to DsDados, with the data source each had before.
-    QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
-    // What the report form held when the run started.
-    RunSteps::RunComponents m_runComponents;
     // The language the interface texts were last filled in (the built one until then).
     int m_textsLanguage = 1046;
 };

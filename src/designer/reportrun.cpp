@@ -125,46 +125,15 @@ void TFormProjeto::showRunState(RunMode mode)
     TelaComponentes->SetEnabled(!runningNow);
 }
 
-void TFormProjeto::bindMasterQuery(TFormForma& form, const QString& masterName)
+void TFormProjeto::endRun()
 {
-    if (masterName.isEmpty())
-        return;
-    for (TComponent* c : form.components()) {
-        if (c->Name() != masterName)
-            continue;
-        // Each parameter of the query takes the value of the field of the same name: values are
-        // bound, never written into the statement.
-        if (auto* query = qobject_cast<TZQuery*>(c)) {
-            m_boundQueries.append({query, query->DataSource()});
-            query->SetDataSource(DsDados);
-        } else if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(c)) {
-            m_boundQueries.append({readOnly, readOnly->DataSource()});
-            readOnly->SetDataSource(DsDados);
-        }
-    }
-}
-
-void TFormProjeto::restoreMasterQueries()
-{
-    for (const auto& [component, previous] : m_boundQueries) {
-        if (auto* query = qobject_cast<TZQuery*>(component.data()))
-            query->SetDataSource(previous);
-        else if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(component.data()))
-            readOnly->SetDataSource(previous);
-    }
-    m_boundQueries.clear();
+    const QStringList removed = m_session->run().finish();
     dados->Close();
-}
-
-void TFormProjeto::removeRunComponents()
-{
-    const QStringList removed = m_runComponents.removeCreated();
-    m_runComponents = RunSteps::RunComponents();
-    if (removed.isEmpty())
-        return;
-    DesignerHub* hub = designerHub();
-    hub->clearSelection();
-    hub->reportChanged(ReportChange::Restored);
+    if (!removed.isEmpty()) {
+        DesignerHub* hub = designerHub();
+        hub->clearSelection();
+        hub->reportChanged(ReportChange::Restored);
+    }
 }
 
 void TFormProjeto::endRunOnClose(bool keepDesign)
@@ -175,10 +144,8 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
         showReportParts(form, true);
         RunSteps::stopScripts(form);
     }
-    removeRunComponents();
-    restoreMasterQueries();
     m_session->setRunReport(nullptr);
-    m_session->run().setMode(RunMode::Design);
+    endRun();
     MostraIcones(true);
     if (keepDesign && m_session->form())
         designerHub()->setEditMode(true);
@@ -207,8 +174,7 @@ void TFormProjeto::executaRelatorio()
         if (hub->surface())
             hub->surface()->SetBaseControl(report->Parent());
     }
-    m_runComponents = RunSteps::RunComponents(form);
-    m_session->run().setMode(RunMode::Run);
+    m_session->run().start(form);
     hub->closePropertyEditor();
     MostraIcones(false);
     hub->setEditMode(false);
@@ -254,7 +220,7 @@ void TFormProjeto::executaRelatorio()
         dados->Close();
         if (QFileInfo::exists(m_runFolder->values()))
             dados->LoadFromFile(m_runFolder->values());
-        bindMasterQuery(*form, masterName);
+        m_session->run().bindMasterQuery(form, masterName, DsDados);
     }
     m_session->setRunReport(PrimeiroRelatorio(form));
     auto* first = qobject_cast<TRLReport*>(m_session->runReport());
@@ -302,10 +268,8 @@ void TFormProjeto::BFormaParaClick(QObject*)
         const ReportPurpose modo = form->Modo;
         form->FechaDados();
         RunSteps::stopScripts(form);
-        removeRunComponents();
-        restoreMasterQueries();
         m_session->setRunReport(nullptr);
-        m_session->run().setMode(RunMode::Design);
+        endRun();
         MostraIcones(true);
         form->Show();
         designerHub()->setEditMode(true);
