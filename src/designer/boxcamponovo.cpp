@@ -24,6 +24,9 @@
 #include "platform/db/ztable.h"
 #include "platform/translations/languagecontroller.h"
 
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -205,6 +208,10 @@ TBoxCampoNovo::TBoxCampoNovo(TComponent* AOwner) : TForm(AOwner)
     ETamanho = edit(GPropriedades, "ETamanho", 76, 185);
     ETamanho->SetLeft(205);
     ETamanho->SetText(QStringLiteral("0"));
+    // A number only, as the numeric edit of old took: a stray letter would otherwise turn the
+    // whole size into 0 without a word.
+    ETamanho->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d*)?")), ETamanho->lineEdit()));
 
     GTipo = group("GTipo", QStringLiteral("Tipo do Campo"), 120, 44);
     auto radio = [this](const char* name, const char* caption, int left) {

@@ -37,7 +37,9 @@
 #include "platform/reportengine/reportengine.h"
 
 #include <QBuffer>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -483,6 +485,18 @@ TEST_F(NewFieldTest, DataAndCalculatedFieldsAreMadeListedAndSized)
     EXPECT_EQ(messages.mid(1), QStringList({"ERRO: Na Criação do Campo!", "ERRO: Na Cração do Campo!"}));
     EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesRUIM")), nullptr);
     EXPECT_FALSE(listed().contains(QStringLiteral("RUIM")));
+}
+
+TEST_F(NewFieldTest, SizeTakesOnlyTheKeysOfANumber)
+{
+    fillData(QStringLiteral("SIGLA"), 3, QString());
+    box->ETamanho->lineEdit()->setFocus();
+    QTest::keyClicks(box->ETamanho->lineEdit(), QStringLiteral("1o2"));
+    EXPECT_EQ(box->ETamanho->Text(), QStringLiteral("12"));
+    EXPECT_TRUE(pressOk());
+    auto* sigla = qobject_cast<TStringField*>(FormForma()->FindComponent(QStringLiteral("ClientesSIGLA")));
+    ASSERT_NE(sigla, nullptr);
+    EXPECT_EQ(sigla->Size(), 12);
 }
 
 TEST_F(NewFieldTest, ExistingFieldNameMakesNothingAndIsListedOnceUnderItsOwnName)

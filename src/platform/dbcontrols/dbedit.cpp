@@ -47,9 +47,13 @@ void TDBEdit::showField()
 void TDBEdit::Change()
 {
     if (!m_showing && m_link->field()) {
-        // The first key puts the dataset into edit state.
-        if (m_link->edit())
-            m_link->setModified();
+        // The first key puts the dataset into edit state; a dataset that cannot take it (its data
+        // source does not edit by itself) refuses the key, so nothing typed is silently dropped.
+        if (!m_link->edit()) {
+            showField();
+            return;
+        }
+        m_link->setModified();
     }
     TCustomEdit::Change();
 }
@@ -108,8 +112,12 @@ QString TDBMemo::valueToStore() const
 void TDBMemo::Change()
 {
     if (!m_showing && m_link->field()) {
-        if (m_link->edit())
-            m_link->setModified();
+        // Refused as in TDBEdit when the dataset cannot go into edit state.
+        if (!m_link->edit()) {
+            showField();
+            return;
+        }
+        m_link->setModified();
     }
     TCustomMemo::Change();
 }

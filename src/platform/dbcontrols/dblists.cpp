@@ -80,8 +80,12 @@ void TDBComboBox::showField()
 void TDBComboBox::Change()
 {
     if (!m_showing && !m_readOnly && m_link->field()) {
-        if (m_link->edit())
-            m_link->setModified();
+        // Typed or chosen text that the dataset cannot take is refused, as in TDBEdit.
+        if (!m_link->edit()) {
+            showField();
+            return;
+        }
+        m_link->setModified();
     }
     TCustomComboBox::Change();
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,6 +86,34 @@ TEST_F(DBControlsTest, TypingEditsTheRecordAndPostingWritesIt)
     EXPECT_EQ(query->State(), Db::dsEdit);
     query->Post(); // asks the edit for its text first
     query->Refresh();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ada"));
+}
+
+// A data source that does not edit by itself (AutoEdit off): keys typed into its controls while the
+// dataset browses are refused, not shown and then dropped; once the dataset edits, they count.
+TEST_F(DBControlsTest, KeysAreRefusedUntilADataSourceWithoutAutoEditIsEditing)
+{
+    auto* edit = place<TDBEdit>(QStringLiteral("NOME"));
+    auto* memo = place<TDBMemo>(QStringLiteral("NOME"));
+    auto* combo = place<TDBComboBox>(QStringLiteral("NOME"));
+    source->SetAutoEdit(false);
+    query->Open();
+    QWidget* typedInto[] = {edit->lineEdit(), memo->textEdit(), combo->comboBox()};
+    for (QWidget* w : typedInto) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->setFocus();
+        QTest::keyClicks(w, QStringLiteral("xy"));
+        EXPECT_EQ(query->State(), Db::dsBrowse);
+    }
+    EXPECT_EQ(edit->Text(), QStringLiteral("Ana"));
+    EXPECT_EQ(memo->Lines()->Text().trimmed(), QStringLiteral("Ana"));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Ana"));
+
+    query->Edit();
+    edit->lineEdit()->setFocus();
+    edit->lineEdit()->selectAll();
+    QTest::keyClicks(edit->lineEdit(), QStringLiteral("Ada"));
+    query->Post();
     EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ada"));
 }
 
