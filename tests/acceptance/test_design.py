@@ -251,3 +251,15 @@ def test_propriedades_of_the_menu_chooses_the_clicked_band(s):
     desk.key("Down", "Down", "Down", "Return")      # Copiar, Colar, Remover, Desfazer
     report = saved(app, "propriedades")
     s.check_equal(report.objects.get("Label1", {}).get("parent"), "RLBand1", "where Desfazer put Label1")
+
+
+def test_keys_reach_the_designer_after_its_right_button_menu(s):
+    app, desk = s.app, s.desktop
+    app.start()
+    place_at(app, "Padrão", 4, 936, 240)            # Button1
+    place_at(app, "Padrão", 4, 936, 300)            # Button2, the one selected
+    designer_menu(app, (950, 310), "Escape")        # the menu given up
+    desk.key("Delete")                              # Button2, without a click on the form first
+    report = saved(app, "menukeys")
+    s.check("Button2" not in report.objects and "Button1" in report.objects,
+            "Delete after the right-button menu removed the selected Button2: %r" % report.order)

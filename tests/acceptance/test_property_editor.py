@@ -3,6 +3,8 @@ delete; the events it stubs; the right-button menu that works on the clicked con
 
 import os
 
+from tessary import PROPERTY_GRID_FIRST_ROW
+
 # The property editor's tabs, from its client area's top left.
 EVENTS_TAB = (140, 13)
 PROPERTIES_TAB = (50, 13)
@@ -124,3 +126,47 @@ def save_as(app, name):
     path = os.path.join(app.reports_dir, name + ".qvx")
     app.save_as(path)
     return path
+
+
+def test_tab_order_is_the_place_among_siblings_and_a_new_one_reorders(s):
+    """Three edits placed on the report form take the next tab places after the report
+    component's; giving the third the first place of the three moves the other two behind it."""
+    app = s.app
+    app.start()
+    for y in (131, 171, 211):                   # Edit1, Edit2, Edit3
+        app.place("Padrão", 2, 923, y)
+    report = saved(app, "placed-edits")
+    before = [report.prop(name, "TabOrder") for name in ("Edit1", "Edit2", "Edit3")]
+    s.check(before[0] is not None and before == [before[0], before[0] + 1, before[0] + 2],
+            "the edits' tab places follow each other: %r" % before)
+    app.activate()
+    s.desktop.click(*app.form_point(930, 215))     # Edit3, shown in the editor
+    app.set_property("TabOrder", str(before[0]))
+    report = saved(app, "reordered-edits")
+    after = [report.prop(name, "TabOrder") for name in ("Edit3", "Edit1", "Edit2")]
+    s.check_equal(after, before, "the tab places of Edit3, Edit1 and Edit2 after the change")
+    app.close_report()
+
+
+def test_a_query_sql_is_edited_in_the_strings_editor_and_keeps_its_lines(s):
+    """The "..." of a query's SQL row opens the strings editor; the lines typed there are the
+    query's SQL, line by line, in the saved report."""
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Dados Acesso", 5, 963, 131)      # Query1, shown in the editor
+    x, y, width, _ = app.property_editor()
+    desk.click(x + 40, y + PROPERTY_GRID_FIRST_ROW)
+    desk.type("SQL")                            # the grid finds the row by its typed name
+    row = app.highlighted_grid_row()
+    desk.click(x + width - 60, row)             # its value cell, then the cell's "..."
+    desk.click(x + width - 15, row)
+    app.activate(r"^Strings$")
+    desk.type("select CODIGO from CLIENTES")
+    desk.key("Return")
+    desk.type("where UF = 'SP'")
+    desk.key("alt+o")
+    desk.wait_window_gone(r"^Strings$")
+    report = saved(app, "query-sql")
+    s.check("'select CODIGO from CLIENTES'\n      'where UF = ''SP'''" in report.text,
+            "the two lines of Query1's SQL in the saved report:\n%s" % report.text)
+    app.close_report()

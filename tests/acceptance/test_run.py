@@ -122,6 +122,30 @@ def test_parameters_by_keyboard_then_cancel_with_esc(s):
 
 
 
+def test_the_values_dialog_shows_the_caption_of_its_group(s):
+    """The rows of the values dialog fill the group box "Opções": its caption stays in sight
+    above them, in the dialog's top left corner, instead of under the scrolling rows."""
+    app, desktop = s.app, s.desktop
+    model_report(s, "porestado.qvx", parameters=True)
+    app.start(app.demo_arguments() + ["porestado.qvx"])
+    app.activate()
+    known = set(w for w, _ in desktop.windows())
+    app.click_toolbar("executa")
+    dialog = new_window(s, known, "the parameter values dialog")
+    x, y, _, _ = desktop.geometry(dialog)
+
+    def caption_drawn():
+        # Dark text pixels in the strip where the caption stands; the rows' own text (the
+        # parameter's description, right-aligned) lies far to the right of it.
+        look = desktop.pixels("values-dialog")
+        return any(min(look(px, py)) < 0x60 for py in range(y, y + 20) for px in range(x + 2, x + 100))
+    desktop.wait_for(caption_drawn, "the caption \"Opções\" drawn in the dialog's top left")
+    desktop.key("Escape")
+    desktop.wait_for(lambda: dialog not in [w for w, _ in desktop.windows()], "the dialog to close")
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
+
+
 # The preview's tool bar (client coordinates of each button's centre) at the suite's fonts, with
 # the page count " de 10 " of the clients report beside the page box.
 PREVIEW_BUTTONS = {

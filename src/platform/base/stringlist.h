@@ -10,7 +10,9 @@
 class TStrings : public TPersistent
 {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ Text WRITE SetText STORED false)
+    // Scripts read and write the lines as one text; the inspector shows none of it (a list is
+    // edited line by line in the strings editor, not in a one-line cell).
+    Q_PROPERTY(QString Text READ Text WRITE SetText STORED false DESIGNABLE false)
 
 public:
     Q_INVOKABLE explicit TStrings(QObject* parent = nullptr);

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include <algorithm>
+#include <utility>
+
 namespace Input {
 TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
@@ -488,6 +491,15 @@ void TWinControl::insertControl(TControl* child)
     (child->isWindowed() ? m_windowedChildren : m_graphicChildren).append(child);
     insertChildWidget(child);
     stackOnTop(child);
+    if (auto* windowed = qobject_cast<TWinControl*>(child)) {
+        m_tabList.append(windowed);
+        // An order given before the control had a parent is taken now; one read from a stream
+        // waits for the end of the read, when every sibling has its own.
+        if (windowed->m_pendingTabOrder >= 0 && !windowed->isLoading() && !isLoading()) {
+            const int order = std::exchange(windowed->m_pendingTabOrder, -1);
+            moveInTabList(windowed, order);
+        }
+    }
 }
 
 // A child just added is last in its group, so only its own widget moves: windowed controls go
@@ -518,6 +530,7 @@ void TWinControl::removeControl(TControl* child)
     QList<TControl*>& own = child->isWindowed() ? m_windowedChildren : m_graphicChildren;
     if (!own.removeOne(child))
         (&own == &m_windowedChildren ? m_graphicChildren : m_windowedChildren).removeOne(child);
+    m_tabList.removeOne(child);
     removeChildWidget(child);
 }
 
@@ -563,12 +576,17 @@ qint32 TWinControl::ClientHeight() const
     return client && client != widget() ? client->height() : Height();
 }
 
+QRect TWinControl::alignRect() const
+{
+    return QRect(0, 0, ClientWidth(), ClientHeight());
+}
+
 void TWinControl::AlignControls()
 {
     if (m_alignDisabled > 0 || m_aligning || isLoading())
         return;
     m_aligning = true;
-    QRect area(0, 0, ClientWidth(), ClientHeight());
+    QRect area = alignRect();
     auto visibleAligned = [this](TAlign align) {
         QList<TControl*> list;
         for (TControl* c : controls()) {
@@ -620,6 +638,80 @@ void TWinControl::SetTabStop(bool on)
     m_tabStop = on;
     if (m_widget)
         m_widget->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+int TWinControl::TabOrder() const
+{
+    return Parent() ? int(Parent()->m_tabList.indexOf(static_cast<const TControl*>(this))) : -1;
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    if (!Parent() || isLoading() || Parent()->isLoading()) {
+        m_pendingTabOrder = order;
+        return;
+    }
+    m_pendingTabOrder = -1;
+    Parent()->moveInTabList(this, order);
+}
+
+void TWinControl::moveInTabList(TWinControl* child, int order)
+{
+    const int from = int(m_tabList.indexOf(child));
+    if (from < 0)
+        return;
+    const int to = std::clamp(order, 0, int(m_tabList.size()) - 1);
+    if (to == from)
+        return;
+    m_tabList.move(from, to);
+    updateFocusChain();
+}
+
+// The children read with a tab order take their places, lowest place first, so each one's
+// number is its place at the end; the others fill the gaps in the order they came.
+void TWinControl::applyReadTabOrders()
+{
+    const int count = int(m_tabList.size());
+    QList<TControl*> byOrder(count, nullptr);
+    for (TControl* c : std::as_const(m_tabList)) {
+        const int order = std::exchange(static_cast<TWinControl*>(c)->m_pendingTabOrder, -1);
+        if (order >= 0 && order < count && !byOrder.at(order))
+            byOrder[order] = c;
+    }
+    bool moved = false;
+    for (int i = 0; i < count; ++i) {
+        if (TControl* c = byOrder.at(i); c && m_tabList.at(i) != c) {
+            m_tabList.move(m_tabList.indexOf(c), i);
+            moved = true;
+        }
+    }
+    if (moved)
+        updateFocusChain();
+}
+
+// The Tab key follows the tab list: the toolkit's focus chain is laid out in that order over
+// the children that can take the focus (it links no widget that refuses it).
+void TWinControl::updateFocusChain()
+{
+    QWidget* previous = nullptr;
+    for (TControl* c : std::as_const(m_tabList)) {
+        QWidget* w = c->widget();
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    applyReadTabOrders();
+    // A control read into a parent that is not being read (a paste) keeps the place it was
+    // given when it arrived, the last.
+    if (Parent() && !Parent()->isLoading())
+        m_pendingTabOrder = -1;
 }
 
 void TWinControl::SetFocus()

@@ -255,8 +255,11 @@ public:
     // The widget children are placed in (the scroll area's viewport, a tab's page).
     virtual QWidget* clientWidget() const { return widget(); }
 
-    // Lays out the aligned children (top, bottom, left, right, then client) in the client area.
+    // Lays out the aligned children (top, bottom, left, right, then client) in alignRect().
     virtual void AlignControls();
+    // The part of the client area that aligned children share: all of it, except where the
+    // control draws a caption or a frame of its own inside its window.
+    virtual QRect alignRect() const;
     void DisableAlign() { ++m_alignDisabled; }
     void EnableAlign();
 
@@ -265,8 +268,12 @@ public:
 
     bool TabStop() const { return m_tabStop; }
     void SetTabStop(bool on);
-    int TabOrder() const { return m_tabOrder; }
-    void SetTabOrder(int order) { m_tabOrder = order; }
+    // The place among the parent's windowed children in the order the Tab key visits them
+    // (0, 1, 2 ...); -1 without a parent.
+    int TabOrder() const;
+    // Moves the control to that place, the others closing up behind it; a place past the end is
+    // the last. Read from a stream, the place is taken once the parent is loaded.
+    void SetTabOrder(int order);
     void SetFocus();
     bool Focused() const;
     bool CanFocus() const;
@@ -284,6 +291,7 @@ public:
     virtual void KeyDown(quint16& key, TShiftState shift);
 
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
+    void Loaded() override;
     void SetChildOrder(TComponent* child, int order) override;
 
 protected:
@@ -302,13 +310,20 @@ private:
     void removeControl(TControl* child);
     void restack();
     void stackOnTop(TControl* child);
+    void moveInTabList(TWinControl* child, int order);
+    void applyReadTabOrders();
+    void updateFocusChain();
 
     QList<TControl*> m_graphicChildren;
     QList<TControl*> m_windowedChildren;
     int m_alignDisabled = 0;
     bool m_aligning = false;
     bool m_tabStop = false;
-    int m_tabOrder = -1;
+    // The windowed children in tab order (held as controls: a child leaves the list from its
+    // base destructor, when it is no longer a windowed control).
+    QList<TControl*> m_tabList;
+    // A tab order given while the control was read or had no parent, not yet taken; -1 for none.
+    int m_pendingTabOrder = -1;
     TMethod m_onEnter;
     TMethod m_onExit;
     TMethod m_onKeyDown;

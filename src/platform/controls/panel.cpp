@@ -1,6 +1,7 @@
 #include "platform/controls/panel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPainter>
 #include <QScrollArea>
@@ -132,6 +133,22 @@ QGroupBox* TCustomGroupBox::groupBox() const
 void TCustomGroupBox::captionChanged()
 {
     groupBox()->setTitle(Caption());
+}
+
+QRect TCustomGroupBox::alignRect() const
+{
+    // The caption's height counts even when the caption is empty, so children keep their place
+    // when it is typed; the frame is two pixels on each side.
+    constexpr int kFrame = 2;
+    QRect area = TCustomControl::alignRect();
+    area.setTop(area.top() + QFontMetrics(groupBox()->font()).height());
+    return area.adjusted(kFrame, kFrame, -kFrame, -kFrame);
+}
+
+void TCustomGroupBox::fontChanged()
+{
+    TCustomControl::fontChanged();
+    AlignControls();
 }
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}

@@ -74,8 +74,13 @@ public:
 
     QGroupBox* groupBox() const;
 
+    // Below the caption's line of text and inside the frame, so aligned children leave both
+    // visible.
+    QRect alignRect() const override;
+
 protected:
     void captionChanged() override;
+    void fontChanged() override;
 };
 
 // A framed box with a caption on its top edge that holds other controls.

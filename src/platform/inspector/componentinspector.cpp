@@ -181,9 +181,14 @@ public:
     {
         if (p.IsSetMember())
             return true;
+        // An object's external editor changes the object itself (a query's SQL lines), so its
+        // "..." is offered also when the property cannot be given another object.
+        const TButtonType button = m_inspector->ButtonType(p);
+        if (button == btDialog && p.Kind == PropertyKind::Persistent)
+            return true;
         if (!p.MetaProperty.isWritable() && p.Kind != PropertyKind::StringList)
             return false;
-        if (m_inspector->ButtonType(p) == btDialog)
+        if (button == btDialog)
             return true;
         switch (propertyKindInfo(p.Kind).editor) {
         case PropertyEditorKind::Text:

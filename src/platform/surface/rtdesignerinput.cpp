@@ -428,6 +428,9 @@ void TRTDesigner::rightButtonDown(TDesignMessage& msg, const Hit& hit)
         SetGrabHandlesVisible(true);
     }
     refreshFeedback();
+    // The press gave the control the keyboard focus, and the menu gives it back there when it
+    // closes: the designer's keys (Delete, Ctrl+C ...) must find the form, as after a left click.
+    clearActiveControl();
     // The menu is about the control under the pointer, also when it was one of several selected.
     m_popupControl = hit.control != m_base ? hit.control : nullptr;
     if (OnGetPopupMenu) {

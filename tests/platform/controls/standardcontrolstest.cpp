@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QDateTimeEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -320,6 +322,78 @@ TEST(StandardControlsStream, AnEnumerationOrdinalOutsideItsValuesIsRefused)
         EXPECT_TRUE(message.contains(QStringLiteral("PageControl1.TabPosition"))) << message.toStdString();
         EXPECT_EQ(form.FindComponent(QStringLiteral("PageControl1")), nullptr);
     }
+}
+
+// The tab order is a control's place among its parent's windowed children: shown as it is,
+// moved by a new value, kept by a stream and followed by the Tab key.
+TEST(StandardControlsTabOrder, PlacesAmongWindowedSiblingsMoveAndFollowTheFocusChain)
+{
+    TForm form;
+    auto add = [&](TControl* c, TWinControl* parent) {
+        c->SetParent(parent);
+        return c;
+    };
+    auto* edit1 = static_cast<TEdit*>(add(new TEdit(&form), &form));
+    add(new TLabel(&form), &form); // not windowed: it has no place
+    auto* edit2 = static_cast<TEdit*>(add(new TEdit(&form), &form));
+    auto* panel = static_cast<TPanel*>(add(new TPanel(&form), &form));
+    auto* inner = static_cast<TEdit*>(add(new TEdit(&form), panel));
+    const auto orders = [&] {
+        return QList<int>{edit1->TabOrder(), edit2->TabOrder(), panel->TabOrder(), inner->TabOrder()};
+    };
+    EXPECT_EQ(orders(), (QList<int>{0, 1, 2, 0}));
+    EXPECT_EQ(form.TabOrder(), -1);
+
+    struct Case {
+        TWinControl* control;
+        int order;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {panel, 0, {1, 2, 0, 0}},
+        {panel, 99, {0, 1, 2, 0}}, // past the end: the last
+        {edit2, -5, {1, 0, 2, 0}}, // below zero: the first
+        {edit2, 1, {0, 1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        c.control->SetTabOrder(c.order);
+        EXPECT_EQ(orders(), c.expected) << c.control->Name().toStdString() << " to " << c.order;
+    }
+    edit2->SetTabOrder(0);
+    EXPECT_EQ(edit2->widget()->nextInFocusChain(), edit1->widget()) << "Tab goes from Edit2 to Edit1";
+
+    // An order given before the parent is taken when the control arrives.
+    auto* late = new TEdit(&form);
+    late->SetTabOrder(0);
+    late->SetParent(&form);
+    EXPECT_EQ(late->TabOrder(), 0);
+    EXPECT_EQ(edit2->TabOrder(), 1);
+}
+
+TEST(StandardControlsTabOrder, ReadOrdersTakeTheirPlacesAndAreWrittenBack)
+{
+    RegisterClasses({&TForm::staticMetaObject, &TEdit::staticMetaObject, &TPanel::staticMetaObject});
+    const QString stream = QStringLiteral("object Form1: TForm\r\n"
+                                          "  object Edit1: TEdit\r\n    TabOrder = 2\r\n  end\r\n"
+                                          "  object Edit2: TEdit\r\n    TabOrder = 0\r\n  end\r\n"
+                                          "  object Panel1: TPanel\r\n    TabOrder = 1\r\n"
+                                          "    object Edit3: TEdit\r\n      TabOrder = 0\r\n    end\r\n"
+                                          "  end\r\n"
+                                          "end\r\n");
+    TForm form;
+    readRoot(toBinary(stream), &form);
+    const auto order = [&](const char* name) {
+        return qobject_cast<TWinControl*>(form.FindComponent(QLatin1String(name)))->TabOrder();
+    };
+    EXPECT_EQ(order("Edit1"), 2);
+    EXPECT_EQ(order("Edit2"), 0);
+    EXPECT_EQ(order("Panel1"), 1);
+    EXPECT_EQ(order("Edit3"), 0);
+    // Written back, each control keeps its number, in the order the children were read.
+    TForm copy;
+    readRoot(writeRoot(&form), &copy);
+    for (const char* name : {"Edit1", "Edit2", "Panel1", "Edit3"})
+        EXPECT_EQ(qobject_cast<TWinControl*>(copy.FindComponent(QLatin1String(name)))->TabOrder(), order(name)) << name;
 }
 
 TEST_F(StandardControlsTest, SpeedButtonGroupKeepsOneButtonDown)
@@ -619,6 +693,39 @@ TEST_F(StandardControlsTest, EnterPressesTheFocusedButtonOrElseTheFormsShownDefa
         });
         EXPECT_EQ(form.ShowModal(), c.expected);
     }
+}
+
+TEST_F(StandardControlsTest, GroupBoxKeepsItsCaptionAndFrameClearOfAlignedChildren)
+{
+    TForm form;
+    auto* group = new TGroupBox(&form);
+    group->SetParent(&form);
+    group->SetCaption(QStringLiteral("Opções"));
+    group->SetBounds(0, 0, 300, 200);
+    auto* client = new TScrollBox(&form);
+    client->SetParent(group);
+    client->SetAlign(TControl::alClient);
+    auto* bottom = new TButton(&form);
+    bottom->SetParent(group);
+    bottom->SetHeight(25);
+    bottom->SetAlign(TControl::alBottom);
+    const auto captionHeight = [&] { return QFontMetrics(group->groupBox()->font()).height(); };
+    const int top = captionHeight() + 2;
+    EXPECT_EQ(bottom->BoundsRect(), QRect(2, 198 - 25, 296, 25));
+    EXPECT_EQ(client->BoundsRect(), QRect(2, top, 296, 198 - 25 - top));
+    // A larger font makes a taller caption: the children move down with it.
+    group->Font()->SetHeight(-30);
+    ASSERT_GT(captionHeight() + 2, top);
+    EXPECT_EQ(client->Top(), captionHeight() + 2);
+    EXPECT_EQ(client->BoundsRect().bottom(), bottom->Top() - 1);
+    // A panel has no caption line: its aligned children still fill it whole.
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 300, 200);
+    auto* filler = new TScrollBox(&form);
+    filler->SetParent(panel);
+    filler->SetAlign(TControl::alClient);
+    EXPECT_EQ(filler->BoundsRect(), QRect(0, 0, 300, 200));
 }
 
 TEST_F(StandardControlsTest, ScrollBoxShowsBarsOnlyForChildrenPastItsEdge)

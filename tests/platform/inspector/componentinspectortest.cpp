@@ -1,9 +1,12 @@
 #include "platform/inspector/componentinspector.h"
 
 #include "platform/base/font.h"
+#include "platform/base/stringlist.h"
+#include "platform/db/zquery.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
+#include "platform/controls/memo.h"
 #include "platform/controls/showexception.h"
 
 #include <QComboBox>
@@ -201,4 +204,43 @@ TEST_F(InspectorTest, AnExternalEditorMayCloseTheInPlaceEditorWhileItRuns)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A list of lines is edited whole by its external editor, never in a one-line cell: a memo's
+// Lines shows no text row of its own, and a query's SQL, which cannot be given another list,
+// still has its "..." that changes the lines in place.
+TEST_F(InspectorTest, StringListsOpenTheirEditorAndHaveNoOneLineTextRow)
+{
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->Lines()->SetText(QStringLiteral("a\nb\n"));
+    inspector->SetInstance(memo);
+    ASSERT_NE(inspector->Property(QStringLiteral("Lines")), nullptr);
+    EXPECT_EQ(inspector->Property(QStringLiteral("Lines.Text")), nullptr);
+
+    auto* query = new TZQuery(&form);
+    query->SQL()->SetText(QStringLiteral("select 1\n"));
+    inspector->SetInstance(query);
+    inspector->OnGetButtonType = [](TComponentInspector*, TProperty& p, TButtonType& type) {
+        if (p.Name == QLatin1String("SQL"))
+            type = btDialog;
+    };
+    struct AddLine : TPropertyEditor {
+        using TPropertyEditor::TPropertyEditor;
+        bool Edit() override
+        {
+            qobject_cast<TStrings*>(Property().MetaProperty.read(Property().Instance).value<QObject*>())
+                ->Add(QStringLiteral("from t"));
+            return true;
+        }
+    };
+    inspector->OnGetEditorClass = [](TComponentInspector*, TProperty&, TPropertyEditorClass& editorClass) {
+        editorClass = [](TProperty& row) { return std::make_unique<AddLine>(row); };
+    };
+    QWidget* inPlace = openEditor(QStringLiteral("SQL"));
+    ASSERT_NE(inPlace, nullptr) << "the SQL row opens for its \"...\"";
+    auto* dots = inPlace->findChild<QToolButton*>();
+    ASSERT_NE(dots, nullptr);
+    dots->click();
+    EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select 1\nfrom t\n"));
+    EXPECT_TRUE(errors.isEmpty());
+}
 }

@@ -323,8 +323,13 @@ TEST_F(MouseTest, RightClickKeepsOrReplacesTheSelection)
 {
     designer->AddToSelection(button1);
     designer->AddToSelection(edit1);
+    // The press gives the control the focus (the window system's way); the designer takes it
+    // back, or the keys after the menu would go to the designed control and not to the form.
+    edit1->widget()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(edit1->widget()->hasFocus());
     press(at(edit1), Qt::NoModifier, Qt::RightButton);
     release(at(edit1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(edit1->widget()->hasFocus());
     EXPECT_EQ(selectedNames(), (QStringList{QStringLiteral("Button1"), QStringLiteral("Edit1")}));
     ASSERT_EQ(poppedUp, designer->popupMenu());
     ASSERT_EQ(poppedUp->Items()->Count(), 3);
