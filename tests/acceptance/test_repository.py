@@ -11,7 +11,7 @@ from tessary import ReportText
 
 # The first row of the routine grid, in the report form's (the maximised MDI child's) client
 # coordinates.
-FIRST_ROW = (400, 90)
+FIRST_ROW = (400, 103)
 ROW = "Lista Simples"
 
 
