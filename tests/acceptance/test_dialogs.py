@@ -8,7 +8,7 @@ import re
 
 from test_firstrun import activate_id, close_preview, wait_preview
 from test_readme_start import _login, _readme_settings
-from test_run import new_window, pdf_text, popup_on, save_from_preview
+from test_run import new_window, open_fields_editor, pdf_text, popup_on, save_from_preview
 from test_script import stream
 
 MODELS = r"^Modelos Disponíveis$"
@@ -141,13 +141,8 @@ def test_parameter_defined_in_its_windows_is_asked_by_the_run(s):
 def test_new_field_refuses_a_missing_name_then_adds_a_calculated_field(s):
     app, desktop = s.app, s.desktop
     app.start()
-    icon = app.form_point(22, 22)      # the model's ZQuery1
-    desktop.click(*app.form_point(1016, 620))
-    desktop.click(*icon)
-    popup_on(s, icon, 1)               # "Editar Campos"
-    fields = app.wait_window(r"^ZQuery1$")
-    fx, fy, fw, fh = desktop.geometry(fields)
-    popup_on(s, (fx + fw // 2, fy + fh // 2), 2)   # "Novo Campo..."
+    _, fields, in_list = open_fields_editor(s)
+    popup_on(s, in_list, 2)            # "Novo Campo..."
     dialog = app.activate(NEW_FIELD)
 
     # OK with no name: the message, and the dialog stays open for the correction.

@@ -85,13 +85,8 @@ def work_files(app):
 
 def test_parameters_by_keyboard_then_cancel_with_esc(s):
     app, desktop = s.app, s.desktop
-    model_report(s, "porestado.qvx", parameters=True)
-    app.start(app.demo_arguments() + ["porestado.qvx"])
-    app.activate()
-    known = set(w for w, _ in desktop.windows())
-    app.click_toolbar("executa")
     # The values dialog takes the report form's caption, the report's path.
-    dialog = new_window(s, known, "the parameter values dialog")
+    dialog = open_values_dialog(s)
     desktop.screenshot("parameters")
     desktop.type("SP")                          # the first value's editor has the focus
     # Tab goes on to "Ok", which the space bar presses (Enter there only moves on, as in the
@@ -126,12 +121,7 @@ def test_the_values_dialog_shows_the_caption_of_its_group(s):
     """The rows of the values dialog fill the group box "Opções": its caption stays in sight
     above them, in the dialog's top left corner, instead of under the scrolling rows."""
     app, desktop = s.app, s.desktop
-    model_report(s, "porestado.qvx", parameters=True)
-    app.start(app.demo_arguments() + ["porestado.qvx"])
-    app.activate()
-    known = set(w for w, _ in desktop.windows())
-    app.click_toolbar("executa")
-    dialog = new_window(s, known, "the parameter values dialog")
+    dialog = open_values_dialog(s)
     x, y, _, _ = desktop.geometry(dialog)
 
     def caption_drawn():
@@ -304,6 +294,30 @@ def test_browser_runs_a_stored_report_by_menu_and_double_click(s):
     s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
 
 
+def open_fields_editor(s):
+    """Opens the fields editor of the model's ZQuery1 from its icon's menu ("Editar Campos");
+    returns the icon's point, the editor's window and a point inside its field list."""
+    app, desktop = s.app, s.desktop
+    icon = app.form_point(22, 22)
+    desktop.click(*app.form_point(1016, 620))
+    desktop.click(*icon)
+    popup_on(s, icon, 1)
+    fields = app.wait_window(r"^ZQuery1$")
+    fx, fy, fw, fh = desktop.geometry(fields)
+    return icon, fields, (fx + fw // 2, fy + fh // 2)
+
+
+def open_values_dialog(s):
+    """Runs the model report with a parameter, as "porestado.qvx", up to its values dialog."""
+    app, desktop = s.app, s.desktop
+    model_report(s, "porestado.qvx", parameters=True)
+    app.start(app.demo_arguments() + ["porestado.qvx"])
+    app.activate()
+    known = set(w for w, _ in desktop.windows())
+    app.click_toolbar("executa")
+    return new_window(s, known, "the parameter values dialog")
+
+
 def popup_on(s, point, downs):
     """Opens the right-button menu at point and chooses its item number `downs` (1 the first)."""
     desktop = s.desktop
@@ -316,13 +330,7 @@ def popup_on(s, point, downs):
 def test_fields_and_sql_of_a_query_from_its_icon_then_run(s):
     app, desktop = s.app, s.desktop
     app.start()
-    icon = app.form_point(22, 22)               # the model's ZQuery1
-    desktop.click(*app.form_point(1016, 620))
-    desktop.click(*icon)
-    popup_on(s, icon, 1)                        # "Editar Campos"
-    fields = app.wait_window(r"^ZQuery1$")
-    fx, fy, fw, fh = desktop.geometry(fields)
-    in_list = (fx + fw // 2, fy + fh // 2)
+    icon, fields, in_list = open_fields_editor(s)
     # "Adicionar Campos...": NOME and UF chosen in the chooser.
     known = set(w for w, _ in desktop.windows())
     popup_on(s, in_list, 1)
