@@ -8,7 +8,7 @@ import re
 
 from test_firstrun import activate_id, close_preview, wait_preview
 from test_readme_start import _login, _readme_settings
-from test_run import new_window, open_fields_editor, pdf_text, popup_on, save_from_preview
+from test_run import model_report, new_window, open_fields_editor, pdf_text, popup_on, save_from_preview
 from test_script import stream
 
 MODELS = r"^Modelos Disponíveis$"
@@ -72,24 +72,9 @@ def test_model_picker_closed_then_a_model_double_clicked(s):
     s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
 
 
-def _clients_by_state(s, name):
-    """The model "Relatorio Com query" as a report whose query asks for UF, with no definitions."""
-    app = s.app
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
-                           "modelos", "Relatorio Com query.txt"), encoding="utf-8") as f:
-        text = f.read().replace("'select CODIGO, NOME, CIDADE, UF from CLIENTES'",
-                                "'select CODIGO, NOME, CIDADE, UF from CLIENTES where UF = :UF'")
-    os.makedirs(app.reports_dir, exist_ok=True)
-    path = os.path.join(app.reports_dir, name)
-    with open(path + ".txt", "w", encoding="utf-8") as f:
-        f.write(text)
-    stream(app, "tobinary", path + ".txt", path)
-    return path
-
-
 def test_parameter_defined_in_its_windows_is_asked_by_the_run(s):
     app, desktop = s.app, s.desktop
-    path = _clients_by_state(s, "porestado.qvx")
+    path = model_report(s, "porestado.qvx", parameters=True, definitions=False)
     app.start(app.demo_arguments() + ["porestado.qvx"])
     app.activate()
     # The parameters list box from the palette, then "Editar Parametros" of its right-button menu.

@@ -24,9 +24,10 @@ DEFINITIONS = (
 )
 
 
-def model_report(s, name, parameters=False):
+def model_report(s, name, parameters=False, definitions=True):
     """The model "Relatorio Com query" (clients by name) as a report in the reports folder; with
-    parameters, its query asks for UF and the report carries the definition of UF."""
+    parameters, its query asks for UF and (with definitions) the report carries the definition of
+    UF."""
     app = s.app
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
                            "modelos", "Relatorio Com query.txt"), encoding="utf-8") as f:
@@ -34,6 +35,7 @@ def model_report(s, name, parameters=False):
     if parameters:
         text = text.replace("'select CODIGO, NOME, CIDADE, UF from CLIENTES'",
                             "'select CODIGO, NOME, CIDADE, UF from CLIENTES where UF = :UF'")
+    if parameters and definitions:
         lines = "\n".join("      '%s'" % line.replace("'", "''") for line in DEFINITIONS)
         box = ("  object _Parametros: TListBox\n    Left = 920\n    Top = 400\n    Width = 100\n"
                "    Height = 60\n    Items.Strings = (\n%s)\n  end\n" % lines)
