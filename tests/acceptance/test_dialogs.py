@@ -9,7 +9,6 @@ import re
 from test_firstrun import activate_id, close_preview, wait_preview
 from test_readme_start import _login, _readme_settings
 from test_run import model_report, new_window, open_fields_editor, pdf_text, popup_on, save_from_preview
-from test_script import stream
 
 MODELS = r"^Modelos Disponíveis$"
 PARAMETERS = r"^Parametros Disponiveis$"
