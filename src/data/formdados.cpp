@@ -16,9 +16,6 @@
 
 #include <QCoreApplication>
 
-std::function<void()>& TFormDados::ShowLoginProc = userServices().login;
-std::function<void(TRLGraphicStorage&)>& TFormDados::SendByMailProc = userServices().sendByMail;
-
 namespace {
 const QString designProtocol = QStringLiteral("firebirdd-2.5");
 const QString designHost = QStringLiteral("localhost");
@@ -92,8 +89,8 @@ TFormDados::~TFormDados() = default;
 void TFormDados::RLPreviewSetup1Send(QObject* sender)
 {
     auto* preview = qobject_cast<PreviewWindow*>(sender);
-    if (preview && SendByMailProc)
-        SendByMailProc(preview->pages());
+    if (preview && userServices().sendByMail)
+        userServices().sendByMail(preview->pages());
 }
 
 void TFormDados::setUpConnection(const BancoSettings& banco)
@@ -178,8 +175,10 @@ void TFormDados::DataModuleCreate(const QStringList& arguments, const QString& e
             PastaRelatorios = reports;
             m_connection->Connect();
         }
-        if (args.at(1).isEmpty() && ShowLoginProc)
-            ShowLoginProc();
+        // The login form (login.h's installLoginForm puts it into the user services at start-up);
+        // without one a start without arguments leaves the connection closed.
+        if (args.at(1).isEmpty() && userServices().login)
+            userServices().login();
     });
 }
 

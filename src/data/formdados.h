@@ -63,18 +63,11 @@ public:
     // the executable's folder.
     QString dataFile(const QString& name) const;
 
-    // The login form, shown when the program starts without arguments (userServices().login).
-    // installLoginForm() (login.h) fills it in at start-up; while it is empty a start without
-    // arguments leaves the connection closed.
-    static std::function<void()>& ShowLoginProc;
-
     // The preview's send action (OnSend of RLPreviewSetup1; the sender is the preview window):
-    // hands the page storage of the report shown there to SendByMailProc. A sender that is no
-    // preview window sends nothing.
+    // hands the page storage of the report shown there to the user services' e-mail sender
+    // (userServices().sendByMail, which the e-mail unit fills in; until then the user is told that
+    // sending is not available). A sender that is no preview window sends nothing.
     Q_INVOKABLE void RLPreviewSetup1Send(QObject* sender);
-    // The e-mail sender's EnviarPorEmail (userServices().sendByMail). Its unit fills it in; until
-    // then the send action tells the user that sending is not available.
-    static std::function<void(TRLGraphicStorage& Paginas)>& SendByMailProc;
 
     // The settings the connection is built from, and writing them back.
     ConnectionSettings connectionSettings() const;

@@ -14,14 +14,18 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
-std::function<QString()> TPasswordDlg::MsgSenhaNaoConfereProc = [] {
+QString TPasswordDlg::msgSenhaNaoConfere()
+{
     return languageText("FrmReplaceSenhaAdm", "MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
-};
+}
 
-std::function<void()> TPasswordDlg::ShowUsersProc = [] {
+namespace {
+void showUsersWindow()
+{
     if (FormUsuarios())
         FormUsuarios()->Show();
-};
+}
+} // namespace
 
 TPasswordDlg::TPasswordDlg(TComponent* AOwner) : TForm(AOwner)
 {
@@ -98,11 +102,11 @@ void TPasswordDlg::OKBtnClick(QObject*)
         return;
     }
     if (!AdminPassword::check(*Senha, Password->Text())) {
-        userServices().informationBox(promptText("#TituloSenha", "Senha"), MsgSenhaNaoConfereProc(), true);
+        userServices().informationBox(promptText("#TituloSenha", "Senha"), msgSenhaNaoConfere(), true);
         Abort();
     }
-    if (ShowUsersProc)
-        ShowUsersProc();
+    Q_EMIT passwordAccepted();
+    showUsersWindow();
     Close();
 }
 
@@ -140,8 +144,8 @@ void TPasswordDlg::setFirstPassword()
     m_firstEntry.clear();
     m_settingFirst = false;
     Label1->SetCaption(m_enterCaption);
-    if (ShowUsersProc)
-        ShowUsersProc();
+    Q_EMIT passwordAccepted();
+    showUsersWindow();
     Close();
 }
 

@@ -38,11 +38,12 @@ public:
     Q_INVOKABLE void CancelBtnClick(QObject* Sender);
     Q_INVOKABLE void FormKeyDown(QObject* Sender, quint16& Key, TShiftState Shift);
 
-    // The text of a password that does not match: the main window's MsgSenhaNaoConfere, which
-    // start-up puts here; until then the same text by interface language.
-    static std::function<QString()> MsgSenhaNaoConfereProc;
-    // Opens the users window once the password matched (FormUsuarios->Show() by default).
-    static std::function<void()> ShowUsersProc;
+    // The text of a password that does not match, in the interface language.
+    static QString msgSenhaNaoConfere();
+
+Q_SIGNALS:
+    // The password matched (or a first one was stored): the users window opens next.
+    void passwordAccepted();
 
 private:
     void openPasswordFile();

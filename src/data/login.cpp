@@ -296,7 +296,7 @@ void TfrmLogin::FormCloseQuery(QObject*, bool& CanClose)
 
 void installLoginForm()
 {
-    TFormDados::ShowLoginProc = [] {
+    userServices().login = [] {
         TfrmLogin form(nullptr);
         form.ShowModal();
         if (form.cancelled() && FormDados())

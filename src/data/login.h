@@ -83,6 +83,6 @@ private:
     bool m_leaving = false;
 };
 
-// Puts the login form into the data module's start (TFormDados::ShowLoginProc): shown modally with
+// Puts the login form into the data module's start (userServices().login): shown modally with
 // the data module's connection; a cancelled login marks the data module so the start ends.
 void installLoginForm();

@@ -140,14 +140,7 @@ QList<Window> windows()
         {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm<TfrmExport>(); }},
         {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm<TFrmListaArquivos>(); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm<TFormUsuarios>(); }},
-        {QStringLiteral("PasswordDlg"), Gate::Always, 0,
-         [] {
-             createForm<TPasswordDlg>();
-             // A password that does not match is told in the main window's text.
-             TPasswordDlg::MsgSenhaNaoConfereProc = [] {
-                 return FormProjeto() ? FormProjeto()->MsgSenhaNaoConfere : QString();
-             };
-         }},
+        {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] { createForm<TPasswordDlg>(); }},
         {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm<TFrmModelosRelatorios>(); }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's design caption.

@@ -60,8 +60,8 @@ protected:
 
         savedShow = ShowExceptionProc;
         ShowExceptionProc = [this](const QString& message) { errors.append(message); };
-        savedLogin = TFormDados::ShowLoginProc;
-        TFormDados::ShowLoginProc = [this] { ++logins; };
+        savedLogin = userServices().login;
+        userServices().login = [this] { ++logins; };
         dados = std::make_unique<TFormDados>();
     }
 
@@ -69,7 +69,7 @@ protected:
     {
         dados.reset();
         ShowExceptionProc = savedShow;
-        TFormDados::ShowLoginProc = savedLogin;
+        userServices().login = savedLogin;
     }
 
     TIniFile ini() const { return TIniFile(exeFolder + QStringLiteral("tessary.ini")); }
@@ -173,7 +173,7 @@ TEST_F(FormDadosTest, ThePreviewsSendHandsThePagesShownToTheMailSender)
     TScopedUserServices services;
     QString notAvailable;
     services->informationBox = [&](const QString&, const QString& message, bool) { notAvailable = message; };
-    const auto saved = TFormDados::SendByMailProc;
+    const auto saved = userServices().sendByMail;
     struct Sent {
         QString title;
         int pages;
@@ -186,10 +186,10 @@ TEST_F(FormDadosTest, ThePreviewsSendHandsThePagesShownToTheMailSender)
         modal = window.isModal();
         ASSERT_TRUE(window.canSend());
         // Until the e-mail sender is installed, the user hears that sending is not available.
-        TFormDados::SendByMailProc = saved;
+        userServices().sendByMail = saved;
         window.send();
         EXPECT_TRUE(notAvailable.contains(QStringLiteral("não está disponível"))) << notAvailable.toStdString();
-        TFormDados::SendByMailProc = [&](TRLGraphicStorage& pages) {
+        userServices().sendByMail = [&](TRLGraphicStorage& pages) {
             EXPECT_EQ(&pages, &window.pages());
             sent.append({pages.Title(), pages.pageCount()});
         };
@@ -201,7 +201,7 @@ TEST_F(FormDadosTest, ThePreviewsSendHandsThePagesShownToTheMailSender)
     ASSERT_EQ(TRLPreviewSetup::current(), dados->RLPreviewSetup1());
     previewFromFile(file);
     previewRunner() = nullptr;
-    TFormDados::SendByMailProc = saved;
+    userServices().sendByMail = saved;
     EXPECT_EQ(caption, QStringLiteral("Tessary Report Tool - ") + QString::fromUtf16(productAddress));
     EXPECT_TRUE(modal);
     ASSERT_EQ(sent.size(), 1);

@@ -11,6 +11,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
+#include "platform/controls/userservices.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/zconnection.h"
 #include "platform/translations/languagemanager.h"
@@ -319,7 +320,7 @@ TEST_F(LoginTest, TheLanguageListOffersTheShippedLanguages)
 // start ends, and no connection is tried.
 TEST_F(LoginTest, CancelOnTheLoginShownAtStartEndsTheStart)
 {
-    const auto saved = TFormDados::ShowLoginProc;
+    const auto saved = userServices().login;
     installLoginForm();
     setFormDados(new TFormDados(nullptr));
     bool shown = false;
@@ -332,7 +333,7 @@ TEST_F(LoginTest, CancelOnTheLoginShownAtStartEndsTheStart)
         }
     });
     FormDados()->DataModuleCreate({}, folder);
-    TFormDados::ShowLoginProc = saved;
+    userServices().login = saved;
     EXPECT_TRUE(shown);
     EXPECT_TRUE(FormDados()->loginCancelled);
     EXPECT_FALSE(FormDados()->VConnection()->Connected());

@@ -148,14 +148,8 @@ protected:
         services->informationBox = [this](const QString& caption, const QString& message, bool) {
             boxes << caption + QStringLiteral(": ") + message;
         };
-        savedShowUsers = TPasswordDlg::ShowUsersProc;
-        TPasswordDlg::ShowUsersProc = [this] { ++usersShown; };
     }
-    void TearDown() override
-    {
-        TPasswordDlg::ShowUsersProc = savedShowUsers;
-        delete FormDados();
-    }
+    void TearDown() override { delete FormDados(); }
     QString passwordFile() const { return dir.filePath(QStringLiteral("parametros.cds")); }
     void tryPassword(TPasswordDlg& prompt, const QString& typed)
     {
@@ -173,18 +167,18 @@ protected:
     QStringList boxes;
     int usersShown = 0;
     int refused = 0;
-    std::function<void()> savedShowUsers;
 };
 
 TEST_F(UsersWindowTest, ThePromptOpensTheUsersWindowOnlyForTheStoredPassword)
 {
     TPasswordDlg prompt(nullptr);
+    QObject::connect(&prompt, &TPasswordDlg::passwordAccepted, [this] { ++usersShown; });
     // An old file holding "segredo" scrambled: the prompt types capitals and still matches.
     QFile::remove(passwordFile());
     writeOldPasswordFile(passwordFile(), QStringLiteral("segredo"), QString());
     tryPassword(prompt, QStringLiteral("outra"));
     EXPECT_EQ(refused, 1);
-    EXPECT_EQ(boxes.last(), QStringLiteral("Senha: ") + TPasswordDlg::MsgSenhaNaoConfereProc());
+    EXPECT_EQ(boxes.last(), QStringLiteral("Senha: ") + TPasswordDlg::msgSenhaNaoConfere());
     EXPECT_EQ(usersShown, 0);
     tryPassword(prompt, QStringLiteral("segredo"));
     EXPECT_EQ(refused, 1);
@@ -206,6 +200,7 @@ TEST_F(UsersWindowTest, WithNoPasswordStoredThePromptSetsTheFirstOne)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_DIR "/parametros.cds"), passwordFile()));
     ASSERT_TRUE(QFile::setPermissions(passwordFile(), QFile::ReadOwner | QFile::WriteOwner));
     TPasswordDlg prompt(nullptr);
+    QObject::connect(&prompt, &TPasswordDlg::passwordAccepted, [this] { ++usersShown; });
     auto enter = [&](const QString& typed) {
         prompt.Password->SetText(typed);
         try {
