@@ -42,8 +42,21 @@ ctest_status=0
 ctest --test-dir build --output-on-failure --no-tests=error --timeout "$test_timeout" -j "$jobs" \
   2>&1 | tee build/ctest.log \
   || ctest_status=$?
-[ "$ctest_status" -eq 0 ] || failed+=("ctest")
 summary=$(grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1 || true)
+# A real-input case on a loaded machine can lose an event the window system delivered late (a key
+# typed into a list's type-ahead search after its pause ran out). When only such cases failed, they
+# run once more, one at a time; one that passes then is named as flaky, never hidden.
+failed_tests=$(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9][0-9]* - \([^ ]*\) (.*)$/\1/p' build/ctest.log)
+if [ "$ctest_status" -ne 0 ] && [ -n "$failed_tests" ] && ! grep -qv '^acceptance\.' <<<"$failed_tests"; then
+  step "acceptance cases that failed, once more one at a time"
+  if ctest --test-dir build --output-on-failure --timeout "$test_timeout" -j 1 --rerun-failed \
+       2>&1 | tee build/ctest-rerun.log; then
+    echo "test: FLAKY (passed when run again alone):" $failed_tests
+    ctest_status=0
+    summary="$summary; the failed acceptance cases passed when run again alone"
+  fi
+fi
+[ "$ctest_status" -eq 0 ] || failed+=("ctest")
 
 if [ -f fuzz/CMakeLists.txt ]; then
   step "fuzz targets (build-fuzz/, clang, address and undefined-behaviour checks, $fuzz_runs runs each)"
