@@ -19,8 +19,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/zconnection.h"
-#include "platform/db/zquery.h"
-#include "platform/db/zreadonlyquery.h"
+#include "platform/db/zabstractrodataset.h"
 #include "platform/pages/graphicstorage.h"
 #include "platform/report/rlreport.h"
 #include "platform/reportengine/progress.h"
@@ -91,16 +90,10 @@ struct UnattendedAnswers {
 // names; answers whether a query of that name was found.
 bool bindMasterQuery(TComponent& form, const QString& masterName, TDataSource* values)
 {
-    TComponent* master = masterName.isEmpty() ? nullptr : form.FindComponent(masterName);
-    if (auto* query = qobject_cast<TZQuery*>(master)) {
+    TZAbstractRODataset* query = RunSteps::masterQuery(masterName.isEmpty() ? nullptr : form.FindComponent(masterName));
+    if (query)
         query->SetDataSource(values);
-        return true;
-    }
-    if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(master)) {
-        readOnly->SetDataSource(values);
-        return true;
-    }
-    return false;
+    return query != nullptr;
 }
 
 QString messageOf(const std::exception& e)

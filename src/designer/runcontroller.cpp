@@ -1,8 +1,7 @@
 #include "designer/runcontroller.h"
 
 #include "platform/db/datasource.h"
-#include "platform/db/zquery.h"
-#include "platform/db/zreadonlyquery.h"
+#include "platform/db/zabstractrodataset.h"
 
 void RunController::start(TComponent* form)
 {
@@ -19,12 +18,9 @@ void RunController::bindMasterQuery(TComponent* form, const QString& masterName,
             continue;
         // Each parameter of the query takes the value of the field of the same name: values are
         // bound, never written into the statement.
-        if (auto* query = qobject_cast<TZQuery*>(c)) {
+        if (TZAbstractRODataset* query = RunSteps::masterQuery(c)) {
             m_boundQueries.append({query, query->DataSource()});
             query->SetDataSource(values);
-        } else if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(c)) {
-            m_boundQueries.append({readOnly, readOnly->DataSource()});
-            readOnly->SetDataSource(values);
         }
     }
 }
@@ -33,11 +29,9 @@ QStringList RunController::finish()
 {
     const QStringList removed = m_created.removeCreated();
     m_created = RunSteps::RunComponents();
-    for (const auto& [component, previous] : m_boundQueries) {
-        if (auto* query = qobject_cast<TZQuery*>(component.data()))
+    for (const auto& [query, previous] : m_boundQueries) {
+        if (query)
             query->SetDataSource(previous);
-        else if (auto* readOnly = qobject_cast<TZReadOnlyQuery*>(component.data()))
-            readOnly->SetDataSource(previous);
     }
     m_boundQueries.clear();
     setMode(RunMode::Design);

@@ -11,6 +11,7 @@
 
 class TComponent;
 class TDataSource;
+class TZAbstractRODataset;
 
 // Whether the open report is being designed or run.
 enum class RunMode {
@@ -51,5 +52,5 @@ private:
     RunMode m_mode = RunMode::Design;
     RunSteps::RunComponents m_created;
     // Queries bound for this run, with the data source each had before.
-    QList<std::pair<QPointer<TComponent>, QPointer<TDataSource>>> m_boundQueries;
+    QList<std::pair<QPointer<TZAbstractRODataset>, QPointer<TDataSource>>> m_boundQueries;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/zquery.h"
+#include "platform/db/zreadonlyquery.h"
 #include "platform/report/rlreport.h"
 #include "platform/script/pascalscripter.h"
 #include "platform/controls/control.h"
@@ -92,6 +94,13 @@ QString masterDataSetName(TComponent* form)
         }
     }
     return name;
+}
+
+TZAbstractRODataset* masterQuery(TComponent* c)
+{
+    if (qobject_cast<TZQuery*>(c) || qobject_cast<TZReadOnlyQuery*>(c))
+        return static_cast<TZAbstractRODataset*>(c);
+    return nullptr;
 }
 
 bool startScripts(TComponent* form, bool workingForm)

@@ -9,6 +9,7 @@
 
 class TDataSet;
 class TRLReport;
+class TZAbstractRODataset;
 
 // The steps a run of a report form takes whoever runs it: the designer's "Executar" and the
 // report agent, which runs a scheduled report with nobody at the screen.
@@ -31,6 +32,9 @@ QList<TRLReport*> reports(TComponent* form);
 // The name of the dataset of the data source of the last report component that has one: the
 // query whose parameters take the values given for the report. Empty when none has one.
 QString masterDataSetName(TComponent* form);
+// `c` as the query a run binds to the parameter values when it is one (an editable or a read-only
+// query; tables and stored procedures are not bound); null otherwise.
+TZAbstractRODataset* masterQuery(TComponent* c);
 
 // Starts the form scripts of a run: each forgets the event bindings of an earlier run and binds
 // its handlers behind the ones the form has. False when one fails (its error went to the error

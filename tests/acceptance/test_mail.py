@@ -8,7 +8,7 @@ import socket
 import threading
 
 from test_firstrun import activate_id, close_preview, wait_preview
-from test_run import model_report
+from test_run import start_model_run
 
 MAIL_WINDOW = r"^Enviar relatório via E-mail$"
 SENDER = "relatorios@exemplo.com.br"
@@ -114,10 +114,7 @@ def test_a_report_sent_by_mail_arrives_and_failures_are_shown(s):
     try:
         with open(os.path.join(app.program_dir, "tessary.ini"), "w") as f:
             f.write(mail_ini(server.port))
-        model_report(s, "clientes.qvx")
-        app.start(app.demo_arguments() + ["clientes.qvx"])
-        app.activate()
-        app.click_toolbar("executa")
+        start_model_run(s, "clientes.qvx")
         preview = wait_preview(s)
         open_mail_window(s, preview)
         desk.screenshot("mail-window")

@@ -188,10 +188,7 @@ class PageView:
 
 def test_preview_pages_zoom_and_exports_then_run_again(s):
     app, desktop = s.app, s.desktop
-    model_report(s, "clientes.qvx")
-    app.start(app.demo_arguments() + ["clientes.qvx"])
-    app.activate()
-    app.click_toolbar("executa")
+    start_model_run(s, "clientes.qvx")
     preview = wait_preview(s)
     activate_id(s, preview)
     desktop.screenshot("preview")
@@ -309,14 +306,21 @@ def open_fields_editor(s):
     return icon, fields, (fx + fw // 2, fy + fh // 2)
 
 
+def start_model_run(s, name, parameters=False):
+    """Writes the model report `name` (see model_report), starts the program on it and presses
+    "Executa"; returns the windows there were before the press."""
+    app = s.app
+    model_report(s, name, parameters=parameters)
+    app.start(app.demo_arguments() + [name])
+    app.activate()
+    known = set(w for w, _ in s.desktop.windows())
+    app.click_toolbar("executa")
+    return known
+
+
 def open_values_dialog(s):
     """Runs the model report with a parameter, as "porestado.qvx", up to its values dialog."""
-    app, desktop = s.app, s.desktop
-    model_report(s, "porestado.qvx", parameters=True)
-    app.start(app.demo_arguments() + ["porestado.qvx"])
-    app.activate()
-    known = set(w for w, _ in desktop.windows())
-    app.click_toolbar("executa")
+    known = start_model_run(s, "porestado.qvx", parameters=True)
     return new_window(s, known, "the parameter values dialog")
 
 
