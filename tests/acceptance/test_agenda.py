@@ -1,7 +1,7 @@
 """The scheduler window with real input, under a real systemd user manager: Esc gives up the
 new-task wizard and closes the window; a task made through the wizard is listed, its schedule
-changed through "Propriedades" > "Schedule" > "Edit..." (Esc there keeps it), and "Excluir" deletes
-it after its question (Esc there keeps it)."""
+changed through "Propriedades" > "Schedule" > "Edit..." (Esc gives up either dialog), and
+"Excluir" deletes it after its question (Esc there keeps it)."""
 
 import json
 import os
@@ -128,6 +128,11 @@ def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
         desktop.xdo("windowactivate", "--sync", wid, check=False)
         agenda = desktop.geometry(wid)[:2]
         choose_first_task(agenda)
+        click_in(agenda, PROPERTIES_BUTTON)
+        app.activate(PROPERTIES)
+        desktop.key("Escape")
+        desktop.wait_window_gone(PROPERTIES)
+        app.activate(AGENDA)
         click_in(agenda, PROPERTIES_BUTTON)
         properties = desktop.geometry(app.activate(PROPERTIES))[:2]
         click_in(properties, SCHEDULE_TAB)
