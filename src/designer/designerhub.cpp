@@ -24,6 +24,7 @@ const CommandDesign kCommands[] = {
     {DesignerCommand::NewReport, "NewReport", "Novo Relatório"},
     {DesignerCommand::StopRun, "StopRun", "Parar"},
     {DesignerCommand::Run, "Run", "Executar"},
+    {DesignerCommand::OpenFromRepository, "OpenFromRepository", "Abrir do Banco"},
 };
 }
 
@@ -47,6 +48,13 @@ void DesignerHub::setSurface(TRTDesigner* surface)
 TRTDesigner* DesignerHub::surface() const
 {
     return m_surface;
+}
+
+void DesignerHub::setDesignRoom(QObject* window, ComponentPalette* palette, DesignCommands* commands)
+{
+    m_roomWindow = window;
+    m_palette = palette;
+    m_designCommands = commands;
 }
 
 void DesignerHub::setPropertyEditor(QObject* window, PropertyEditorPort* port)

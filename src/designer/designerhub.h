@@ -11,6 +11,10 @@
 #include <array>
 
 class QAction;
+class QWidget;
+class ComponentPalette;
+class DesignCommands;
+class TClientDataSet;
 class ReportSession;
 class TComponent;
 class TFormForma;
@@ -22,14 +26,15 @@ inline constexpr qint64 kIconTag = 65000;
 
 // The commands a report form hands to the designer instead of reaching into the main window.
 enum class DesignerCommand {
-    Copy,      // copy the selected components
-    Paste,     // paste components
-    Remove,    // remove the selected components
-    Undo,      // restore the last removed components
-    NewPage,   // add a page to the selected page control
-    NewReport, // a new report from the default model (the main window's "new" button)
-    StopRun,   // stop the run under way and close its report form (the main window's "stop")
-    Run,       // run the open report (the main window's "run")
+    Copy,               // copy the selected components
+    Paste,              // paste components
+    Remove,             // remove the selected components
+    Undo,               // restore the last removed components
+    NewPage,            // add a page to the selected page control
+    NewReport,          // a new report from the default model (the main window's "new" button)
+    StopRun,            // stop the run under way and close its report form (the main window's "stop")
+    Run,                // run the open report (the main window's "run")
+    OpenFromRepository, // open the repository's current report as a new report
 };
 
 // What changed in the open report (DesignerHub::reportChanged).
@@ -119,8 +124,9 @@ public:
     virtual void storeSource(const QByteArray& source) = 0;
 };
 
-// What a report form needs of the window that holds it while it closes: the main window
-// implements it. A report form knows only this and the hub, never the main window's class.
+// What the report's windows need of the main window that holds the open report: the report form
+// as it closes, the report-file browser as it opens, runs and schedules reports, and the editors
+// for their dialogs. The main window implements it; no other window includes its class.
 class ReportHost
 {
 public:
@@ -137,6 +143,23 @@ public:
     // A report form closed outside a run; a program started with more than six arguments (to
     // work on that one report) ends.
     virtual void commandLineReportClosed() = 0;
+
+    // The window the editors' dialogs open over.
+    virtual QWidget* dialogOwner() const = 0;
+    // Reads a report file into the open report form; false (and a message) when it cannot, with
+    // what the form held kept as it was.
+    virtual bool openReportFile(const QString& path) = 0;
+    // The message that a report is open and must be closed first.
+    virtual QString closeReportFirstText() const = 0;
+    // The logged-on user's own report folder ("caminhopadrao" of the users file), trimmed; empty
+    // when the users file is not open or names none.
+    virtual QString userReportFolder() const = 0;
+    // Reads the users file again, when it is open.
+    virtual void reloadUsers() = 0;
+    // The parameter definitions ("Nome") and the values the user gave for them, as a run and a
+    // scheduling read them.
+    virtual TClientDataSet& parameterDefinitions() = 0;
+    virtual TClientDataSet& parameterValues() = 0;
 };
 
 // The one place where the designer's parts meet: the open report form, the design surface that
@@ -156,6 +179,11 @@ public:
     // --- Attach points -------------------------------------------------------------------------
     void setSurface(TRTDesigner* surface);
     TRTDesigner* surface() const;
+    // The component palette and the design commands `window` made on the surface; both are
+    // dropped when the window is freed.
+    void setDesignRoom(QObject* window, ComponentPalette* palette, DesignCommands* commands);
+    ComponentPalette* palette() const { return m_roomWindow ? m_palette : nullptr; }
+    DesignCommands* designCommands() const { return m_roomWindow ? m_designCommands : nullptr; }
     // `window` is the QObject behind `port`; the port is dropped when the window is freed.
     void setPropertyEditor(QObject* window, PropertyEditorPort* port);
     PropertyEditorPort* propertyEditor() const { return m_editorWindow ? m_editor : nullptr; }
@@ -228,7 +256,10 @@ private:
     ShellServices m_services;
     QPointer<QObject> m_sessionObject;
     ReportSession* m_session = nullptr;
-    std::array<QAction*, 8> m_actions{};
+    QPointer<QObject> m_roomWindow;
+    ComponentPalette* m_palette = nullptr;
+    DesignCommands* m_designCommands = nullptr;
+    std::array<QAction*, 9> m_actions{};
     ComponentList m_list;
 };
 

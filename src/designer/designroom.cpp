@@ -13,6 +13,7 @@ void TFormProjeto::buildDesignRoom()
 {
     Palette = new ComponentPalette(*this, this);
     Design = new DesignCommands(*this, *Palette, this);
+    designerHub()->setDesignRoom(this, Palette, Design);
     // Align drawing, zoom (hidden) and properties join the edit menu.
     const auto item = [this](const char* name, const QString& caption, const char* handler) {
         auto* i = new TMenuItem(this);

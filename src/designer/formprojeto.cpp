@@ -121,6 +121,22 @@ ShellServices::UsersFile TFormProjeto::usersFile()
     };
 }
 
+QString TFormProjeto::userReportFolder() const
+{
+    if (!Usuarios || !Usuarios->Active())
+        return QString();
+    TField* field = Usuarios->FindField(QStringLiteral("caminhopadrao"));
+    return field ? field->AsString().trimmed() : QString();
+}
+
+void TFormProjeto::reloadUsers()
+{
+    if (!Usuarios || !Usuarios->Active())
+        return;
+    Usuarios->Close();
+    Usuarios->Open();
+}
+
 QString TFormProjeto::dataFolder(const QString& caminhoDados)
 {
     if (caminhoDados.isEmpty())

@@ -235,6 +235,13 @@ public:
     void runOnlyReportClosed() override;
     void designReportClosed() override;
     void commandLineReportClosed() override;
+    QWidget* dialogOwner() const override { return widget(); }
+    bool openReportFile(const QString& path) override { return FormaAbre2(path); }
+    QString closeReportFirstText() const override { return MsgFecheFormulario; }
+    QString userReportFolder() const override;
+    void reloadUsers() override;
+    TClientDataSet& parameterDefinitions() override { return *DsParam; }
+    TClientDataSet& parameterValues() override { return *dados; }
 
     // The folder of the users and password files: the data folder when one is set, else the
     // program's folder. Ends in '/'.

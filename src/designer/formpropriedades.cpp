@@ -8,7 +8,8 @@
 #include "designer/eventstub.h"
 #include "designer/formcampos.h"
 #include "designer/formforma.h"
-#include "designer/formprojeto.h"
+#include "designer/designerhub.h"
+#include "designer/reportsession.h"
 #include "designer/frmsource.h"
 #include "designer/palette.h"
 #include "designer/propertygrid.h"
@@ -705,12 +706,11 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
         if (!report->DataSource())
             report->SetDataSource(found);
     }
-    if (!FormProjeto())
+    ComponentPalette* palette = designerHub()->palette();
+    if (!palette)
         return;
     reportSession().setPendingField({column, found});
-    if (FormProjeto()->Palette)
-        FormProjeto()->Palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO")
-                                            : QStringLiteral("BFortesReportTRLDBText"));
+    palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO") : QStringLiteral("BFortesReportTRLDBText"));
 }
 
 void installPropertyEditors()

@@ -203,11 +203,9 @@ QString TFrmListaArquivos::rootFolder() const
     QString folder = FormDados() ? FormDados()->PastaRelatorios : QString();
     if (folder.trimmed().isEmpty())
         folder = programFolder();
-    TClientDataSet* users = FormProjeto() ? FormProjeto()->Usuarios : nullptr;
-    if (users && users->Active()) {
-        if (TField* field = users->FindField(QStringLiteral("caminhopadrao"));
-            field && !field->AsString().trimmed().isEmpty())
-            folder = field->AsString().trimmed();
+    if (ReportHost* host = designerHub()->reportHost()) {
+        if (const QString own = host->userReportFolder(); !own.isEmpty())
+            folder = own;
     }
     return folder;
 }
@@ -234,10 +232,8 @@ void TFrmListaArquivos::FileListBox1KeyDown(QObject*, quint16& Key, TShiftState)
 {
     if (Key != kF5)
         return;
-    if (FormProjeto() && FormProjeto()->Usuarios && FormProjeto()->Usuarios->Active()) {
-        FormProjeto()->Usuarios->Close();
-        FormProjeto()->Usuarios->Open();
-    }
+    if (ReportHost* host = designerHub()->reportHost())
+        host->reloadUsers();
     applyRoot(rootFolder());
     FileListBox1->Update();
 }
@@ -283,7 +279,8 @@ bool TFrmListaArquivos::reportOpen() const
 {
     if (!reportSession().form())
         return false;
-    MsgInformacao(QStringLiteral("!!!"), FormProjeto() ? FormProjeto()->MsgFecheFormulario : QString(), true);
+    const ReportHost* host = designerHub()->reportHost();
+    MsgInformacao(QStringLiteral("!!!"), host ? host->closeReportFirstText() : QString(), true);
     return true;
 }
 
@@ -294,16 +291,15 @@ void TFrmListaArquivos::EditarRelatrio1Click(QObject*)
 
 void TFrmListaArquivos::openForEditing(const QString& path)
 {
-    if (path.isEmpty() || !FormProjeto())
+    ReportHost* host = designerHub()->reportHost();
+    if (path.isEmpty() || !host)
         return;
     ReportSession& session = reportSession();
     session.setPrintsNextRun(false);
     if (reportOpen())
         return;
-    ReportHost* host = designerHub()->reportHost();
-    const QString previousCaption = host ? host->mainCaption() : QString();
-    if (host)
-        host->setMainCaption(path);
+    const QString previousCaption = host->mainCaption();
+    host->setMainCaption(path);
     TFormForma* form = createReportForm();
     form->SetFormStyle(fsMDIChild);
     form->SetWindowState(wsMaximized);
@@ -311,15 +307,14 @@ void TFrmListaArquivos::openForEditing(const QString& path)
     session.setName(path);
     form->Modo = ReportPurpose::Design;
     session.setFile(path);
-    if (!FormProjeto()->FormaAbre2(path)) {
+    if (!host->openReportFile(path)) {
         // A report that could not be read must not stay open as an empty design under its
         // file's name: saving it would overwrite the file with nothing.
         designerHub()->endDesign();
         delete form;
         session.setName(QString());
         session.setFile(QString());
-        if (host)
-            host->setMainCaption(previousCaption);
+        host->setMainCaption(previousCaption);
         return;
     }
     designerHub()->showPropertyEditor();
@@ -429,7 +424,8 @@ void TFrmListaArquivos::Arquivados1Click(QObject*)
 
 void TFrmListaArquivos::schedule()
 {
-    if (reportOpen() || !FormProjeto())
+    ReportHost* host = designerHub()->reportHost();
+    if (reportOpen() || !host)
         return;
     const QString path = selectedFile();
     if (path.isEmpty())
@@ -442,7 +438,7 @@ void TFrmListaArquivos::schedule()
         ~Stop()
         {
             TFormForma* open = reportSession().form();
-            if (!open || !FormProjeto())
+            if (!open || !designerHub()->reportHost())
                 return;
             // Its close ends a scheduling, not the report of a command-line start: the program
             // goes on.
@@ -457,7 +453,7 @@ void TFrmListaArquivos::schedule()
         if (!folder.isValid())
             throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
         auto* list = qobject_cast<TListBox*>(parametros);
-        TClientDataSet* definitions = FormProjeto()->DsParam;
+        TClientDataSet* definitions = &host->parameterDefinitions();
         QStringList names;
         if (list) {
             // A list without lines is a report without parameters, as in a run.
@@ -475,7 +471,7 @@ void TFrmListaArquivos::schedule()
         form->SetWindowState(wsMinimized);
         if (!AceitaParametros(folder.path(), form->Caption(), names))
             return;
-        TClientDataSet* dados = FormProjeto()->dados;
+        TClientDataSet* dados = &host->parameterValues();
         dados->Close();
         if (!names.isEmpty())
             dados->LoadFromFile(folder.values());

@@ -2,7 +2,9 @@
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
-#include "designer/formprojeto.h"
+#include "designer/designerhub.h"
+#include "designer/reportsession.h"
+#include "designer/palette.h"
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
@@ -229,8 +231,8 @@ void TForm1::ComboBox1Select(QObject*)
 void TForm1::Q_RotinasBeforeInsert(QObject*)
 {
     // New rows only while the palette shows its data-access page.
-    if (!FormProjeto() || !FormProjeto()->TelaComponentes
-        || FormProjeto()->TelaComponentes->ActivePage() != FormProjeto()->TelaComponentesDadosAcesso)
+    const ComponentPalette* palette = designerHub()->palette();
+    if (!palette || !palette->showsPage(ComponentPalette::kDataAccessTab))
         Abort();
 }
 
@@ -278,8 +280,7 @@ void TForm1::Q_RotinasAfterDelete(QObject*)
 
 void TForm1::DBGrid1DblClick(QObject*)
 {
-    if (FormProjeto())
-        FormProjeto()->AbreDoBanco();
+    designerHub()->request(DesignerCommand::OpenFromRepository);
 }
 
 void TForm1::DBGrid1EditButtonClick(QObject*)

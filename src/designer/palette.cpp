@@ -199,6 +199,12 @@ void ComponentPalette::resetToCursor()
             c->SetDown(true);
 }
 
+bool ComponentPalette::showsPage(int tab) const
+{
+    TTabSheet* page = m_shell.palettePage(tab);
+    return page && m_shell.palettePages().ActivePage() == page;
+}
+
 void ComponentPalette::press(const QString& buttonName)
 {
     for (const Button& b : m_buttons) {

@@ -34,6 +34,11 @@ public:
     // The entries of the page with that index (0 to 8), in button order.
     static QList<PaletteEntry> entries(int tab);
     static constexpr int kTabCount = 9;
+    // The page of the data-access components (connections, queries, tables).
+    static constexpr int kDataAccessTab = 3;
+
+    // True when the page with that index is the one the palette shows.
+    bool showsPage(int tab) const;
 
     // A palette button by name, its tab's pictures drawn.
     TSpeedButton* button(const QString& name);

@@ -5,8 +5,9 @@
 #include "designer/boxstrings.h"
 #include "designer/formforma.h"
 #include "designer/formmensagens.h"
-#include "designer/formprojeto.h"
+#include "designer/designerhub.h"
 #include "designer/reportsession.h"
+#include "designer/designcommands.h"
 #include "designer/waitcursor.h"
 #include "platform/base/font.h"
 #include "platform/base/propertykind.h"
@@ -432,8 +433,8 @@ void TPropertyGrid::commit(const QString& value, bool rename)
         return;
     m_host->RemoveComponente(oldName, false);
     m_host->AdicionaComponente(newName, QString::fromLatin1(holder->metaObject()->className()));
-    if (FormProjeto())
-        FormProjeto()->RenomeiaIcone(oldName, newName);
+    if (DesignCommands* commands = designerHub()->designCommands())
+        commands->RenomeiaIcone(oldName, newName);
     m_host->SelecionaComponente(newName, true);
 }
 

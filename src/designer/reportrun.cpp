@@ -101,12 +101,14 @@ void TFormProjeto::showWorkingForm(TFormForma& form)
 void TFormProjeto::createRunData()
 {
     m_session = new ReportSession(this);
-    // Other windows start a new report or stop the run through the hub, never through the buttons.
+    // Other windows start a new report, run it, stop the run or open the repository's report
+    // through the hub, never through the buttons.
     DesignerHub* hub = designerHub();
     connect(hub->action(DesignerCommand::NewReport), &QAction::triggered, this,
             [this] { RelatrioSimples2Click(this); });
     connect(hub->action(DesignerCommand::StopRun), &QAction::triggered, this, [this] { BFormaParaClick(this); });
     connect(hub->action(DesignerCommand::Run), &QAction::triggered, this, [this] { BFormaExecutaClick(this); });
+    connect(hub->action(DesignerCommand::OpenFromRepository), &QAction::triggered, this, [this] { AbreDoBanco(); });
     connect(&m_session->run(), &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
     DsParam = new TClientDataSet(this);
     DsParam->SetName(QStringLiteral("DsParam"));

@@ -211,7 +211,8 @@ QStringList startWindows(const QList<Window>& order, const QString& settingsFile
 void installChartEditor()
 {
     DesignerEditors::current().chartEditor = [](TComponent* component) {
-        QWidget* owner = FormProjeto() ? FormProjeto()->widget() : nullptr;
+        ReportHost* host = designerHub()->reportHost();
+        QWidget* owner = host ? host->dialogOwner() : nullptr;
         return EditChart(qobject_cast<TCustomChart*>(component), owner);
     };
 }

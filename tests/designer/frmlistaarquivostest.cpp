@@ -16,6 +16,7 @@
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/shelltreeview.h"
 #include "platform/controls/userservices.h"
+#include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/zconnection.h"
 #include "platform/db/zquery.h"
@@ -214,6 +215,38 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
     FrmListaArquivos()->Gerados1Click(nullptr);
     EXPECT_FALSE(FormForma());
     EXPECT_TRUE(errors.isEmpty() && boxes.isEmpty() && messages.isEmpty());
+}
+
+// A user's own folder in the users file ("caminhopadrao") roots the browser in place of the
+// reports folder; F5 reads the users file again, so a folder changed meanwhile is followed.
+TEST_F(Browser, TheUsersOwnFolderRootsTheBrowserAndF5ReadsItAgain)
+{
+    const QString usersFile = home.filePath(QStringLiteral("usuarios.cds"));
+    const auto writeUsers = [&](const QString& folder) {
+        QFile file(usersFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+                                  "<FIELDS><FIELD attrname=\"Usuario\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                                  "<FIELD attrname=\"caminhopadrao\" fieldtype=\"string\" WIDTH=\"120\"/>"
+                                  "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+                                  "<ROW Usuario=\"ANA\" caminhopadrao=\" %1 \"/></ROWDATA></DATAPACKET>")
+                       .arg(folder)
+                       .toUtf8());
+    };
+    writeUsers(reports + QStringLiteral("/Mensais"));
+    TClientDataSet* users = FormProjeto()->Usuarios;
+    users->Close();
+    users->SetFileName(usersFile);
+    users->Open();
+
+    createBrowser();
+    EXPECT_EQ(FrmListaArquivos()->ShellTreeView1->Root(), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+
+    writeUsers(home.path());
+    quint16 key = 116; // F5
+    FrmListaArquivos()->FileListBox1KeyDown(nullptr, key, TShiftState());
+    EXPECT_EQ(FrmListaArquivos()->ShellTreeView1->Root(), QDir::cleanPath(home.path()));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
