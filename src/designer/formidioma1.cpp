@@ -17,6 +17,7 @@
 #include "platform/dbcontrols/dbnavigator.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -146,6 +147,16 @@ void TFormIdioma1::btnOKClick()
 void TFormIdioma1::BitBtn1Click()
 {
     SetModalResult(ModalResults::mrCancel);
+}
+
+bool TFormIdioma1::widgetEvent(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        BitBtn1->click();
+        return true;
+    }
+    return TForm::widgetEvent(event);
 }
 
 void ShowSearchFieldSettings(TComponent* searchDialog, const QString& sql)

@@ -40,6 +40,10 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
+protected:
+    // Esc gives the settings up, as "Cancelar" does.
+    bool widgetEvent(QEvent* event) override;
+
 private:
     TXurSearchDialogZeos* m_target;
     QString m_sql;

@@ -14,6 +14,7 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSysInfo>
 
@@ -177,6 +178,16 @@ void TMainFormAgenda::ListViewChange(QObject*)
 void TMainFormAgenda::btnCloseClick(QObject*)
 {
     Close();
+}
+
+bool TMainFormAgenda::widgetEvent(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        btnClose->Click();
+        return true;
+    }
+    return TForm::widgetEvent(event);
 }
 
 void TMainFormAgenda::ListViewDblClick(QObject*)

@@ -59,6 +59,10 @@ public:
     // The status name of a task state.
     static QString statusName(int status);
 
+protected:
+    // Esc leaves the window as "Sair" does.
+    bool widgetEvent(QEvent* event) override;
+
 private:
     void fillItem(int index);
 

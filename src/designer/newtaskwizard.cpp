@@ -117,6 +117,7 @@ void TNewTaskWizard::build()
     btnCancel = make<TButton>(this, buttons, "btnCancel", 410, 8, 95);
     btnCancel->SetCaption(QStringLiteral("Cancelar"));
     btnCancel->SetModalResult(ModalResults::mrCancel);
+    btnCancel->SetCancel(true);
 
     const char* names[] = {"tsStartPage", "tsCustomData", "tsTaskName", "tsTriggerDetails", "tsFinished"};
     for (int i = 0; i < PageCount; ++i)

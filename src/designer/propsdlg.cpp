@@ -85,6 +85,7 @@ TPropsDlg::TPropsDlg(TaskStore& store, const ScheduledTask& task, TComponent* AO
     }
     btnOk->SetOnClick(TMethod{this, QStringLiteral("btnOkClick")});
     btnCancel->SetModalResult(ModalResults::mrCancel);
+    btnCancel->SetCancel(true);
     btnApply->SetOnClick(TMethod{this, QStringLiteral("btnApplyClick")});
 
     PageControl1 = new TPageControl(this);

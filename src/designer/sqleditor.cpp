@@ -2,7 +2,9 @@
 
 #include "designer/qsci.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QKeyEvent>
 #include <QFontDatabase>
 
 namespace {
@@ -93,6 +95,21 @@ TSqlEditor::TSqlEditor(TComponent* AOwner) : TWinControl(AOwner, new QsciScintil
 }
 
 TSqlEditor::~TSqlEditor() = default;
+
+bool TSqlEditor::widgetEvent(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && !isDesigning()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QsciScintilla* e = editor();
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && !e->isListActive() && !e->isCallTipActive() && e->window() != e) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(e->window(), &copy);
+            return true;
+        }
+    }
+    return TWinControl::widgetEvent(event);
+}
 
 QsciScintilla* TSqlEditor::editor() const
 {

@@ -59,6 +59,11 @@ public:
 
     QsciScintilla* editor() const;
 
+protected:
+    // Esc is the dialog's (its Cancel button's) unless a completion list or call tip is open:
+    // the editor would take it and do nothing with it.
+    bool widgetEvent(QEvent* event) override;
+
 private:
     SqlDialectLexer* m_lexer;
     SqlDialect m_dialect = SqlDialect::Standard;

@@ -126,6 +126,7 @@ TTaskScheduleDlg::TTaskScheduleDlg(const ScheduledTask& task, const QString& cap
     btnCancel = make<TButton>(this, buttons, QStringLiteral("btnCancel"), 452, 8, 84);
     btnCancel->SetCaption(QStringLiteral("Cancel"));
     btnCancel->SetModalResult(ModalResults::mrCancel);
+    btnCancel->SetCancel(true);
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetName(QStringLiteral("PageControl1"));

@@ -1,4 +1,5 @@
 #include "designer/boxstrings.h"
+#include "designer/qsci.h"
 #include "designer/sqleditor.h"
 #include "designer/textsearchdialog.h"
 #include "components/boxerro.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,17 @@ TEST(BoxStringsTest, EditaStringsWritesOnlyOnOk)
     answer = ModalResults::mrOk;
     EXPECT_TRUE(EditaStrings(&lines));
     EXPECT_EQ(lines.Text(), QStringLiteral("outra\n"));
+}
+
+TEST(BoxStringsTest, EscInTheEditorCancelsTheDialog)
+{
+    TBoxStrings box;
+    box.Show();
+    box.MStrings->setText(QStringLiteral("select 1\n"));
+    box.MStrings->editor()->setFocus();
+    QTest::keyClick(box.MStrings->editor(), Qt::Key_Escape);
+    EXPECT_EQ(box.ModalResult(), ModalResults::mrCancel);
+    EXPECT_EQ(box.MStrings->text(), QStringLiteral("select 1\n"));
 }
 
 // The editor's search with the find dialog answered by the test.

@@ -43,6 +43,13 @@ public:
         runtime = m_dir.filePath(QStringLiteral("run"));
         QDir().mkpath(home);
         QDir().mkpath(runtime);
+        if (!withBus) {
+            // No session bus: what the manager is on a desktop without a user bus.
+            const QString units = home + QStringLiteral("/.config/systemd/user");
+            QDir().mkpath(units);
+            for (const char* unit : {"dbus.socket", "dbus.service"})
+                QFile::link(QStringLiteral("/dev/null"), units + QLatin1Char('/') + QString::fromLatin1(unit));
+        }
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString script = m_dir.filePath(QStringLiteral("start.sh"));
         writeExecutable(script, "#!/bin/sh\nset -e\nmkdir -p /run/systemd\nmount -t tmpfs tmpfs /run/systemd\n"
@@ -117,6 +124,8 @@ public:
     }
 
     QString home, runtime;
+    // Whether the manager offers a session bus (set before start()).
+    bool withBus = true;
 
 private:
     // Variables that would lead systemctl or the store to the machine's own user session.

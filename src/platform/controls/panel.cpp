@@ -76,6 +76,18 @@ void TPanel::paint(QWidget* w)
     }
 }
 
+QRect TPanel::alignRect() const
+{
+    int inset = m_borderWidth;
+    if (m_borderStyle == bsSingle)
+        ++inset;
+    if (m_bevelOuter != bvNone)
+        inset += m_bevelWidth;
+    if (m_bevelInner != bvNone)
+        inset += m_bevelWidth;
+    return TCustomControl::alignRect().adjusted(inset, inset, -inset, -inset);
+}
+
 void TPanel::captionChanged()
 {
     Repaint();
@@ -91,30 +103,35 @@ void TPanel::SetBevelInner(TBevelCut b)
 {
     m_bevelInner = b;
     Repaint();
+    AlignControls();
 }
 
 void TPanel::SetBevelOuter(TBevelCut b)
 {
     m_bevelOuter = b;
     Repaint();
+    AlignControls();
 }
 
 void TPanel::SetBevelWidth(qint32 w)
 {
     m_bevelWidth = std::max(1, w);
     Repaint();
+    AlignControls();
 }
 
 void TPanel::SetBorderStyle(TBorderStyle s)
 {
     m_borderStyle = s;
     Repaint();
+    AlignControls();
 }
 
 void TPanel::SetBorderWidth(qint32 w)
 {
     m_borderWidth = std::max(0, w);
     Repaint();
+    AlignControls();
 }
 
 // ---- TGroupBox ---------------------------------------------------------------------------

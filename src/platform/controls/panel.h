@@ -51,6 +51,10 @@ public:
     // Paints the panel's frame and caption; the widget calls it.
     void paint(QWidget* widget);
 
+    // Inside the border, the bevels and the border width, so aligned children leave the frame
+    // visible.
+    QRect alignRect() const override;
+
 protected:
     void captionChanged() override;
 

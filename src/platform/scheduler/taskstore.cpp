@@ -87,6 +87,15 @@ void SystemctlUser::forgetRuns(const QString& timerUnit)
         run({QStringLiteral("clean"), QStringLiteral("--what=state"), QStringLiteral("--"), timerUnit});
     } catch (const ESchedulerError&) {
     }
+    // Without a user bus "clean" fails as well, and the stamp of the timer's first start stays: the
+    // timer, started again, would count it as a run (shown as the last run, and caught up on by a
+    // changed schedule). The timer is stopped here, so its stamp file may simply go.
+    const QString stamp = QStringLiteral("/systemd/timers/stamp-") + timerUnit;
+    QStringList folders{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                        QDir::homePath() + QStringLiteral("/.local/share")};
+    folders.removeDuplicates();
+    for (const QString& folder : folders)
+        QFile::remove(folder + stamp);
 }
 
 void SystemctlUser::start(const QString& serviceUnit)

@@ -718,13 +718,24 @@ TEST_F(StandardControlsTest, GroupBoxKeepsItsCaptionAndFrameClearOfAlignedChildr
     ASSERT_GT(captionHeight() + 2, top);
     EXPECT_EQ(client->Top(), captionHeight() + 2);
     EXPECT_EQ(client->BoundsRect().bottom(), bottom->Top() - 1);
-    // A panel has no caption line: its aligned children still fill it whole.
+    // A panel has no caption line: its aligned children fill it inside its frame, which is its
+    // border, its bevels and its border width, and follow the frame as it changes.
     auto* panel = new TPanel(&form);
     panel->SetParent(&form);
     panel->SetBounds(0, 0, 300, 200);
     auto* filler = new TScrollBox(&form);
     filler->SetParent(panel);
     filler->SetAlign(TControl::alClient);
+    EXPECT_EQ(filler->BoundsRect(), QRect(1, 1, 298, 198)); // the raised outer bevel
+    panel->SetBevelInner(Controls::bvLowered);
+    panel->SetBevelWidth(2);
+    panel->SetBorderWidth(3);
+    panel->SetBorderStyle(Controls::bsSingle);
+    EXPECT_EQ(filler->BoundsRect(), QRect(8, 8, 284, 184));
+    panel->SetBevelInner(Controls::bvNone);
+    panel->SetBevelOuter(Controls::bvNone);
+    panel->SetBorderWidth(0);
+    panel->SetBorderStyle(Controls::bsNone);
     EXPECT_EQ(filler->BoundsRect(), QRect(0, 0, 300, 200));
 }
 

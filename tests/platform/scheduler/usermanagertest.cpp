@@ -31,6 +31,7 @@ class UserManager : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_manager.withBus = withBus();
         QString why;
         if (!m_manager.start(&why))
             GTEST_SKIP() << why.toStdString();
@@ -45,6 +46,7 @@ protected:
     }
 
     void TearDown() override { m_manager.stop(); }
+    virtual bool withBus() const { return true; }
 
     ScheduledTask task(const QString& name, const TaskTrigger& trigger) const
     {
@@ -122,6 +124,37 @@ TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
     EXPECT_EQ(store->state(vendas.name).status, TaskState::Disabled);
     EXPECT_TRUE(
         QDir(static_cast<SystemdTaskStore*>(store.get())->folder()).entryList({QStringLiteral("tessary-*")}).isEmpty());
+}
+
+// A desktop without a user bus, where some systemctl verbs fail.
+class UserManagerWithoutBus : public UserManager
+{
+protected:
+    bool withBus() const override { return false; }
+};
+
+TEST_F(UserManagerWithoutBus, AChangedScheduleHasNotRunYet)
+{
+    // Every day from today at a time still to come: saved, then saved again at another time, as
+    // the properties dialog does. Neither save is a run, so the task still has no last run.
+    std::unique_ptr<TaskStore> store = SystemdTaskStore::forCurrentUser();
+    const QTime soon = QTime::currentTime().addSecs(3 * 3600);
+    if (soon < QTime::currentTime())
+        GTEST_SKIP() << "too close to midnight for a time still to come today";
+    TaskTrigger daily;
+    daily.kind = TaskTrigger::Daily;
+    daily.startDate = QDate::currentDate();
+    daily.startTime = QTime(soon.hour(), soon.minute());
+    ScheduledTask t = task(QStringLiteral("Diaria"), daily);
+    store->save(t);
+    QThread::msleep(1100);
+    t.trigger.startTime = t.trigger.startTime.addSecs(-60);
+    store->save(t);
+    const TaskState state = store->state(t.name);
+    EXPECT_FALSE(state.lastRun.isValid()) << "a run that never happened: " << state.lastRun.toString().toStdString();
+    EXPECT_EQ(state.status, TaskState::HasNotRun);
+    EXPECT_EQ(state.nextRun, QDateTime(daily.startDate, t.trigger.startTime));
+    EXPECT_TRUE(ranWith().isEmpty());
 }
 
 TEST_F(UserManager, LogonAndBootTasksDoNotRunWhenSavedAndARefusedTaskLeavesNothing)

@@ -1,0 +1,182 @@
+"""The scheduler window with real input, under a real systemd user manager: Esc gives up the
+new-task wizard and closes the window; a task made through the wizard is listed, its schedule
+changed through "Propriedades" > "Schedule" > "Edit..." (Esc gives up either dialog), and
+"Excluir" deletes it after its question (Esc there keeps it)."""
+
+import json
+import os
+import shutil
+import tempfile
+import time
+
+import usermanager
+from desktop import CaseFailure
+from tessary import _is_highlight
+from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, systemctl, tessary_units
+
+# The question box has the application's title (the main window's own changes once a report was
+# scheduled).
+QUESTION = r"^Tessary Report Tool"
+PROPERTIES = r" Properties$"
+WIZARD_WIDTH = 520
+# Inside the scheduler window's client area: the toolbar's buttons and the list's first row.
+DELETE = (226, 14)
+PROPERTIES_BUTTON = (316, 14)
+FIRST_TASK = (48, 77)
+# Inside the properties dialog: the "Schedule" tab, its "Edit..." and "OK"; inside the schedule
+# dialog (of the same size and place): the days edit and "OK".
+SCHEDULE_TAB = (91, 13)
+EDIT = (503, 109)
+OK = (241, 380)
+DAYS = (136, 115)
+SCHEDULE_OK = (401, 380)
+
+
+def stored_task(units):
+    """The task as the service file keeps it."""
+    service = [n for n in tessary_units(units) if n.endswith(".service")][0]
+    with open(os.path.join(units, service), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("X-Tessary-Task="):
+                return json.loads(line[len("X-Tessary-Task="):])
+    return None
+
+
+def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
+    app, desktop = s.app, s.desktop
+    runtime = tempfile.mkdtemp(prefix="tessary-run-")
+    app._runtime_dir = lambda: runtime
+    manager, why = usermanager.start(s.workdir, app.home, runtime)
+    try:
+        if manager is None:
+            print("SKIPPED: " + why)
+            return
+        app_dir = os.path.join(app.build_dir, "src", "app")
+        shutil.copy2(os.path.join(app_dir, "Modelos", "Relatorio Com query.rqz"),
+                     os.path.join(app.reports_dir, "Clientes.qvx"))
+        os.link(os.path.join(app_dir, "TessaryReportAgente"),
+                os.path.join(app.program_dir, "TessaryReportAgente"))
+        with open(os.path.join(app.program_dir, "tessary.ini"), "w") as f:
+            f.write("[AGENDADOR]\nATIVO=SIM\n[GERAR]\nEXECUTA=%s\nCAMINHO=%s\n[BANCO]\nRELATORIOS=%s\n"
+                    % (app.program_dir, os.path.join(s.workdir, "gerados"), app.reports_dir))
+        units = os.path.join(app.home, ".config", "systemd", "user")
+        app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
+        main = app.main_wid = app.wait_window(MAIN)
+        desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
+
+        def schedule():
+            """"&Agendar" on the browser's first file; answers the wizard's client origin."""
+            app.activate()
+            x, y, _, _ = desktop.geometry(main)
+            desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
+            desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
+            desktop.key("a")
+            return desktop.geometry(app.activate(AGENDA))[:2]
+
+        def click_in(origin, point):
+            desktop.click(origin[0] + point[0], origin[1] + point[1])
+
+        def choose_first_task(origin):
+            """Clicks the list's first row until it shows selected (a click that only activates
+            the window selects nothing); the clicks are apart, so none is a double click."""
+            x, y = origin[0] + FIRST_TASK[0], origin[1] + FIRST_TASK[1]
+            for _ in range(5):
+                desktop.click(x, y)
+                deadline = time.monotonic() + 2
+                while time.monotonic() < deadline:
+                    if _is_highlight(desktop.pixels("row")(x + 40, y)):
+                        return
+                    time.sleep(0.1)
+            raise CaseFailure("the first task does not show selected")
+
+        # Esc gives up the wizard: nothing is stored, and the scheduler window follows; Esc closes
+        # that too.
+        def agenda_window():
+            """The scheduler window (the wizard has its title too, but is narrower)."""
+            return desktop.wait_for(lambda: [w for w, _ in desktop.windows(AGENDA)
+                                             if desktop.geometry(w)[2] > WIZARD_WIDTH],
+                                    "the scheduler window")[0]
+
+        schedule()
+        desktop.key("Escape")
+        agenda_window()
+        s.check_equal(tessary_units(units), [], "units after the wizard was given up")
+        app.activate(AGENDA)
+        desktop.key("Escape")
+        desktop.wait_window_gone(AGENDA)
+
+        # Through the wizard: every day from today, at the time it shows.
+        wizard = schedule()
+
+        def click_next():
+            click_in(wizard, NEXT)
+            time.sleep(0.5)  # the next button follows the page's contents on a timer
+
+        click_next()  # "Página Inicial"
+        click_next()  # "Custom Data"
+        click_in(wizard, DAILY)
+        time.sleep(0.5)
+        click_next()  # "Task Name"
+        click_next()  # "Trigger Details"
+        click_next()  # "&Finalizar"
+        desktop.wait_for(lambda: len(tessary_units(units)) == 2, "the task's units in " + units)
+        s.check_equal(stored_task(units)["daysInterval"], 1, "the new task's days")
+        timer = [n for n in tessary_units(units) if n.endswith(".timer")][0]
+
+        # The scheduler window lists it; its schedule becomes every 3 days.
+        wid = agenda_window()
+        desktop.xdo("windowactivate", "--sync", wid, check=False)
+        agenda = desktop.geometry(wid)[:2]
+        choose_first_task(agenda)
+        click_in(agenda, PROPERTIES_BUTTON)
+        app.activate(PROPERTIES)
+        desktop.key("Escape")
+        desktop.wait_window_gone(PROPERTIES)
+        app.activate(AGENDA)
+        click_in(agenda, PROPERTIES_BUTTON)
+        properties = desktop.geometry(app.activate(PROPERTIES))[:2]
+        click_in(properties, SCHEDULE_TAB)
+        click_in(properties, EDIT)
+        desktop.wait_for(lambda: len(desktop.windows(PROPERTIES)) == 2, "the schedule dialog")
+        desktop.screenshot("schedule-dialog")
+        desktop.key("Escape")
+        desktop.wait_for(lambda: len(desktop.windows(PROPERTIES)) == 1, "Esc to close the schedule dialog")
+        click_in(properties, EDIT)
+        desktop.wait_for(lambda: len(desktop.windows(PROPERTIES)) == 2, "the schedule dialog again")
+        click_in(properties, DAYS)
+        desktop.key("ctrl+a")
+        desktop.type("3")
+        click_in(properties, SCHEDULE_OK)
+        desktop.wait_for(lambda: len(desktop.windows(PROPERTIES)) == 1, "the schedule dialog to close")
+        before = os.path.getmtime(os.path.join(units, timer))
+        click_in(properties, OK)
+        desktop.wait_window_gone(PROPERTIES)
+        desktop.wait_for(lambda: os.path.getmtime(os.path.join(units, timer)) != before, "the timer rewritten")
+        s.check_equal(stored_task(units)["daysInterval"], 3, "the days after the edit")
+        # Saving a changed schedule is no run.
+        shown = systemctl(app, runtime, "show", "-p", "LastTriggerUSec", "--", timer).strip()
+        s.check(shown in ("LastTriggerUSec=", "LastTriggerUSec=n/a"), "no run after the edit: " + shown)
+        desktop.screenshot("edited")
+
+        # "Excluir": Esc on the question keeps the task, "Sim" (the default) deletes it.
+        app.activate(AGENDA)
+        choose_first_task(agenda)
+        click_in(agenda, DELETE)
+        app.activate(QUESTION)
+        desktop.key("Escape")
+        desktop.wait_window_gone(QUESTION)
+        s.check_equal(len(tessary_units(units)), 2, "units after Esc on the question")
+        app.activate(AGENDA)
+        click_in(agenda, DELETE)
+        app.activate(QUESTION)
+        desktop.key("Return")
+        desktop.wait_for(lambda: tessary_units(units) == [], "the task's units to go")
+
+        app.activate(AGENDA)
+        desktop.key("Escape")
+        desktop.wait_window_gone(AGENDA)
+        app.menu("a", "s")
+        s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+    finally:
+        usermanager.stop(manager)
+        shutil.rmtree(runtime, ignore_errors=True)
