@@ -44,6 +44,8 @@ def _prepare(s, select):
 
 def _settings(app):
     path = os.path.join(app.program_dir, "tessary.ini")
+    if not os.path.exists(path):
+        return ""
     with open(path, encoding="utf-8") as f:
         return f.read()
 
@@ -151,3 +153,22 @@ def test_login_to_firebird_runs_a_report_over_its_table(s):
     _prepare(s, "select CODIGO, NOME, CIDADE, UF from %s" % TABLE)
     # "firebird" is the first kind of that name in the list: the server's client protocol.
     _login_to_server(s, "firebird", server, "IbSql", 6)
+
+
+def test_login_is_left_only_through_ok_or_cancel(s):
+    """Esc and Alt+F4 leave the form where it is; a port that is no number is refused; Cancelar
+    ends the program with status 0, and nothing typed is kept."""
+    app, desktop = s.app, s.desktop
+    app.start(arguments=[], wait_for=LOGIN)
+    login = app.activate(LOGIN)
+    _type_into(s, desktop.geometry(login)[:2], "host", "servidor-digitado")
+    desktop.key("Escape")
+    desktop.key("alt+F4")
+    # The form still answers after them: a port that is no number is refused with a message.
+    origin = desktop.geometry(login)[:2]
+    _type_into(s, origin, "port", "x")
+    desktop.click(origin[0] + LOGIN_OK[0], origin[1] + LOGIN_OK[1])
+    _refused(s, "port-not-a-number")
+    desktop.key("alt+c")                        # &Cancelar
+    s.check_equal(app.wait_exit(), 0, "exit status after Cancelar")
+    s.check("servidor-digitado" not in _settings(app), "nothing typed is kept")
