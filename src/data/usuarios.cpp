@@ -320,8 +320,8 @@ void TFormUsuarios::SpeedButton2Click(QObject*)
     Usuarios->Edit();
     Usuarios->FieldByName(QStringLiteral("caminhopadrao"))->SetAsString(QString());
     Usuarios->Post();
-    Usuarios->Close();
-    Usuarios->Open();
+    // Read again as the window reads it, so the columns keep their captions.
+    openUsers();
 }
 
 void TFormUsuarios::SpeedButton3Click(QObject*)

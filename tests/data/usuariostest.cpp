@@ -4,6 +4,7 @@
 #include "data/formdados.h"
 #include "data/frmsenhap.h"
 #include "data/usuarios.h"
+#include "platform/dbcontrols/dbgrid.h"
 
 #include "platform/base/abort.h"
 #include "platform/controls/dialogs.h"
@@ -279,11 +280,13 @@ TEST_F(UsersWindowTest, TheUsersWindowSetsANewPasswordAndKeepsUsersInCapitals)
     EXPECT_EQ(usersFile.FieldByName(QStringLiteral("Usuario"))->AsString(), QStringLiteral("MARIA"));
     usersFile.Close();
 
-    // "..." empties the current user's folder and writes the file.
+    // "..." empties the current user's folder and writes the file; the grid's columns keep their
+    // captions over the file read again.
     users.FormShow(&users);
     users.SpeedButton2Click(&users);
     usersFile.LoadFromFile(dir.filePath(QStringLiteral("tessary.cds")));
     EXPECT_EQ(usersFile.FieldByName(QStringLiteral("caminhopadrao"))->AsString(), QString());
+    EXPECT_EQ(users.DBGrid1->columnTitles(), QStringList({QStringLiteral("User"), QStringLiteral("Path")}));
 }
 
 TEST_F(UsersWindowTest, TheAuthenticationFileHoldsEachSecretEncipheredOnce)
