@@ -28,8 +28,7 @@ private:
 };
 
 // An item view whose type-ahead search is a KeyTimedSearch.
-template <class View>
-class KeyTimedSearchView : public View
+template <class View> class KeyTimedSearchView : public View
 {
 public:
     using View::View;

@@ -25,15 +25,13 @@ namespace {
 const QStringList kRows = {QStringLiteral("Align"), QStringLiteral("Alignment"), QStringLiteral("Caption"),
                            QStringLiteral("Color"), QStringLiteral("Tag"),       QStringLiteral("Top")};
 
-struct Key
-{
+struct Key {
     char letter;
-    quint64 time;           // the window system's time of the press; 0: none
-    int stallBefore = 0;    // milliseconds the program is busy before it handles the key
+    quint64 time;        // the window system's time of the press; 0: none
+    int stallBefore = 0; // milliseconds the program is busy before it handles the key
 };
 
-struct Case
-{
+struct Case {
     const char* what;
     std::vector<Key> keys;
     const char* chosen;
@@ -45,8 +43,7 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 // A view of the rows, the first one current as after a click on it, and where keys go.
-struct Views
-{
+struct Views {
     const char* name;
     std::function<QAbstractItemView*(QWidget* keep, QWidget*& receiver, std::unique_ptr<QObject>& owned)> make;
 };
@@ -62,20 +59,23 @@ QStandardItemModel* rowsModel(QObject* parent)
 const std::vector<Views>& views()
 {
     static const std::vector<Views> all = {
-        {"tree", [](QWidget* keep, QWidget*& receiver, std::unique_ptr<QObject>&) -> QAbstractItemView* {
+        {"tree",
+         [](QWidget* keep, QWidget*& receiver, std::unique_ptr<QObject>&) -> QAbstractItemView* {
              auto* view = new KeyTimedSearchView<QTreeView>(keep);
              view->setModel(rowsModel(view));
              receiver = view;
              return view;
          }},
-        {"filtered list", [](QWidget* keep, QWidget*& receiver, std::unique_ptr<QObject>&) -> QAbstractItemView* {
+        {"filtered list",
+         [](QWidget* keep, QWidget*& receiver, std::unique_ptr<QObject>&) -> QAbstractItemView* {
              auto* view = new QListView(keep);
              view->setModel(rowsModel(view));
              new KeyTimedSearchFilter(view);
              receiver = view;
              return view;
          }},
-        {"combo box list", [](QWidget*, QWidget*& receiver, std::unique_ptr<QObject>& owned) -> QAbstractItemView* {
+        {"combo box list",
+         [](QWidget*, QWidget*& receiver, std::unique_ptr<QObject>& owned) -> QAbstractItemView* {
              auto* combo = new TComboBox(nullptr);
              owned.reset(combo);
              combo->comboBox()->addItems(kRows);
@@ -83,7 +83,8 @@ const std::vector<Views>& views()
              receiver = view;
              return view;
          }},
-        {"closed combo box", [](QWidget*, QWidget*& receiver, std::unique_ptr<QObject>& owned) -> QAbstractItemView* {
+        {"closed combo box",
+         [](QWidget*, QWidget*& receiver, std::unique_ptr<QObject>& owned) -> QAbstractItemView* {
              auto* combo = new TComboBox(nullptr);
              owned.reset(combo);
              combo->SetStyle(Controls::csDropDownList);
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             Case{"a stall between keys typed at once keeps one search",
-                 {{'C', 1000}, {'a', 1005}, {'p', 1010}, {'t', 1015, 450}, {'i', 1020}}, "Caption"},
+                 {{'C', 1000}, {'a', 1005}, {'p', 1010}, {'t', 1015, 450}, {'i', 1020}},
+                 "Caption"},
             Case{"keys a second apart start again, though handled at once", {{'t', 1000}, {'c', 2000}}, "Caption"},
             Case{"the same letter again goes on to the next row", {{'c', 1000}, {'c', 1050}}, "Color"},
             Case{"letters no row starts with leave the row", {{'t', 1000}, {'x', 1005}}, "Tag"},
