@@ -48,6 +48,13 @@ class Desktop:
                     raise CaseFailure("Xvfb ended before it reported its display (see xvfb.log)")
                 number += chunk
         self.display = ":" + number.decode().strip()
+        # The first key sent through XTest makes its keyboard the source of the core keyboard, and
+        # the server announces a new keyboard map to every client. The window manager then drops
+        # its key bindings and takes them again; a key pressed meanwhile (the F4 of an Alt+F4)
+        # goes to the focused window instead. One key pressed before any client connects makes
+        # that switch while nobody listens: xdotool ends only after the server took the key, and
+        # the server handles queued input before the next client's requests.
+        self.xdo("key", "shift")
         self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                     stdout=subprocess.DEVNULL,
                                     stderr=open(os.path.join(self.workdir, "openbox.log"), "w"))
