@@ -123,10 +123,13 @@ ShellServices::UsersFile TFormProjeto::usersFile()
 
 QString TFormProjeto::userReportFolder() const
 {
-    if (!Usuarios || !Usuarios->Active())
+    if (!Usuarios || !Usuarios->Active() || !Usuarios->FindField(QStringLiteral("caminhopadrao")))
         return QString();
-    TField* field = Usuarios->FindField(QStringLiteral("caminhopadrao"));
-    return field ? field->AsString().trimmed() : QString();
+    // The folder is the running user's own: the record the cursor happens to rest on (the first
+    // name in the file's order) may be another user's.
+    return Usuarios->Lookup(QStringLiteral("Usuario"), UsuarioRede(), QStringLiteral("caminhopadrao"))
+        .toString()
+        .trimmed();
 }
 
 void TFormProjeto::reloadUsers()

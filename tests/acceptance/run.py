@@ -11,11 +11,15 @@ import shutil
 import sys
 import traceback
 
+# The exit status of a case that cannot run here (CMakeLists.txt gives it to ctest as a skip).
+SKIPPED = 77
+
 # The source folder stays clean: no compiled modules beside the cases.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import CaseFailure, Desktop  # noqa: E402
+from servers import CaseSkipped  # noqa: E402
 from tessary import Tessary  # noqa: E402
 
 
@@ -65,6 +69,9 @@ def main():
         desktop.start()
         app.prepare()
         case(Session(desktop, app, workdir))
+    except CaseSkipped as reason:
+        status = SKIPPED
+        print("SKIPPED %s: %s" % (spec, reason))
     except Exception as error:  # noqa: BLE001 - every failure is reported the same way
         status = 1
         print("FAILED %s" % spec)
@@ -83,12 +90,12 @@ def main():
         app.kill()
         desktop.stop()
     log = os.path.join(workdir, "tessary.log")
-    if status and os.path.exists(log):
+    if status and status != SKIPPED and os.path.exists(log):
         with open(log, errors="replace") as f:
             tail = f.read()[-4000:]
         if tail.strip():
             print("  tessary's output (end):\n" + tail)
-    if status == 0:
+    if status in (0, SKIPPED):
         shutil.rmtree(workdir, ignore_errors=True)
     return status
 

@@ -217,8 +217,9 @@ TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
     EXPECT_TRUE(errors.isEmpty() && boxes.isEmpty() && messages.isEmpty());
 }
 
-// A user's own folder in the users file ("caminhopadrao") roots the browser in place of the
-// reports folder; F5 reads the users file again, so a folder changed meanwhile is followed.
+// The running user's own folder in the users file ("caminhopadrao") roots the browser in place of
+// the reports folder, not the folder of the user listed first; F5 reads the users file again, so
+// a folder changed meanwhile is followed.
 TEST_F(Browser, TheUsersOwnFolderRootsTheBrowserAndF5ReadsItAgain)
 {
     const QString usersFile = home.filePath(QStringLiteral("usuarios.cds"));
@@ -229,8 +230,9 @@ TEST_F(Browser, TheUsersOwnFolderRootsTheBrowserAndF5ReadsItAgain)
                                   "<FIELDS><FIELD attrname=\"Usuario\" fieldtype=\"string\" WIDTH=\"30\"/>"
                                   "<FIELD attrname=\"caminhopadrao\" fieldtype=\"string\" WIDTH=\"120\"/>"
                                   "</FIELDS><PARAMS/></METADATA><ROWDATA>"
-                                  "<ROW Usuario=\"ANA\" caminhopadrao=\" %1 \"/></ROWDATA></DATAPACKET>")
-                       .arg(folder)
+                                  "<ROW Usuario=\"ANA\" caminhopadrao=\"%1\"/>"
+                                  "<ROW Usuario=\"MARIA\" caminhopadrao=\" %2 \"/></ROWDATA></DATAPACKET>")
+                       .arg(home.filePath(QStringLiteral("ana")), folder)
                        .toUtf8());
     };
     writeUsers(reports + QStringLiteral("/Mensais"));

@@ -1,6 +1,7 @@
 #include "platform/controls/application.h"
 
 #include "platform/controls/form.h"
+#include "platform/controls/showexception.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -123,6 +124,12 @@ bool TApplication::previewKey(QObject* receiver, QEvent* event)
     quint16 key = Input::virtualKeyOf(ke->key());
     if (key == 0)
         return false;
-    form->KeyDown(key, Input::shiftStateOf(ke->modifiers()));
-    return key == 0;
+    // The form's handler runs from the event loop: an error it raises (an Abort that refuses a
+    // wrong entry, say) ends in the error box, and the key it failed on goes no further.
+    bool failed = true;
+    runGuarded([&] {
+        form->KeyDown(key, Input::shiftStateOf(ke->modifiers()));
+        failed = false;
+    });
+    return failed || key == 0;
 }

@@ -7,7 +7,9 @@
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
+#include <QMetaProperty>
 #include <QAction>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -377,8 +379,34 @@ void TDBGrid::SetDataSource(TDataSource* source)
             }
         }));
         m_connections.append(connect(source, &QObject::destroyed, this, [this] { rebuild(); }));
+        m_connections.append(connect(source, &TDataSource::UpdateData, this, [this] { updateData(); }));
     }
     rebuild();
+}
+
+void TDBGrid::updateData()
+{
+    // A cell being typed into whose record is posted by other means (the navigator's Post, a
+    // command) gives its text to the field first, as leaving the cell would; the record is not
+    // posted from here, the post under way does that.
+    TDataSet* ds = m_model->dataSet();
+    const QModelIndex current = tableView()->currentIndex();
+    if (!ds || !current.isValid() || ds->RecNo() != current.row() + 1)
+        return;
+    QWidget* editor = nullptr;
+    for (QWidget* child : tableView()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->metaObject()->userProperty().isValid())
+            editor = child;
+    }
+    TField* field = m_model->field(current.column());
+    if (!editor || !field)
+        return;
+    const QString text = editor->metaObject()->userProperty().read(editor).toString();
+    if (text != field->AsString())
+        field->SetAsString(text);
+    // The editor is closed without writing its text again.
+    QMetaObject::invokeMethod(tableView(), "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 void TDBGrid::rebuild()

@@ -185,6 +185,8 @@ private:
     friend class DBGridModel;
     void rebuild();
     void showCurrentRow();
+    // Puts the text of a cell editor still open into its field, as the record is posted.
+    void updateData();
 
     TDBGridColumns* m_columns;
     DBGridModel* m_model;

@@ -34,6 +34,7 @@ public:
     TCloseAction closeAction = caHide;
     bool allowClose = true;
     quint16 swallowKey = 0;
+    quint16 failKey = 0;
     bool failClose = false;
 
 public Q_SLOTS:
@@ -53,6 +54,8 @@ public Q_SLOTS:
                    .arg(Shift.testFlag(Input::ssCtrl) ? QStringLiteral(" ctrl") : QString());
         if (Key == swallowKey)
             Key = 0;
+        if (failKey && Key == failKey)
+            throw EInvalidOperation(QStringLiteral("key failed"));
     }
 };
 
@@ -394,6 +397,19 @@ TEST(Forms, KeyPreviewLetsTheFormSeeKeysOfItsControlsFirst)
     box->SetOnKeyDown({&form, QStringLiteral("FormKeyDown")});
     QTest::keyClick(box->widget(), Qt::Key_C);
     EXPECT_EQ(form.log, QStringList{QStringLiteral("key 67")}) << "a key the form clears never reaches the control";
+
+    // A handler that raises (a refused entry) ends in the error box, not in the event loop, and
+    // the key goes no further; an Abort is silent.
+    QStringList shown;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&](const QString& message) { shown << message; };
+    form.swallowKey = 0;
+    form.failKey = 68;
+    form.log.clear();
+    QTest::keyClick(box->widget(), Qt::Key_D);
+    ShowExceptionProc = saved;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("key failed")});
+    EXPECT_EQ(form.log, QStringList{QStringLiteral("key 68")}) << "the failed key never reaches the control";
 }
 
 } // namespace

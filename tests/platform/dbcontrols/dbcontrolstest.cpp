@@ -3,6 +3,7 @@
 #include "sqlitefixture.h"
 
 #include "platform/controls/form.h"
+#include "platform/controls/showexception.h"
 #include "platform/db/field.h"
 #include "platform/dbcontrols/dbcheckbox.h"
 #include "platform/dbcontrols/dbedit.h"
@@ -175,6 +176,37 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Carla"));
     source->SetDataSet(query);
     EXPECT_EQ(model->columnCount(), 5);
+}
+
+// Text typed into a cell of the record being inserted reaches its field when the navigator posts
+// the record, as it would on leaving the cell; the cell's editor closes.
+TEST_F(DBControlsTest, TheNavigatorsPostTakesTheTextOfTheCellBeingTyped)
+{
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    grid->Columns()->Add()->SetFieldName(QStringLiteral("NOME"));
+    auto* nav = place<TDBNavigator>();
+    nav->SetDataSource(source);
+    nav->SetTop(200);
+    query->Open();
+    QStringList errors;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&errors](const QString& message) { errors << message; };
+    nav->button(TDBNavigator::nbInsert)->click();
+    QTableView* view = grid->tableView();
+    view->setFocus();
+    view->edit(view->currentIndex());
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("Dora"));
+    nav->button(TDBNavigator::nbPost)->click();
+    ShowExceptionProc = saved;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(query->State(), Db::dsBrowse);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Dora"));
+    EXPECT_EQ(query->RecordCount(), 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view->viewport()->findChild<QLineEdit*>()) << "the cell's editor is closed";
 }
 
 TEST_F(DBControlsTest, GridShowsBytesAsTheirKindAndLeavesThemUnedited)
