@@ -43,9 +43,9 @@ ctest --test-dir build --output-on-failure --no-tests=error --timeout "$test_tim
   2>&1 | tee build/ctest.log \
   || ctest_status=$?
 summary=$(grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1 || true)
-# A real-input case on a loaded machine can lose an event the window system delivered late (a key
-# typed into a list's type-ahead search after its pause ran out). When only such cases failed, they
-# run once more, one at a time; one that passes then is named as flaky, never hidden.
+# A real-input case on a loaded machine can still meet a timing the suite does not control. When
+# only such cases failed, they run once more, one at a time; one that passes then is named as
+# flaky, never hidden.
 failed_tests=$(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9][0-9]* - \([^ ]*\) (.*)$/\1/p' build/ctest.log)
 if [ "$ctest_status" -ne 0 ] && [ -n "$failed_tests" ] && ! grep -qv '^acceptance\.' <<<"$failed_tests"; then
   step "acceptance cases that failed, once more one at a time"

@@ -8,7 +8,7 @@ import re
 
 import servers
 from test_firstrun import activate_id, close_preview, wait_preview
-from test_run import pdf_text, save_from_preview
+from test_run import new_window, pdf_text, popup_on, save_from_preview
 from test_script import stream
 
 LOGIN = r"^Tessary Login$"
@@ -67,7 +67,7 @@ def _refused(s, what):
     return s.app.activate(LOGIN)
 
 
-def _login_to_server(s, kind, server, group, index):
+def _login_to_server(s, kind, server, group, index, filtered):
     app, desktop = s.app, s.desktop
     host, port, user, password, database = server
     app.start(arguments=[], wait_for=LOGIN)
@@ -109,6 +109,41 @@ def _login_to_server(s, kind, server, group, index):
         s.check(re.search(r"%s\s+%s" % (name, city), text), "the run lists %s of the server: %r" % (name, text[:400]))
     close_preview(s, preview)
     desktop.wait_for(lambda: app.main_title().startswith("Tessary - ["), "the run to end")
+
+    # The report designed further: opened from the browser, its query given a condition on the
+    # server's table in "Editar SQL", saved and run from the designer.
+    desktop.click(ox + 240, oy + 145)
+    desktop.click(ox + 240, oy + 145, button=3)
+    desktop.key("e")                            # Editar Relatório
+    app.move_property_editor()
+    path = os.path.join(app.reports_dir, "servidor.qvx")
+    desktop.wait_for(lambda: "servidor.qvx" in app.main_title(), "the report to open")
+    icon = app.form_point(22, 22)
+    app.activate()
+    desktop.click(*app.form_point(1016, 620))
+    desktop.click(*icon)
+    known = set(w for w, _ in desktop.windows())
+    popup_on(s, icon, 2)                        # Editar SQL
+    editor = new_window(s, known, "the SQL editor")
+    desktop.key("ctrl+a")
+    desktop.type(filtered)
+    desktop.key("alt+o")
+    desktop.wait_for(lambda: editor not in [w for w, _ in desktop.windows()], "the SQL editor to close")
+    app.save(path)
+    condition = filtered[filtered.index(" where "):].replace("'", "''")
+    # A long text is written in pieces joined with "+".
+    saved = re.sub(r"'\s*\+\s*'", "", app.read_report(path).text)
+    s.check(condition in saved, "the saved report holds the new SQL's condition")
+    app.activate()
+    app.click_toolbar("executa")
+    preview = wait_preview(s)
+    pdf = os.path.join(s.workdir, "filtrado.pdf")
+    save_from_preview(s, preview, pdf)
+    text = pdf_text(s, pdf)
+    s.check(ROWS[0][1] in text and ROWS[1][1] not in text, "the run lists the clients of PE only: %r" % text[:400])
+    close_preview(s, preview)
+    app.close_report()
+    desktop.wait_for(lambda: "servidor.qvx" not in app.main_title(), "the report to close")
     app.menu("a", "s")                          # Arquivo > Sair
     s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
 
@@ -142,7 +177,8 @@ def test_login_to_postgresql_runs_a_report_over_its_table(s):
                          % ", ".join("(%d, '%s', '%s', '%s')" % row for row in ROWS))
     # PostgreSQL folds names to lower case; the report's fields are named in capitals.
     _prepare(s, 'select codigo as "CODIGO", nome as "NOME", cidade as "CIDADE", uf as "UF" from clientes_login')
-    _login_to_server(s, "postgresql", server, "PgSql", 4)
+    _login_to_server(s, "postgresql", server, "PgSql", 4, 'select codigo as "CODIGO", nome as "NOME", '
+                     'cidade as "CIDADE", uf as "UF" from clientes_login where uf = \'PE\'')
 
 
 def test_login_to_firebird_runs_a_report_over_its_table(s):
@@ -152,7 +188,8 @@ def test_login_to_firebird_runs_a_report_over_its_table(s):
                              "insert into %s values (%d, '%s', '%s', '%s');" % ((TABLE,) + row) for row in ROWS)))
     _prepare(s, "select CODIGO, NOME, CIDADE, UF from %s" % TABLE)
     # "firebird" is the first kind of that name in the list: the server's client protocol.
-    _login_to_server(s, "firebird", server, "IbSql", 6)
+    _login_to_server(s, "firebird", server, "IbSql", 6,
+                     "select CODIGO, NOME, CIDADE, UF from %s where UF = 'PE'" % TABLE)
 
 
 def test_login_is_left_only_through_ok_or_cancel(s):

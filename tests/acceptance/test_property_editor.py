@@ -85,7 +85,11 @@ def test_copy_paste_delete_and_undo_keep_the_list_true(s):
     desk.key("ctrl+c")
     for _ in range(9):                                  # Label2 .. Label10, one grid step off
         desk.key("ctrl+v")
-    desk.click(*app.form_point(921, 129))               # Label1 alone (the copies lie at +4)
+    # Label1 alone (the copies lie at +4), two pixels from the click that placed it: on a quick
+    # machine the pastes take less than the double-click time, so the pointer leaves the spot
+    # first, or the two clicks are a double click (the label's text window).
+    desk.move(*app.form_point(1016, 620))
+    desk.click(*app.form_point(921, 129))
     desk.key("Delete")
     # Label10 is still listed: chosen there, its caption is what the editor changes.
     choose_in_list(app, "Label10")

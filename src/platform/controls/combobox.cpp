@@ -1,7 +1,10 @@
 #include "platform/controls/combobox.h"
+#include "platform/controls/keytimedsearch.h"
 #include "platform/controls/showexception.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace Controls;
@@ -18,6 +21,33 @@ public:
             aboutToShow();
         QComboBox::showPopup();
     }
+
+protected:
+    // A closed list finds an entry by its typed name as the open one does, timed by the keys;
+    // the entry found is chosen, as Qt's own search chooses it.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString text = event->text();
+        if (isEditable() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)
+            || text.isEmpty() || !text.at(0).isLetterOrNumber()) {
+            QComboBox::keyPressEvent(event);
+            return;
+        }
+        QAbstractItemView* list = view();
+        list->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()));
+        m_search.keyPressed(event);
+        m_search.search(list, text);
+        const int row = list->currentIndex().row();
+        if (row >= 0 && row != currentIndex()) {
+            setCurrentIndex(row);
+            Q_EMIT activated(row);
+            Q_EMIT textActivated(itemText(row));
+        }
+        event->accept();
+    }
+
+private:
+    KeyTimedSearch m_search;
 };
 }
 
@@ -29,6 +59,8 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new D
     SetParentColor(false);
     SetTabStop(true);
     comboBox()->setInsertPolicy(QComboBox::NoInsert);
+    // An entry of the open list is found by typing its name, timed by the keys.
+    new KeyTimedSearchFilter(comboBox()->view());
     SetStyle(csDropDown);
     SetBounds(0, 0, 145, 21);
     static_cast<DropDownComboBox*>(comboBox())->aboutToShow = guarded([this] {

@@ -1,6 +1,7 @@
 #include "platform/inspector/componentinspector.h"
 
 #include "platform/base/component.h"
+#include "platform/controls/keytimedsearch.h"
 #include "platform/controls/showexception.h"
 #include "platform/inspector/propertytext.h"
 
@@ -384,7 +385,9 @@ private:
 
 // --- The inspector -------------------------------------------------------------------------------
 
-TComponentInspector::TComponentInspector(TComponent* AOwner) : TWinControl(AOwner, new QTreeView)
+// A row is found by typing its name: timed by the keys, so a stall between two of them does not
+// split the name.
+TComponentInspector::TComponentInspector(TComponent* AOwner) : TWinControl(AOwner, new KeyTimedSearchView<QTreeView>)
 {
     m_model = new InspectorModel(this);
     QTreeView* view = treeView();
