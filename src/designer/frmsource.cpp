@@ -211,6 +211,9 @@ void TfrmSource::showFind(bool replace)
         m_findDialog = new SourceFindDialog(AdvMemo1, replace, widget());
     if (AdvMemo1->editor()->hasSelectedText())
         m_findDialog->findEdit()->setText(AdvMemo1->editor()->selectedText());
+    // The text to find stands selected, so what the user types takes its place.
+    m_findDialog->findEdit()->selectAll();
+    m_findDialog->findEdit()->setFocus();
     m_findDialog->show();
     m_findDialog->raise();
     m_findDialog->activateWindow();

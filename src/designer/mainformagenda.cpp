@@ -55,6 +55,14 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
                                QStringLiteral("Refreshes na lista de Tarefas"), 90, "acRefreshExecute");
     // A way out of the modal window that does not depend on the window manager's close box.
     btnClose = NewToolButton(this, ToolBar, "btnClose", QStringLiteral("Sair"), QString(), 90, "btnCloseClick");
+    // A hidden button takes no room on the bar: the shown ones close up from its left.
+    int left = 2;
+    for (TControl* button : ToolBar->controls()) {
+        if (!button->Visible())
+            continue;
+        button->SetLeft(left);
+        left += button->Width();
+    }
 
     pnlTarget = new TPanel(this);
     pnlTarget->SetName(QStringLiteral("pnlTarget"));

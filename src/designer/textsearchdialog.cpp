@@ -97,6 +97,15 @@ TTextSearchDialog::TTextSearchDialog(TComponent* AOwner) : TForm(AOwner)
 
 TTextSearchDialog::~TTextSearchDialog() = default;
 
+void TTextSearchDialog::DoShow()
+{
+    TForm::DoShow();
+    if (QLineEdit* edit = cbSearchText->comboBox()->lineEdit()) {
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
 bool TTextSearchDialog::SearchBackwards() const
 {
     return rgSearchDirection->ItemIndex() == 1;

@@ -67,6 +67,10 @@ public:
 
     Q_INVOKABLE void FormCloseQuery(QObject* Sender, bool& CanClose);
 
+protected:
+    // The text to find stands selected, so what the user types takes its place.
+    void DoShow() override;
+
 private:
     // The typed text goes to the top of the history (moved there when it was in it already).
     void keepTypedText();

@@ -20,8 +20,8 @@ QUESTION = r"^Tessary Report Tool"
 PROPERTIES = r" Properties$"
 WIZARD_WIDTH = 520
 # Inside the scheduler window's client area: the toolbar's buttons and the list's first row.
-DELETE = (226, 14)
-PROPERTIES_BUTTON = (316, 14)
+DELETE = (137, 14)
+PROPERTIES_BUTTON = (227, 14)
 FIRST_TASK = (48, 77)
 # Inside the properties dialog: the "Schedule" tab, its "Edit..." and "OK"; inside the schedule
 # dialog (of the same size and place): the days edit and "OK".

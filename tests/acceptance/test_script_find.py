@@ -1,6 +1,6 @@
 """Find and replace in the script source window ("Scripter Studio" of a form script's right-button
-menu), with real input: find, find next, a text that is not there, Esc; then replace all. What the
-editor did is read from the script of the saved report."""
+menu), with real input: find (over the selection it offers), find next, a text that is not there,
+Esc; then replace all. What the editor did is read from the script of the saved report."""
 
 import os
 
@@ -35,13 +35,14 @@ def test_find_next_not_found_esc_and_replace_in_the_script(s):
     for line in LINES:
         desktop.type(line)
         desktop.key("Return")
-    desktop.key("ctrl+Home")
+    desktop.key("ctrl+Home", "shift+End")      # the first line selected: offered to find
 
     def press(button):
         desktop.click(source[0] + button[0], source[1] + button[1])
 
-    # Find, find next: the second ShowMessage is selected. A text that is not there says so and
-    # leaves the selection; Esc gives the focus back to the editor, where typing replaces it.
+    # Find (the selection offered stands selected, so the typed text replaces it), find next: the
+    # second ShowMessage is selected. A text that is not there says so and leaves the selection;
+    # Esc gives the focus back to the editor, where typing replaces it.
     press(FIND_BUTTON)
     app.activate(FIND)
     desktop.type("ShowMessage")

@@ -5,11 +5,14 @@
 #include "components/boxerro.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/checkbox.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/userservices.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +246,17 @@ TEST_F(BoxStringsSearchTest, NothingFoundBeepsAndSaysSo)
     answerModal<TTextSearchDialog>([](TTextSearchDialog&) { return int(ModalResults::mrCancel); });
     box.ProcuraTexto();
     EXPECT_EQ(beeps, 1);
+}
+
+TEST(TextSearchDialogTest, TheKeptTextStandsSelectedSoTypingReplacesIt)
+{
+    TTextSearchDialog d;
+    TextSearchSettings kept;
+    kept.text = QStringLiteral("UF");
+    d.loadFrom(kept);
+    d.Show();
+    QTest::keyClicks(d.cbSearchText->comboBox()->lineEdit(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(d.SearchText(), QStringLiteral("CODIGO"));
 }
 
 TEST(TextSearchDialogTest, TheHistoryKeepsTheLastTenTextsMostRecentFirst)

@@ -10,6 +10,7 @@
 #include "designer/formforma.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmsource.h"
+#include "designer/qsci.h"
 #include "designer/sourcefinddialog.h"
 #include "designer/sourcememo.h"
 #include "platform/base/classregistry.h"
@@ -31,6 +32,7 @@
 #include <QPrinter>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +331,14 @@ TEST_F(ScriptSourceTest, FilesFindReplaceAndHtmlExport)
     answer = dir.filePath(QStringLiteral("script.pdf"));
     window.SpeedButton3Click(nullptr);
     EXPECT_GT(QFileInfo(answer).size(), 0);
+
+    // The selection is offered as the text to find, selected itself: typing replaces it.
+    window.AdvMemo1->editor()->setSelection(3, 0, 3, 11);
+    window.SpeedButton1Click(nullptr);
+    ASSERT_NE(window.findDialog(), nullptr);
+    EXPECT_EQ(window.findDialog()->findEdit()->text(), QStringLiteral("ShowMessage"));
+    QTest::keyClicks(window.findDialog()->findEdit(), QStringLiteral("IntToStr"));
+    EXPECT_EQ(window.findDialog()->findEdit()->text(), QStringLiteral("IntToStr"));
 
     window.SpeedButton2Click(nullptr);
     SourceFindDialog* find = window.findDialog();
