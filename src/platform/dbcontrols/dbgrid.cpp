@@ -197,9 +197,15 @@ public:
                                                                                 : QStringLiteral("\u25B6");
             return {};
         }
-        if (role != Qt::DisplayRole || section < 0 || section >= columns.size())
+        if (section < 0 || section >= columns.size())
             return {};
         const ColumnInfo& info = columns.at(section);
+        // A title stands at its column's left unless the column's title says otherwise, so the
+        // caption of a wide column is where the eye starts reading it.
+        if (role == Qt::TextAlignmentRole)
+            return int(toQtAlignment(info.column ? info.column->Title()->Alignment() : taLeftJustify));
+        if (role != Qt::DisplayRole)
+            return {};
         if (info.column && !info.column->Title()->Caption().isEmpty())
             return info.column->Title()->Caption();
         if (TField* f = field(section))

@@ -139,6 +139,16 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     EXPECT_EQ(grid->columnTitles(), QStringList({"Nome", "VALOR"}));
     query->Open();
     QAbstractItemModel* model = grid->tableView()->model();
+    // Titles stand at the left of their columns unless a title says otherwise.
+    const auto titleAlignment = [&](int section) {
+        return Qt::Alignment(model->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
+               & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(titleAlignment(0), Qt::AlignLeft);
+    EXPECT_EQ(titleAlignment(1), Qt::AlignLeft);
+    column->Title()->SetAlignment(Controls::taRightJustify);
+    EXPECT_EQ(titleAlignment(0), Qt::AlignRight);
+    column->Title()->SetAlignment(Controls::taLeftJustify);
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->index(2, 0).data().toString(), QStringLiteral("Carla"));
     grid->tableView()->setCurrentIndex(model->index(1, 0));
