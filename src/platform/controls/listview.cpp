@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 TListView::TListView(TComponent* AOwner) : TWinControl(AOwner, new QTreeWidget)
 {
     QTreeWidget* tree = treeWidget();
@@ -26,8 +28,13 @@ QTreeWidget* TListView::treeWidget() const
 
 void TListView::SetColumns(const QStringList& captions)
 {
-    treeWidget()->setColumnCount(int(captions.size()));
-    treeWidget()->setHeaderLabels(captions);
+    QTreeWidget* tree = treeWidget();
+    tree->setColumnCount(int(captions.size()));
+    tree->setHeaderLabels(captions);
+    // Each column at least as wide as its caption, so no title is cut at the window's first size.
+    QHeaderView* header = tree->header();
+    for (int i = 0; i < captions.size(); ++i)
+        header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
 }
 
 bool TListView::MultiSelect() const

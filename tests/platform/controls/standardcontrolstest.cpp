@@ -12,6 +12,7 @@
 #include "platform/controls/graphics.h"
 #include "platform/controls/label.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/panel.h"
@@ -29,6 +30,8 @@
 #include "streamhelpers.h"
 
 #include <QBuffer>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -156,6 +159,19 @@ TEST_F(StandardControlsTest, MemoLinesAndWidgetFollowEachOther)
     EXPECT_EQ(memo->Lines()->toStringList(), QStringList({"a", "b", "c"}));
     memo->textEdit()->clear();
     EXPECT_EQ(memo->Lines()->Count(), 0);
+}
+
+// A list view's columns are made at least as wide as their titles; a short title keeps the
+// default width.
+TEST_F(StandardControlsTest, ListViewColumnsShowTheirWholeTitles)
+{
+    TListView list;
+    const QStringList titles{QStringLiteral("Nome"), QStringLiteral("Proxima Execução muito longa")};
+    list.SetColumns(titles);
+    QHeaderView* header = list.treeWidget()->header();
+    const QFontMetrics metrics(header->font());
+    EXPECT_EQ(header->sectionSize(0), header->defaultSectionSize());
+    EXPECT_GT(header->sectionSize(1), metrics.horizontalAdvance(titles[1]));
 }
 
 TEST_F(StandardControlsTest, ListBoxItemsRebuildTheRowsAndChoosingARowSetsItemIndex)
