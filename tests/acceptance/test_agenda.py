@@ -5,14 +5,11 @@ changed through "Propriedades" > "Schedule" > "Edit..." (Esc gives up either dia
 
 import json
 import os
-import shutil
-import tempfile
 import time
 
-import usermanager
 from desktop import CaseFailure
 from tessary import _is_highlight
-from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, systemctl, tessary_units
+from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, scheduler_setup, systemctl, tessary_units
 
 # The question box has the application's title (the main window's own changes once a report was
 # scheduled).
@@ -44,21 +41,9 @@ def stored_task(units):
 
 def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
     app, desktop = s.app, s.desktop
-    runtime = tempfile.mkdtemp(prefix="tessary-run-")
-    app._runtime_dir = lambda: runtime
-    manager, why = usermanager.start(s.workdir, app.home, runtime)
-    try:
-        if manager is None:
-            print("SKIPPED: " + why)
-            return
-        app_dir = os.path.join(app.build_dir, "src", "app")
-        shutil.copy2(os.path.join(app_dir, "Modelos", "Relatorio Com query.rqz"),
-                     os.path.join(app.reports_dir, "Clientes.qvx"))
-        os.link(os.path.join(app_dir, "TessaryReportAgente"),
+    with scheduler_setup(s) as (runtime, _):
+        os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
                 os.path.join(app.program_dir, "TessaryReportAgente"))
-        with open(os.path.join(app.program_dir, "tessary.ini"), "w") as f:
-            f.write("[AGENDADOR]\nATIVO=SIM\n[GERAR]\nEXECUTA=%s\nCAMINHO=%s\n[BANCO]\nRELATORIOS=%s\n"
-                    % (app.program_dir, os.path.join(s.workdir, "gerados"), app.reports_dir))
         units = os.path.join(app.home, ".config", "systemd", "user")
         app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
         main = app.main_wid = app.wait_window(MAIN)
@@ -177,6 +162,3 @@ def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
         desktop.wait_window_gone(AGENDA)
         app.menu("a", "s")
         s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
-    finally:
-        usermanager.stop(manager)
-        shutil.rmtree(runtime, ignore_errors=True)

@@ -2,6 +2,7 @@
 wizard with real input, a refusal when the agent is missing, then the task with its real next run
 in the scheduler window, and Arquivo > Sair."""
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -9,6 +10,7 @@ import tempfile
 import time
 
 import usermanager
+from servers import CaseSkipped
 
 MAIN = r"^Tessary Report Tool"
 AGENDA = r"^Tessary Report Agente"
@@ -30,8 +32,13 @@ def tessary_units(folder):
     return sorted(n for n in os.listdir(folder) if n.startswith("tessary-")) if os.path.isdir(folder) else []
 
 
-def test_schedule_from_the_browser(s):
-    app, desktop = s.app, s.desktop
+@contextlib.contextmanager
+def scheduler_setup(s):
+    """A private systemd user manager for the case, and the program set to schedule: the scheduler
+    switched on, the default model as "Clientes.qvx" in the reports folder, generated lists going
+    to the case's "gerados". Yields the runtime folder (the manager's, for systemctl) and that
+    folder; where no user manager can start, the case is skipped."""
+    app = s.app
     # The manager's socket lives in the runtime folder, whose path must fit a socket address
     # (108 bytes): a short one of the case's own, given to the program too.
     runtime = tempfile.mkdtemp(prefix="tessary-run-")
@@ -39,8 +46,7 @@ def test_schedule_from_the_browser(s):
     manager, why = usermanager.start(s.workdir, app.home, runtime)
     try:
         if manager is None:
-            print("SKIPPED: " + why)
-            return
+            raise CaseSkipped(why)
         app_dir = os.path.join(app.build_dir, "src", "app")
         shutil.copy2(os.path.join(app_dir, "Modelos", "Relatorio Com query.rqz"),
                      os.path.join(app.reports_dir, "Clientes.qvx"))
@@ -48,6 +54,15 @@ def test_schedule_from_the_browser(s):
         with open(os.path.join(app.program_dir, "tessary.ini"), "w") as f:
             f.write("[AGENDADOR]\nATIVO=SIM\n[GERAR]\nEXECUTA=%s\nCAMINHO=%s\n[BANCO]\nRELATORIOS=%s\n"
                     % (app.program_dir, generated, app.reports_dir))
+        yield runtime, generated
+    finally:
+        usermanager.stop(manager)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def test_schedule_from_the_browser(s):
+    app, desktop = s.app, s.desktop
+    with scheduler_setup(s) as (runtime, generated):
         # Only a first argument: no login, no new report; the browser lists the reports folder.
         app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
         main = app.main_wid = app.wait_window(MAIN)
@@ -85,7 +100,7 @@ def test_schedule_from_the_browser(s):
 
         # With the agent beside the program, the same "&Finalizar" stores the task, and the
         # scheduler window lists it.
-        os.link(os.path.join(app_dir, "TessaryReportAgente"),
+        os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
                 os.path.join(app.program_dir, "TessaryReportAgente"))
         app.activate(AGENDA)
         click_next()  # "&Finalizar"
@@ -108,6 +123,3 @@ def test_schedule_from_the_browser(s):
         desktop.wait_window_gone(AGENDA)
         app.menu("a", "s")
         s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
-    finally:
-        usermanager.stop(manager)
-        shutil.rmtree(runtime, ignore_errors=True)
