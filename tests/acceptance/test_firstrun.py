@@ -182,20 +182,11 @@ LOGIN_OK = (257, 263)
 
 
 def test_first_administrator_password_in_english_opens_the_users_window(s):
+    from test_language import login_with
     from test_readme_start import _readme_settings
     app, desktop = s.app, s.desktop
     _readme_settings(app)
-    app.start(arguments=[], wait_for=LOGIN)
-    login = app.activate(LOGIN)
-    lx, ly, _, _ = desktop.geometry(login)
-    before = desktop.visible_ids()
-    desktop.click(lx + LOGIN_LANGUAGE[0], ly + LOGIN_LANGUAGE[1])
-    desktop.wait_for(lambda: desktop.visible_ids() - before, "the language list to open")
-    desktop.key("Down", "Return")              # English, below Português (Brasil)
-    desktop.screenshot("login-english")
-    desktop.click(lx + LOGIN_OK[0], ly + LOGIN_OK[1])
-    desktop.wait_window_gone(LOGIN)
-    app.main_wid = app.wait_window(r"^Tessary Report Tool - ")
+    login_with(s, ("Down", "Return"))          # English, below Português (Brasil)
 
     # Settings > Administrator Password: none is stored, so it asks for a new one, twice.
     app.menu("s", "a")
