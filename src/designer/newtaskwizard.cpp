@@ -183,6 +183,7 @@ void TNewTaskWizard::build()
     rbEvery->SetCaption(QStringLiteral("&para dia(s)"));
     edtDays = make<TEdit>(this, pnlDaily, "edtDays", 150, 128, 60);
     edtDays->SetText(QStringLiteral("1"));
+    edtDays->SetNumbersOnly(true);
     label(this, pnlDaily, "lblDays", 220, 132, QStringLiteral("dia(s)"));
 
     pnlWeekly = panel(this, details, "pnlWeekly");
@@ -191,6 +192,7 @@ void TNewTaskWizard::build()
     label(this, pnlWeekly, "lblEvery", 20, 60, QStringLiteral("Every"));
     m_schedule.weeks = edtWeeks = make<TEdit>(this, pnlWeekly, "edtWeeks", 150, 56, 60);
     edtWeeks->SetText(QStringLiteral("1"));
+    edtWeeks->SetNumbersOnly(true);
     label(this, pnlWeekly, "lblWeeks", 220, 60, QStringLiteral("weeks"));
     for (int i = 0; i < 7; ++i) {
         cbDays[i] = make<TCheckBox>(this, pnlWeekly, "", 20 + 120 * (i % 4), 100 + 28 * (i / 4), 115);
@@ -207,6 +209,7 @@ void TNewTaskWizard::build()
     rbDay->SetChecked(true);
     m_schedule.dayOfMonth = edtDay = make<TEdit>(this, pnlMonthly, "edtDay", 100, 44, 50);
     edtDay->SetText(QStringLiteral("1"));
+    edtDay->SetNumbersOnly(true);
     rbThe = make<TRadioButton>(this, pnlMonthly, "rbThe", 20, 76, 70);
     rbThe->SetCaption(QStringLiteral("T&he"));
     m_schedule.week = cmbWeek = make<TComboBox>(this, pnlMonthly, "cmbWeek", 100, 74, 100);

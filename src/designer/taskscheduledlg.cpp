@@ -68,9 +68,11 @@ void TaskSettingsPage::build(TComponent* owner, TWinControl* parent)
     grpIdle->SetCaption(QStringLiteral(" Idle Time: "));
     label(owner, grpIdle, 10, 22, QStringLiteral("Minimum idle time:"));
     edtIdleMin = make<TEdit>(owner, grpIdle, QStringLiteral("edtIdleMin"), 150, 18, 60);
+    edtIdleMin->SetNumbersOnly(true);
     label(owner, grpIdle, 220, 22, QStringLiteral("minute(s)"));
     label(owner, grpIdle, 10, 46, QStringLiteral("Wait for idle-time:"));
     edtIdleWait = make<TEdit>(owner, grpIdle, QStringLiteral("edtIdleWait"), 150, 42, 60);
+    edtIdleWait->SetNumbersOnly(true);
     label(owner, grpIdle, 220, 46, QStringLiteral("minute(s)"));
 }
 
@@ -170,6 +172,9 @@ TTaskScheduleDlg::TTaskScheduleDlg(const ScheduledTask& task, const QString& cap
     rbDay = make<TRadioButton>(this, page, QStringLiteral("rbDay"), 12, 192, 60);
     rbDay->SetCaption(QStringLiteral("&Day"));
     m_schedule.dayOfMonth = edtDay = make<TEdit>(this, page, QStringLiteral("edtDay"), 80, 190, 50);
+    // The numbers of the schedule take digits only as they are typed.
+    for (TEdit* number : {edtDays, edtWeeks, edtDay})
+        number->SetNumbersOnly(true);
     rbThe = make<TRadioButton>(this, page, QStringLiteral("rbThe"), 150, 192, 60);
     rbThe->SetCaption(QStringLiteral("T&he"));
     m_schedule.week = cmbWeek = make<TComboBox>(this, page, QStringLiteral("cmbWeek"), 215, 190, 90);

@@ -130,7 +130,7 @@ def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
         desktop.wait_for(lambda: len(desktop.windows(PROPERTIES)) == 2, "the schedule dialog again")
         click_in(properties, DAYS)
         desktop.key("ctrl+a")
-        desktop.type("3")
+        desktop.type("x3y")                    # the letters are refused as they are typed
         click_in(properties, SCHEDULE_OK)
         desktop.wait_for(lambda: len(desktop.windows(PROPERTIES)) == 1, "the schedule dialog to close")
         before = os.path.getmtime(os.path.join(units, timer))

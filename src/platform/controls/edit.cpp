@@ -3,6 +3,8 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 using namespace Controls;
@@ -75,6 +77,23 @@ void TCustomEdit::SetReadOnly(bool on)
 {
     m_readOnly = on;
     lineEdit()->setReadOnly(on);
+}
+
+bool TCustomEdit::NumbersOnly() const
+{
+    return lineEdit()->validator() != nullptr;
+}
+
+void TCustomEdit::SetNumbersOnly(bool on)
+{
+    if (on == NumbersOnly())
+        return;
+    if (!on) {
+        delete lineEdit()->validator();
+        lineEdit()->setValidator(nullptr);
+        return;
+    }
+    lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), lineEdit()));
 }
 
 void TCustomEdit::SetMaxLength(qint32 length)

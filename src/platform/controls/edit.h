@@ -23,6 +23,9 @@ public:
     void SetReadOnly(bool on);
     qint32 MaxLength() const { return m_maxLength; }
     void SetMaxLength(qint32 length);
+    // Typing takes digits only; a text the program sets is kept as it is.
+    bool NumbersOnly() const;
+    void SetNumbersOnly(bool on);
     // The character shown in place of each typed one (streams store a character as a
     // one-character string); an empty value shows the text.
     QString PasswordChar() const { return m_passwordChar.isNull() ? QString() : QString(m_passwordChar); }

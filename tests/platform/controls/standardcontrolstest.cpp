@@ -127,6 +127,23 @@ TEST_F(StandardControlsTest, HandlerErrorOfAClickIsShownAndStaysInsideTheEvent)
     EXPECT_EQ(shown, QStringList{"boom"});
 }
 
+// An edit for numbers takes digits only from the keyboard; the program's own text stays as set.
+TEST_F(StandardControlsTest, NumbersOnlyEditRefusesTypedLetters)
+{
+    TForm form;
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetNumbersOnly(true);
+    QTest::keyClicks(edit->lineEdit(), QStringLiteral("x1y2"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+    edit->SetText(QStringLiteral("abc"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("abc"));
+    edit->SetNumbersOnly(false);
+    edit->SetText(QString());
+    QTest::keyClicks(edit->lineEdit(), QStringLiteral("x1"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("x1"));
+}
+
 TEST_F(StandardControlsTest, EditTypingAndProgramBothReachTextAndOnChange)
 {
     auto* edit = place<TEdit>();
