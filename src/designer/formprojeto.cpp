@@ -127,7 +127,7 @@ QString TFormProjeto::userReportFolder() const
         return QString();
     // The folder is the running user's own: the record the cursor happens to rest on (the first
     // name in the file's order) may be another user's.
-    return Usuarios->Lookup(QStringLiteral("Usuario"), UsuarioRede(), QStringLiteral("caminhopadrao"))
+    return Usuarios->Lookup(QStringLiteral("Usuario"), UsuarioAtual, QStringLiteral("caminhopadrao"))
         .toString()
         .trimmed();
 }

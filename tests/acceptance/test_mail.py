@@ -132,18 +132,22 @@ def test_a_report_sent_by_mail_arrives_and_failures_are_shown(s):
         s.check(len(attachments) == 1, "one attachment: %r" % attachments)
         desk.screenshot("after-send")
 
+        def failed_send(port, what, shot):
+            """A send to `port` (typed into the window's own server box) from a fresh send window
+            ends in an error box, closed with Enter."""
+            open_mail_window(s, preview)
+            desk.type("ana@exemplo.com.br")
+            set_port(s, port)
+            before = set(w for w, _ in desk.windows())
+            desk.key("Return")
+            error = desk.wait_for(lambda: [w for w, _ in desk.windows() if w not in before],
+                                  "the error box of " + what)[0]
+            desk.screenshot(shot)
+            activate_id(s, error)
+            desk.key("Return")
+
         # The server refuses the recipient: an error box, and the window is gone.
-        # (The port typed into the window's own server box.)
-        open_mail_window(s, preview)
-        desk.type("ana@exemplo.com.br")
-        set_port(s, refusing.port)
-        before = set(w for w, _ in desk.windows())
-        desk.key("Return")
-        error = desk.wait_for(lambda: [w for w, _ in desk.windows() if w not in before],
-                              "the error box of a refused send")[0]
-        desk.screenshot("refused")
-        activate_id(s, error)
-        desk.key("Return")
+        failed_send(refusing.port, "a refused send", "refused")
         s.check(not refusing.messages, "the refusing server took nothing")
 
         # The server is down: an error box again.
@@ -151,16 +155,7 @@ def test_a_report_sent_by_mail_arrives_and_failures_are_shown(s):
         down.bind(("127.0.0.1", 0))
         dead_port = down.getsockname()[1]
         down.close()
-        open_mail_window(s, preview)
-        desk.type("ana@exemplo.com.br")
-        set_port(s, dead_port)
-        before = set(w for w, _ in desk.windows())
-        desk.key("Return")
-        error = desk.wait_for(lambda: [w for w, _ in desk.windows() if w not in before],
-                              "the error box of a send to a server that is down")[0]
-        desk.screenshot("down")
-        activate_id(s, error)
-        desk.key("Return")
+        failed_send(dead_port, "a send to a server that is down", "down")
         # Esc in the window sends nothing.
         open_mail_window(s, preview)
         desk.key("Escape")

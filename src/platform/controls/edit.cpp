@@ -79,21 +79,17 @@ void TCustomEdit::SetReadOnly(bool on)
     lineEdit()->setReadOnly(on);
 }
 
-bool TCustomEdit::NumbersOnly() const
-{
-    return lineEdit()->validator() != nullptr;
-}
-
 void TCustomEdit::SetNumbersOnly(bool on)
 {
     if (on == NumbersOnly())
         return;
     if (!on) {
-        delete lineEdit()->validator();
         lineEdit()->setValidator(nullptr);
+        delete m_digitsOnly;
         return;
     }
-    lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), lineEdit()));
+    m_digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), lineEdit());
+    lineEdit()->setValidator(m_digitsOnly);
 }
 
 void TCustomEdit::SetMaxLength(qint32 length)

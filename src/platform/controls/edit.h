@@ -4,6 +4,8 @@
 #include "platform/controls/control.h"
 
 #include <QChar>
+#include <QPointer>
+#include <QValidator>
 #include <QString>
 
 class QLineEdit;
@@ -24,7 +26,7 @@ public:
     qint32 MaxLength() const { return m_maxLength; }
     void SetMaxLength(qint32 length);
     // Typing takes digits only; a text the program sets is kept as it is.
-    bool NumbersOnly() const;
+    bool NumbersOnly() const { return !m_digitsOnly.isNull(); }
     void SetNumbersOnly(bool on);
     // The character shown in place of each typed one (streams store a character as a
     // one-character string); an empty value shows the text.
@@ -61,6 +63,8 @@ private:
 
     bool m_readOnly = false;
     qint32 m_maxLength = 0;
+    // The validator NumbersOnly gives the widget; another validator of the widget is not ours.
+    QPointer<QValidator> m_digitsOnly;
     QChar m_passwordChar;
     Controls::TEditCharCase m_charCase = Controls::ecNormal;
     bool m_autoSelect = true;
