@@ -350,16 +350,7 @@ void declareSysUtils(Library& l)
                  [](Ctx& c) { return Value(TimeToStr(Script::timeOf(c.arg(0).toFloat()))); });
     l.addRoutine(QStringLiteral("DateTimeToStr"), 1, 1,
                  [moment](Ctx& c) { return Value(DateTimeToStr(moment(c.arg(0)))); });
-    l.addRoutine(QStringLiteral("StrToFloat"), 1, 1, [](Ctx& c) {
-        const auto f = StrToFloat(str(c, 0));
-        if (!f)
-            convertError(QStringLiteral("'%1' is not a valid floating point value").arg(str(c, 0)));
-        return Value(*f);
-    });
-    l.addRoutine(QStringLiteral("StrToFloatDef"), 2, 2, [](Ctx& c) {
-        const auto f = StrToFloat(str(c, 0));
-        return Value(f ? *f : c.arg(1).toFloat());
-    });
+    Script::declareNumberParsing(l, [](const QString& text) { return StrToFloat(text); });
     l.addRoutine(QStringLiteral("StrToDate"), 1, 1, [](Ctx& c) {
         const auto d = StrToDate(str(c, 0));
         if (!d)

@@ -51,7 +51,7 @@ enum class NodeKind : unsigned char {
     ConstDecl, // text: name; [TypeRef?, value]
     Routine,   // text: name; flag: function; [Params, TypeRef? result, VarDecl/ConstDecl..., Compound body?]
     Params,    // [Param...]
-    Param,     // flag: by reference; [Name..., TypeRef?, default?]
+    Param,     // flag: by reference (op Out: an out parameter); [Name..., TypeRef?, default?]
     TypeRef,   // text: type name ("Integer"), or "array": [index Range or TypeRef..., element TypeRef]
                // (only the element for an open or dynamic array), "set": [base TypeRef],
                // "enum": [Name...], "subrange": [low, high]

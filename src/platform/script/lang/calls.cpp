@@ -514,6 +514,13 @@ Value ScriptCallExpr::eval(Frame& f)
         return callDirect(f);
     ArgList values;
     args.evaluate(f, values);
+    if (routine->hasOut) {
+        // What an out parameter held is not handed in.
+        for (qsizetype i = 0; i < values.size() && size_t(i) < routine->out.size(); ++i) {
+            if (routine->out[size_t(i)])
+                values[i] = initialValue(routine->slots[size_t(i)]);
+        }
+    }
     Frame* outer = outerFrame(f);
     Value result = callRoutine(f, *routine, values, pos, outer);
     if (routine->hasByRef) {
@@ -532,6 +539,22 @@ Value NativeCallExpr::eval(Frame& f)
     const Value result = callNative(f, *routine, Value(), values, pos);
     args.writeBack(f, values, routine->byRef);
     return result;
+}
+
+Value SetLengthExpr::eval(Frame& f)
+{
+    qint64 n[8];
+    const size_t count = std::min(lengths.size(), std::size(n));
+    for (size_t i = 0; i < count; ++i)
+        n[i] = lengths[i]->evalInt(f);
+    Value v = target->eval(f);
+    try {
+        resizeValue(*f.rt, v, n, count, element.get());
+    } catch (...) {
+        f.rt->rethrowAsScriptError(pos);
+    }
+    target->assign(f, v);
+    return Value();
 }
 
 Value MethodCallExpr::eval(Frame& f)

@@ -390,11 +390,10 @@ ScriptRoutine* Compiler::declareRoutine(Node& node, QHash<QString, ScriptRoutine
             else
                 def = k.get();
         }
-        VarInit init = varInit(type);
+        // An array parameter keeps its declared type for what SetLength and `out` make of it.
+        const VarInit init = varInit(type);
         // `array of T` takes any array, seen from index 0.
         const bool open = init.isArray && !init.isStatic;
-        if (init.isArray)
-            init = VarInit();
         for (Node* n : names) {
             if (seen.contains(n->text.toLower()))
                 fail(n->pos, QStringLiteral("Identifier redeclared: '%1'").arg(n->text));
@@ -402,6 +401,7 @@ ScriptRoutine* Compiler::declareRoutine(Node& node, QHash<QString, ScriptRoutine
             routine->slots.push_back(init);
             routine->byRef.push_back(p->flag);
             routine->openArray.push_back(open);
+            routine->out.push_back(p->op == Tok::Out);
             routine->defaults.push_back(def ? std::make_unique<ConstExpr>(constantValue(*def)) : nullptr);
             if (def && p->flag)
                 fail(def->pos, QStringLiteral("A var parameter cannot have a default value"));
@@ -411,6 +411,7 @@ ScriptRoutine* Compiler::declareRoutine(Node& node, QHash<QString, ScriptRoutine
     for (size_t i = 0; i < routine->byRef.size(); ++i) {
         routine->hasByRef = routine->hasByRef || routine->byRef[i];
         routine->hasOpenArray = routine->hasOpenArray || routine->openArray[i];
+        routine->hasOut = routine->hasOut || routine->out[i];
     }
     if (routine->isFunction) {
         routine->resultSlot = routine->paramCount;
@@ -1324,6 +1325,19 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
         }
     }
     const auto native = in.libraryRoutines().constFind(lower);
+    if (lower == QLatin1String("setlength") && native != in.libraryRoutines().constEnd() && args && args->size() >= 2
+        && int(args->size()) <= native->maxArgs) {
+        if (const VarInit* init = declaredInit(*(*args)[0]); init && init->isArray) {
+            auto s = std::make_unique<SetLengthExpr>();
+            s->target = compileExpr(*(*args)[0]);
+            if (!s->target->isLValue())
+                fail((*args)[0]->pos, QStringLiteral("Variable required for argument 1 of 'SetLength'"));
+            for (size_t i = 1; i < args->size(); ++i)
+                s->lengths.push_back(compileExpr(*(*args)[i]));
+            s->element = init->element;
+            return s;
+        }
+    }
     if (native != in.libraryRoutines().constEnd())
         return callNative(&native.value(), pos, args);
     if (args && args->size() == 1) {
@@ -1376,6 +1390,32 @@ ExprPtr Compiler::resolveName(const QString& name, SourcePos pos, std::vector<No
     return d;
 }
 
+// The declared type of a variable, or of an element of one (m[i] of an array of arrays); null
+// when the expression is no such thing.
+const VarInit* Compiler::declaredInit(Node& node) const
+{
+    if (node.kind == NodeKind::Index) {
+        const VarInit* base = node.kid(0) ? declaredInit(*node.kid(0)) : nullptr;
+        for (size_t i = 1; base && i < node.kids.size(); ++i)
+            base = base->isArray ? base->element.get() : nullptr;
+        return base;
+    }
+    if (node.kind != NodeKind::Name || !m_withSlots.empty())
+        return nullptr;
+    const QString lower = node.text.toLower();
+    if (const int local = m_topLevel ? -1 : findLocal(lower); local >= 0)
+        return &m_routine->slots[size_t(local)];
+    for (auto c = m_enclosing.rbegin(); c != m_enclosing.rend() && c->level > 0; ++c) {
+        for (auto scope = c->scopes.rbegin(); scope != c->scopes.rend(); ++scope) {
+            if (const auto found = scope->constFind(lower); found != scope->constEnd())
+                return &c->routine->slots[size_t(found.value())];
+        }
+    }
+    if (const auto global = m_globalSlots.constFind(lower); global != m_globalSlots.constEnd())
+        return &program.globalInit[size_t(global.value())];
+    return nullptr;
+}
+
 ExprPtr Compiler::compileTarget(Node& node)
 {
     if (node.kind == NodeKind::Name) {
@@ -1386,6 +1426,24 @@ ExprPtr Compiler::compileTarget(Node& node)
                                                     m_routine->slots[size_t(m_routine->resultSlot)].type);
             e->pos = node.pos;
             return e;
+        }
+        // So is the name of a function around a nested routine, unless something nearer hides it.
+        if (!m_topLevel && findLocal(lower) < 0 && !m_localConsts.contains(lower) && !m_localRoutines.contains(lower)) {
+            int hops = 0;
+            for (auto c = m_enclosing.rbegin(); c != m_enclosing.rend() && c->level > 0; ++c) {
+                ++hops;
+                bool hidden = c->consts.contains(lower) || c->routines.contains(lower);
+                for (const auto& scope : c->scopes)
+                    hidden = hidden || scope.contains(lower);
+                if (hidden)
+                    break;
+                if (c->routine->isFunction && lower == c->routine->name.toLower()) {
+                    const int slot = c->routine->resultSlot;
+                    ExprPtr e = std::make_unique<OuterLocalExpr>(hops, slot, c->routine->slots[size_t(slot)].type);
+                    e->pos = node.pos;
+                    return e;
+                }
+            }
         }
         ExprPtr e = compileName(node.text, node.pos, nullptr, true);
         if (!e->isLValue())

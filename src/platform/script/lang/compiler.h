@@ -83,6 +83,7 @@ private:
     ExprPtr compileName(const QString& name, SourcePos pos, std::vector<Node*>* args, bool mustResolve);
     ExprPtr resolveName(const QString& name, SourcePos pos, std::vector<Node*>* args, bool mustResolve);
     ExprPtr compileTarget(Node& node);
+    const VarInit* declaredInit(Node& node) const;
     void compileArgs(std::vector<Node*>& args, CallArgs& out, const std::vector<bool>* byRef, const QString& routine);
     ExprPtr callScript(const ScriptRoutine* routine, SourcePos pos, std::vector<Node*>* args);
     const ScriptRoutine* pickOverload(const ScriptRoutine* first, const std::vector<SType>& args);

@@ -4,6 +4,7 @@
 #include "platform/script/lang/datetime.h"
 #include "platform/script/lang/interpreter.h"
 #include "platform/script/lang/library.h"
+#include "platform/script/lang/nodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,11 @@ using Ctx = CallContext;
 // Longest string or array SetLength and StringOfChar make: far beyond any report, far below
 // what would exhaust memory.
 constexpr qint64 kMaxLength = 64 * 1024 * 1024;
+// Most dimensions SetLength takes at once; arrays of more are not met in reports.
+constexpr int kMaxDimensions = 8;
+constexpr double kMSecsPerDay = 86400000.0;
+constexpr double kUnixEpoch = 25569.0;     // 1970-01-01 as a date-time
+constexpr double kJulianEpoch = 2415018.5; // the Julian day of 1899-12-30, a date-time's zero
 
 QString str(Ctx& c, int i)
 {
@@ -234,6 +240,40 @@ qint64 setElement(Ctx& c, int i)
     return n;
 }
 
+}
+
+void resizeValue(Runtime& rt, Value& v, const qint64* lengths, size_t count, const VarInit* element)
+{
+    const qint64 n = checkedLength(lengths[0]);
+    ArrayData* a = v.arrayData();
+    if (!a && (v.isString() || !v.isUnassigned())) {
+        if (count > 1)
+            Interpreter::raise(QStringLiteral("ERangeError"), QStringLiteral("A text has one dimension"));
+        QString s = v.toString();
+        rt.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
+        v = Value(s.leftJustified(int(n), u' ', true));
+        return;
+    }
+    if (!a) {
+        // An untyped variable becomes a dynamic array, as `array of` declarations do.
+        v = Value::array(QList<Value>());
+        a = v.arrayData();
+    }
+    const qint64 old = a->items.size();
+    rt.reserveMemory((n - old) * qint64(sizeof(Value)));
+    a->items.resize(n);
+    static const VarInit variant;
+    const VarInit& each = element ? *element : variant;
+    for (qint64 i = old; i < n; ++i)
+        a->items[i] = initialValue(each);
+    if (count > 1) {
+        for (Value& item : a->items)
+            resizeValue(rt, item, lengths + 1, count - 1, each.element.get());
+    }
+}
+
+namespace {
+
 void declareSystem(Library& l)
 {
     l.addRoutine("Write", 0, -1, [](Ctx& c) {
@@ -244,6 +284,14 @@ void declareSystem(Library& l)
         c.runtime.write(writtenText(c.args) + u'\n');
         return Value();
     });
+    // WriteStr(s, ...): what Write would print, into s.
+    l.addRoutine(
+        "WriteStr", 2, -1,
+        [](Ctx& c) {
+            c.arg(0) = Value(writtenText(c.args.mid(1)));
+            return Value();
+        },
+        0x1);
     // Halt ends the whole run with an exit status; nothing in the script can catch it.
     l.addRoutine("Halt", 0, 1, [](Ctx& c) -> Value {
         throw ScriptHalt{SourcePos(), int(c.count() > 0 ? qBound<qint64>(qint64(0), num(c, 0), qint64(255)) : 0)};
@@ -380,25 +428,12 @@ void declareSystem(Library& l)
         },
         0x2);
     l.addRoutine(
-        "SetLength", 2, 2,
+        "SetLength", 2, 1 + kMaxDimensions,
         [](Ctx& c) {
-            const qint64 n = checkedLength(num(c, 1));
-            if (ArrayData* a = c.arg(0).arrayData()) {
-                c.runtime.reserveMemory((n - a->items.size()) * qint64(sizeof(Value)));
-                a->items.resize(n);
-                return Value();
-            }
-            if (c.arg(0).isUnassigned() && !c.arg(0).isString()) {
-                // An untyped variable becomes a dynamic array, as `array of` declarations do.
-                c.runtime.reserveMemory(n * qint64(sizeof(Value)));
-                QList<Value> items(n);
-                c.arg(0) = Value::array(std::move(items));
-                return Value();
-            }
-            QString s = str(c, 0);
-            c.runtime.reserveMemory((n - s.size()) * qint64(sizeof(QChar)));
-            s = s.leftJustified(int(n), u' ', true);
-            c.arg(0) = Value(s);
+            qint64 n[kMaxDimensions];
+            for (int i = 1; i < c.count(); ++i)
+                n[i - 1] = num(c, i);
+            resizeValue(c.runtime, c.arg(0), n, size_t(c.count() - 1), nullptr);
             return Value();
         },
         0x1);
@@ -536,13 +571,21 @@ void declareSysUtils(Library& l)
         const qint64 n = strToInt(str(c, 0), &ok);
         return ok ? Value(n) : Value(num(c, 1));
     });
+    l.addRoutine(
+        "TryStrToInt", 2, 2,
+        [strToInt](Ctx& c) {
+            bool ok = false;
+            const qint64 n = strToInt(str(c, 0), &ok);
+            if (ok)
+                c.arg(1) = Value(n);
+            return Value(ok);
+        },
+        0x2);
     l.addRoutine("FloatToStr", 1, 1, [](Ctx& c) { return Value(Value(flt(c, 0)).toString()); });
-    l.addRoutine("StrToFloat", 1, 1, [](Ctx& c) {
+    declareNumberParsing(l, [](const QString& text) -> std::optional<double> {
         bool ok = false;
-        const double f = str(c, 0).trimmed().toDouble(&ok);
-        if (!ok)
-            convertError(QStringLiteral("'%1' is not a valid floating point value").arg(str(c, 0)));
-        return Value(f);
+        const double f = text.trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(f) : std::nullopt;
     });
     l.addRoutine("UpperCase", 1, 1, [](Ctx& c) { return Value(str(c, 0).toUpper()); });
     l.addRoutine("LowerCase", 1, 1, [](Ctx& c) { return Value(str(c, 0).toLower()); });
@@ -789,6 +832,18 @@ void declareDateUtils(Library& l)
     add("IncHour", 1.0 / 24);
     add("IncMinute", 1.0 / 1440);
     add("IncSecond", 1.0 / 86400);
+    l.addRoutine("IncMilliSecond", 1, 2,
+                 [](Ctx& c) { return dt(flt(c, 0) + double(c.count() > 1 ? num(c, 1) : 1) / kMSecsPerDay); });
+    // Unix time counts whole seconds from 1970-01-01; the milliseconds of a moment are dropped.
+    l.addRoutine("DateTimeToUnix", 1, 1, [](Ctx& c) {
+        const double v = flt(c, 0);
+        const double wholeMs = std::round(v * kMSecsPerDay);
+        const double ms = std::fmod(std::fabs(wholeMs), 1000.0);
+        return Value(qint64(std::llround((wholeMs - std::copysign(ms, wholeMs)) / 1000.0 - kUnixEpoch * 86400)));
+    });
+    l.addRoutine("UnixToDateTime", 1, 1, [](Ctx& c) { return dt(kUnixEpoch + double(num(c, 0)) / 86400); });
+    l.addRoutine("JulianDateToDateTime", 1, 1, [](Ctx& c) { return dt(flt(c, 0) - kJulianEpoch); });
+    l.addRoutine("DateTimeToJulianDate", 1, 1, [](Ctx& c) { return Value(flt(c, 0) + kJulianEpoch); });
     l.addRoutine("IncYear", 1, 2, [](Ctx& c) {
         const double v = flt(c, 0);
         return dt(toScriptDate(dateOf(v).addYears(int(c.count() > 1 ? num(c, 1) : 1))) + (v - std::floor(v)));
@@ -993,10 +1048,22 @@ void declareStrUtils(Library& l)
     l.addRoutine("AnsiContainsText", 2, 2,
                  [](Ctx& c) { return Value(str(c, 0).contains(str(c, 1), Qt::CaseInsensitive)); });
     l.addRoutine("AnsiContainsStr", 2, 2, [](Ctx& c) { return Value(str(c, 0).contains(str(c, 1))); });
-    l.addRoutine("AnsiStartsText", 2, 2,
-                 [](Ctx& c) { return Value(str(c, 1).startsWith(str(c, 0), Qt::CaseInsensitive)); });
-    l.addRoutine("AnsiEndsText", 2, 2,
-                 [](Ctx& c) { return Value(str(c, 1).endsWith(str(c, 0), Qt::CaseInsensitive)); });
+    auto starts = [&l](const char* name, Qt::CaseSensitivity cs) {
+        l.addRoutine(QString::fromLatin1(name), 2, 2,
+                     [cs](Ctx& c) { return Value(str(c, 1).startsWith(str(c, 0), cs)); });
+    };
+    auto ends = [&l](const char* name, Qt::CaseSensitivity cs) {
+        l.addRoutine(QString::fromLatin1(name), 2, 2,
+                     [cs](Ctx& c) { return Value(str(c, 1).endsWith(str(c, 0), cs)); });
+    };
+    starts("StartsText", Qt::CaseInsensitive);
+    starts("AnsiStartsText", Qt::CaseInsensitive);
+    starts("StartsStr", Qt::CaseSensitive);
+    starts("AnsiStartsStr", Qt::CaseSensitive);
+    ends("EndsText", Qt::CaseInsensitive);
+    ends("AnsiEndsText", Qt::CaseInsensitive);
+    ends("EndsStr", Qt::CaseSensitive);
+    ends("AnsiEndsStr", Qt::CaseSensitive);
     l.addRoutine("PosEx", 2, 3, [](Ctx& c) {
         const qint64 offset = c.count() > 2 ? qMax<qint64>(1, num(c, 2)) : 1;
         return Value(qint64(str(c, 1).indexOf(str(c, 0), offset - 1) + 1));
@@ -1062,6 +1129,48 @@ QString floatToStrF(double value, int format, int precision, int digits, QChar d
         return localize(QString::number(value, 'g', precision));
     }
     }
+}
+
+void declareNumberParsing(Library& l, std::function<std::optional<double>(const QString&)> parse)
+{
+    auto invalid = [](const QString& text) {
+        convertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    };
+    // A currency holds four decimals.
+    auto currency = [](double f) { return std::round(f * 10000) / 10000; };
+    l.addRoutine("StrToFloat", 1, 1, [parse, invalid](Ctx& c) {
+        const std::optional<double> f = parse(str(c, 0));
+        if (!f)
+            invalid(str(c, 0));
+        return Value(*f);
+    });
+    l.addRoutine("StrToFloatDef", 2, 2, [parse](Ctx& c) { return Value(parse(str(c, 0)).value_or(flt(c, 1))); });
+    l.addRoutine(
+        "TryStrToFloat", 2, 2,
+        [parse](Ctx& c) {
+            const std::optional<double> f = parse(str(c, 0));
+            if (f)
+                c.arg(1) = Value(*f);
+            return Value(f.has_value());
+        },
+        0x2);
+    l.addRoutine("StrToCurr", 1, 1, [parse, invalid, currency](Ctx& c) {
+        const std::optional<double> f = parse(str(c, 0));
+        if (!f)
+            invalid(str(c, 0));
+        return Value(currency(*f));
+    });
+    l.addRoutine("StrToCurrDef", 2, 2,
+                 [parse, currency](Ctx& c) { return Value(currency(parse(str(c, 0)).value_or(flt(c, 1)))); });
+    l.addRoutine(
+        "TryStrToCurr", 2, 2,
+        [parse, currency](Ctx& c) {
+            const std::optional<double> f = parse(str(c, 0));
+            if (f)
+                c.arg(1) = Value(currency(*f));
+            return Value(f.has_value());
+        },
+        0x2);
 }
 
 void declareLanguageSysUtils(Library& library)

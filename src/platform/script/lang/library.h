@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace Script {
 
 // A variable of a library that scripts read and assign (DecimalSeparator): its value lives in
@@ -62,6 +65,9 @@ void registerCoreLibraries();
 // The locale-free SysUtils routines, for a SysUtils that adds the program's own number and date
 // texts on top.
 void declareLanguageSysUtils(Library& library);
+// StrToFloat, StrToFloatDef, TryStrToFloat and the currency forms (four decimals) over a parser
+// of number texts, so a SysUtils with the program's decimal mark declares them again over its own.
+void declareNumberParsing(Library& library, std::function<std::optional<double>(const QString&)> parse);
 
 // The classic Format: %[index:][-][width][.precision]type with d, u, s, f, n, m, e, g, x; the
 // separators are those of the number texts. Raises EConvertError for a bad format or argument.

@@ -99,8 +99,10 @@ struct ScriptRoutine {
     std::vector<bool> byRef;       // per parameter
     std::vector<ExprPtr> defaults; // per parameter, null when it has none
     std::vector<bool> openArray;   // per parameter: `array of T`, indexed from 0 whatever the caller's bounds
+    std::vector<bool> out;         // per parameter: `out`, by reference but starting as its type's initial value
     bool hasOpenArray = false;
     bool hasByRef = false;
+    bool hasOut = false;
     std::vector<VarInit> slots; // parameters, then Result (functions), then locals and temporaries
     int resultSlot = -1;
     // What the slots past the parameters start as, made once: a call copies them (arrays,
@@ -383,6 +385,19 @@ private:
 struct NativeCallExpr : Expr {
     const NativeRoutine* routine;
     CallArgs args;
+    Value eval(Frame& f) override;
+};
+
+// SetLength(v, n1, n2...): a dynamic array resized in each dimension given, or a text cut or
+// padded to n1 characters. New elements start as `element` says (variants when it is null); an
+// untyped variable that holds nothing becomes an array.
+void resizeValue(Runtime& rt, Value& v, const qint64* lengths, size_t count, const VarInit* element);
+
+// SetLength on a variable whose declared type tells what its new elements start as.
+struct SetLengthExpr : Expr {
+    ExprPtr target;
+    std::vector<ExprPtr> lengths;
+    std::shared_ptr<const VarInit> element; // null for a text or an untyped variable
     Value eval(Frame& f) override;
 };
 

@@ -452,6 +452,8 @@ NodePtr Parser::parseParams()
         return params;
     do {
         auto param = node(NodeKind::Param);
+        if (at(Tok::Out))
+            param->op = Tok::Out;
         if (accept(Tok::Var) || accept(Tok::Out))
             param->flag = true;
         else
@@ -944,7 +946,8 @@ NodePtr Parser::parseDesignator()
             const bool fields = e->kind == NodeKind::Name
                                 && (e->text.compare(QLatin1String("write"), Qt::CaseInsensitive) == 0
                                     || e->text.compare(QLatin1String("writeln"), Qt::CaseInsensitive) == 0
-                                    || e->text.compare(QLatin1String("str"), Qt::CaseInsensitive) == 0);
+                                    || e->text.compare(QLatin1String("str"), Qt::CaseInsensitive) == 0
+                                    || e->text.compare(QLatin1String("writestr"), Qt::CaseInsensitive) == 0);
             call->add(std::move(e));
             if (!at(Tok::RParen)) {
                 do {

@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include <atomic>
+#include <optional>
 #include <cmath>
 
 namespace Script {
@@ -166,6 +167,26 @@ bool Value::toBoolean() const
     }
 }
 
+namespace {
+// An array of characters read as a text, as Pascal converts one: an array counted from 0 ends
+// at its first #0, as a C string would; any other holds all its characters.
+std::optional<QString> charArrayText(const ArrayData& a)
+{
+    QString text;
+    text.reserve(a.items.size());
+    const bool zeroBased = a.low == 0 && !a.charIndex;
+    for (const Value& item : a.items) {
+        if (!item.isString() || item.rawString().size() != 1)
+            return std::nullopt;
+        const QChar c = item.rawString().at(0);
+        if (zeroBased && c.unicode() == 0)
+            break;
+        text += c;
+    }
+    return text;
+}
+}
+
 QString Value::toString() const
 {
     switch (m_type) {
@@ -189,6 +210,10 @@ QString Value::toString() const
     }
     case ValueType::Class:
         return m_p.cls ? ClassNaming::nameOf(*m_p.cls) : QString();
+    case ValueType::Array:
+        if (std::optional<QString> text = charArrayText(*arrayData()))
+            return *text;
+        cannotConvert(*this, "String");
     default:
         cannotConvert(*this, "String");
     }
