@@ -9,6 +9,7 @@
 #include "components/tbsys.h"
 #include "components/vxcsv.h"
 #include "platform/base/classregistry.h"
+#include "platform/base/formatsettings.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/fielddefs.h"
@@ -299,6 +300,53 @@ TEST_F(SystemLibraries, CsvComponentImportsWithAScriptErrorHandler)
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("\"1\"\r\n"));
+}
+
+// The usual file of a comma-decimal country: values cut at ';', numbers written 12,50. A script
+// makes the dataset, sets the component's characters from a string and from a #code, imports,
+// and writes the rows out again cut at tabs.
+TEST_F(SystemLibraries, CsvComponentTakesItsCharactersFromAScript)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("precos.csv")), out = dir.filePath(QStringLiteral("saida.txt"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Caneta;12,50\r\nCaderno;7,25\r\nLapis;0,5\r\n");
+    }
+    const TFormatSettings saved = FormatSettings();
+    const QString script = QStringLiteral("uses SysUtils, VxCSV;\n"
+                                          "var cds, csv; total: Double;\n"
+                                          "DecimalSeparator := ',';\n"
+                                          "cds := TClientDataSet.Create(Form);\n"
+                                          "cds.FieldDefs.Add('NOME', ftString, 20);\n"
+                                          "cds.FieldDefs.Add('PRECO', ftFloat);\n"
+                                          "cds.CreateDataSet;\n"
+                                          "csv := TVxCSV.Create(Form);\n"
+                                          "csv.Dataset := cds; csv.AutoOpen := False; csv.UseDelimiter := False;\n"
+                                          "csv.Seprator := ';';\n"
+                                          "csv.CSVMap := '$NOME;$PRECO';\n"
+                                          "csv.CSVFile := '%1';\n"
+                                          "csv.CSVToDataset;\n"
+                                          "cds.First;\n"
+                                          "while not cds.Eof do begin\n"
+                                          "  total := total + cds.FieldByName('PRECO').AsFloat;\n"
+                                          "  cds.Next;\n"
+                                          "end;\n"
+                                          "WriteLn(cds.RecordCount, ' ', FloatToStr(total), ' ', csv.Seprator = ';');\n"
+                                          "csv.Seprator := #9; csv.FieldIndicator := '@';\n"
+                                          "csv.CSVMap := '@NOME' + #9 + '@PRECO';\n"
+                                          "csv.CSVFile := '%2'; csv.EmptyTable := True;\n"
+                                          "csv.DatasetToCSV;\n"
+                                          "WriteLn(Ord(csv.Seprator), ' ', csv.FieldIndicator);\n")
+                               .arg(in, out);
+    const QString error = run(script);
+    FormatSettings() = saved;
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(output, "3 20,25 TRUE\n9 @\n");
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Caneta\t12,5\r\nCaderno\t7,25\r\nLapis\t0,5\r\n"));
 }
 
 } // namespace

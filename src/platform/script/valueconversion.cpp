@@ -244,6 +244,11 @@ Value readProperty(QObject* object, const QMetaProperty& property)
     }
     case PropertyKind::Enum:
         return Value(enumValue(v));
+    case PropertyKind::Char: {
+        // A character property reads as a Char: #0 when it holds none.
+        const QString text = v.toString();
+        return Value(QString(text.isEmpty() ? QChar(u'\0') : text.at(0)));
+    }
     default:
         return scriptValue(v);
     }
@@ -300,9 +305,20 @@ void writeProperty(QObject* object, const QMetaProperty& property, const Value& 
         v = qtValue(Value(mask), type);
         break;
     }
+    case PropertyKind::Char:
+        // A script gives a Char (';', #59) or the property's own text ('#59'); #0 or an empty
+        // text leaves no character.
+        if (value.isString() && value.rawString().size() <= 1) {
+            const QString& text = value.rawString();
+            v = text.isEmpty() || text.at(0).unicode() == 0 ? QString() : text;
+            break;
+        }
+        if (value.isString() && !value.rawString().startsWith(u'#'))
+            throw Script::ConversionError{QStringLiteral("'%1' is not a character: property '%2' takes one")
+                                              .arg(value.rawString(), QLatin1String(property.name()))};
+        [[fallthrough]];
     case PropertyKind::Enum:
     case PropertyKind::IntegerConst:
-    case PropertyKind::Char:
     case PropertyKind::ComponentRef:
         if (value.isString()) {
             fromText(value.rawString());

@@ -202,6 +202,39 @@ TEST_F(FormScript, PropertiesOfEveryKind)
     EXPECT_EQ(output, QStringLiteral("bold\nTRUE TRUE Button1\n3 Ac\ntip 121 TButton TRUE\n3 Button1 Memo1\n"));
 }
 
+// A character property takes a one-character string, a #code or the property's own '#59'
+// text, and reads as a Char (#0 when it holds none); a longer text is an error at the line.
+TEST_F(FormScript, CharacterPropertiesTakeCharsAndCodes)
+{
+    auto* edit = new TEdit(&form);
+    edit->SetName(QStringLiteral("Edit1"));
+    const struct {
+        const char* assigned;
+        const char* stored;
+    } cases[] = {{"'*'", "*"},           {"#59", ";"}, {"'#35'", "#"}, {"'#'", "#"},
+                 {"Chr(233)", "\u00e9"}, {"#0", ""},   {"''", ""}};
+    for (const auto& c : cases) {
+        edit->SetPasswordChar(QStringLiteral("x"));
+        output.clear();
+        ASSERT_EQ(run(QStringLiteral("Edit1.PasswordChar := %1;\n"
+                                     "WriteLn(Ord(Edit1.PasswordChar), ' ', Length(Edit1.PasswordChar));\n")
+                          .arg(QLatin1String(c.assigned))),
+                  QString())
+            << c.assigned;
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(edit->PasswordChar(), stored) << c.assigned;
+        EXPECT_EQ(output, QStringLiteral("%1 1\n").arg(stored.isEmpty() ? 0 : stored.at(0).unicode())) << c.assigned;
+    }
+    edit->SetPasswordChar(QStringLiteral("*"));
+    EXPECT_EQ(run(QStringLiteral("\nEdit1.PasswordChar := ';;';")),
+              QStringLiteral("2:1: ';;' is not a character: property 'PasswordChar' takes one"));
+    EXPECT_EQ(run(QStringLiteral("Edit1.PasswordChar := '#x';")),
+              QStringLiteral("1:1: 'x' is not a valid integer value"));
+    EXPECT_EQ(edit->PasswordChar(), QStringLiteral("*"));
+    ASSERT_EQ(run(QStringLiteral("if Edit1.PasswordChar = '*' then WriteLn('star');")), QString());
+    EXPECT_TRUE(output.endsWith(QStringLiteral("star\n")));
+}
+
 TEST_F(FormScript, ErrorsNameTheLine)
 {
     const struct {
