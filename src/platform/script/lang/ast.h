@@ -33,6 +33,7 @@ enum class NodeKind : unsigned char {
     Case,       // [selector, CaseArm..., Compound else?]; flag: has else
     CaseArm,    // [SetLit labels, statement]
     For,        // text: variable; [from, to, body]; flag: downto
+    ForIn,      // text: variable; [collection, body]
     While,      // [condition, body]
     Repeat,     // [Compound body, condition]
     TryExcept,  // [Compound body, ExceptOn..., Compound else?]; flag: has else

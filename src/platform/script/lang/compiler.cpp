@@ -338,7 +338,13 @@ void Compiler::declareLocals(Node& decl, std::vector<StmtPtr>* initializers)
             auto assign = std::make_unique<AssignStmt>();
             assign->pos = n->pos;
             assign->target = std::move(target);
-            assign->value = compileExpr(*value);
+            if (value->kind == NodeKind::ArrayLit) {
+                auto start = std::make_unique<ArrayStartExpr>();
+                start->value = arrayConstant(*value, init);
+                assign->value = std::move(start);
+            } else {
+                assign->value = compileExpr(*value);
+            }
             initializers->push_back(std::move(assign));
         }
     }
@@ -692,6 +698,19 @@ StmtPtr Compiler::compileStatement(Node& node)
     case NodeKind::For:
         out = compileFor(node);
         break;
+    case NodeKind::ForIn: {
+        auto s = std::make_unique<ForInStmt>();
+        Node name(NodeKind::Name, node.pos);
+        name.text = node.text;
+        s->variable = compileTarget(name);
+        s->collection = compileExpr(*node.kid(0));
+        s->setLiteral = node.kid(0)->kind == NodeKind::SetLit;
+        ++m_loopDepth;
+        s->body = compileStatement(*node.kid(1));
+        --m_loopDepth;
+        out = std::move(s);
+        break;
+    }
     case NodeKind::While: {
         auto s = std::make_unique<WhileStmt>();
         s->condition = compileExpr(*node.kid(0));

@@ -468,8 +468,20 @@ void declareSystem(Library& l)
             Interpreter::raise(QStringLiteral("ERangeError"), QStringLiteral("Character code %1 out of range").arg(n));
         return Value(QString(QChar(char16_t(n))));
     });
-    l.addRoutine("Succ", 1, 1, [](Ctx& c) { return Value(c.arg(0).toOrdinal() + 1); });
-    l.addRoutine("Pred", 1, 1, [](Ctx& c) { return Value(c.arg(0).toOrdinal() - 1); });
+    // The next or previous value of an ordinal, of its own kind: Succ('a') is 'b'.
+    auto step = [&l](const char* name, qint64 by) {
+        l.addRoutine(QString::fromLatin1(name), 1, 1, [by](Ctx& c) {
+            const Value& v = c.arg(0);
+            const qint64 n = v.toOrdinal() + by;
+            if (v.isString())
+                return Value(QString(QChar(char16_t(n))));
+            if (v.type() == ValueType::Boolean)
+                return Value(n != 0);
+            return Value(n);
+        });
+    };
+    step("Succ", 1);
+    step("Pred", -1);
     l.addRoutine("Odd", 1, 1, [](Ctx& c) { return Value((num(c, 0) & 1) != 0); });
     l.addRoutine("Abs", 1, 1, [](Ctx& c) {
         return c.arg(0).isInteger() ? Value(qAbs(c.arg(0).rawInt())) : Value(std::fabs(flt(c, 0)));

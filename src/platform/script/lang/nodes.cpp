@@ -138,6 +138,66 @@ Flow CaseStmt::exec(Frame& f)
     return otherwise ? execStatement(otherwise.get(), f) : Flow::Normal;
 }
 
+namespace {
+Value freshCopy(const Value& v)
+{
+    const ArrayData* a = v.arrayData();
+    if (!a)
+        return v;
+    auto copy = std::make_shared<ArrayData>(*a);
+    for (Value& item : copy->items)
+        item = freshCopy(item);
+    return Value::array(std::move(copy));
+}
+}
+
+Value ArrayStartExpr::eval(Frame&)
+{
+    return freshCopy(value);
+}
+
+Flow ForInStmt::exec(Frame& f)
+{
+    const Value all = collection->eval(f);
+    QList<Value> items;
+    const ArrayData* a = all.arrayData();
+    if (a && !setLiteral) {
+        items = a->items; // shared, not copied: the loop sees the elements as they were
+    } else if (a || all.setData()) {
+        std::bitset<256> bits;
+        bool chars = variable->type == SType::Char;
+        if (a) {
+            for (const Value& item : a->items) {
+                const qint64 n = item.toOrdinal();
+                if (n >= 0 && n < 256)
+                    bits.set(size_t(n));
+                chars = chars || item.isString();
+            }
+        } else {
+            bits = all.setData()->bits;
+        }
+        for (size_t bit = 0; bit < bits.size(); ++bit) {
+            if (bits.test(bit))
+                items.append(chars ? Value(QString(QChar(char16_t(bit)))) : Value(qint64(bit)));
+        }
+    } else {
+        const QString text = all.toString();
+        items.reserve(text.size());
+        for (QChar c : text)
+            items.append(Value(QString(c)));
+    }
+    for (const Value& item : std::as_const(items)) {
+        variable->assign(f, item);
+        const Flow flow = execStatement(body.get(), f);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        f.rt->checkpoint(pos);
+    }
+    return Flow::Normal;
+}
+
 Flow ForStmt::exec(Frame& f)
 {
     Value* var = &(global ? f.globals : f.locals)[slot];

@@ -524,6 +524,23 @@ struct ForStmt : Stmt {
     Flow exec(Frame& f) override;
 };
 
+// The list of values that starts a variable (var A: array[0..2] of T = (...)): a fresh copy at
+// every start, so a routine's local begins each call as declared.
+struct ArrayStartExpr : Expr {
+    Value value;
+    Value eval(Frame& f) override;
+};
+
+// for x in collection do: the collection is read once, then each character, element or set
+// member is stored into the loop variable in turn.
+struct ForInStmt : Stmt {
+    ExprPtr variable;
+    ExprPtr collection;
+    bool setLiteral = false; // [3, 1, 2] is a set here: its members in order, once each
+    StmtPtr body;
+    Flow exec(Frame& f) override;
+};
+
 // while ... do.
 struct WhileStmt : Stmt {
     ExprPtr condition;

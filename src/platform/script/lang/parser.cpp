@@ -215,9 +215,10 @@ void Parser::parseVarSection(Node& into)
             if (accept(Tok::Colon))
                 decl->add(parseTypeRef());
             if (accept(Tok::Equal)) {
-                if (!decl->kids.empty() && decl->kids.back()->kind != NodeKind::TypeRef)
+                const bool typed = !decl->kids.empty() && decl->kids.back()->kind == NodeKind::TypeRef;
+                if (!typed)
                     decl->add(node(NodeKind::TypeRef));
-                decl->add(parseExpression());
+                decl->add(typed ? parseConstValue() : parseExpression());
             }
             expect(Tok::Semicolon);
         } catch (const ParseError&) {
@@ -625,6 +626,15 @@ NodePtr Parser::parseFor()
     auto n = node(NodeKind::For);
     expect(Tok::For);
     n->text = expect(Tok::Identifier, "loop variable").text;
+    if (accept(Tok::In)) {
+        // for x in collection do: the characters of a text, the elements of an array, the
+        // members of a set.
+        n->kind = NodeKind::ForIn;
+        n->add(parseExpression());
+        expect(Tok::Do);
+        n->add(parseStatement());
+        return n;
+    }
     expect(Tok::Assign);
     n->add(parseExpression());
     if (accept(Tok::Downto))
