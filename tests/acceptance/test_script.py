@@ -61,11 +61,16 @@ def with_script(text, script):
     return text[:last] + engine + text[last:]
 
 
-def with_script_band(text):
-    """The new report's text without its detail band, with a script engine that builds one."""
+def without_detail_band(text):
+    """The new report's text without its detail band (the model's client columns)."""
     start = text.index("    object RLBand2: TRLBand")
     end = text.index("    object RLBand3: TRLBand")
-    return with_script(text[:start] + text[end:], SCRIPT)
+    return text[:start] + text[end:]
+
+
+def with_script_band(text):
+    """The new report's text without its detail band, with a script engine that builds one."""
+    return with_script(without_detail_band(text), SCRIPT)
 
 
 def scripted_report(app, name, change):
@@ -112,14 +117,14 @@ def test_script_builds_the_band_the_run_previews(s):
 # The usual file of a comma-decimal country, read by the CSV component into a client dataset the
 # script makes; the report lists its rows.
 CSV_SCRIPT = """var
-  cds, ds, csv;
+  cds, ds, csv, Band;
 
 procedure AddText(Field: string; Left: Integer);
 var
   T;
 begin
   T := TRLDBText.Create(Form);
-  T.Parent := RLBand2;
+  T.Parent := Band;
   T.SetBounds(Left, 4, 200, 16);
   T.DataSource := ds;
   T.DataField := Field;
@@ -141,6 +146,10 @@ begin
   ds := TDataSource.Create(Form);
   ds.DataSet := cds;
   RLReport1.DataSource := ds;
+  Band := TRLBand.Create(Form);
+  Band.Parent := RLReport1;
+  Band.BandType := btDetail;
+  Band.SetBounds(38, 89, 718, 24);
   AddText('PRODUTO', 8);
   AddText('PRECO', 300);
   WriteLn('csv rows: ', cds.RecordCount, ' separator ', Ord(csv.Seprator));
@@ -157,7 +166,7 @@ def test_script_imports_a_semicolon_csv_the_report_lists(s):
     data = os.path.join(s.workdir, "precos.csv")
     with open(data, "w", encoding="utf-8", newline="") as f:
         f.write("".join("%s;%s\r\n" % (name, written) for name, written, _ in CSV_ROWS))
-    scripted_report(app, "precos.qvx", lambda text: with_script(text, CSV_SCRIPT % data))
+    scripted_report(app, "precos.qvx", lambda text: with_script(without_detail_band(text), CSV_SCRIPT % data))
 
     app.start(app.demo_arguments() + ["precos.qvx"])
     app.click_toolbar("executa")

@@ -314,6 +314,7 @@ TEST_F(SystemLibraries, CsvComponentTakesItsCharactersFromAScript)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Caneta;12,50\r\nCaderno;7,25\r\nLapis;0,5\r\n");
     }
+    RegisterClasses({&TFieldDef::staticMetaObject}); // the field types by name (ftFloat)
     const TFormatSettings saved = FormatSettings();
     const QString script = QStringLiteral("uses SysUtils, VxCSV;\n"
                                           "var cds, csv; total: Double;\n"
