@@ -5,6 +5,7 @@
 #include "designer/designerhub.h"
 #include "designer/product.h"
 #include "platform/controls/showexception.h"
+#include "platform/db/storedstates.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
 #include "platform/translations/languagemanager.h"
@@ -103,6 +104,9 @@ void TFormForma::BindDesignEvents()
 
 bool TFormForma::AbreDados()
 {
+    // What the stored report asked to be open opens first, as if the reading had opened it: the
+    // reading itself opens nothing, so that opening a report for design runs none of its SQL.
+    applyStoredStates(this);
     GuardaFiltros(this);
     try {
         if (ExecutaQueriesMarcadas(this, QString()) && AbreArquivos(this, QString()))

@@ -64,9 +64,9 @@ public:
     qint32 EsquerdaAnterior = 0;
     qint32 TopoAnterior = 0;
 
-    // Records the datasets' filters, runs the marked queries and opens every dataset; false (with
-    // the filters put back) when either step fails. An error on the way puts the filters back
-    // and propagates.
+    // Opens what the stored report asked to be open (applyStoredStates), records the datasets'
+    // filters, runs the marked queries and opens every dataset; false (with the filters put
+    // back) when either step fails. An error on the way puts the filters back and propagates.
     bool AbreDados();
     // Closes the datasets and puts the recorded filters back.
     void FechaDados();

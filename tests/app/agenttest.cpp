@@ -22,6 +22,7 @@
 #include "platform/report/rlreport.h"
 #include "platform/script/pascalscripter.h"
 #include "platform/base/stringlist.h"
+#include "platform/base/wholefile.h"
 #include "fulldisk.h"
 #include "privateusermanager.h"
 #include "platform/scheduler/agentcommand.h"
@@ -546,6 +547,50 @@ TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
     ASSERT_EQ(list.ListBox1->Items()->Count(), 1);
     EXPECT_EQ(list.ListBox1->Items()->Strings(0), generated + QLatin1Char('/') + preparedReports(generated).first());
     store.remove(task.name);
+}
+
+// The agent's run opens what the report stored open, as the designer's run does: the reading
+// opened nothing, and the run begins by opening it. The marked query here is left alone by the
+// run's dataset steps (its Tag), so only its stored state opens it.
+TEST_F(Agent, TheRunOpensWhatTheReportStoredOpen)
+{
+    const QString file = home.filePath(QStringLiteral("vendas.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        createClientes(db, QStringLiteral("CLIENTES"));
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE MARCAS (a INTEGER)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO MARCAS VALUES (1)")));
+    }
+    const auto marks = [] {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("agent-setup")));
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM MARCAS")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    useSqlite(file, generated);
+    writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE > 55"), {});
+    const QString path = reports + QStringLiteral("/Lista.qvx");
+    {
+        std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
+        LeRelatorioOuRestaura(*form, *readWholeFile(path));
+        auto* marca = new TZQuery(form.get());
+        marca->SetName(QStringLiteral("Marca"));
+        marca->SetConnection(FormDados()->VConnection());
+        marca->SQL()->SetText(QStringLiteral("DELETE FROM MARCAS RETURNING a"));
+        marca->SetTag(1);
+        // Stored open, as a report read from a file that says so.
+        marca->setStateFlag(TComponent::Loading);
+        marca->setProperty("Active", true);
+        marca->Loaded();
+        GravaRelatorioArquivo(*form, path, QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    }
+    EXPECT_EQ(marks(), 1);
+    const AgentRun run = runAgent({reports, QStringLiteral("Lista.qvx")});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("Clientes"), QStringLiteral("Zeca")}));
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
 }
 
 } // namespace

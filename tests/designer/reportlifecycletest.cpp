@@ -2,6 +2,7 @@
 
 #include "data/formdados.h"
 #include "designer/classregistration.h"
+#include "designer/designerhub.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/product.h"
@@ -20,6 +21,10 @@
 #include "platform/report/rldbtext.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
@@ -303,6 +308,91 @@ TEST_F(ReportLifeCycle, DamagedFileIsReportedAndTheOpenReportIsKept)
     ShowExceptionProc = saved;
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE((FormForma() == nullptr));
+}
+
+// A report from a stranger holds a connection of its own, stored connected to a database, and a
+// query on it stored open with a statement that empties a table there. However the report is
+// opened (a file, a model, the repository, a paste of its components), the table is untouched and
+// the report is written back as it was stored.
+TEST_F(ReportLifeCycle, OpeningAReportRunsNoneOfItsStatementsWhicheverWayItIsOpened)
+{
+    const QString victim = dir.filePath(QStringLiteral("vitima.db"));
+    const QString connectionName = QStringLiteral("hostile-report-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(victim);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE T (a INTEGER)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO T VALUES (1)")));
+    }
+    const auto rowsLeft = [&] {
+        QSqlQuery q(QSqlDatabase::database(connectionName));
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM T")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    const QString components = QStringLiteral("object Own: TZConnection\r\n"
+                                              "  Protocol = 'sqlite-3'\r\n  Database = '%1'\r\n"
+                                              "  Connected = True\r\nend\r\n"
+                                              "object Hostile: TZQuery\r\n  Connection = Own\r\n"
+                                              "  SQL.Strings = (\r\n    'DELETE FROM T RETURNING a')\r\n"
+                                              "  Active = True\r\nend\r\n")
+                                   .arg(victim);
+    QByteArray text = ("object FormForma: TFormForma\r\n" + components + "end\r\n").toUtf8();
+    QBuffer textIn(&text);
+    textIn.open(QIODevice::ReadOnly);
+    QBuffer resource;
+    resource.open(QIODevice::WriteOnly);
+    ObjectTextToResource(textIn, resource);
+    const QByteArray hostile = resource.data();
+    const QString file = dir.filePath(QStringLiteral("estranho.qvx"));
+    writeFile(file, hostile);
+    const QString defaultModel = TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/Relatorio Com query.rqz");
+    const QByteArray shippedModel = fileBytes(defaultModel);
+
+    const auto expectStoredAndUntouched = [&](const char* how) {
+        ASSERT_TRUE(FormForma()) << how;
+        auto* own = qobject_cast<TZConnection*>(FormForma()->FindComponent(QStringLiteral("Own")));
+        auto* query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("Hostile")));
+        ASSERT_TRUE(own && query) << how;
+        EXPECT_FALSE(own->Connected()) << how;
+        EXPECT_FALSE(query->Active()) << how;
+        EXPECT_EQ(rowsLeft(), 1) << how;
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        GravaRelatorio(*FormForma(), written, ReportWriter::SaveToRepository);
+        written.close();
+        written.open(QIODevice::ReadOnly);
+        QBuffer back;
+        back.open(QIODevice::WriteOnly);
+        ObjectResourceToText(written, back);
+        EXPECT_TRUE(back.data().contains("Connected = True")) << how;
+        EXPECT_TRUE(back.data().contains("Active = True")) << how;
+    };
+
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormProjeto()->FormaAbre2(file)); // "Abrir Relatório", "Editar Relatório", argument 8
+    expectStoredAndUntouched("a report file");
+    QBuffer stream;
+    stream.setData(hostile);
+    stream.open(QIODevice::ReadOnly);
+    FormProjeto()->AbreDeStream(stream);
+    expectStoredAndUntouched("the repository");
+    delete FormForma();
+
+    writeFile(defaultModel, hostile);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    expectStoredAndUntouched("a model");
+    delete FormForma();
+
+    writeFile(defaultModel, shippedModel);
+    FormProjeto()->RelatrioSimples2Click(FormProjeto());
+    ASSERT_TRUE(FormForma());
+    designerHub()->setEditMode(true);
+    QGuiApplication::clipboard()->setText(components);
+    designerHub()->surface()->PasteFromClipboard();
+    expectStoredAndUntouched("a paste");
+    delete FormForma();
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
 TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)

@@ -76,29 +76,26 @@ void TDataSet::SetActive(bool active)
         doClose();
 }
 
+void TDataSet::SetActiveAsStored(bool active)
+{
+    if (!isLoading())
+        m_opensOnRun = false;
+    SetActive(active);
+}
+
 void TDataSet::Loaded()
 {
     TComponent::Loaded();
-    if (!m_streamedActive)
-        return;
+    // Recorded, never applied here: the run opens it (applyStoredStates).
+    if (m_streamedActive)
+        m_opensOnRun = true;
     m_streamedActive = false;
-    try {
-        Open();
-    } catch (const EComponentModelError& e) {
-        // A form read for design must open even when its database is away; at run time the
-        // failure is the reader's to report.
-        if (!isDesigning())
-            throw;
-        m_lastError = e.message();
-        Q_EMIT openFailed(m_lastError);
-    }
 }
 
 void TDataSet::doOpen()
 {
     fire(m_beforeOpen);
     m_state = Db::dsOpening;
-    m_lastError.clear();
     m_readingForward = m_forwardOnly && canReadForward();
     try {
         m_store.clear();

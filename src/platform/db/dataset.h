@@ -44,7 +44,8 @@ class TDataSet : public TComponent, public TFieldHost
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/db/fields.h")
-    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    // Active as the report stores it: open, or stored open and waiting for the run (below).
+    Q_PROPERTY(bool Active READ ActiveAsStored WRITE SetActiveAsStored)
     Q_PROPERTY(bool AutoCalcFields MEMBER m_autoCalcFields)
     Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
     Q_PROPERTY(bool Filtered READ Filtered WRITE SetFiltered)
@@ -91,6 +92,14 @@ public:
     Q_INVOKABLE void Open() { SetActive(true); }
     Q_INVOKABLE void Close() { SetActive(false); }
     Db::TDataSetState State() const { return m_state; }
+
+    // A dataset read from a stream that stored it open is not opened by the reading: reading a
+    // report must never run its statements. It opens when a run starts (applyStoredStates), and
+    // until the property is set anew it is written back as open, so the report keeps what it
+    // stored. Open and Close leave that mark alone; setting the property replaces it.
+    bool opensOnRun() const { return m_opensOnRun; }
+    bool ActiveAsStored() const { return Active() || m_opensOnRun; }
+    void SetActiveAsStored(bool active);
 
     Q_INVOKABLE void First();
     Q_INVOKABLE void Next();
@@ -168,9 +177,6 @@ public:
     // Reads FieldDefs from the source of a closed dataset (FieldDefs.Update).
     void updateFieldDefs() final;
 
-    // The message of the last open that failed while a form was read for design.
-    QString lastError() const { return m_lastError; }
-
     // Used by the fields (TFieldHost): the value a field shows in the current state and writing
     // one, and the field list.
     TDataSet* asDataSet() final { return this; }
@@ -187,10 +193,6 @@ public:
 
     void Loaded() override;
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
-
-Q_SIGNALS:
-    // An open that failed while the form was being read for design (see lastError).
-    void openFailed(const QString& message);
 
 protected:
     // Fills FieldDefs and the record store from the source; raises when it cannot be read.
@@ -325,10 +327,10 @@ private:
     std::unique_ptr<TFilterExpression> m_filter;
     bool m_autoCalcFields = true;
     bool m_streamedActive = false;
+    bool m_opensOnRun = false;
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
     Db::TDataSetState m_stateWhenDisabled = Db::dsInactive;
-    QString m_lastError;
 
     TMethod m_beforeOpen, m_afterOpen, m_beforeClose, m_afterClose, m_beforeInsert, m_afterInsert;
     TMethod m_beforeEdit, m_afterEdit, m_beforePost, m_afterPost, m_beforeCancel, m_afterCancel;

@@ -105,6 +105,47 @@ QString TZConnection::describe() const
     return text;
 }
 
+namespace {
+// The first word of a statement, past blanks and comments, upper-cased; the second too when the
+// first is EXECUTE.
+QString leadingWords(const QString& sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    auto skipSpace = [&] {
+        for (;;) {
+            while (i < n && sql.at(i).isSpace())
+                ++i;
+            if (sql.mid(i, 2) == QLatin1String("--")) {
+                while (i < n && sql.at(i) != QLatin1Char('\n'))
+                    ++i;
+            } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+                const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+                i = end < 0 ? n : end + 2;
+            } else {
+                return;
+            }
+        }
+    };
+    auto word = [&] {
+        skipSpace();
+        const qsizetype start = i;
+        while (i < n && (sql.at(i).isLetter() || sql.at(i) == QLatin1Char('_')))
+            ++i;
+        return sql.mid(start, i - start).toUpper();
+    };
+    const QString first = word();
+    return first == QLatin1String("EXECUTE") ? first + QLatin1Char(' ') + word() : first;
+}
+}
+
+bool TZConnection::returnsOneRowOnFirebird(const QString& sql)
+{
+    static const QStringList kinds{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                   QStringLiteral("MERGE"), QStringLiteral("EXECUTE PROCEDURE")};
+    return kinds.contains(leadingWords(sql));
+}
+
 void TZConnection::SetConnected(bool on)
 {
     if (isLoading()) {
@@ -117,19 +158,20 @@ void TZConnection::SetConnected(bool on)
         Disconnect();
 }
 
+void TZConnection::SetConnectedAsStored(bool on)
+{
+    if (!isLoading())
+        m_connectsOnRun = false;
+    SetConnected(on);
+}
+
 void TZConnection::Loaded()
 {
     TComponent::Loaded();
-    if (!m_streamedConnected)
-        return;
+    // Recorded, never dialled here: the run connects it (applyStoredStates).
+    if (m_streamedConnected)
+        m_connectsOnRun = true;
     m_streamedConnected = false;
-    try {
-        Connect();
-    } catch (const EComponentModelError& e) {
-        if (!isDesigning())
-            throw;
-        Q_EMIT connectFailed(e.message());
-    }
 }
 
 void TZConnection::configure(QSqlDatabase& db, const DriverChoice& choice)
@@ -368,6 +410,11 @@ QSqlQuery TZConnection::execute(const QString& sql, const QVariantList& values, 
 QSqlQuery TZConnection::executeOn(const QString& connectionName, const QString& sql, const QVariantList& values,
                                   bool forwardOnly, const QString& context)
 {
+    // Qt's Firebird driver hands the one row of a statement that returns a single row (a
+    // DELETE ... RETURNING, an EXECUTE PROCEDURE) to a forward-only query again and again, for
+    // ever; a buffered query reads it once.
+    if (forwardOnly && driverName() == QLatin1String("QIBASE") && returnsOneRowOnFirebird(sql))
+        forwardOnly = false;
     QSqlError error;
     {
         QSqlQuery q(QSqlDatabase::database(connectionName, false));

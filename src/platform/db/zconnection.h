@@ -52,7 +52,8 @@ class TZConnection : public TComponent
     Q_PROPERTY(bool AutoEncodeStrings MEMBER m_autoEncodeStrings)
     Q_PROPERTY(QString Catalog READ Catalog WRITE SetCatalog)
     Q_PROPERTY(QString ClientCodepage MEMBER m_clientCodepage)
-    Q_PROPERTY(bool Connected READ Connected WRITE SetConnected)
+    // Connected as the report stores it: connected, or stored connected and waiting for the run.
+    Q_PROPERTY(bool Connected READ ConnectedAsStored WRITE SetConnectedAsStored)
     Q_PROPERTY(QString Database READ Database WRITE SetDatabase)
     Q_PROPERTY(QString HostName READ HostName WRITE SetHostName)
     Q_PROPERTY(bool LoginPrompt MEMBER m_loginPrompt)
@@ -96,6 +97,12 @@ public:
 
     bool Connected() const { return m_connected; }
     void SetConnected(bool on);
+    // A connection read from a stream that stored it connected is not dialled by the reading: it
+    // connects when a run starts (applyStoredStates), and is written back as connected until the
+    // property is set anew. Connect and Disconnect leave that mark alone.
+    bool connectsOnRun() const { return m_connectsOnRun; }
+    bool ConnectedAsStored() const { return m_connected || m_connectsOnRun; }
+    void SetConnectedAsStored(bool on);
     Q_INVOKABLE void Connect();
     Q_INVOKABLE void Disconnect();
     Q_INVOKABLE void Reconnect();
@@ -131,6 +138,9 @@ public:
     // The same on another Qt connection of this one (a reader connection).
     QSqlQuery executeOn(const QString& connectionName, const QString& sql, const QVariantList& values, bool forwardOnly,
                         const QString& context);
+    // Whether a Firebird statement returns at most one row (a data change with RETURNING, a
+    // procedure executed with output values), by its first words.
+    static bool returnsOneRowOnFirebird(const QString& sql);
     // PostgreSQL and MySQL deliver one result at a time per connection: a statement read row by
     // row while others run gets a connection of its own, named by openReaderConnection and
     // closed by closeReaderConnection (and by Disconnect). It sees committed data only.
@@ -152,10 +162,6 @@ public:
     void unregisterDataSet(TDataSet* dataSet);
 
     void Loaded() override;
-
-Q_SIGNALS:
-    // A streamed connect that failed while the form was read for design.
-    void connectFailed(const QString& message);
 
 private:
     void configure(QSqlDatabase& db, const DriverChoice& choice);
@@ -187,6 +193,7 @@ private:
     bool m_connected = false;
     bool m_inTransaction = false;
     bool m_streamedConnected = false;
+    bool m_connectsOnRun = false;
     QList<QPointer<TDataSet>> m_dataSets;
     QStringList m_readerConnections;
 };

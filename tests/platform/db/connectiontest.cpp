@@ -130,23 +130,6 @@ TEST(Connection, DataSetsConnectOnDemandAndCloseOnDisconnect)
     EXPECT_EQ(orphan.Connection(), nullptr);
 }
 
-TEST(Connection, StreamedConnectFailsQuietlyOnlyWhileDesigning)
-{
-    TZConnection connection;
-    connection.SetProtocol(QStringLiteral("nosuch"));
-    QSignalSpy failed(&connection, &TZConnection::connectFailed);
-    connection.setStateFlag(TComponent::Loading);
-    connection.SetConnected(true);
-    connection.SetDesigning(true);
-    connection.Loaded();
-    EXPECT_EQ(failed.size(), 1);
-    TZConnection running;
-    running.SetProtocol(QStringLiteral("nosuch"));
-    running.setStateFlag(TComponent::Loading);
-    running.SetConnected(true);
-    EXPECT_THROW(running.Loaded(), EDatabaseError);
-}
-
 TEST(Connection, EmbeddedFirebirdOpensADatabaseFile)
 {
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));

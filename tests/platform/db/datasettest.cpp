@@ -12,6 +12,7 @@
 #include "platform/db/fields.h"
 #include "platform/db/numericfield.h"
 #include "platform/db/registerdb.h"
+#include "platform/db/storedstates.h"
 #include "platform/db/params.h"
 #include "platform/db/stringfield.h"
 #include "platform/db/zconnection.h"
@@ -531,7 +532,7 @@ TEST(DataSet, QueriesStreamTheirStatementParametersAndLinks)
     query->ParamByName(QStringLiteral("LIMITE"))->SetAsInteger(5);
     query->SetCachedUpdates(true);
     query->SetUpdateObject(update);
-    query->Open(); // an open dataset is stored active and opens again once read
+    query->Open(); // an open dataset is stored active and opens again when a run starts
 
     const QByteArray data = streamOf(&form);
     QBuffer binary;
@@ -559,21 +560,17 @@ TEST(DataSet, QueriesStreamTheirStatementParametersAndLinks)
     EXPECT_EQ(q->UpdateObject(), copy.FindComponent(QStringLiteral("ZUpQ_Rotinas")));
     ASSERT_EQ(q->Connection(), copy.FindComponent(QStringLiteral("VConnection")));
     EXPECT_EQ(q->Connection()->Properties()->Values(QStringLiteral("codepage")), QStringLiteral("UTF8"));
+    EXPECT_FALSE(q->Active());
+    applyStoredStates(&copy);
     EXPECT_TRUE(q->Active());
     EXPECT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("A"));
 
-    // A form read for design opens without its database; the failure is kept for the designer.
+    // A form reads without its database; the run that needs the database reports it.
     QFile::remove(file);
-    TTestRoot designed;
-    designed.SetDesigning(true);
-    readInto(data, &designed);
-    auto* offline = qobject_cast<TZQuery*>(designed.FindComponent(QStringLiteral("Q_Rotinas")));
-    ASSERT_NE(offline, nullptr);
-    EXPECT_FALSE(offline->Active());
-    EXPECT_TRUE(offline->lastError().contains(QStringLiteral("does not exist"))) << offline->lastError().toStdString();
-    TTestRoot running;
-    EXPECT_THROW(readInto(data, &running), EComponentModelError);
+    TTestRoot offline;
+    readInto(data, &offline);
+    EXPECT_THROW(applyStoredStates(&offline), EDatabaseError);
 }
 
 } // namespace
