@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 #include "parameterdefinitions.h"
 #include "scopedhome.h"
+#include "strangerreport.h"
 
 #include "data/formdados.h"
 #include "data/parametrosaceita.h"
@@ -427,6 +428,27 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     FrmListaArquivos()->Arquivados1Click(nullptr);
     EXPECT_EQ(scheduled.size(), 2);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|O agendador não está disponível nesta versão.|beep")});
+    settle();
+    EXPECT_FALSE(FormForma());
+}
+
+// The browser's scheduling reads a report only to hand it to the agent: a stranger's report runs
+// none of its statements there. Its run ("E&xecutar Relatório") opens what it stored open.
+TEST_F(Browser, SchedulingAStrangersReportRunsNothingAndItsRunDoesWhatItStored)
+{
+    const StrangerReport stranger(home.filePath(QStringLiteral("vitima.db")), QStringLiteral("stranger-browser"));
+    writeFile(QStringLiteral("Estranho.qvx"), stranger.stream());
+    setScheduler(QStringLiteral("SIM"));
+    createBrowser();
+    choose(QStringLiteral("Estranho.qvx"));
+    FrmListaArquivos()->Arquivados1Click(nullptr);
+    ASSERT_EQ(scheduled.size(), 1) << (errors + boxes + messages).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stranger.rowsLeft(), 1);
+
+    settle();
+    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
+    EXPECT_EQ(stranger.rowsLeft(), 0) << (errors + boxes + messages).join(QLatin1Char('\n')).toStdString();
+    FormProjeto()->BFormaParaClick(FormProjeto());
     settle();
     EXPECT_FALSE(FormForma());
 }

@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "strangerreport.h"
 
 #include "data/formdados.h"
 #include "designer/classregistration.h"
@@ -23,8 +24,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
@@ -316,34 +315,8 @@ TEST_F(ReportLifeCycle, DamagedFileIsReportedAndTheOpenReportIsKept)
 // the report is written back as it was stored.
 TEST_F(ReportLifeCycle, OpeningAReportRunsNoneOfItsStatementsWhicheverWayItIsOpened)
 {
-    const QString victim = dir.filePath(QStringLiteral("vitima.db"));
-    const QString connectionName = QStringLiteral("hostile-report-check");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(victim);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE T (a INTEGER)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO T VALUES (1)")));
-    }
-    const auto rowsLeft = [&] {
-        QSqlQuery q(QSqlDatabase::database(connectionName));
-        return q.exec(QStringLiteral("SELECT COUNT(*) FROM T")) && q.next() ? q.value(0).toInt() : -1;
-    };
-    const QString components = QStringLiteral("object Own: TZConnection\r\n"
-                                              "  Protocol = 'sqlite-3'\r\n  Database = '%1'\r\n"
-                                              "  Connected = True\r\nend\r\n"
-                                              "object Hostile: TZQuery\r\n  Connection = Own\r\n"
-                                              "  SQL.Strings = (\r\n    'DELETE FROM T RETURNING a')\r\n"
-                                              "  Active = True\r\nend\r\n")
-                                   .arg(victim);
-    QByteArray text = ("object FormForma: TFormForma\r\n" + components + "end\r\n").toUtf8();
-    QBuffer textIn(&text);
-    textIn.open(QIODevice::ReadOnly);
-    QBuffer resource;
-    resource.open(QIODevice::WriteOnly);
-    ObjectTextToResource(textIn, resource);
-    const QByteArray hostile = resource.data();
+    const StrangerReport stranger(dir.filePath(QStringLiteral("vitima.db")), QStringLiteral("stranger-lifecycle"));
+    const QByteArray hostile = stranger.stream();
     const QString file = dir.filePath(QStringLiteral("estranho.qvx"));
     writeFile(file, hostile);
     const QString defaultModel = TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/Relatorio Com query.rqz");
@@ -356,7 +329,7 @@ TEST_F(ReportLifeCycle, OpeningAReportRunsNoneOfItsStatementsWhicheverWayItIsOpe
         ASSERT_TRUE(own && query) << how;
         EXPECT_FALSE(own->Connected()) << how;
         EXPECT_FALSE(query->Active()) << how;
-        EXPECT_EQ(rowsLeft(), 1) << how;
+        EXPECT_EQ(stranger.rowsLeft(), 1) << how;
         QBuffer written;
         written.open(QIODevice::WriteOnly);
         GravaRelatorio(*FormForma(), written, ReportWriter::SaveToRepository);
@@ -388,11 +361,10 @@ TEST_F(ReportLifeCycle, OpeningAReportRunsNoneOfItsStatementsWhicheverWayItIsOpe
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     ASSERT_TRUE(FormForma());
     designerHub()->setEditMode(true);
-    QGuiApplication::clipboard()->setText(components);
+    QGuiApplication::clipboard()->setText(stranger.components());
     designerHub()->surface()->PasteFromClipboard();
     expectStoredAndUntouched("a paste");
     delete FormForma();
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
