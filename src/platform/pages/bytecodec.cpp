@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 
+#include <QSet>
 #include <QtEndian>
 
 #include <cmath>
@@ -154,6 +155,26 @@ void encodePage(const Page& page, QByteArray& out)
     }
 }
 
+QString pagePicturesTooLarge(const Page& page, const QList<QSize>& imageSizes)
+{
+    QSet<quint32> seen;
+    qint64 pixels = 0;
+    for (const PageItem& item : page.items) {
+        if (item.kind != ItemKind::Image || item.image >= quint32(imageSizes.size()) || seen.contains(item.image))
+            continue;
+        seen.insert(item.image);
+        const QSize size = imageSizes.at(item.image);
+        if (size.isValid())
+            pixels += qint64(size.width()) * size.height();
+    }
+    if (pixels <= kMaxPagePicturePixels)
+        return QString();
+    return QStringLiteral("%1 pictures of %2 million pixels in all (at most %3 million)")
+        .arg(seen.size())
+        .arg(pixels / 1000000)
+        .arg(kMaxPagePicturePixels / 1000000);
+}
+
 Page decodePage(ByteReader& in, const TableSizes& tables, int number)
 {
     auto tooMuch = [&in, number](const QString& what) {
@@ -235,6 +256,11 @@ Page decodePage(ByteReader& in, const TableSizes& tables, int number)
             break;
         }
         page.items.push_back(std::move(item));
+    }
+    if (tables.imageSizes) {
+        const QString pictures = pagePicturesTooLarge(page, *tables.imageSizes);
+        if (!pictures.isEmpty())
+            tooMuch(pictures);
     }
     return page;
 }

@@ -3,6 +3,7 @@
 #include "platform/pages/pageitem.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 // Little-endian encoding of prepared pages, shared by the page storage (pages kept in memory or
@@ -72,6 +73,8 @@ struct TableSizes {
     quint32 brushes = 0;
     quint32 images = 0;
     const QList<FontStyle>* fontStyles = nullptr;
+    // The stored size of each picture (invalid when its header cannot be read).
+    const QList<QSize>* imageSizes = nullptr;
 };
 
 // The most drawing one page may ask for. A prepared report arrives from outside (by e-mail, from
@@ -88,6 +91,14 @@ inline constexpr quint32 kMaxTextLength = 65536;
 // and filling the glyphs costs. A full page of small print weighs about 10^6, a title of 20
 // letters 300 pixels high 2 * 10^6.
 inline constexpr double kMaxPageTextWeight = 4e8;
+// Pixels of the different pictures on one page, as stored: what decoding them costs, once, before
+// the page can show (the painter then keeps them at the size they are drawn). 16 pictures of
+// 4000 x 4000 take a few seconds; a page of small photographs or a page-sized scan is far below.
+inline constexpr qint64 kMaxPagePicturePixels = 256'000'000;
+
+// What of the limits above the pictures of `page` pass, as the text of the error; empty when they
+// keep within them.
+QString pagePicturesTooLarge(const Page& page, const QList<QSize>& imageSizes);
 
 void encodePage(const Page& page, QByteArray& out);
 // `number` (1-based) names the page in the error raised for a page past the limits above.

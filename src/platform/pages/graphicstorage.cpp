@@ -59,6 +59,7 @@ void TRLGraphicStorage::Clear()
     m_pens.clear();
     m_brushes.clear();
     m_images.clear();
+    m_imageSizes.clear();
     m_imageIndex.clear();
     m_spill.reset();
     m_bytesInMemory = 0;
@@ -84,6 +85,10 @@ quint32 TRLGraphicStorage::imageIndex(const QByteArray& encoded)
     if (it != m_imageIndex.constEnd() && m_images.at(*it) == encoded)
         return *it;
     m_images.append(encoded);
+    // The size from the picture's header, without decoding it.
+    QBuffer buffer;
+    buffer.setData(encoded);
+    m_imageSizes.append(QImageReader(&buffer).size());
     const quint32 index = quint32(m_images.size() - 1);
     m_imageIndex.insert(key, index);
     return index;
@@ -91,6 +96,10 @@ quint32 TRLGraphicStorage::imageIndex(const QByteArray& encoded)
 
 void TRLGraphicStorage::addPage(const Page& page)
 {
+    const QString pictures = pagePicturesTooLarge(page, m_imageSizes);
+    if (!pictures.isEmpty())
+        throw EInvalidOperation(
+            QStringLiteral("Page %1 asks for too much drawing: %2").arg(pageCount() + 1).arg(pictures));
     QByteArray bytes;
     const bool longText = std::any_of(page.items.cbegin(), page.items.cend(),
                                       [](const PageItem& item) { return quint32(item.text.size()) > kMaxTextLength; });
@@ -158,8 +167,12 @@ QByteArray TRLGraphicStorage::encodedPage(int index) const
 
 TableSizes TRLGraphicStorage::tableSizes() const
 {
-    return {quint32(m_fonts.size()), quint32(m_pens.size()), quint32(m_brushes.size()), quint32(m_images.size()),
-            &m_fonts};
+    return {quint32(m_fonts.size()),
+            quint32(m_pens.size()),
+            quint32(m_brushes.size()),
+            quint32(m_images.size()),
+            &m_fonts,
+            &m_imageSizes};
 }
 
 Page TRLGraphicStorage::page(int index) const
@@ -334,18 +347,13 @@ void TRLGraphicStorage::loadFromBytes(const char* data, qsizetype size, const QS
     const quint32 images = in.count(4, "pictures");
     for (quint32 i = 0; i < images; ++i) {
         const QByteArray encoded = in.bytes();
-        // The size from the picture's header, without decoding it.
-        QBuffer buffer;
-        buffer.setData(encoded);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
+        const QSize size = loaded.m_imageSizes.at(loaded.imageIndex(encoded));
         if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
             in.fail(QStringLiteral("picture %1 of %2 x %3 pixels (at most %4 million pixels)")
                         .arg(i)
                         .arg(size.width())
                         .arg(size.height())
                         .arg(kMaxPicturePixels / 1000000));
-        loaded.imageIndex(encoded);
     }
     if (loaded.m_images.size() != qsizetype(images))
         in.fail(QStringLiteral("a picture is stored twice"));
@@ -377,6 +385,7 @@ void TRLGraphicStorage::swap(TRLGraphicStorage& other)
     std::swap(m_pens, other.m_pens);
     std::swap(m_brushes, other.m_brushes);
     std::swap(m_images, other.m_images);
+    std::swap(m_imageSizes, other.m_imageSizes);
     std::swap(m_imageIndex, other.m_imageIndex);
     std::swap(m_spill, other.m_spill);
     std::swap(m_bytesInMemory, other.m_bytesInMemory);

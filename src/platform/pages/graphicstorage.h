@@ -52,6 +52,8 @@ public:
     const QList<Pages::PenStyle>& pens() const { return m_pens; }
     const QList<Pages::BrushStyle>& brushes() const { return m_brushes; }
     const QList<QByteArray>& images() const { return m_images; }
+    // The stored size of each picture, from its header (invalid when that cannot be read).
+    const QList<QSize>& imageSizes() const { return m_imageSizes; }
 
     void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
     // Encoded page bytes currently held in memory.
@@ -88,6 +90,7 @@ private:
     QList<Pages::PenStyle> m_pens;
     QList<Pages::BrushStyle> m_brushes;
     QList<QByteArray> m_images;
+    QList<QSize> m_imageSizes;
     QHash<QByteArray, quint32> m_imageIndex;
     std::unique_ptr<QTemporaryFile> m_spill;
     qint64 m_bytesInMemory = 0;

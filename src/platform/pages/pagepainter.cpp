@@ -2,6 +2,8 @@
 
 #include "platform/pages/graphicstorage.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -15,6 +17,11 @@ namespace {
 // Decoded pictures kept between pages: 256 MiB, however many pictures or how large (a report of
 // many large pictures would otherwise keep them all).
 constexpr qsizetype kImageCacheKiB = 256 * 1024;
+// Page pixels are 96 to the inch.
+constexpr double kPagePixelsPerInch = 96;
+// A side no picture is decoded beyond, however far a device zooms (the stored pictures are
+// smaller anyway).
+constexpr double kMaxPictureSide = 65536;
 
 // Dashes of one outline: Qt's dasher makes each one a path of its own, so a long outline with a
 // fine pattern (a line across a huge page) takes seconds; past this many it is drawn solid.
@@ -68,22 +75,55 @@ const QFont& PagePainter::font(int index) const
     return *m_fonts.insert(index, font);
 }
 
-const QImage* PagePainter::image(quint32 index) const
+size_t qHash(const PagePainter::PictureKey& key, size_t seed) noexcept
 {
-    if (const QImage* cached = m_images.object(index))
+    return qHashMulti(seed, key.index, key.size.width(), key.size.height());
+}
+
+const QImage* PagePainter::image(quint32 index, QSize size) const
+{
+    const QSize stored = m_storage.imageSizes().value(index);
+    if (stored.isValid())
+        size = size.boundedTo(stored).expandedTo(QSize(1, 1));
+    else
+        size = QSize(); // no header to go by: decoded as it is
+    const PictureKey key{index, size};
+    if (const QImage* cached = m_images.object(key))
         return cached;
-    auto decoded = std::make_unique<QImage>();
-    decoded->loadFromData(m_storage.images().at(index));
-    if (decoded->isNull())
+    if (size.isValid()) {
+        const QSize larger = m_largest.value(index);
+        const QImage* source = larger != size && larger.width() >= size.width() && larger.height() >= size.height()
+                                   ? m_images.object(PictureKey{index, larger})
+                                   : nullptr;
+        if (source)
+            return keep(key, source->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    QBuffer buffer;
+    buffer.setData(m_storage.images().at(index));
+    QImageReader reader(&buffer);
+    // JPEG pictures are decoded at the smaller size directly (the library scales as it reads);
+    // others are read whole and scaled.
+    if (size.isValid() && size != stored)
+        reader.setScaledSize(size);
+    QImage decoded = reader.read();
+    if (decoded.isNull())
         return nullptr;
-    const qsizetype cost = std::max<qsizetype>(1, decoded->sizeInBytes() / 1024);
-    QImage* kept = decoded.get();
+    return keep(key, std::move(decoded));
+}
+
+const QImage* PagePainter::keep(const PictureKey& key, QImage decoded) const
+{
+    const qsizetype cost = std::max<qsizetype>(1, decoded.sizeInBytes() / 1024);
     // A picture above the whole budget is drawn but not kept (QCache would drop it at once).
     if (cost > kImageCacheKiB) {
-        m_noImage = std::move(*decoded);
+        m_noImage = std::move(decoded);
         return &m_noImage;
     }
-    m_images.insert(index, decoded.release(), cost);
+    auto* kept = new QImage(std::move(decoded));
+    m_images.insert(key, kept, cost);
+    const QSize largest = m_largest.value(key.index);
+    if (key.size.isValid() && key.size.width() >= largest.width() && key.size.height() >= largest.height())
+        m_largest.insert(key.index, key.size);
     return kept;
 }
 
@@ -165,7 +205,12 @@ void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) c
             break;
         }
         case ItemKind::Image: {
-            if (const QImage* picture = image(item.image))
+            QSizeF drawn = painter.combinedTransform().mapRect(item.rect).size();
+            if (m_pictureResolution > 0)
+                drawn = drawn.expandedTo(item.rect.size() * (m_pictureResolution / kPagePixelsPerInch));
+            const QSize pixels(int(std::ceil(std::min(drawn.width(), kMaxPictureSide))),
+                               int(std::ceil(std::min(drawn.height(), kMaxPictureSide))));
+            if (const QImage* picture = image(item.image, pixels))
                 painter.drawImage(item.rect, *picture);
             break;
         }

@@ -14,10 +14,19 @@ class TRLGraphicStorage;
 // Replays prepared pages onto any painter: the preview's widget, a printer, a PDF writer, an
 // image. One painter for every output, so they all show the same drawing. Keeps the fonts and
 // decoded pictures of the storage it replays, so a long report does not rebuild them per page.
+//
+// Pictures are decoded at the size they take on the device (never above their own): a page of
+// many large photographs drawn small costs a few small images, which the cache keeps all, rather
+// than a decode of every full-size picture on every repaint. A smaller size of a picture already
+// decoded larger (the preview's page thumbnails) is scaled from it.
 class PagePainter
 {
 public:
     explicit PagePainter(const TRLGraphicStorage& storage);
+
+    // Pictures are decoded at no less than `dpi` pixels per inch of the page, whatever the
+    // device's own resolution: a PDF, drawn in page pixels, keeps pictures fit to print.
+    void setPictureResolution(int dpi) { m_pictureResolution = dpi; }
 
     // Draws page `index` (0-based) in page pixels (96 per inch); the caller scales the painter
     // for its device. `lastPage` is the number printed for the last page ("page 3 of 12").
@@ -30,13 +39,26 @@ public:
     // The Qt font of an entry of the storage's font table.
     const QFont& font(int index) const;
 
+    // A decoded picture: its index in the storage and the size it was decoded at.
+    struct PictureKey {
+        quint32 index = 0;
+        QSize size;
+        bool operator==(const PictureKey&) const = default;
+    };
+
 private:
-    // Null when the picture cannot be decoded.
-    const QImage* image(quint32 index) const;
+    // Picture `index` at `size` (device pixels); null when it cannot be decoded.
+    const QImage* image(quint32 index, QSize size) const;
+    const QImage* keep(const PictureKey& key, QImage decoded) const;
 
     const TRLGraphicStorage& m_storage;
+    int m_pictureResolution = 0;
     mutable QHash<int, QFont> m_fonts;
-    // Decoded pictures kept between pages, by index, up to a byte budget (cost in KiB).
-    mutable QCache<quint32, QImage> m_images;
+    // Decoded pictures kept between pages, up to a byte budget (cost in KiB).
+    mutable QCache<PictureKey, QImage> m_images;
+    // The largest size each picture was decoded at, to scale smaller sizes from.
+    mutable QHash<quint32, QSize> m_largest;
     mutable QImage m_noImage; // the last picture too large to keep
 };
+
+size_t qHash(const PagePainter::PictureKey& key, size_t seed = 0) noexcept;

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Pixels per inch the pictures of a PDF are decoded at (at most their own): enough to print, while
+// a large picture drawn small does not go into the document whole.
+constexpr int kPdfPictureResolution = 300;
+
 // Passes writes on to the file and keeps the last bytes, where the PDF writer leaves its
 // trailer: the document information is added after it as an incremental update.
 class TailDevice : public QIODevice
@@ -113,6 +117,7 @@ void writePdf(const TRLGraphicStorage& pages, const QString& fileName, const Pdf
             writer.setCreator(info.creator);
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             PagePainter replay(pages);
+            replay.setPictureResolution(kPdfPictureResolution);
             QPainter painter;
             for (int n = first; n <= std::max(first, last); ++n) {
                 // An empty report still gives a valid document of one blank page.

@@ -164,6 +164,38 @@ TEST_F(PrintControls, DataImagePrintsThePictureOfEachRecord)
     EXPECT_EQ(pages.images().at(int(page.items[0].image)), png);
 }
 
+// A table of large pictures printed small, many to a page: a page may hold pictures of so many
+// pixels and no more, and the run that passes it stops with a message that says so.
+TEST_F(PrintControls, APageOfTooManyLargePicturesStopsTheRunWithAMessage)
+{
+    connection->ExecuteDirect(QStringLiteral("CREATE TABLE FOTOS (ID INTEGER, FOTO BLOB)"));
+    // Different pictures of 4000 x 4000 (their headers: the engine reads no more to place them).
+    for (int i = 1; i <= 64; ++i) {
+        const QByteArray picture = QByteArray("P6\n# ") + QByteArray::number(i) + "\n4000 4000\n255\n";
+        connection->ExecuteDirect(
+            QStringLiteral("INSERT INTO FOTOS VALUES (%1, X'%2')").arg(i).arg(QString::fromLatin1(picture.toHex())));
+    }
+    report->SetDataSource(source);
+    auto* image = place<TRLDBImage>(*this, addBand(report, RL::btDetail, 12), 0, 0, 12, 12);
+    image->SetDataSource(source);
+    image->SetDataField(QStringLiteral("FOTO"));
+    image->SetStretch(true);
+
+    query->SQL()->SetText(QStringLiteral("SELECT * FROM FOTOS WHERE ID <= 16 ORDER BY ID"));
+    prepare();
+    EXPECT_EQ(pages.pageCount(), 1) << "16 such pictures make a page";
+
+    query->SQL()->SetText(QStringLiteral("SELECT * FROM FOTOS ORDER BY ID"));
+    try {
+        prepare();
+        ADD_FAILURE() << "a page of 64 pictures of 4000 x 4000 was prepared";
+    } catch (const EComponentModelError& e) {
+        EXPECT_TRUE(e.message().contains(
+            QLatin1String("Page 1 asks for too much drawing: 64 pictures of 1024 million pixels in all")))
+            << e.message().toStdString();
+    }
+}
+
 TEST_F(PrintControls, ExpressionParserComponentEvaluatesOverTheFormsDatasets)
 {
     insertSales({{"Norte", "Ana", 12.5}});

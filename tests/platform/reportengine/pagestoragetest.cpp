@@ -5,11 +5,13 @@
 #include "platform/pages/selfprinting.h"
 
 #include "platform/pages/bytecodec.h"
+#include "platform/reportengine/exportfilters.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -309,6 +311,15 @@ TEST(PageStorage, APageThatAsksForTooMuchDrawingIsRefused)
     // A picture header that claims 10,000 x 5,000 pixels (200 MB once decoded).
     const QByteArray hugePicture = "P6\n10000 5000\n255\n";
     Page onePicture{QSizeF(794, 1123), {PageItem{ItemKind::Image, QRectF(0, 0, 100, 100)}}};
+    // 64 different pictures of 4000 x 4000 on one page (a few bytes each: their headers alone).
+    QList<QByteArray> bigPictures;
+    Page manyPictures{QSizeF(794, 1123), {}};
+    for (int i = 0; i < 64; ++i) {
+        bigPictures << QByteArray("P6\n# ") + QByteArray::number(i) + "\n4000 4000\n255\n";
+        PageItem item{ItemKind::Image, QRectF(10 * i, 0, 10, 10)};
+        item.image = quint32(i);
+        manyPictures.items.push_back(item);
+    }
 
     struct Case {
         const char* name;
@@ -323,6 +334,8 @@ TEST(PageStorage, APageThatAsksForTooMuchDrawingIsRefused)
         {"50k texts at 2000 px", craftedReport(hugeTexts), "page 1 asks for too much drawing: texts of"},
         {"65,535 fonts", craftedReport(Page{QSizeF(794, 1123), {}}, 65535), "65535 different typefaces"},
         {"huge picture", craftedReport(onePicture, 1, {hugePicture}), "picture 0 of 10000 x 5000 pixels"},
+        {"64 pictures of 4000 x 4000", craftedReport(manyPictures, 1, bigPictures),
+         "page 1 asks for too much drawing: 64 pictures of 1024 million pixels in all (at most 256 million)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +349,19 @@ TEST(PageStorage, APageThatAsksForTooMuchDrawingIsRefused)
         EXPECT_EQ(storage.pageCount(), 0);
     }
 
-    // What the engine records stays within the limits: a text longer than any page shows is cut.
+    // What the engine records stays within the limits: a page of too many pictures is refused
+    // with the same words, and a text longer than any page shows is cut.
+    TRLGraphicStorage pictured;
+    for (const QByteArray& picture : bigPictures)
+        pictured.imageIndex(picture);
+    try {
+        pictured.addPage(manyPictures);
+        ADD_FAILURE() << "a page of 64 large pictures was recorded";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Page 1 asks for too much drawing: 64 pictures of 1024 million pixels in "
+                                              "all (at most 256 million)"));
+    }
+    EXPECT_EQ(pictured.pageCount(), 0);
     TRLGraphicStorage recorded;
     recorded.fontIndex({QStringLiteral("DejaVu Sans"), 13, 0, 0xFF000000});
     recorded.addPage(Page{QSizeF(794, 1123), {text(QString(100000, u'b'))}});
@@ -368,4 +393,67 @@ TEST(PageStorage, DecodedPicturesAreKeptWithinABudget)
     EXPECT_LT(growth, 400LL * 1024 * 1024) << "12 pictures of 64 MB each are not all kept";
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(drawn.pixel(35 + 60 * i, 35), QColor(Qt::blue).rgb()) << i;
+}
+
+// Pictures are decoded at the size they are drawn: a page of large pictures drawn small keeps a
+// small image of each (so a repaint decodes nothing again), and a PDF takes them at print
+// resolution, not whole.
+TEST(PageStorage, PicturesAreDecodedAtTheSizeTheyAreDrawn)
+{
+    TRLGraphicStorage storage;
+    Page page{QSizeF(794, 1123), {}};
+    QImage big(4000, 4000, QImage::Format_RGB32);
+    for (int i = 0; i < 16; ++i) {
+        big.fill(QColor::fromHsv(10 + i * 20, 255, 255));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        big.save(&buffer, "JPEG", 50);
+        PageItem item{ItemKind::Image, QRectF(10 + 45 * i, 10, 40, 40)};
+        item.image = storage.imageIndex(jpeg);
+        page.items.push_back(item);
+    }
+    storage.addPage(page);
+
+    const qint64 before = qint64(mallinfo2().uordblks + mallinfo2().hblkhd);
+    {
+        const PagePainter painter(storage);
+        QImage image(794, 1123, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter device(&image);
+        painter.paint(device, 0);
+        device.end();
+        const qint64 kept = qint64(mallinfo2().uordblks + mallinfo2().hblkhd) - before;
+        EXPECT_LT(kept, 16LL * 1024 * 1024) << "16 pictures drawn 40 pixels wide are not kept at 4000";
+        for (int i = 0; i < 16; ++i)
+            EXPECT_LT(qAbs(QColor(image.pixel(30 + 45 * i, 30)).hue() - (10 + i * 20)), 8) << i;
+    }
+
+    // Pictures of noise, which no compression makes small: whole, four take megabytes; at 300 dpi
+    // a picture 40 page pixels wide takes 125 x 125 pixels.
+    TRLGraphicStorage noisy;
+    Page photos{QSizeF(794, 1123), {}};
+    QImage noise(1500, 1500, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int i = 0; i < 4; ++i) {
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = 0xFF000000u | (seed >> 8);
+            }
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "JPEG", 90);
+        PageItem item{ItemKind::Image, QRectF(10 + 45 * i, 10, 40, 40)};
+        item.image = noisy.imageIndex(jpeg);
+        photos.items.push_back(item);
+    }
+    noisy.addPage(photos);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fotos.pdf"));
+    writePdf(noisy, pdf, PdfDocumentInfo{});
+    EXPECT_LT(QFileInfo(pdf).size(), 1024 * 1024);
 }
