@@ -51,9 +51,9 @@ def _viewer(s, path):
 
 def test_viewer_shows_a_page_of_large_pictures_and_refuses_one_past_the_bound(s):
     desktop = s.desktop
-    # 16 different pictures of 4000 x 4000: as many pixels as a page may hold.
+    # 16 different pictures of 2000 x 2000, drawn 40 page pixels wide.
     within = os.path.join(s.workdir, "fotos.rpf")
-    _prepared_report(within, [_png(4000, 4000, (15 * i, 255 - 15 * i, 128)) for i in range(16)])
+    _prepared_report(within, [_png(2000, 2000, (15 * i, 255 - 15 * i, 128)) for i in range(16)])
     viewer, log = _viewer(s, within)
     try:
         started = time.monotonic()

@@ -573,7 +573,8 @@ TEST_F(Agent, TheRunOpensWhatTheReportStoredOpen)
     const QString path = reports + QStringLiteral("/Lista.qvx");
     {
         std::unique_ptr<TFormForma> form(TFormForma::Create(nullptr));
-        LeRelatorioOuRestaura(*form, *readWholeFile(path));
+        QString error;
+        LeRelatorioOuRestaura(*form, readWholeFile(path, &error).value_or(QByteArray()));
         auto* marca = new TZQuery(form.get());
         marca->SetName(QStringLiteral("Marca"));
         marca->SetConnection(FormDados()->VConnection());
