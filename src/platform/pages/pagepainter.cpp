@@ -139,7 +139,8 @@ void PagePainter::paint(QPainter& painter, int index, int lastPage) const
 
 void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) const
 {
-    const QString lastText = QString::number(lastPage);
+    const QString lastText =
+        lastPage == kLastPageUnknown ? QString::fromLatin1(kUnknownLastPageText) : QString::number(lastPage);
     int currentFont = -1;
     quint32 currentColor = 0;
     for (const PageItem& item : page.items) {

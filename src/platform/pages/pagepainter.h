@@ -28,6 +28,11 @@ public:
     // device's own resolution: a PDF, drawn in page pixels, keeps pictures fit to print.
     void setPictureResolution(int dpi) { m_pictureResolution = dpi; }
 
+    // The last page's number while it is not known yet (the report is still being prepared):
+    // the texts show kUnknownLastPageText in its place.
+    static constexpr int kLastPageUnknown = 0;
+    static constexpr char kUnknownLastPageText[] = "...";
+
     // Draws page `index` (0-based) in page pixels (96 per inch); the caller scales the painter
     // for its device. `lastPage` is the number printed for the last page ("page 3 of 12").
     void paint(QPainter& painter, int index, int lastPage) const;

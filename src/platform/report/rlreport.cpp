@@ -109,12 +109,18 @@ TRLReport::SaveHandler& TRLReport::SaveProc()
     return handler;
 }
 
+TRLGraphicStorage& TRLReport::pageStorage()
+{
+    if (!m_pages)
+        m_pages = std::make_unique<TRLGraphicStorage>();
+    return *m_pages;
+}
+
 void TRLReport::Prepare()
 {
     if (!PrepareProc())
         throw EInvalidOperation(QStringLiteral("%1: no report engine is registered").arg(Name()));
-    if (!m_pages)
-        m_pages = std::make_unique<TRLGraphicStorage>();
+    pageStorage();
     PrepareProc()(*this);
 }
 

@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE void Print();
     // The prepared pages; empty until Prepare.
     TRLGraphicStorage* Pages() const { return m_pages.get(); }
+    // The storage the pages are prepared into, made empty when there is none yet.
+    TRLGraphicStorage& pageStorage();
 
     // What Prepare and SaveToFile run; set by the report engine, which lives in a layer above.
     using PrepareHandler = std::function<void(TRLReport&)>;

@@ -17,12 +17,17 @@ constexpr int kMargin = 8;       // around each miniature, inside its cell
 constexpr int kLabelHeight = 18; // the page number under the miniature
 
 // One row per page; the rows carry only the page number, the miniatures come from the strip.
+// The rows are the pages the storage had when last told (`update`), so the view hears of every
+// page that arrives while the report is prepared.
 class PageListModel : public QAbstractListModel
 {
 public:
-    PageListModel(const TRLGraphicStorage& pages, QObject* parent) : QAbstractListModel(parent), m_pages(pages) {}
+    PageListModel(const TRLGraphicStorage& pages, QObject* parent)
+        : QAbstractListModel(parent), m_pages(pages), m_rows(pages.pageCount())
+    {
+    }
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_pages.pageCount(); }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
@@ -30,8 +35,23 @@ public:
         return QVariant();
     }
 
+    void update()
+    {
+        const int rows = m_pages.pageCount();
+        if (rows > m_rows) {
+            beginInsertRows(QModelIndex(), m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows < m_rows) {
+            beginResetModel();
+            m_rows = rows;
+            endResetModel();
+        }
+    }
+
 private:
     const TRLGraphicStorage& m_pages;
+    int m_rows;
 };
 
 // Paints a cell: the miniature centred with a shadow, the page number below it, and a highlight
@@ -115,6 +135,25 @@ void PreviewThumbnails::setCurrentPage(int page)
     scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
+void PreviewThumbnails::preparationStarted()
+{
+    m_preparing = true;
+    pagesArrived();
+}
+
+void PreviewThumbnails::pagesArrived()
+{
+    static_cast<PageListModel*>(model())->update();
+}
+
+void PreviewThumbnails::preparationEnded()
+{
+    m_preparing = false;
+    pagesArrived();
+    m_cache.clear();
+    viewport()->update();
+}
+
 int PreviewThumbnails::currentPage() const
 {
     return currentIndex().isValid() ? currentIndex().row() + 1 : 0;
@@ -140,7 +179,7 @@ QImage PreviewThumbnails::thumbnail(int page)
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.scale(scale, scale);
             painter.setClipRect(QRectF(QPointF(0, 0), read.size));
-            m_painter.paintPage(painter, read, m_pages.pageCount());
+            m_painter.paintPage(painter, read, m_preparing ? PagePainter::kLastPageUnknown : m_pages.pageCount());
         }
     } catch (const std::exception&) {
         // Called while painting, where nothing may raise: a page that cannot be read (its spill

@@ -31,6 +31,13 @@ public:
     void setCurrentPage(int page);
     int currentPage() const;
 
+    // While the report is still being prepared: the strip shows the pages there are so far
+    // (`pagesArrived` adds the new ones) and the miniatures show no number for the last page;
+    // `preparationEnded` draws them again with it.
+    void preparationStarted();
+    void pagesArrived();
+    void preparationEnded();
+
     // The miniature of `page`, from the cache or drawn now. A page that cannot be read gives a
     // null image (shown as an empty frame).
     QImage thumbnail(int page);
@@ -45,6 +52,7 @@ Q_SIGNALS:
 private:
     const TRLGraphicStorage& m_pages;
     const PagePainter& m_painter;
+    bool m_preparing = false;
     QCache<int, QImage> m_cache;
     QList<int> m_drawn;
 };

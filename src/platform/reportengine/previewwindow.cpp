@@ -9,7 +9,9 @@
 #include "platform/report/rlpreviewsetup.h"
 #include "platform/report/rlreport.h"
 #include "platform/reportengine/exportfilters.h"
+#include "platform/reportengine/preparingpreview.h"
 #include "platform/reportengine/previewthumbnails.h"
+#include "platform/reportengine/reportengine.h"
 #include "platform/reportengine/reporterror.h"
 #include "platform/translations/languagemanager.h"
 
@@ -135,10 +137,12 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
     m_zoomLabel = new QLabel(toolBar);
     toolBar->addWidget(m_zoomLabel);
     toolBar->addSeparator();
-    add(text("Salvar", "Salvar"), QKeySequence::Save, [this] { save(); });
-    add(text("Imprimir", "Imprimir"), QKeySequence::Print, [this] { print(); });
+    m_saveAction = add(text("Salvar", "Salvar"), QKeySequence::Save, [this] { save(); });
+    m_printAction = add(text("Imprimir", "Imprimir"), QKeySequence::Print, [this] { print(); });
     m_sendAction = add(text("Enviar", "Enviar"), QKeySequence(), [this] { send(); });
     m_sendAction->setVisible(false);
+    m_stopAction = add(text("Parar", "Parar"), QKeySequence(), [this] { stopPreparation(); });
+    m_stopAction->setVisible(false);
     add(text("Fechar", "Fechar"), QKeySequence(), [this] { reject(); });
 
     m_view = new PreviewPageView(*this);
@@ -185,6 +189,7 @@ int PreviewWindow::pageCount() const
 
 void PreviewWindow::goToPage(int page)
 {
+    m_lastPageWanted = false;
     const int count = pageCount();
     const int target = count == 0 ? 0 : std::clamp(page, 1, count);
     if (target != m_current || (!m_page && target > 0)) {
@@ -192,6 +197,58 @@ void PreviewWindow::goToPage(int page)
         loadCurrent();
     }
     updateView();
+}
+
+void PreviewWindow::lastPage()
+{
+    if (!m_preparing)
+        return goToPage(pageCount());
+    m_lastPageWanted = true;
+    updateCount();
+}
+
+void PreviewWindow::preparationStarted()
+{
+    m_preparing = true;
+    m_stopRequested = false;
+    m_stopAction->setVisible(true);
+    m_stopAction->setEnabled(true);
+    for (QAction* action : {m_saveAction, m_printAction, m_sendAction})
+        action->setEnabled(false);
+    m_thumbnails->preparationStarted();
+    pagesArrived();
+}
+
+void PreviewWindow::pagesArrived()
+{
+    m_thumbnails->pagesArrived();
+    if (m_current == 0 && pageCount() > 0)
+        goToPage(1);
+    else
+        updateCount();
+}
+
+void PreviewWindow::preparationEnded()
+{
+    m_preparing = false;
+    m_stopAction->setVisible(false);
+    for (QAction* action : {m_saveAction, m_printAction, m_sendAction})
+        action->setEnabled(true);
+    m_thumbnails->preparationEnded();
+    // The page shown is drawn again: its texts now have the number of the last page.
+    if (m_lastPageWanted)
+        goToPage(pageCount());
+    else
+        goToPage(m_current > 0 ? m_current : 1);
+    m_view->update();
+}
+
+void PreviewWindow::stopPreparation()
+{
+    if (!m_preparing)
+        return;
+    m_stopRequested = true;
+    m_stopAction->setEnabled(false);
 }
 
 void PreviewWindow::loadCurrent()
@@ -279,7 +336,7 @@ void PreviewWindow::wholePage()
     updateView();
 }
 
-void PreviewWindow::updateView()
+void PreviewWindow::updateCount()
 {
     const int count = pageCount();
     {
@@ -287,7 +344,17 @@ void PreviewWindow::updateView()
         m_pageBox->setRange(count == 0 ? 0 : 1, count);
         m_pageBox->setValue(m_current);
     }
-    m_pageCountLabel->setText(text("DePaginas", " de %1 ").arg(count));
+    if (!m_preparing)
+        m_pageCountLabel->setText(text("DePaginas", " de %1 ").arg(count));
+    else if (m_lastPageWanted)
+        m_pageCountLabel->setText(text("DePaginasUltima", " de %1 (preparando; depois a última) ").arg(count));
+    else
+        m_pageCountLabel->setText(text("DePaginasPreparando", " de %1 (preparando) ").arg(count));
+}
+
+void PreviewWindow::updateView()
+{
+    updateCount();
     m_zoomLabel->setText(QStringLiteral(" %1% ").arg(zoomPercent()));
     QSize size(2 * kViewMargin, 2 * kViewMargin);
     if (m_page)
@@ -324,9 +391,10 @@ void PreviewWindow::paintPage(QPainter& painter)
     painter.translate(sheet.topLeft());
     painter.scale(s, s);
     painter.setClipRect(QRectF(QPointF(0, 0), m_page->size));
-    m_painter->paintPage(painter, *m_page, pageCount());
+    m_painter->paintPage(painter, *m_page, m_preparing ? PagePainter::kLastPageUnknown : pageCount());
     painter.restore();
     ++m_pagesDrawn;
+    Q_EMIT pageDrawn(m_current);
 }
 
 QImage PreviewWindow::renderCurrentPage() const
@@ -562,9 +630,9 @@ PreviewRunner& previewRunner()
 
 namespace {
 
-// Shows the window as the program's preview setup says (caption, centred, window state, zoom,
-// send action) and runs it modally.
-void runPreview(PreviewWindow& window, const QString& caption)
+// Sets the window up as the program's preview setup says: caption, centred, window state, zoom,
+// send action; modal.
+void setUpPreview(PreviewWindow& window, const QString& caption)
 {
     TRLPreviewSetup* setup = TRLPreviewSetup::current();
     if (!caption.isEmpty())
@@ -587,6 +655,10 @@ void runPreview(PreviewWindow& window, const QString& caption)
         window.move(screen->availableGeometry().center() - window.rect().center());
     if (setup && setup->WindowState() == TCustomForm::wsMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void runModally(PreviewWindow& window)
+{
     if (previewRunner())
         previewRunner()(window);
     else
@@ -597,9 +669,12 @@ void runPreview(PreviewWindow& window, const QString& caption)
 
 void previewModal(TRLReport& report)
 {
-    if (report.ForcePrepare() || !report.Pages() || report.Pages()->pageCount() == 0)
-        report.Prepare();
-    PreviewWindow window(*report.Pages(), QApplication::activeWindow());
+    const bool prepare = report.ForcePrepare() || !report.Pages() || report.Pages()->pageCount() == 0;
+    TRLGraphicStorage& pages = report.pageStorage();
+    if (prepare)
+        pages.Clear(); // the window opens on the new pages, not on those of the last run
+    PreviewWindow window(pages, QApplication::activeWindow());
+    window.setWindowTitle(report.Title());
     QList<TComponent*> candidates;
     if (report.DefaultFilter())
         candidates << report.DefaultFilter();
@@ -608,7 +683,18 @@ void previewModal(TRLReport& report)
     if (TRLPreviewSetup* setup = TRLPreviewSetup::current(); setup && setup->Owner())
         candidates << setup->Owner()->components();
     window.setFilterCandidates(candidates);
-    runPreview(window, QString());
+    setUpPreview(window, QString());
+    if (prepare) {
+        std::unique_ptr<ProgressSink> progressWindow;
+        if (report.ShowProgress() && progressWindowFactory())
+            progressWindow = progressWindowFactory()(report);
+        PreparingPreview preparing(window, std::move(progressWindow));
+        ReportEngine(report).prepare(pages, &preparing);
+        preparing.finished();
+        if (preparing.closedEarly())
+            return;
+    }
+    runModally(window);
 }
 
 void printReport(TRLReport& report)
@@ -625,5 +711,6 @@ void previewFromFile(const QString& fileName, const QString& caption)
     PreviewWindow window(pages, QApplication::activeWindow());
     if (TRLPreviewSetup* setup = TRLPreviewSetup::current(); setup && setup->Owner())
         window.setFilterCandidates(setup->Owner()->components());
-    runPreview(window, caption);
+    setUpPreview(window, caption);
+    runModally(window);
 }

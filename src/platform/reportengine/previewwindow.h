@@ -58,7 +58,22 @@ public:
     void firstPage() { goToPage(1); }
     void previousPage() { goToPage(m_current - 1); }
     void nextPage() { goToPage(m_current + 1); }
-    void lastPage() { goToPage(pageCount()); }
+    // While the report is being prepared, the last page is shown once it is known.
+    void lastPage();
+
+    // While the engine prepares the report (PreparingPreview tells the window): the pages there
+    // are so far are shown and turned, the page count grows, "Parar" ends the preparation keeping
+    // them, the last page waits for the end, and save, print and send, which need every page,
+    // are available once the preparation has ended.
+    void preparationStarted();
+    void pagesArrived();
+    void preparationEnded();
+    bool isPreparing() const { return m_preparing; }
+    // "Parar": the preparation ends where it is, with the pages done so far.
+    void stopPreparation();
+    bool stopRequested() const { return m_stopRequested; }
+    // Whether the last page is to be shown as soon as the preparation ends.
+    bool lastPageWanted() const { return m_lastPageWanted; }
 
     ZoomMode zoomMode() const { return m_zoomMode; }
     // The zoom the page is drawn at, in per cent of its size on paper (fit modes included).
@@ -106,6 +121,10 @@ public:
     // The page shown, drawn at the current zoom (what the view paints).
     QImage renderCurrentPage() const;
 
+Q_SIGNALS:
+    // The view has drawn page `page` (1-based).
+    void pageDrawn(int page);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +135,8 @@ private:
     bool handleKey(const QKeyEvent& event);
     void loadCurrent();
     void updateView();
+    // The page box's range and the page count beside it.
+    void updateCount();
     void paintPage(QPainter& painter);
     double scale() const;
     double requestedScale() const;
@@ -138,6 +159,12 @@ private:
     QLabel* m_pageCountLabel = nullptr;
     QLabel* m_zoomLabel = nullptr;
     QAction* m_sendAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    bool m_preparing = false;
+    bool m_stopRequested = false;
+    bool m_lastPageWanted = false;
 };
 
 // Prints `range` of `pages` on `printer` as they are, one sheet per page; raises EReportError
@@ -155,7 +182,10 @@ std::function<bool()>& printerInstalled();
 void printReport(TRLReport& report);
 
 // Prepares `report` when its ForcePrepare is set (or it has no pages yet) and shows its pages in
-// a modal preview window set up by the program's preview setup.
+// a modal preview window set up by the program's preview setup. The window opens on the first
+// page as soon as it is prepared and the rest is prepared while it is shown (PreparingPreview).
+// When the user closes it before the end, the rest is still prepared before this returns, so the
+// report's pages are whole; "Parar" ends them where they are.
 void previewModal(TRLReport& report);
 // Reads a prepared-report file and shows it in the modal preview window under `caption` (the
 // preview setup's caption when empty). Raises EReadError for a file that is not one.

@@ -26,6 +26,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPen>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -40,6 +42,20 @@ QString nameOf(const QObject* o)
     if (auto* c = qobject_cast<const TComponent*>(o); c && !c->Name().isEmpty())
         return c->Name();
     return QString::fromLatin1(o->metaObject()->className());
+}
+
+// Ends a preparation the user stopped: the pages already in the storage stay, the one being
+// recorded is dropped. Caught by ReportEngine::prepare, so it never leaves the engine.
+struct PreparationStopped {
+};
+
+// The storages being prepared now. The event loop runs while a report is prepared (the preview
+// shows the first pages, the progress window answers), and what it runs could ask for the same
+// pages again.
+QSet<const TRLGraphicStorage*>& storagesInPreparation()
+{
+    static QSet<const TRLGraphicStorage*> storages;
+    return storages;
 }
 
 struct BandPrint {
@@ -250,6 +266,8 @@ struct ReportEngine::Run : PrintContext {
         progressSink->progress(pageOffset + page, records);
         if (progressSink->cancelled())
             throw EReportCancelled(QStringLiteral("%1: preparation cancelled").arg(nameOf(&report)));
+        if (progressSink->stopped())
+            throw PreparationStopped{};
     }
 
     // ----- pages -------------------------------------------------------------------------
@@ -722,6 +740,10 @@ void ReportEngine::setNow(const QDateTime& now)
 
 void ReportEngine::prepare(TRLGraphicStorage& pages, ProgressSink* progress)
 {
+    if (storagesInPreparation().contains(&pages))
+        throw EReportError(QStringLiteral("%1: the report is being prepared already").arg(nameOf(&m_report)));
+    storagesInPreparation().insert(&pages);
+    const auto done = qScopeGuard([&] { storagesInPreparation().remove(&pages); });
     pages.Clear();
     pages.SetTitle(m_report.Title());
     const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
@@ -735,6 +757,8 @@ void ReportEngine::prepare(TRLGraphicStorage& pages, ProgressSink* progress)
             run.pageOffset = pages.pageCount();
             run.execute();
         }
+    } catch (const PreparationStopped&) {
+        // The pages done so far are the report.
     } catch (const EReportError&) {
         pages.Clear();
         throw;

@@ -18,8 +18,10 @@ class TRLReport;
 //
 // Raises EReportError naming the control at fault (a field that does not exist, a dataset that
 // cannot open or fails while the report runs, a formula that does not parse, a picture that does
-// not decode) and EReportCancelled when `progress` says the user stopped; the storage is then
-// left empty, never half-filled.
+// not decode) and EReportCancelled when `progress` says the user cancelled; the storage is then
+// left empty, never half-filled. When `progress` says the user stopped, the preparation ends
+// normally with the whole pages done so far. A storage that is being prepared (by a handler run
+// while the preparation lets the event loop run) cannot be prepared again meanwhile.
 class ReportEngine
 {
 public:
