@@ -1,17 +1,21 @@
 // Prepares a report and exports it to PDF against a bare loop doing the same drawing in the same
 // run: A4 portrait, a page header, six DB texts per record, a page footer with the page number,
-// over SQLite tables of 10,000 and 100,000 rows. The bare loop reads with QSqlQuery and draws with
-// QPainter on QPdfWriter at the same places with the same page breaks.
+// over SQLite tables of 10,000 and 100,000 rows. The bare loop reads with QSqlQuery and draws
+// each text once with QPainter::drawText on QPdfWriter at the same places with the same page
+// breaks.
 //
 // Both draw 13 px Arial (the report's font) and the same texts (numbers as the engine's fields
 // give them). Prints per size min/median/max of RUNS runs of each (default 5, the second
-// argument), alternating, of wall time and user CPU; the ratios of the medians (time aim <= 1.3),
-// the peak-memory ratio (aim <= 2) and the PDF sizes (aim <= 1.5). Each measured run is a child
-// process of its own (the program started again with "--run bare|engine DB PDF"), so peak memory
-// is that process's high-water mark, the same Qt start-up included in both, and neither run
-// inherits the other's heap. Both children fix the allocator's thresholds the same way: left to
-// itself, glibc moves them as the process frees large blocks, and a process whose thresholds stay
-// low trims and regrows its heap around every page.
+// argument), alternating, and the ratios of the medians. Aims: PDF at most 0.5x the bare loop's
+// instructions (third argument "instructions": each run under callgrind; a loaded machine moves
+// time, not instructions), the same text in both PDFs (pdftotext, compared when it is installed),
+// a PDF no bigger, peak memory at most 2x; wall time and user CPU are printed too (third argument
+// "time", the default). Each measured run is a child process of its own (the program started
+// again with "--run bare|engine DB PDF"), so peak memory is that process's high-water mark, the
+// same Qt start-up included in both, and neither run inherits the other's heap. Both children fix
+// the allocator's thresholds the same way: left to itself, glibc moves them as the process frees
+// large blocks, and a process whose thresholds stay low trims and regrows its heap around every
+// page.
 
 #include "platform/base/formatsettings.h"
 #include "platform/pages/graphicstorage.h"
@@ -42,12 +46,20 @@ struct Measure {
     double userSeconds = 0;
     qint64 peakKb = 0;
     qint64 pdfBytes = 0;
+    double instructions = 0; // when counted under callgrind
 };
 
-Measure measure(const QString& mode, const QString& db, const QString& pdf)
+Measure measure(const QString& mode, const QString& db, const QString& pdf, bool countInstructions)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), mode, db, pdf});
+    const QStringList run = {QStringLiteral("--run"), mode, db, pdf};
+    if (countInstructions)
+        child.start(QStringLiteral("valgrind"),
+                    QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                                QCoreApplication::applicationFilePath()}
+                        + run);
+    else
+        child.start(QCoreApplication::applicationFilePath(), run);
     child.waitForFinished(-1);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
     Measure m;
@@ -57,7 +69,20 @@ Measure measure(const QString& mode, const QString& db, const QString& pdf)
         m.peakKb = out[2].toLongLong();
     }
     m.pdfBytes = QFileInfo(pdf).size();
+    // callgrind's summary: "==pid== Collected : 1234".
+    for (const QByteArray& line : child.readAllStandardError().split('\n'))
+        if (const qsizetype at = line.indexOf("Collected :"); at >= 0)
+            m.instructions = line.mid(at + 11).trimmed().toDouble();
     return m;
+}
+
+// The text pdftotext reads from a PDF, laid out as on the page; empty without pdftotext.
+QByteArray pdfText(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    tool.waitForFinished(-1);
+    return tool.exitCode() == 0 ? tool.readAllStandardOutput() : QByteArray();
 }
 
 // The bare loop: the same texts at the same places, the same page breaks.
@@ -157,21 +182,23 @@ int main(int argc, char** argv)
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         sizes = {QByteArray(argv[1]).toInt()};
     const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
-    std::printf("report_bench: %d runs each, alternating; seconds and MB as min/median/max, ratios of the medians\n",
-                runs);
+    const bool countInstructions = argc > 3 && QByteArray(argv[3]) == "instructions";
+    std::printf("report_bench: %d runs each, alternating; %s as min/median/max, ratios of the medians\n", runs,
+                countInstructions ? "instructions (callgrind), peak MB" : "seconds and MB");
     for (int rows : sizes) {
         const QString db = dir.filePath(QStringLiteral("bench%1.db").arg(rows));
         makeDatabase(db, rows);
         const QString barePdf = dir.filePath(QStringLiteral("bare%1.pdf").arg(rows));
         const QString enginePdf = dir.filePath(QStringLiteral("engine%1.pdf").arg(rows));
-        std::vector<double> wall[2], user[2], peak[2];
+        std::vector<double> wall[2], user[2], peak[2], instructions[2];
         qint64 pdf[2] = {0, 0};
         for (int run = 0; run < runs; ++run) {
             // Which goes first alternates, so a drift in the machine's load falls on both.
             for (int k = 0; k < 2; ++k) {
                 const int side = (k + run) % 2; // 0 bare, 1 engine
-                const Measure m = side == 0 ? measure(QStringLiteral("bare"), db, barePdf)
-                                            : measure(QStringLiteral("engine"), db, enginePdf);
+                const Measure m = side == 0 ? measure(QStringLiteral("bare"), db, barePdf, countInstructions)
+                                            : measure(QStringLiteral("engine"), db, enginePdf, countInstructions);
+                instructions[side].push_back(m.instructions);
                 wall[side].push_back(m.seconds);
                 user[side].push_back(m.userSeconds);
                 peak[side].push_back(m.peakKb / 1024.0);
@@ -180,22 +207,37 @@ int main(int argc, char** argv)
         }
         std::printf("%d rows\n", rows);
         const char* names[2] = {"bare  ", "engine"};
-        Spread w[2], u[2], p[2];
+        Spread w[2], u[2], p[2], i[2];
         for (int side = 0; side < 2; ++side) {
             w[side] = Spread::of(wall[side]);
             u[side] = Spread::of(user[side]);
             p[side] = Spread::of(peak[side]);
-            std::printf("  %s wall s ", names[side]);
-            w[side].print(3);
-            std::printf("  user s ");
-            u[side].print(3);
+            i[side] = Spread::of(instructions[side]);
+            if (countInstructions) {
+                std::printf("  %s instructions M ", names[side]);
+                Spread{i[side].min / 1e6, i[side].median / 1e6, i[side].max / 1e6}.print(1);
+            } else {
+                std::printf("  %s wall s ", names[side]);
+                w[side].print(3);
+                std::printf("  user s ");
+                u[side].print(3);
+            }
             std::printf("  peak MB ");
             p[side].print(1);
             std::printf("  PDF %lld bytes\n", pdf[side]);
         }
-        std::printf("  ratio  wall x%.2f (min x%.2f)  user x%.2f  memory x%.2f  PDF size x%.2f\n",
-                    w[1].median / w[0].median, w[1].min / w[0].min, u[1].median / u[0].median,
-                    p[1].median / p[0].median, double(pdf[1]) / std::max<qint64>(1, pdf[0]));
+        if (countInstructions)
+            std::printf("  ratio  instructions x%.3f (min x%.3f, max x%.3f)", i[1].median / i[0].median,
+                        i[1].min / i[0].max, i[1].max / i[0].min);
+        else
+            std::printf("  ratio  wall x%.2f (min x%.2f)  user x%.2f", w[1].median / w[0].median, w[1].min / w[0].min,
+                        u[1].median / u[0].median);
+        const QByteArray bareText = pdfText(barePdf), engineText = pdfText(enginePdf);
+        std::printf("  memory x%.2f  PDF size x%.3f  same text: %s\n", p[1].median / p[0].median,
+                    double(pdf[1]) / std::max<qint64>(1, pdf[0]),
+                    bareText.isEmpty()       ? "pdftotext missing"
+                    : bareText == engineText ? "yes"
+                                             : "NO");
     }
     return 0;
 }

@@ -112,9 +112,80 @@ quint32 ByteReader::count(qsizetype minSize, const char* what)
     return n;
 }
 
+namespace {
+
+// Writes a page into room made for it beforehand: a long report encodes millions of small items,
+// and growing the array for each number cost more than the encoding.
+class PageWriter
+{
+public:
+    explicit PageWriter(char* at) : m_at(at) {}
+    char* at() const { return m_at; }
+    void u8(quint8 v) { *m_at++ = char(v); }
+    void u16(quint16 v)
+    {
+        qToLittleEndian(v, m_at);
+        m_at += 2;
+    }
+    void u32(quint32 v)
+    {
+        qToLittleEndian(v, m_at);
+        m_at += 4;
+    }
+    void f32(float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        u32(bits);
+    }
+    // As ByteWriter::string: the UTF-8 bytes behind their length.
+    void string(const QString& s)
+    {
+        char* length = m_at;
+        m_at += 4;
+        char* start = m_at;
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                *m_at++ = char(u);
+            } else if (u < 0x800) {
+                *m_at++ = char(0xC0 | (u >> 6));
+                *m_at++ = char(0x80 | (u & 0x3F));
+            } else if (!QChar::isSurrogate(u)) {
+                *m_at++ = char(0xE0 | (u >> 12));
+                *m_at++ = char(0x80 | ((u >> 6) & 0x3F));
+                *m_at++ = char(0x80 | (u & 0x3F));
+            } else {
+                // Characters beyond the first plane (and broken pairs) as Qt encodes them.
+                const QByteArray utf8 = s.toUtf8();
+                std::memcpy(start, utf8.constData(), size_t(utf8.size()));
+                m_at = start + utf8.size();
+                break;
+            }
+        }
+        qToLittleEndian(quint32(m_at - start), length);
+    }
+
+private:
+    char* m_at;
+};
+
+// The most bytes an item can take: a UTF-16 unit is at most 3 UTF-8 bytes.
+qsizetype roomFor(const PageItem& item)
+{
+    return 40 + 3 * item.text.size() + 8 * item.points.size();
+}
+
+} // namespace
+
 void encodePage(const Page& page, QByteArray& out)
 {
-    ByteWriter w(out);
+    qsizetype room = 12;
+    for (const PageItem& item : page.items)
+        room += roomFor(item);
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    PageWriter w(out.data() + start);
     w.f32(float(page.size.width()));
     w.f32(float(page.size.height()));
     w.u32(quint32(page.items.size()));
@@ -153,6 +224,7 @@ void encodePage(const Page& page, QByteArray& out)
             break;
         }
     }
+    out.resize(w.at() - out.constData());
 }
 
 QString pagePicturesTooLarge(const Page& page, const QList<QSize>& imageSizes)

@@ -59,6 +59,14 @@ double outlineInPenWidths(const PageItem& item, double penWidth)
 
 PagePainter::PagePainter(const TRLGraphicStorage& storage) : m_storage(storage), m_images(kImageCacheKiB) {}
 
+void PagePainter::setShapedText(bool on)
+{
+    if (on && !m_shaped)
+        m_shaped = std::make_unique<ShapedText>();
+    else if (!on)
+        m_shaped.reset();
+}
+
 const QFont& PagePainter::font(int index) const
 {
     auto it = m_fonts.find(index);
@@ -143,10 +151,26 @@ void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) c
         lastPage == kLastPageUnknown ? QString::fromLatin1(kUnknownLastPageText) : QString::number(lastPage);
     int currentFont = -1;
     quint32 currentColor = 0;
+    // Queued texts are drawn with a pen of their own colour.
+    auto drawQueued = [&] {
+        m_shaped->flush(painter);
+        currentColor = 0;
+    };
     for (const PageItem& item : page.items) {
+        if (m_shaped && (item.kind != ItemKind::Text || item.angle != 0) && m_shaped->covers(item.rect.normalized()))
+            drawQueued();
         switch (item.kind) {
         case ItemKind::Text: {
             const FontStyle& style = m_storage.fonts().at(item.font);
+            if (m_shaped && item.angle == 0) {
+                QString shown = item.text;
+                if (item.flags & PageItem::kHasLastPageMark)
+                    shown.replace(QChar(kLastPageMark), lastText);
+                if (m_shaped->add(painter, item.font, font(item.font), colorOf(style.rgb), item.rect,
+                                  int(item.flags & ~PageItem::kHasLastPageMark), shown))
+                    break;
+                drawQueued(); // drawn in its turn, over what came before it
+            }
             if (currentFont != item.font) {
                 painter.setFont(font(item.font));
                 currentFont = item.font;
@@ -217,4 +241,6 @@ void PagePainter::paintPage(QPainter& painter, const Page& page, int lastPage) c
         }
         }
     }
+    if (m_shaped)
+        drawQueued();
 }

@@ -7,6 +7,9 @@
 #include <QList>
 
 #include "platform/pages/pageitem.h"
+#include "platform/pages/shapedtext.h"
+
+#include <memory>
 
 class QPainter;
 class TRLGraphicStorage;
@@ -44,6 +47,11 @@ public:
     // The Qt font of an entry of the storage's font table.
     const QFont& font(int index) const;
 
+    // Draws plain one-line texts as glyph runs put together from characters laid out once per
+    // font (ShapedText), a page's texts of one font and colour as one run. For a painter on one
+    // device (a page writer): the screen lays each text out at the zoom it shows.
+    void setShapedText(bool on);
+
     // A decoded picture: its index in the storage and the size it was decoded at.
     struct PictureKey {
         quint32 index = 0;
@@ -64,6 +72,7 @@ private:
     // The largest size each picture was decoded at, to scale smaller sizes from.
     mutable QHash<quint32, QSize> m_largest;
     mutable QImage m_noImage; // the last picture too large to keep
+    std::unique_ptr<ShapedText> m_shaped;
 };
 
 size_t qHash(const PagePainter::PictureKey& key, size_t seed = 0) noexcept;

@@ -118,6 +118,8 @@ void writePdf(const TRLGraphicStorage& pages, const QString& fileName, const Pdf
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             PagePainter replay(pages);
             replay.setPictureResolution(kPdfPictureResolution);
+            // A long report repeats its words and numbers: laid out once, drawn as glyph runs.
+            replay.setShapedText(true);
             QPainter painter;
             for (int n = first; n <= std::max(first, last); ++n) {
                 // An empty report still gives a valid document of one blank page.

@@ -144,6 +144,9 @@ void PreviewThumbnails::preparationStarted()
 void PreviewThumbnails::pagesArrived()
 {
     static_cast<PageListModel*>(model())->update();
+    // Laid out now, not when the view's own timer comes: pages arrive at every turn of the event
+    // loop, and a strip whose layout is always pending shows no miniature at all.
+    doItemsLayout();
 }
 
 void PreviewThumbnails::preparationEnded()

@@ -114,6 +114,10 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
             action->setShortcut(key);
         return action;
     };
+    // First on the bar, where it stays put however the page count beside the page box grows; only
+    // while the report is being prepared.
+    m_stopAction = add(text("Parar", "Parar"), QKeySequence(), [this] { stopPreparation(); });
+    m_stopAction->setVisible(false);
     m_thumbnailsAction = add(text("Miniaturas", "Miniaturas"), QKeySequence(),
                              [this] { setThumbnailsVisible(m_thumbnailsAction->isChecked()); });
     m_thumbnailsAction->setCheckable(true);
@@ -141,8 +145,6 @@ PreviewWindow::PreviewWindow(TRLGraphicStorage& pages, QWidget* parent)
     m_printAction = add(text("Imprimir", "Imprimir"), QKeySequence::Print, [this] { print(); });
     m_sendAction = add(text("Enviar", "Enviar"), QKeySequence(), [this] { send(); });
     m_sendAction->setVisible(false);
-    m_stopAction = add(text("Parar", "Parar"), QKeySequence(), [this] { stopPreparation(); });
-    m_stopAction->setVisible(false);
     add(text("Fechar", "Fechar"), QKeySequence(), [this] { reject(); });
 
     m_view = new PreviewPageView(*this);

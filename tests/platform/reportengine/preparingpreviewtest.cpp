@@ -4,6 +4,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/controls/userservices.h"
+#include "platform/reportengine/previewthumbnails.h"
 #include "platform/reportengine/previewwindow.h"
 #include "platform/reportengine/progress.h"
 #include "platform/reportengine/reporterror.h"
@@ -88,6 +89,15 @@ TEST_F(PreviewWhilePreparing, OpensOnTheFirstPageAndEndsWithTheSamePagesAsAPlain
         }
         if (!drawnWith && window->pagesDrawn() > 0)
             drawnWith = window->pageCount();
+        if (page == 20) {
+            // Two turns of the event loop, as the preparation gives them: the strip of miniatures
+            // shows the pages there are.
+            window->pagesArrived();
+            QApplication::processEvents();
+            window->pagesArrived();
+            QApplication::processEvents();
+            EXPECT_TRUE(window->thumbnails()->pagesDrawn().contains(1));
+        }
         // The user turns pages meanwhile, reading back pages the engine has spilled.
         if (page % 3 == 0)
             window->goToPage(page / 2);
