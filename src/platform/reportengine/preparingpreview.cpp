@@ -52,7 +52,10 @@ void PreparingPreview::open()
 
 void PreparingPreview::letEventsRun()
 {
-    m_window.pagesArrived();
+    if (!m_sinceCount.isValid() || m_sinceCount.elapsed() >= kCountMs) {
+        m_window.pagesArrived();
+        m_sinceCount.start();
+    }
     QApplication::processEvents();
     m_sinceEvents.start();
     if (!m_window.isVisible())

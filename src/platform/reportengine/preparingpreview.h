@@ -26,6 +26,9 @@ public:
     // The engine's work between two turns of the event loop: short enough for the window to
     // answer at once, long enough for the turns to cost the preparation little.
     static constexpr int kSliceMs = 40;
+    // How often the window's page count and miniature strip take in the pages that arrived:
+    // redrawing them costs far more than a turn of the event loop.
+    static constexpr int kCountMs = 250;
 
     // `window` shows the storage the engine fills; `progressWindow` may be null.
     PreparingPreview(PreviewWindow& window, std::unique_ptr<ProgressSink> progressWindow);
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<ProgressSink> m_progressWindow;
     Phase m_phase = Phase::BeforeFirstPage;
     QElapsedTimer m_sinceEvents;
+    QElapsedTimer m_sinceCount;
 };
