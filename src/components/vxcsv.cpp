@@ -311,10 +311,11 @@ QList<TVxCSV::CsvLine> TVxCSV::readLines() const
 
 void TVxCSV::checkLines(QList<CsvLine>& lines) const
 {
-    // Blank lines after the last record are no records, unless a blank line is a one-column value.
-    while (GetMapCount() > 1 && !lines.isEmpty() && lines.last().error.isEmpty()
-           && lines.last().columns == QStringList(QString()))
-        lines.removeLast();
+    // Empty lines are no records, wherever they stand; only where an export writes an empty line
+    // for a record (one column, no delimiter around it) is one an empty value.
+    if (GetMapCount() > 1 || delimited())
+        lines.removeIf(
+            [](const CsvLine& line) { return line.error.isEmpty() && line.columns == QStringList(QString()); });
     if (m_silentExport)
         return;
     for (const CsvLine& record : lines) {

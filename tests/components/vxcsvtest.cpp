@@ -301,6 +301,25 @@ TEST_F(VxCSVFile, ColumnsAreTakenByPositionAndAnEmptyFileAddsNothing)
     }
 }
 
+TEST_F(VxCSVFile, EmptyLinesInsideAFileAreNoRecords)
+{
+    // A file edited by hand: empty lines between records, CRLF and LF, and at the end.
+    write("\"1\",\"Ana\"\r\n\r\n\"2\",\"Bo\"\n\n\n\"3\",\"Cy\"\r\n\r\n");
+    auto target = table();
+    auto in = csv(target.get(), QStringLiteral("$CODE,$NAME"));
+    in->setProperty("DefaultInt", -7);
+    in->CSVToDataset();
+    EXPECT_EQ(column(target.get(), "CODE"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    // Without delimiters a one-column export writes an empty value as an empty line: it reads back.
+    write("a\r\n\r\nb\r\n");
+    auto single = table();
+    auto one = csv(single.get(), QStringLiteral("$NAME"));
+    one->setProperty("UseDelimiter", false);
+    one->CSVToDataset();
+    EXPECT_EQ(column(single.get(), "NAME"), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+}
+
 TEST_F(VxCSVFile, MalformedFilesAreRefusedNamingFileAndLine)
 {
     struct Case {
