@@ -11,14 +11,29 @@
 #include <QAbstractTableModel>
 #include <QMetaProperty>
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 
 #include <algorithm>
 
 using namespace Controls;
+
+namespace {
+// A field's display width is counted in characters of about this many pixels.
+constexpr int kCharWidth = 7;
+constexpr int kMinColumnWidth = 40;
+// The rows measured for a column's width: enough to see its data, few enough for a large result.
+constexpr int kWidthSampleRows = 200;
+// Room beside a cell's text (its margins and the grid line).
+constexpr int kCellPadding = 16;
+// A column takes at most this part of the screen's width (a third), so the next ones stay in sight.
+constexpr int kScreenShare = 3;
+constexpr int kFallbackMaxWidth = 400;
+}
 
 // ---- Columns -----------------------------------------------------------------------------
 
@@ -425,11 +440,28 @@ void TDBGrid::rebuild()
     for (int i = 0; i < m_model->columns.size(); ++i) {
         TColumn* c = m_model->columns.at(i).column;
         TField* f = m_model->field(i);
-        int width = c ? c->Width() : (f ? std::max(40, f->DisplayWidth() * 7) : 64);
+        int width = c ? c->Width() : (f ? fittedWidth(i, f) : 64);
         tableView()->setColumnWidth(i, width);
     }
     m_syncing = false;
     showCurrentRow();
+}
+
+int TDBGrid::fittedWidth(int column, TField* field) const
+{
+    const int declared = std::max(kMinColumnWidth, field->DisplayWidth() * kCharWidth);
+    const QFontMetrics metrics(tableView()->font());
+    int needed = metrics.horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    const int rows = std::min(m_model->rowCount({}), kWidthSampleRows);
+    for (int r = 0; r < rows; ++r) {
+        const QString text = m_model->data(m_model->index(r, column), Qt::DisplayRole).toString();
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            needed = std::max(needed, metrics.horizontalAdvance(line.toString()));
+    }
+    needed += kCellPadding;
+    const QScreen* screen = tableView()->screen();
+    const int screenShare = screen ? screen->availableGeometry().width() / kScreenShare : kFallbackMaxWidth;
+    return std::clamp(std::min(declared, needed), kMinColumnWidth, std::max(kMinColumnWidth, screenShare));
 }
 
 void TDBGrid::showCurrentRow()

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,6 +188,34 @@ TEST_F(DBControlsTest, GridShowsOneRowPerRecordAndMovesTheDataset)
     EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Carla"));
     source->SetDataSet(query);
     EXPECT_EQ(model->columnCount(), 5);
+}
+
+// A column without a width of its own is no wider than its data and its title need, and never
+// wider than a third of the screen, however long its field is declared (a text column's declared
+// length would make it thousands of pixels wide).
+TEST_F(DBControlsTest, GridColumnsFitTheirDataWithinTheScreen)
+{
+    connection->ExecuteDirect(QStringLiteral("CREATE TABLE NOTAS (ID INTEGER, CURTA VARCHAR(2000), LONGA TEXT)"));
+    connection->ExecuteDirect(
+        QStringLiteral("INSERT INTO NOTAS VALUES (1, 'ok', '%1')").arg(QString(3000, QLatin1Char('x'))));
+    connection->ExecuteDirect(QStringLiteral("INSERT INTO NOTAS VALUES (2, 'sim', 'y')"));
+    query->SQL()->SetText(QStringLiteral("SELECT * FROM NOTAS ORDER BY ID"));
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    query->Open();
+    QTableView* view = grid->tableView();
+    const QFontMetrics metrics(view->font());
+    const int screen = view->screen()->availableGeometry().width();
+    // Short values: as wide as the title "CURTA" needs, not 2000 characters.
+    EXPECT_GE(view->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("CURTA")));
+    EXPECT_LT(view->columnWidth(1), 100);
+    // A long value: a third of the screen at most.
+    EXPECT_LE(view->columnWidth(2), screen / 3);
+    EXPECT_GT(view->columnWidth(2), 100);
+    // A column of the grid's own keeps the width it was given.
+    grid->Columns()->Add()->SetFieldName(QStringLiteral("LONGA"));
+    grid->Columns()->Items(0)->SetWidth(2500);
+    EXPECT_EQ(view->columnWidth(0), 2500);
 }
 
 // Text typed into a cell of the record being inserted reaches its field when the navigator posts
