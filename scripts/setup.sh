@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   sqlite3 postgresql firebird3.0-server firebird3.0-utils
   xvfb xauth fonts-dejavu-core libxcb1-dev
-  openbox xdotool x11-utils scrot python3
+  openbox xdotool x11-utils scrot python3 python3-openpyxl
 )
 
 missing=()

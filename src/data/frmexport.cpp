@@ -37,8 +37,8 @@ struct FormatItem {
 // The format list; an item with no format has no writer here and is refused when run.
 const FormatItem kFormats[] = {
     {"Wizard", std::nullopt, ""},
-    {"Export To XLS", GridExport::Format::Xls, "xls"},
-    {"Export To Excel", GridExport::Format::Xls, "xls"},
+    {"Export To XLS", GridExport::Format::Xls, "xlsx"},
+    {"Export To Excel", GridExport::Format::Xls, "xlsx"},
     {"Export To Word", GridExport::Format::Doc, "doc"},
     {"Export To Text (fixed)", GridExport::Format::FixedTxt, "txt"},
     {"Export To Text (CSV)", GridExport::Format::Txt, "txt"},

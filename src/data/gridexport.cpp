@@ -122,10 +122,19 @@ public:
         return plainText(f);
     }
 
+    // A zero number that the options leave empty.
+    bool blankZero(TField* f) const
+    {
+        return options.blankIfZero && !f->IsNull() && isNumber(f->DataType()) && f->AsFloat() == 0;
+    }
+
+    // A cell written as empty: no value, or a zero left empty.
+    bool blank(TField* f) const { return f->IsNull() || blankZero(f); }
+
     // The text of a cell in the text formats: a zero number left empty when asked.
     QString cell(TField* f) const
     {
-        if (options.blankIfZero && !f->IsNull() && isNumber(f->DataType()) && f->AsFloat() == 0)
+        if (blankZero(f))
             return {};
         return text(f);
     }
@@ -187,6 +196,44 @@ private:
         ds->EnableControls();
     }
 };
+
+// The kind of date a field holds, for the spreadsheets' date formats.
+enum class DateKind {
+    None,
+    Date,
+    Time,
+    DateTime
+};
+
+DateKind dateKindOf(TField* f)
+{
+    switch (f->DataType()) {
+    case Db::ftDate:
+        return DateKind::Date;
+    case Db::ftTime:
+        return DateKind::Time;
+    case Db::ftDateTime:
+    case Db::ftTimeStamp:
+        return DateKind::DateTime;
+    default:
+        return DateKind::None;
+    }
+}
+
+// A date as spreadsheets hold it: days since 30 December 1899, the time as the part of a day.
+// Their calendar counts a 29 February 1900 that never was, so days before March 1900 have no such
+// value (they are written as text); a time alone is the part of a day.
+std::optional<double> spreadsheetDate(TField* f)
+{
+    const QDateTime d = f->AsDateTime();
+    const double dayPart = d.time().isValid() ? d.time().msecsSinceStartOfDay() / 86400000.0 : 0;
+    if (dateKindOf(f) == DateKind::Time)
+        return dayPart;
+    static const QDate origin(1899, 12, 30), first(1900, 3, 1);
+    if (!d.date().isValid() || d.date() < first)
+        return std::nullopt;
+    return double(origin.daysTo(d.date())) + dayPart;
+}
 
 QColor colourOf(TColor c)
 {
@@ -284,7 +331,7 @@ Parts sqlFile(Export& e)
     e.eachRecord([&] {
         QStringList values;
         for (TField* f : e.table.fields) {
-            if (f->IsNull())
+            if (e.blank(f))
                 values << QStringLiteral("NULL");
             else if (isNumber(f->DataType()))
                 values << QString::number(f->AsFloat(), 'g', 15);
@@ -343,7 +390,7 @@ Parts rtfFile(Export& e)
     e.eachRecord([&] {
         QStringList cells;
         for (TField* f : t.fields)
-            cells << e.text(f);
+            cells << e.cell(f);
         rows += row(cells, false);
     });
     p.rows = rows.toLatin1();
@@ -360,6 +407,9 @@ constexpr quint16 kBof = 0x0000, kEof = 0x0001, kNumber = 0x000E, kLabel = 0x000
 constexpr quint16 kFirstCell = 0x000C, kLastCell = 0x0010;
 // Rows are numbered in 16 bits, of which the worksheet uses 8192.
 constexpr int kMaxRows = 8192;
+// A cell's format byte: protected (0x80), a special format (0x70) and its kind: the default
+// (0x0F), day-month-year (0x02), or hours, minutes and seconds (0x0B).
+constexpr quint8 kDateFormat = 0xF2, kTimeFormat = 0xFB;
 
 QByteArray record(quint16 type, const QByteArray& data)
 {
@@ -431,12 +481,15 @@ QByteArray wksFile(Export& e, const std::optional<QByteArray>& existing, const Q
             throw EDatabaseError(QStringLiteral("A WKS worksheet holds at most %1 rows").arg(Wks::kMaxRows));
         for (int c = 0; c < t.fields.size(); ++c) {
             TField* f = t.fields.at(c);
-            if (f->IsNull())
+            if (e.blank(f))
                 continue;
-            if (isNumber(f->DataType())) {
+            const std::optional<double> date = dateKindOf(f) == DateKind::None ? std::nullopt : spreadsheetDate(f);
+            if (isNumber(f->DataType()) || date) {
                 QByteArray d = cell(c);
+                if (date)
+                    d[0] = char(dateKindOf(f) == DateKind::Time ? Wks::kTimeFormat : Wks::kDateFormat);
                 QByteArray v(8, '\0');
-                qToLittleEndian<double>(f->AsFloat(), v.data());
+                qToLittleEndian<double>(date ? *date : f->AsFloat(), v.data());
                 out += Wks::record(Wks::kNumber, d + v);
             } else {
                 label(c, e.text(f));
@@ -539,7 +592,7 @@ QByteArray dbfFile(Export& e, const std::optional<QByteArray>& existing, const Q
             const Dbf::Col& c = cols.at(i);
             TField* f = t.fields.at(i);
             QByteArray v;
-            if (!f->IsNull()) {
+            if (!e.blank(f)) {
                 if (c.type == 'L')
                     v = f->AsBoolean() ? "T" : "F";
                 else if (c.type == 'D')
@@ -794,17 +847,23 @@ void xlsxFile(Export& e, const QString& path)
     if (!book)
         throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
     lxw_worksheet* sheet = xlsx->addWorksheet(book, nullptr);
-    // One format a background colour, made when a cell first needs it.
-    QHash<qint32, lxw_format*> backgrounds;
-    auto formatOf = [&](const TField* f) -> lxw_format* {
+    // One format a background colour and kind of date, made when a cell first needs it.
+    QHash<std::pair<qint64, int>, lxw_format*> formats;
+    auto formatOf = [&](const TField* f, DateKind date) -> lxw_format* {
         const std::optional<TColor> back = e.background(f);
-        if (!back)
+        if (!back && date == DateKind::None)
             return nullptr;
-        lxw_format*& format = backgrounds[back->value];
+        lxw_format*& format = formats[{back ? qint64(back->value) : -1, int(date)}];
         if (!format) {
             format = xlsx->addFormat(book);
-            xlsx->setPattern(format, LXW_PATTERN_SOLID);
-            xlsx->setBgColor(format, lxw_color_t(colourOf(*back).rgb() & 0xFFFFFF));
+            if (back) {
+                xlsx->setPattern(format, LXW_PATTERN_SOLID);
+                xlsx->setBgColor(format, lxw_color_t(colourOf(*back).rgb() & 0xFFFFFF));
+            }
+            if (date != DateKind::None)
+                xlsx->setNumFormat(format, date == DateKind::Date   ? "dd/mm/yyyy"
+                                           : date == DateKind::Time ? "hh:mm:ss"
+                                                                    : "dd/mm/yyyy hh:mm:ss");
         }
         return format;
     };
@@ -818,10 +877,14 @@ void xlsxFile(Export& e, const QString& path)
         e.eachRecord([&] {
             for (int c = 0; c < t.fields.size(); ++c) {
                 TField* f = t.fields.at(c);
-                lxw_format* format = formatOf(f);
-                if (f->IsNull()) {
+                const std::optional<double> date =
+                    e.blank(f) || dateKindOf(f) == DateKind::None ? std::nullopt : spreadsheetDate(f);
+                lxw_format* format = formatOf(f, date ? dateKindOf(f) : DateKind::None);
+                if (e.blank(f)) {
                     if (format)
                         xlsx->writeBlank(sheet, lxw_row_t(row), lxw_col_t(c), format);
+                } else if (date) {
+                    xlsx->writeNumber(sheet, lxw_row_t(row), lxw_col_t(c), *date, format);
                 } else if (isNumber(f->DataType())) {
                     xlsx->writeNumber(sheet, lxw_row_t(row), lxw_col_t(c), f->AsFloat(), format);
                 } else {

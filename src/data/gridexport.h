@@ -13,12 +13,12 @@ class TField;
 // Writes columns and records of a dataset to a file, in the formats the query builder's result
 // grid and the export options window offer. Shared formats: dates day/month/year with four-digit
 // years, ":" between time parts, "," as decimal separator, currency with "R$ ", Booleans
-// "True"/"False". A file is written whole or not at all; a failure raises with the file's name and
+// "True"/"False"; the spreadsheets (xlsx, WKS, WQ1) hold dates as date values. A file is written whole or not at all; a failure raises with the file's name and
 // the reason, a cancelled export raises the silent abort.
 namespace GridExport {
 
 enum class Format {
-    Xls,
+    Xls, // an Office Open XML workbook, in a file named ".xlsx"
     Doc,
     Sql,
     Mdb,
@@ -46,8 +46,7 @@ struct Options {
     bool titleRow = true;
     // The table of the SQL statements, the title of HTML and XML; empty: "Tessary".
     QString tableName;
-    // A zero number as an empty cell in the text formats (CSV, fixed-width, HTML, XML, SYLK, DIF,
-    // the clipboard).
+    // A zero number as an empty cell, in every format (NULL in the SQL statements).
     bool blankIfZero = false;
     // A field with a display format written as that format shows it, where the format writes text
     // (numbers stay numbers in the formats that have them).

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -315,7 +316,7 @@ TEST_F(ExportOptionsTest, MergingAddsRecordsToWorksheetsAndTablesAndRefusesWhatI
         {10, "SMExport.wks", QByteArray("\x00\x00\x02\x00\x06\x04\x01\x00\x00\x00", 10)},
         {10, "SMExport.wks", once.left(once.size() - 4) + QByteArray("\x0F\x00\xFF\x7F", 4)}, // a record past the end
         {10, "SMExport.wks", once.chopped(4)},                                                // no end record
-        {1, "SMExport.xls", "a spreadsheet"},
+        {1, "SMExport.xlsx", "a spreadsheet"},
     };
     for (const Refused& r : refused) {
         put(QLatin1String(r.file), r.bytes);
@@ -344,6 +345,70 @@ TEST_F(ExportOptionsTest, TheStatusWindowFollowsTheRunAndItsCancelWritesNothing)
     EXPECT_EQ(query->RecNo(), 1);
 }
 
+// "Zero values Exports As Blank" leaves the zero out of every format, and the spreadsheets hold
+// days as date values (a day before March 1900, which their calendars lack, as text).
+TEST_F(ExportOptionsTest, ZeroAsBlankReachesEveryFormatAndSpreadsheetsHoldDates)
+{
+    connection->ExecuteDirect(QStringLiteral("CREATE TABLE vendas (nome VARCHAR(10), qtd INTEGER, dia DATE)"));
+    connection->ExecuteDirect(
+        QStringLiteral("INSERT INTO vendas VALUES ('a', 0, '2024-02-29'), ('b', 12, '1890-01-02')"));
+    query->Close();
+    query->SQL()->SetText(QStringLiteral("SELECT nome, qtd, dia FROM vendas ORDER BY nome"));
+    query->Open();
+    auto run = [&](int item) {
+        freshWindow();
+        window->cbBlankIfZero->SetChecked(true);
+        window->rbExportFormat->SetItemIndex(item);
+        window->btnExportDSClick(window.get());
+    };
+    for (int item : {1, 9, 10, 12, 13, 16})
+        run(item);
+
+    EXPECT_TRUE(
+        read(QStringLiteral("SMExport.sql"))
+            .startsWith("INSERT INTO \"Tessary\" (\"nome\", \"qtd\", \"dia\") VALUES ('a', NULL, '2024-02-29');\r\n"));
+    const QByteArray xml = read(QStringLiteral("SMExport.xml"));
+    EXPECT_TRUE(xml.contains("<value name=\"qtd\"></value>")) << xml.toStdString();
+    EXPECT_TRUE(read(QStringLiteral("SMExport.rtf")).contains("\\pard\\intbl a\\cell\\pard\\intbl \\cell"));
+
+    // dBase: the number field of the first record blank, its day as YYYYMMDD.
+    const QByteArray dbf = read(QStringLiteral("SMExport.dbf"));
+    const int header = qFromLittleEndian<quint16>(dbf.constData() + 8);
+    const int nameWidth = quint8(dbf.at(32 + 16)), numberWidth = quint8(dbf.at(64 + 16));
+    EXPECT_EQ(dbf.mid(header, 1 + nameWidth + numberWidth + 8),
+              QByteArray(" a") + QByteArray(nameWidth - 1 + numberWidth, ' ') + "20240229");
+
+    // The worksheet: no cell for the zero; the day a number (days since 30 December 1899) with
+    // the day-month-year format; the day of 1890 a label.
+    const QByteArray wks = read(QStringLiteral("SMExport.wks"));
+    QMap<std::pair<int, int>, std::pair<quint16, QByteArray>> cells; // (row, column) -> record
+    for (qsizetype at = 0; at + 4 <= wks.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(wks.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(wks.constData() + at + 2);
+        if (type >= 0x0C && type <= 0x10)
+            cells.insert({qFromLittleEndian<quint16>(wks.constData() + at + 7),
+                          qFromLittleEndian<quint16>(wks.constData() + at + 5)},
+                         {type, wks.mid(at + 4, size)});
+        at += 4 + size;
+    }
+    EXPECT_FALSE(cells.contains({1, 1}));
+    ASSERT_TRUE(cells.contains({1, 2}));
+    EXPECT_EQ(cells.value({1, 2}).first, 0x0E);
+    EXPECT_EQ(quint8(cells.value({1, 2}).second.at(0)), 0xF2);
+    EXPECT_EQ(qFromLittleEndian<double>(cells.value({1, 2}).second.constData() + 5), 45351.0);
+    EXPECT_EQ(cells.value({2, 2}).first, 0x0F);
+    EXPECT_TRUE(cells.value({2, 2}).second.contains("02/01/1890"));
+
+    // The workbook: no B2, C2 the day's number in a date style, C3 a text.
+    const QString xlsx = dir.filePath(QStringLiteral("SMExport.xlsx"));
+    const QString sheet = QString::fromUtf8(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"B2\""))) << sheet.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"C2\" s=\"[1-9]\"><v>45351</v></c>")).match(sheet).hasMatch())
+        << sheet.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"C3\" t=\"s\">")).match(sheet).hasMatch());
+    EXPECT_TRUE(zipEntry(xlsx, "xl/styles.xml").contains("formatCode=\"dd/mm/yyyy\""));
+}
+
 TEST_F(ExportOptionsTest, CustomDrawingColoursLargeAmountsInTheHtmlAndTheSpreadsheet)
 {
     window->cbCustomDrawing->SetChecked(true);
@@ -356,7 +421,7 @@ TEST_F(ExportOptionsTest, CustomDrawingColoursLargeAmountsInTheHtmlAndTheSpreads
     // In the spreadsheet, the large amount (B2) has a style of its own, with a solid red fill.
     window->rbExportFormat->SetItemIndex(1);
     window->btnExportDSClick(window.get());
-    const QString xlsx = dir.filePath(QStringLiteral("SMExport.xls"));
+    const QString xlsx = dir.filePath(QStringLiteral("SMExport.xlsx"));
     const QByteArray sheet = zipEntry(xlsx, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"B2\" s=\"[1-9]")).match(QString::fromUtf8(sheet)).hasMatch())
         << sheet.toStdString();
@@ -382,7 +447,7 @@ TEST_F(ExportOptionsTest, TheWizardRunsTheFormatAndFileChosen)
     window->rbExportFormat->SetItemIndex(0);
     window->btnExportDSClick(window.get());
     EXPECT_EQ(proposed.item, 1);
-    EXPECT_EQ(proposed.fileName, dir.filePath(QStringLiteral("SMExport.xls")));
+    EXPECT_EQ(proposed.fileName, dir.filePath(QStringLiteral("SMExport.xlsx")));
     EXPECT_TRUE(read(QStringLiteral("pedidos.dif")).startsWith("TABLE\r\n0,1\r\n"));
 
     // Cancelled, nothing is written; a choice of a format that cannot be written is refused.

@@ -27,6 +27,7 @@ const XlsxWriter* xlsxWriter(QString* error)
         library.bind(f.setStartPage, "worksheet_set_start_page");
         library.bind(f.setPattern, "format_set_pattern");
         library.bind(f.setBgColor, "format_set_bg_color");
+        library.bind(f.setNumFormat, "format_set_num_format");
         library.bind(f.strerror, "lxw_strerror");
         b.error = library.errorString();
         return b;

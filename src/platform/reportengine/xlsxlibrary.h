@@ -23,6 +23,7 @@ struct XlsxWriter {
     decltype(&::worksheet_set_start_page) setStartPage = nullptr;
     decltype(&::format_set_pattern) setPattern = nullptr;
     decltype(&::format_set_bg_color) setBgColor = nullptr;
+    decltype(&::format_set_num_format) setNumFormat = nullptr;
     decltype(&::lxw_strerror) strerror = nullptr;
 };
 
