@@ -84,7 +84,7 @@ struct ExportItem {
 };
 
 const ExportItem kExports[] = {
-    {"- XLS", "XLS1Click", GridExport::Format::Xls, "tessary1.xls", true, true, "OK ->"},
+    {"- XLS", "XLS1Click", GridExport::Format::Xls, "tessary1.xlsx", true, true, "OK ->"},
     {"- DOC", "DOC1Click", GridExport::Format::Doc, "tessary.doc", true, true, "OK -> "},
     {"- SQL", "SQL1Click", GridExport::Format::Sql, "tessary.sql", false, false, "OK -> "},
     {"- MDB", "MDB1Click", GridExport::Format::Mdb, "tessary.mdb", true, false, "OK ->"},

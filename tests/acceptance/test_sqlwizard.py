@@ -3,6 +3,7 @@ in Sql-Wizard, changed there, run (its result exported to read it back) and writ
 query, which the saved report then holds."""
 
 import os
+import re
 import sqlite3
 
 STRINGS = r"^Strings"
@@ -100,11 +101,13 @@ def test_join_with_having_and_subquery_round_trip(s):
     path = os.path.join(app.reports_dir, "sqlwizard.qvx")
     app.click_toolbar("salvar")
     app.answer_save_dialog(path)
-    text = app.read_report(path).text
-    for piece in ("inner join PEDIDOS p on p.CLIENTE = c.CODIGO",
-                  "and p.TOTAL > (select avg(x.TOTAL) from PEDIDOS x)",
-                  "having count(*) > 2",
-                  "order by TOTAL desc, c.NOME"):
+    # The statement as typed, and the change on the line the editor's end was (the text form
+    # cuts long strings into pieces joined by "+").
+    text = re.sub(r"'\s*\+\s*'", "", app.read_report(path).text)
+    for piece in ("'select c.NOME, count(*) as PEDIDOS, sum(p.TOTAL) as TOTAL from CLIENTES c join PEDIDOS p on "
+                  "p.CLIENTE = c.CODIGO where c.UF in (''SP'', ''RJ'') and p.TOTAL > (select avg(x.TOTAL) from "
+                  "PEDIDOS x) group by c.NOME having count(*) > 2 order by TOTAL desc'",
+                  "', c.NOME')"):
         s.check(piece in text, "the saved query holds %r" % piece)
 
     app.close_report()

@@ -314,6 +314,42 @@ TEST_P(QueryBuilderWindowTest, ClosingKeepsTheSqlOnlyWhenChangedAndConfirmed)
     }
 }
 
+TEST_P(QueryBuilderWindowTest, TheTypedStatementComesBackAsTypedUntilTheDiagramChanges)
+{
+    // Names in the case the server does not fold to, bare columns, comments and a layout of its own.
+    auto typed = [this](const char* name) {
+        return fb ? QString::fromLatin1(name).toLower() : QString::fromLatin1(name).toUpper();
+    };
+    const QString table = typed(cli.toLatin1().constData());
+    const QString sql =
+        QStringLiteral("select %1, -- the name\n       %2 /* state */\nfrom %3\nwhere %2 = 'SP' -- only SP\n")
+            .arg(typed("nome"), typed("uf"), table);
+    open(sql);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(window->editSQL->Text(), sql);
+    bool canClose = false;
+    window->FormCloseQuery(window.get(), canClose);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+    EXPECT_EQ(window->SqlTexto(), sql);
+
+    // The diagram changed (a column chosen): the statement is written again, with each comment
+    // in its clause and the names in the case typed, and it runs.
+    window = std::make_unique<TfmAQBuilder>();
+    window->setConnection(connection);
+    open(sql);
+    TacQueryBuilder* b = window->QueryBuilder;
+    b->SetColumnOutput(b->model().tables.first().ref(), n("id"), true);
+    EXPECT_EQ(window->editSQL->Text(),
+              QStringLiteral("select %3.%1, -- the name\n  %3.%2, /* state */\n  %3.%4\nfrom %3\n"
+                             "where %3.%2 = 'SP' -- only SP")
+                  .arg(typed("nome"), typed("uf"), table, n("id")));
+    window->ExecutaConsulta(true);
+    EXPECT_EQ(resultRows(), (QStringList{"Ana|SP|1", "Caio|SP|3"}));
+    window->FormCloseQuery(window.get(), canClose);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(window->SqlTexto(), window->editSQL->Text());
+}
+
 TEST_P(QueryBuilderWindowTest, SqlItCannotReadIsShownWithTheCaretAtTheFault)
 {
     const QString sql = QStringLiteral("select nome from %1 where uf = 'SP' ord by nome").arg(cli);
@@ -387,10 +423,10 @@ TEST_P(QueryBuilderWindowTest, ExportsTheResult)
     EXPECT_EQ(dbf.at(0), 0x03);
     EXPECT_EQ(dbf.at(4), 2); // records
     EXPECT_TRUE(dbf.endsWith('\x1A'));
-    EXPECT_TRUE(read("tessary1.xls").startsWith("PK"));
+    EXPECT_TRUE(read("tessary1.xlsx").startsWith("PK"));
     EXPECT_TRUE(read("tessary.wks").startsWith(QByteArray("\x00\x00\x02\x00\x04\x04", 6)));
     EXPECT_TRUE(read("tessary.rtf").contains("D'\\u193?vila"));
-    EXPECT_EQ(viewed, (QStringList{"tessary1.xls", "tessary.wks", "tessary.rtf", "tessary.doc"}));
+    EXPECT_EQ(viewed, (QStringList{"tessary1.xlsx", "tessary.wks", "tessary.rtf", "tessary.doc"}));
     EXPECT_EQ(messages.first(), QStringLiteral("OK ->") + dir.filePath(QStringLiteral("tessary.txt")));
     EXPECT_EQ(messages.at(1), QStringLiteral("OK -> ") + dir.filePath(QStringLiteral("tessary.sql")));
 

@@ -3,6 +3,7 @@
 #include "platform/controls/showexception.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/zconnection.h"
+#include "platform/querybuilder/joinroute.h"
 #include "platform/querybuilder/sqllexer.h"
 
 #include <QComboBox>
@@ -28,6 +29,16 @@ constexpr int kColumn = 1;
 constexpr int kJoin = 2;
 constexpr int kRowHeight = 18;
 constexpr int kBoxWidth = 190;
+constexpr int kBoxGap = 40;     // between two boxes of a row
+constexpr int kRowGap = 50;     // between the tallest box of a row and the next row
+constexpr int kBoxesPerRow = 4; // boxes laid out in rows of this many
+constexpr int kDiagramMargin = 20;
+// Join lines keep at least kLineMargin from the boxes they pass; each next line of a diagram
+// keeps kLineSpacing more, over kLineLanes lanes, so lines that run side by side stay apart.
+constexpr double kLineMargin = 8;
+constexpr double kLineSpacing = 5;
+constexpr int kLineLanes = 3;
+const QColor kJoinColour(0x20, 0x20, 0x80);
 
 enum GridColumn {
     gOutput,
@@ -140,6 +151,16 @@ public:
         for (QGraphicsItem* line : std::as_const(m_lines))
             delete line;
         m_lines.clear();
+        // The boxes' places, in one list the router walks around.
+        QList<QRectF> boxes;
+        QHash<const QGraphicsItem*, int> boxIndex;
+        for (QGraphicsItem* item : scene()->items()) {
+            auto* box = qgraphicsitem_cast<QGraphicsRectItem*>(item);
+            if (box && !box->parentItem() && !box->data(kRef).toString().isEmpty()) {
+                boxIndex.insert(box, int(boxes.size()));
+                boxes << box->mapRectToScene(box->rect());
+            }
+        }
         const QList<Qb::Join>& joins = m_owner->m_model.joins;
         for (int i = 0; i < joins.size(); ++i) {
             const Qb::Join& j = joins.at(i);
@@ -147,15 +168,20 @@ public:
             QGraphicsRectItem* b = m_rows.value(j.rightTable + QLatin1Char('\n') + j.rightColumn);
             if (!a || !b)
                 continue;
-            const QRectF ra = a->sceneBoundingRect(), rb = b->sceneBoundingRect();
-            const bool aLeft = ra.center().x() <= rb.center().x();
-            const QPointF pa(aLeft ? ra.right() : ra.left(), ra.center().y());
-            const QPointF pb(aLeft ? rb.left() : rb.right(), rb.center().y());
-            auto* line = scene()->addLine(QLineF(pa, pb), QPen(QColor(0x20, 0x20, 0x80), 2));
-            line->setData(kJoin, i);
-            line->setToolTip(joinName(j.kind));
-            line->setZValue(-1);
-            m_lines << line;
+            // Lines side by side keep apart: each keeps a distance of its own from the boxes.
+            const double margin = kLineMargin + kLineSpacing * (i % kLineLanes);
+            const QPolygonF route =
+                Qb::routeJoin(boxes, boxIndex.value(a->parentItem()), a->sceneBoundingRect().center().y(),
+                              boxIndex.value(b->parentItem()), b->sceneBoundingRect().center().y(), margin);
+            QPen pen(kJoinColour, 2);
+            pen.setCapStyle(Qt::SquareCap);
+            for (int k = 0; k + 1 < route.size(); ++k) {
+                auto* line = scene()->addLine(QLineF(route.at(k), route.at(k + 1)), pen);
+                line->setData(kJoin, i);
+                line->setToolTip(joinName(j.kind));
+                line->setZValue(-1);
+                m_lines << line;
+            }
         }
     }
 
@@ -300,6 +326,9 @@ TacQueryBuilder::~TacQueryBuilder() = default;
 
 void TacQueryBuilder::SetSyntaxProvider(const TSyntaxProvider& provider)
 {
+    // The same dialect again leaves a statement read as it was typed.
+    if (provider == m_provider)
+        return;
     m_provider = provider;
     if (!m_model.isEmpty())
         changed(false);
@@ -358,13 +387,34 @@ bool TacQueryBuilder::SetSQL(const QString& sql)
             OnSQLError(error.message, error.position);
         return false;
     }
-    // Tables met again keep their place in the diagram.
-    for (Qb::Table& t : parsed.tables)
-        if (const Qb::Table* old = m_model.findTable(t.ref()))
-            t.position = old->position;
+    const Qb::TQueryModel before = m_model;
     m_model = parsed;
-    changed();
+    layOut(before);
+    // The statement stays as its writer gave it (comments, case, layout) until the diagram or
+    // the grid changes it.
+    m_sql = sql;
+    refreshViews(true);
     return true;
+}
+
+void TacQueryBuilder::layOut(const Qb::TQueryModel& before)
+{
+    // Rows of kBoxesPerRow boxes, each row below the tallest box of the row above; tables the
+    // diagram showed before keep their place.
+    double top = kDiagramMargin, rowHeight = 0;
+    for (int i = 0; i < m_model.tables.size(); ++i) {
+        if (i > 0 && i % kBoxesPerRow == 0) {
+            top += rowHeight + kRowGap;
+            rowHeight = 0;
+        }
+        Qb::Table& t = m_model.tables[i];
+        const double height = kRowHeight * (columnsOf(t.ref()).size() + 1) + 4;
+        rowHeight = std::max(rowHeight, height);
+        if (const Qb::Table* old = before.findTable(t.ref()))
+            t.position = old->position;
+        else
+            t.position = QPointF(kDiagramMargin + (i % kBoxesPerRow) * (kBoxWidth + kBoxGap), top);
+    }
 }
 
 void TacQueryBuilder::Clear()
@@ -387,7 +437,8 @@ QString TacQueryBuilder::AddTable(const QString& qualifiedName, QPointF position
     }
     if (position.isNull()) {
         const int n = int(m_model.tables.size());
-        position = QPointF(20 + (n % 4) * (kBoxWidth + 40), 20 + (n / 4) * 260);
+        position = QPointF(kDiagramMargin + (n % kBoxesPerRow) * (kBoxWidth + kBoxGap),
+                           kDiagramMargin + (n / kBoxesPerRow) * 260);
     }
     m_metadata.columns(schema, name); // a table that cannot be read is refused here
     const QString ref = m_model.addTable(schema, name, position);
@@ -580,6 +631,11 @@ bool TacQueryBuilder::TreePaneVisible() const
 void TacQueryBuilder::changed(bool grid)
 {
     m_sql = m_model.generate(m_provider);
+    refreshViews(grid);
+}
+
+void TacQueryBuilder::refreshViews(bool grid)
+{
     m_diagram->rebuild();
     if (grid)
         rebuildGrid();

@@ -56,10 +56,11 @@ public:
     void RefreshMetadata();
     QStringList tableList() const;
 
-    // The statement: the one written from the diagram, or the text given when it could not be read.
+    // The statement: the text given, until the diagram or the grid changes it; then the one
+    // written from the model (which keeps the comments and the case of names typed).
     QString SQL() const { return m_sql; }
-    // Reads a statement; false (after OnSQLError) when the text is no SELECT, which is then kept
-    // as given.
+    // Reads a statement into the diagram and keeps its text as given; false (after OnSQLError)
+    // when the text is no SELECT, which is then kept as given too.
     bool SetSQL(const QString& sql);
     void Clear();
 
@@ -92,9 +93,14 @@ public:
 
 private:
     friend class QueryDiagram;
+    // The model changed: writes the statement again and shows it.
     void changed(bool rebuildGrid = true);
+    // Shows the model in the diagram, the grid and the tree, and tells OnSQLUpdated.
+    void refreshViews(bool rebuildGrid);
     void rebuildGrid();
     void rebuildTree();
+    // Places the tables of a statement just read in rows, those of `before` where they were.
+    void layOut(const Qb::TQueryModel& before);
     void retranslate();
     void gridEdited(int row);
     // The database's columns of a table, for reading bare column names; empty when offline.

@@ -36,6 +36,26 @@ QString operatorText(Operator op)
     return {};
 }
 
+QString joinComments(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() ? b : a;
+    const QString all = a + QLatin1Char(' ') + b;
+    QList<SqlComment> found;
+    try {
+        // MySQL's rules know every kind of comment ("#" too).
+        tokenizeSql(all, SqlSyntax::MySQL, &found);
+    } catch (const SqlLexError&) {
+        return all;
+    }
+    QStringList blocks, lines;
+    for (const SqlComment& c : std::as_const(found)) {
+        const QString text = all.mid(c.pos, c.end - c.pos);
+        (text.startsWith(QLatin1String("/*")) ? blocks : lines) << text;
+    }
+    return (blocks + lines).join(QLatin1Char(' '));
+}
+
 QString aggregateText(Aggregate a)
 {
     switch (a) {
@@ -69,6 +89,13 @@ void TQueryModel::clear()
     verbatim.clear();
     leadingComment.clear();
     trailingComment.clear();
+    selectComment.clear();
+    groupComment.clear();
+    orderComment.clear();
+    withComment.clear();
+    compoundComment.clear();
+    tailComment.clear();
+    typedNames.clear();
 }
 
 QString TQueryModel::addTable(const QString& schema, const QString& name, QPointF position)
@@ -165,13 +192,39 @@ bool hasTopLevelOr(const QString& condition, SqlSyntax dialect)
     }
 }
 
-QString joinedConditions(const QStringList& conditions, const QString& separator, SqlSyntax dialect)
+// A comment at the end of a line: a line comment must end it, so comments only ever stand last.
+QString commented(const QString& text, const QString& comment)
 {
-    if (conditions.size() < 2)
-        return conditions.join(separator);
+    return comment.isEmpty() ? text : text + QLatin1Char(' ') + comment;
+}
+
+void addComment(QString& to, const QString& comment)
+{
+    to = joinComments(to, comment);
+}
+
+// A condition and the comments typed with it.
+struct Condition {
+    QString text;
+    QString comment;
+};
+
+// Conditions joined by `separator`; with `lineEnds`, each condition's comment ends its line,
+// otherwise all comments go to `comments` for the end of the one line.
+QString joinedConditions(const QList<Condition>& conditions, const QString& separator, SqlSyntax dialect,
+                         QString* comments = nullptr)
+{
     QStringList parts;
-    for (const QString& c : conditions)
-        parts << (hasTopLevelOr(c, dialect) ? QLatin1Char('(') + c + QLatin1Char(')') : c);
+    for (const Condition& c : conditions) {
+        QString text = conditions.size() > 1 && hasTopLevelOr(c.text, dialect)
+                           ? QLatin1Char('(') + c.text + QLatin1Char(')')
+                           : c.text;
+        if (comments)
+            addComment(*comments, c.comment);
+        else
+            text = commented(text, c.comment);
+        parts << text;
+    }
     return parts.join(separator);
 }
 
@@ -204,29 +257,38 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
         return verbatim;
     if (isEmpty())
         return {};
+    // A name as the dialect needs it, in the case it was typed when that reads the same.
+    auto ident = [&](const QString& name) -> QString {
+        const QString quoted = p.quoteIdentifier(name);
+        if (quoted == name) {
+            const auto typed = typedNames.constFind(name);
+            if (typed != typedNames.constEnd())
+                return *typed;
+        }
+        return quoted;
+    };
     auto tableSql = [&](const Table& t) -> QString {
         if (!t.derived.isEmpty()) {
             if (t.alias.isEmpty())
                 return t.derived;
-            QString s = t.derived + QLatin1Char(' ') + p.quoteIdentifier(t.alias);
+            QString s = t.derived + QLatin1Char(' ') + ident(t.alias);
             if (!t.derivedColumns.isEmpty())
                 s += QLatin1Char(' ') + t.derivedColumns;
             return s;
         }
-        QString s = t.schema.isEmpty() ? p.quoteIdentifier(t.name)
-                                       : p.quoteIdentifier(t.schema) + QLatin1Char('.') + p.quoteIdentifier(t.name);
+        QString s = t.schema.isEmpty() ? ident(t.name) : ident(t.schema) + QLatin1Char('.') + ident(t.name);
         if (!t.alias.isEmpty())
-            s += QLatin1Char(' ') + p.quoteIdentifier(t.alias);
+            s += QLatin1Char(' ') + ident(t.alias);
         return s;
     };
     auto qualifier = [&](const QString& ref) -> QString {
         const Table* t = findTable(ref);
         if (t && t->alias.isEmpty() && !t->schema.isEmpty())
-            return p.quoteIdentifier(t->schema) + QLatin1Char('.') + p.quoteIdentifier(t->name);
-        return p.quoteIdentifier(t ? t->ref() : ref);
+            return ident(t->schema) + QLatin1Char('.') + ident(t->name);
+        return ident(t ? t->ref() : ref);
     };
     auto columnSql = [&](const QString& table, const QString& column) -> QString {
-        const QString name = column == QLatin1String("*") ? column : p.quoteIdentifier(column);
+        const QString name = column == QLatin1String("*") ? column : ident(column);
         return table.isEmpty() ? name : qualifier(table) + QLatin1Char('.') + name;
     };
     auto expression = [&](const Column& c) -> QString {
@@ -241,32 +303,48 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
         return s;
     };
 
+    // Each select item on a line of its own, its comment at the end of the line.
     QStringList items;
+    QStringList itemComments;
     for (const Column& c : columns) {
         if (!c.output || !c.criterion.isEmpty())
             continue;
         QString item = expression(c);
         if (!c.alias.isEmpty())
-            item += QStringLiteral(" as ") + p.quoteIdentifier(c.alias);
+            item += QStringLiteral(" as ") + ident(c.alias);
         items << item;
+        itemComments << c.comment;
     }
     QString sql;
     if (!with.isEmpty())
-        sql += QStringLiteral("with ") + with + QLatin1Char('\n');
+        sql += commented(QStringLiteral("with ") + with, withComment) + QLatin1Char('\n');
     sql += QStringLiteral("select ");
     if (!selectPrefix.isEmpty())
         sql += selectPrefix + QLatin1Char(' ');
     if (distinct)
         sql += QStringLiteral("distinct ");
-    sql += items.isEmpty() ? QStringLiteral("*") : items.join(QStringLiteral(",\n  "));
+    if (items.isEmpty()) {
+        sql += commented(QStringLiteral("*"), selectComment);
+    } else {
+        addComment(itemComments[0], selectComment);
+        for (int i = 0; i < items.size(); ++i) {
+            const bool last = i + 1 == items.size();
+            sql += commented(items.at(i) + (last ? QString() : QStringLiteral(",")), itemComments.at(i));
+            if (!last)
+                sql += QStringLiteral("\n  ");
+        }
+    }
 
-    QStringList where, having, groupBy;
+    QList<Condition> where, having;
+    QStringList groupBy;
     // The first table opens the from clause; each next one is the first table left that a join
     // links to those already placed, with every join between them in its condition. A table
     // joined by a condition the diagram does not draw keeps its place, after the tables written
     // before it; a table no join reaches follows a comma when it was typed so, else a cross join.
+    // The from clause's lines, each with the comments that end it.
+    QList<Condition> fromLines;
     if (!tables.isEmpty())
-        sql += QStringLiteral("\nfrom ") + tableSql(tables.first());
+        fromLines << Condition{QStringLiteral("from ") + tableSql(tables.first()), tables.first().comment};
     // Commas stay commas beside outer joins, where a cross join would bind differently.
     bool keepCommas = false;
     for (const Table& t : tables)
@@ -296,40 +374,53 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
             }
         }
         const Table t = left.takeAt(pick);
-        QStringList conditions;
+        QList<Condition> conditions;
         for (const Join& j : links)
-            conditions << columnSql(j.leftTable, j.leftColumn) + QStringLiteral(" = ")
-                              + columnSql(j.rightTable, j.rightColumn);
+            conditions << Condition{columnSql(j.leftTable, j.leftColumn) + QStringLiteral(" = ")
+                                        + columnSql(j.rightTable, j.rightColumn),
+                                    j.comment};
+        QString line;
+        QString comment = t.comment;
         if (links.isEmpty() && !t.joinedByText()) {
-            sql += (t.comma && keepCommas ? QStringLiteral(",\n  ") : QStringLiteral("\n  cross join ")) + tableSql(t);
+            if (t.comma && keepCommas) {
+                fromLines.last().text += QLatin1Char(',');
+                line = tableSql(t);
+            } else {
+                line = QStringLiteral("cross join ") + tableSql(t);
+            }
         } else {
             JoinKind kind = t.joinKind;
             if (!links.isEmpty()) {
                 const Join& first = links.first();
                 kind = first.rightTable == t.ref() ? first.kind : mirrored(first.kind);
             }
-            sql += QStringLiteral("\n  ") + (t.natural ? QStringLiteral("natural ") : QString()) + joinKeyword(kind)
-                   + QLatin1Char(' ') + tableSql(t);
+            line = (t.natural ? QStringLiteral("natural ") : QString()) + joinKeyword(kind) + QLatin1Char(' ')
+                   + tableSql(t);
             if (!t.joinUsing.isEmpty() || t.natural) {
                 // Such a join takes no "on": drawn links to it are filters of the where clause.
                 if (!t.joinUsing.isEmpty())
-                    sql += QStringLiteral(" using ") + t.joinUsing;
+                    line += QStringLiteral(" using ") + t.joinUsing;
                 where << conditions;
             } else {
                 if (!t.joinOn.isEmpty())
-                    conditions << t.joinOn;
-                sql += QStringLiteral(" on ") + joinedConditions(conditions, QStringLiteral(" and "), p.dialect);
+                    conditions << Condition{t.joinOn, QString()};
+                line +=
+                    QStringLiteral(" on ") + joinedConditions(conditions, QStringLiteral(" and "), p.dialect, &comment);
             }
         }
+        fromLines << Condition{line, comment};
         placed.insert(t.ref());
     }
+    for (int i = 0; i < fromLines.size(); ++i)
+        sql += (i == 0 ? QStringLiteral("\n") : QStringLiteral("\n  "))
+               + commented(fromLines.at(i).text, fromLines.at(i).comment);
 
     QList<const Column*> sorted;
     for (const Column& c : columns) {
         if (c.op != Operator::None)
-            (c.aggregate == Aggregate::None ? where : having) << criterion(c);
+            (c.aggregate == Aggregate::None ? where : having) << Condition{criterion(c), c.criterionComment};
         if (!c.criterion.isEmpty())
-            (c.havingCriterion ? having : where) << c.criterion;
+            (c.havingCriterion ? having : where) << Condition{c.criterion, c.criterionComment};
         if (c.groupBy && c.aggregate == Aggregate::None && c.criterion.isEmpty())
             groupBy << expression(c);
         if (c.sort != SortOrder::None && c.criterion.isEmpty())
@@ -350,15 +441,15 @@ QString TQueryModel::statementSql(const TSyntaxProvider& p) const
     if (!where.isEmpty())
         sql += QStringLiteral("\nwhere ") + joinedConditions(where, QStringLiteral("\n  and "), p.dialect);
     if (!groupBy.isEmpty())
-        sql += QStringLiteral("\ngroup by ") + groupBy.join(QStringLiteral(", "));
+        sql += QStringLiteral("\ngroup by ") + commented(groupBy.join(QStringLiteral(", ")), groupComment);
     if (!having.isEmpty())
         sql += QStringLiteral("\nhaving ") + joinedConditions(having, QStringLiteral("\n  and "), p.dialect);
     if (!compound.isEmpty())
-        sql += QLatin1Char('\n') + compound;
+        sql += QLatin1Char('\n') + commented(compound, compoundComment);
     if (!orderBy.isEmpty())
-        sql += QStringLiteral("\norder by ") + orderBy.join(QStringLiteral(", "));
+        sql += QStringLiteral("\norder by ") + commented(orderBy.join(QStringLiteral(", ")), orderComment);
     if (!tail.isEmpty())
-        sql += QLatin1Char('\n') + tail;
+        sql += QLatin1Char('\n') + commented(tail, tailComment);
     return sql;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/querybuilder/sqldialect.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -65,6 +66,8 @@ struct Table {
     QString joinUsing;
     bool natural = false;
     bool comma = false;
+    // Comments typed with the table or its join, written at the end of its line.
+    QString comment;
     bool joinedByText() const { return !joinOn.isEmpty() || !joinUsing.isEmpty() || natural; }
     // How columns and joins refer to it: the alias, else the name.
     QString ref() const { return alias.isEmpty() ? name : alias; }
@@ -77,6 +80,7 @@ struct Join {
     QString rightTable;
     QString rightColumn;
     JoinKind kind = JoinKind::Inner; // Left keeps every row of the left table
+    QString comment;                 // typed with its condition, written at the end of its line
 };
 
 // A row of the column grid: an output column, a sort key or a criterion.
@@ -99,6 +103,10 @@ struct Column {
     bool havingCriterion = false;
     // Place in the order by list (1 first); 0 sorts after the numbered ones, in column order.
     int sortPosition = 0;
+    // Comments typed with the select item and with the condition, each written at the end of
+    // that one's line.
+    QString comment;
+    QString criterionComment;
 
     bool isDrawn() const { return expression.isEmpty() && criterion.isEmpty(); }
 };
@@ -133,6 +141,17 @@ public:
     // Comments before and after the statement, as typed ("-- sales by state").
     QString leadingComment;
     QString trailingComment;
+    // Comments typed in a clause, between its pieces, written at the end of its line: the select
+    // line (with its prefix), group by, order by, the with list, the union part and the tail.
+    QString selectComment;
+    QString groupComment;
+    QString orderComment;
+    QString withComment;
+    QString compoundComment;
+    QString tailComment;
+    // Names as typed without quotes, by the name the server reads ("NOME" for nome on
+    // PostgreSQL): written so again, so a statement keeps the case its writer gave it.
+    QHash<QString, QString> typedNames;
 
     bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && verbatim.isEmpty(); }
     void clear();
@@ -162,6 +181,10 @@ public:
 private:
     QString statementSql(const TSyntaxProvider& provider) const;
 };
+
+// Two runs of comments as one, to stand at the end of a line: block comments first, line
+// comments last, since a line comment runs to the end of its line.
+QString joinComments(const QString& a, const QString& b);
 
 QString operatorText(Operator op);
 QString aggregateText(Aggregate a);

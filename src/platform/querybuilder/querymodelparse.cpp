@@ -31,6 +31,7 @@ struct Span {
 
 struct SelectItem {
     Span expr;
+    int end = 0; // after the alias
     QString alias;
     bool star = false; // a bare "*"
 };
@@ -47,10 +48,12 @@ struct FromItem {
     Span usingList;      // "(a, b)"
     Span derivedColumns; // "(a, b)" after a derived table's alias
     bool first = false;
+    Span whole; // from its join words (after a comma) to the end of its condition
 };
 
 struct OrderItem {
     Span expr;
+    int end = 0; // after asc, desc, nulls first or last
     SortOrder sort = SortOrder::Asc;
 };
 
@@ -134,7 +137,7 @@ public:
         : m_sql(sql), m_provider(provider), m_lookup(lookup)
     {
         try {
-            m_t = tokenizeSql(sql, provider.dialect);
+            m_t = tokenizeSql(sql, provider.dialect, &m_comments);
         } catch (const SqlLexError& e) {
             throw Failure{e.message, e.pos};
         }
@@ -145,18 +148,20 @@ public:
         const int start = m_i;
         query(&m_cap);
         const Span whole{start, m_i};
-        acceptSymbol(";");
+        const bool semicolon = acceptSymbol(";");
         if (cur().kind != Tok::End)
             throw Failure{QStringLiteral("Unexpected \"%1\"").arg(cur().text), cur().pos};
         TQueryModel m;
-        if (m_cap.plain)
+        int trailFrom = m_i > 0 ? m_t.at(m_i - 1).end : 0;
+        if (m_cap.plain) {
+            trailFrom = placeComments(whole.end, semicolon, trailFrom);
             m = build();
-        else
+        } else {
             m.verbatim = text(whole);
+        }
         // Comments around the statement stay with it.
         m.leadingComment = m_sql.left(m_t.first().pos).trimmed();
-        const int last = m_i > 0 ? m_t.at(m_i - 1).end : 0;
-        m.trailingComment = m_sql.mid(last).trimmed();
+        m.trailingComment = m_sql.mid(trailFrom).trimmed();
         return m;
     }
 
@@ -209,7 +214,15 @@ private:
             throw Failure{QStringLiteral("Name expected"), cur().pos};
         return nameOf(m_t.at(m_i++));
     }
-    QString nameOf(const SqlToken& t) const { return t.kind == Tok::Word ? m_provider.foldUnquoted(t.text) : t.text; }
+    QString nameOf(const SqlToken& t) const
+    {
+        if (t.kind != Tok::Word)
+            return t.text;
+        const QString folded = m_provider.foldUnquoted(t.text);
+        if (folded != t.text && !m_typedNames.contains(folded))
+            m_typedNames.insert(folded, t.text);
+        return folded;
+    }
     QString text(const Span& s) const
     {
         if (s.isEmpty())
@@ -294,6 +307,7 @@ private:
                     if (cap)
                         cap->orderDrawable = false;
                 }
+                item.end = m_i;
                 if (cap)
                     cap->order << item;
             } while (acceptSymbol(","));
@@ -433,6 +447,7 @@ private:
             } else if (cur().kind == Tok::String && m_provider.dialect == SqlSyntax::MySQL) {
                 item.alias = stringAlias();
             }
+            item.end = m_i;
             if (cap)
                 cap->items << item;
         } while (acceptSymbol(","));
@@ -484,18 +499,23 @@ private:
     {
         FromItem first;
         first.first = true;
+        first.whole.begin = m_i;
         tableRef(first);
+        first.whole.end = m_i;
         if (cap)
             cap->from << first;
         for (;;) {
             FromItem item;
             if (acceptSymbol(",")) {
                 item.comma = true;
+                item.whole.begin = m_i;
                 tableRef(item);
+                item.whole.end = m_i;
                 if (cap)
                     cap->from << item;
                 continue;
             }
+            item.whole.begin = m_i;
             item.natural = acceptWord("natural");
             if (acceptWord("cross")) {
                 if (acceptWord("apply")) {
@@ -542,6 +562,7 @@ private:
                     throw Failure{QStringLiteral("\"on\" expected"), cur().pos};
                 }
             }
+            item.whole.end = m_i;
             if (cap)
                 cap->from << item;
         }
@@ -1046,6 +1067,101 @@ private:
         expectSymbol(")");
     }
 
+    // ---- Comments ------------------------------------------------------------------------------
+    // The index of the first token after a comment.
+    int gapOf(const SqlComment& c) const
+    {
+        const auto it =
+            std::lower_bound(m_t.begin(), m_t.end(), c.end, [](const SqlToken& t, int at) { return t.pos < at; });
+        return int(it - m_t.begin());
+    }
+
+    bool sameLine(int from, int to) const
+    {
+        for (int i = from; i < to; ++i)
+            if (m_sql.at(i) == QLatin1Char('\n') || m_sql.at(i) == QLatin1Char('\r'))
+                return false;
+        return true;
+    }
+
+    // The pieces of the main SELECT that comments can belong to.
+    QList<Span> pieces() const
+    {
+        QList<Span> out{m_cap.with, m_cap.prefix, m_cap.compound, m_cap.tail};
+        for (const SelectItem& i : m_cap.items)
+            out << Span{i.expr.begin, i.end};
+        for (const FromItem& f : m_cap.from)
+            out << f.whole;
+        out << m_cap.where << m_cap.groupBy << m_cap.having;
+        for (const OrderItem& o : m_cap.order)
+            out << Span{o.expr.begin, o.end};
+        out.removeIf([](const Span& p) { return p.isEmpty(); });
+        return out;
+    }
+
+    // Gives each comment inside the statement (tokens before `end`, or before the semicolon) to
+    // a piece: the one it stands in; else the piece before it when it follows on that piece's line;
+    // else the piece after it. Comments after the statement on its last line belong to its last
+    // piece. Returns where the comments after the statement begin.
+    int placeComments(int end, bool semicolon, int trailFrom)
+    {
+        const QList<Span> all = pieces();
+        if (all.isEmpty())
+            return trailFrom;
+        int lastGap = -1;
+        int lineFrom = 0; // where the line of a comment that follows a piece is looked for
+        for (const SqlComment& c : std::as_const(m_comments)) {
+            const int g = gapOf(c);
+            // A comment after another on the line of the same token follows it there.
+            if (g != lastGap)
+                lineFrom = g > 0 ? m_t.at(g - 1).end : 0;
+            lastGap = g;
+            if (g == 0 || (g > end && semicolon))
+                continue; // before the statement, or after its semicolon
+            if (g >= end && !semicolon) {
+                // After the last token: on its line, it belongs to the last piece.
+                if (!sameLine(trailFrom, c.pos))
+                    continue;
+                trailFrom = c.end;
+            }
+            const Span* in = nullptr;
+            const Span* before = nullptr;
+            const Span* after = nullptr;
+            for (const Span& p : all) {
+                if (p.begin < g && g < p.end)
+                    in = &p;
+                if (p.end <= g && (!before || p.end > before->end))
+                    before = &p;
+                if (p.begin >= g && (!after || p.begin < after->begin))
+                    after = &p;
+            }
+            const bool follows = before && sameLine(lineFrom, c.pos);
+            if (follows)
+                lineFrom = c.end;
+            const Span* owner = in ? in : (follows || !after) ? before : after;
+            if (owner)
+                m_pieceComments[owner->begin] << std::pair<int, QString>{g, m_sql.mid(c.pos, c.end - c.pos)};
+        }
+        return trailFrom;
+    }
+
+    // The comments of a piece, less those inside the spans written back as typed (which keep them).
+    QString attached(const Span& piece, const QList<Span>& kept = {}) const
+    {
+        if (piece.isEmpty())
+            return {}; // no such piece (it would share its first token with the next one)
+        QString out;
+        for (const auto& [g, comment] : m_pieceComments.value(piece.begin)) {
+            const bool inKept =
+                std::any_of(kept.begin(), kept.end(), [g = g](const Span& k) { return k.begin < g && g < k.end; });
+            if (!inKept)
+                out = joinComments(out, comment);
+        }
+        return out;
+    }
+
+    static void addComment(QString& to, const QString& comment) { to = joinComments(to, comment); }
+
     // ---- Building the model ------------------------------------------------------------------
     struct RawColumn {
         QStringList parts; // [[schema.]table.]column, the last "*" for all columns
@@ -1248,12 +1364,13 @@ private:
         return expressionFor(text(s));
     }
 
-    void addCriterionText(const QString& condition, bool having)
+    void addCriterionText(const QString& condition, bool having, const QString& comment)
     {
         Column c;
         c.output = false;
         c.criterion = condition;
         c.havingCriterion = having;
+        c.criterionComment = comment;
         m_model.columns << c;
     }
 
@@ -1333,6 +1450,7 @@ private:
                     }
                     c->op = op;
                     c->value = value;
+                    addComment(c->criterionComment, attached(s));
                     return;
                 }
                 // t.a = u.b between two tables of inner joins: a join of the diagram.
@@ -1340,19 +1458,24 @@ private:
                 QString rTable, rColumn;
                 if (whereJoins && op == Operator::Equal && agg == Aggregate::None && columnRef(right, rr)
                     && rr.parts.last() != QLatin1String("*") && resolve(rr, rTable, rColumn) && rTable != table) {
+                    const qsizetype before = m_model.joins.size();
                     m_model.addJoin(Join{table, column, rTable, rColumn, JoinKind::Inner});
+                    if (m_model.joins.size() > before)
+                        m_model.joins.last().comment = attached(s);
                     return;
                 }
             }
         }
-        addCriterionText(text(s), having);
+        addCriterionText(text(s), having, attached(s, {s}));
     }
 
     TQueryModel build()
     {
         TQueryModel& m = m_model;
         m.with = text(m_cap.with);
+        m.withComment = attached(m_cap.with, {m_cap.with});
         m.selectPrefix = text(m_cap.prefix);
+        m.selectComment = attached(m_cap.prefix, {m_cap.prefix});
         m.distinct = m_cap.distinct;
 
         // Tables first: columns are read against them.
@@ -1388,15 +1511,24 @@ private:
         for (int n = 0; n < m_cap.from.size(); ++n) {
             const FromItem& f = m_cap.from.at(n);
             QStringList rest;
+            QList<Span> kept{f.usingList, f.derivedColumns};
+            if (f.derived)
+                kept << f.name;
             for (const Span& s : f.on)
-                if (!joinLink(s, n, f.kind))
+                if (!joinLink(s, n, f.kind)) {
                     rest << text(s);
+                    kept << s;
+                }
             m.tables[n].joinOn = rest.join(QStringLiteral(" and "));
+            m.tables[n].comment = attached(f.whole, kept);
         }
 
         for (const SelectItem& item : m_cap.items) {
-            if (item.star && m_cap.items.size() == 1)
+            const Span range{item.expr.begin, item.end};
+            if (item.star && m_cap.items.size() == 1) {
+                addComment(m.selectComment, attached(range));
                 break; // select *: no columns chosen
+            }
             Column c;
             RawColumn r;
             Aggregate agg = Aggregate::None;
@@ -1413,25 +1545,30 @@ private:
                 c.expression = text(item.expr);
             }
             c.alias = item.alias;
+            c.comment = attached(range, c.expression.isEmpty() ? QList<Span>{} : QList<Span>{item.expr});
             m.columns << c;
         }
         for (const Span& s : m_cap.where)
             addCondition(s, false, allInner);
         for (const Span& g : m_cap.groupBy) {
-            Column& c = cellFor(g);
-            if (c.aggregate != Aggregate::None) {
-                Column& e = expressionFor(text(g));
-                e.groupBy = true;
+            Column* drawn = drawnCellFor(g);
+            if (!drawn || drawn->aggregate != Aggregate::None) {
+                expressionFor(text(g)).groupBy = true;
+                addComment(m.groupComment, attached(g, {g}));
             } else {
-                c.groupBy = true;
+                drawn->groupBy = true;
+                addComment(m.groupComment, attached(g));
             }
         }
         for (const Span& s : m_cap.having)
             addCondition(s, true, false);
         m.compound = text(m_cap.compound);
+        m.compoundComment = attached(m_cap.compound, {m_cap.compound});
         if (!m.compound.isEmpty() || !m_cap.orderDrawable) {
             // The order of a union names its result's columns: kept as typed.
             m.orderText = text(m_cap.orderWhole);
+            for (const OrderItem& o : m_cap.order)
+                addComment(m.orderComment, attached(Span{o.expr.begin, o.end}, {m_cap.orderWhole}));
         } else {
             int position = 0;
             for (const OrderItem& o : m_cap.order) {
@@ -1450,18 +1587,24 @@ private:
                     if (c && c->sort != SortOrder::None)
                         c = nullptr;
                 }
+                const Span range{o.expr.begin, o.end};
                 if (!c) {
                     Column key;
                     key.expression = text(o.expr);
                     key.output = false;
                     m.columns << key;
                     c = &m.columns.last();
+                    addComment(m.orderComment, attached(range, {o.expr}));
+                } else {
+                    addComment(m.orderComment, attached(range));
                 }
                 c->sort = o.sort;
                 c->sortPosition = ++position;
             }
         }
         m.tail = text(m_cap.tail);
+        m.tailComment = attached(m_cap.tail, {m_cap.tail});
+        m.typedNames = m_typedNames;
         return m;
     }
 
@@ -1508,6 +1651,10 @@ private:
     int m_depth = 0;
     bool m_noIn = false;                           // reading a function's argument
     mutable QHash<QString, QStringList> m_columns; // per table ref
+    QList<SqlComment> m_comments;
+    // The comments of each piece, by the piece's first token: where each stands and its text.
+    QHash<int, QList<std::pair<int, QString>>> m_pieceComments;
+    mutable QHash<QString, QString> m_typedNames; // name as read -> as typed
     Capture m_cap;
     TQueryModel m_model;
 };

@@ -22,7 +22,10 @@ bool bracketQuotes(SqlSyntax d)
 class Lexer
 {
 public:
-    Lexer(const QString& s, SqlSyntax d) : m_s(s), m_n(int(s.size())), m_dialect(d) {}
+    Lexer(const QString& s, SqlSyntax d, QList<SqlComment>* comments)
+        : m_s(s), m_n(int(s.size())), m_dialect(d), m_comments(comments)
+    {
+    }
 
     QList<SqlToken> run()
     {
@@ -48,9 +51,11 @@ private:
             const QChar c = m_s.at(m_i);
             const bool lineComment = (c == QLatin1Char('-') && at(m_i + 1) == QLatin1Char('-'))
                                      || (c == QLatin1Char('#') && m_dialect == SqlSyntax::MySQL);
+            const int start = m_i;
             if (lineComment) {
-                while (m_i < m_n && m_s.at(m_i) != QLatin1Char('\n'))
+                while (m_i < m_n && m_s.at(m_i) != QLatin1Char('\n') && m_s.at(m_i) != QLatin1Char('\r'))
                     ++m_i;
+                note(start);
                 continue;
             }
             if (c == QLatin1Char('/') && at(m_i + 1) == QLatin1Char('*')) {
@@ -58,10 +63,17 @@ private:
                 if (close < 0)
                     fail(QStringLiteral("Unterminated comment"), m_i);
                 m_i = close + 2;
+                note(start);
                 continue;
             }
             return true;
         }
+    }
+
+    void note(int start)
+    {
+        if (m_comments)
+            m_comments->append(SqlComment{start, m_i});
     }
 
     void add(TokenKind kind, int start, const QString& text = QString())
@@ -218,15 +230,16 @@ private:
     const QString& m_s;
     const int m_n;
     const SqlSyntax m_dialect;
+    QList<SqlComment>* m_comments;
     int m_i = 0;
     QList<SqlToken> m_out;
 };
 
 } // namespace
 
-QList<SqlToken> tokenizeSql(const QString& sql, SqlSyntax dialect)
+QList<SqlToken> tokenizeSql(const QString& sql, SqlSyntax dialect, QList<SqlComment>* comments)
 {
-    return Lexer(sql, dialect).run();
+    return Lexer(sql, dialect, comments).run();
 }
 
 } // namespace Qb

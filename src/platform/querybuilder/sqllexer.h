@@ -34,8 +34,15 @@ struct SqlLexError {
     int pos = 0;
 };
 
+// A comment between tokens: where it stands in the text ("-- ..." ends before its line break).
+struct SqlComment {
+    int pos = 0;
+    int end = 0;
+};
+
 // The text's tokens in the dialect (backslash escapes in MySQL strings, [names] where the
-// dialect quotes so, '#' comments in MySQL), ending with an End token. Raises SqlLexError.
-QList<SqlToken> tokenizeSql(const QString& sql, SqlSyntax dialect);
+// dialect quotes so, '#' comments in MySQL), ending with an End token; the comments skipped go to
+// `comments` when given. Raises SqlLexError.
+QList<SqlToken> tokenizeSql(const QString& sql, SqlSyntax dialect, QList<SqlComment>* comments = nullptr);
 
 } // namespace Qb

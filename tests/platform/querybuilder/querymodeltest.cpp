@@ -164,12 +164,13 @@ TEST(QueryModel, ReadsHandWrittenFormsIntoTheModel)
                              "p.CLIENTE_ID\nwhere p.TOTAL <> -5"));
 }
 
+// Unquoted names are read as the server reads them (folded to its case) and written as typed.
 TEST(QueryModel, UnquotedNamesAreReadInTheCaseTheServerFoldsTo)
 {
     const QString sql = QStringLiteral("select c.nome, \"Mixed\".x from clientes c, \"Mixed\" where c.uf = :uf");
     const std::pair<SqlSyntax, const char*> cases[] = {
         {SqlSyntax::Firebird,
-         "select C.NOME,\n  \"Mixed\".X\nfrom CLIENTES C\n  cross join \"Mixed\"\nwhere C.UF = :uf"},
+         "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
         {SqlSyntax::PostgreSQL,
          "select c.nome,\n  \"Mixed\".x\nfrom clientes c\n  cross join \"Mixed\"\nwhere c.uf = :uf"},
         {SqlSyntax::SQLite, "select c.nome,\n  Mixed.x\nfrom clientes c\n  cross join Mixed\nwhere c.uf = :uf"},
@@ -179,6 +180,7 @@ TEST(QueryModel, UnquotedNamesAreReadInTheCaseTheServerFoldsTo)
         TQueryModel m;
         ParseError error;
         ASSERT_TRUE(TQueryModel::parse(sql, m, error, p)) << error.message.toStdString();
+        EXPECT_EQ(m.tables.first().name, p.foldUnquoted(QStringLiteral("clientes")));
         EXPECT_EQ(m.generate(p).toStdString(), std::string(expected));
     }
 }
@@ -237,10 +239,10 @@ const ReadCase kRead[] = {
      "WHERE p.EMISSAO BETWEEN :INI AND :FIM AND c.ID IN (SELECT r.CLIENTE_ID FROM ROTAS r WHERE r.ATIVA = 'S')\n"
      "GROUP BY c.NOME HAVING SUM(p.TOTAL) > 100 AND COUNT(*) > 2 ORDER BY 2 DESC",
      2, 1, 3, 1, 2,
-     "select C.NOME,\n  sum(P.TOTAL) as TOTAL\nfrom CLIENTES C\n  inner join PEDIDOS P on P.CLIENTE_ID = C.ID\n"
+     "select c.NOME,\n  sum(p.TOTAL) as TOTAL\nfrom CLIENTES c\n  inner join PEDIDOS p on p.CLIENTE_ID = c.ID\n"
      "where p.EMISSAO BETWEEN :INI AND :FIM\n"
-     "  and c.ID IN (SELECT r.CLIENTE_ID FROM ROTAS r WHERE r.ATIVA = 'S')\ngroup by C.NOME\n"
-     "having sum(P.TOTAL) > 100\n  and count(*) > 2\norder by 2 desc"},
+     "  and c.ID IN (SELECT r.CLIENTE_ID FROM ROTAS r WHERE r.ATIVA = 'S')\ngroup by c.NOME\n"
+     "having sum(p.TOTAL) > 100\n  and count(*) > 2\norder by 2 desc"},
     {"exists, not, case, cast, extract, concatenation, :: casts", SqlSyntax::PostgreSQL,
      "select case when x.a > 1 then 'big' else 'small' end as size, cast(x.b as varchar(10)), extract(year from x.d),\n"
      "  x.n || ' - ' || x.m\nfrom x\nwhere x.d::date = '2024-01-01'::date and not exists (select 1 from y where y.id = "
@@ -263,7 +265,7 @@ const ReadCase kRead[] = {
      "select a.nome from a left join b on b.id = a.b_id and b.ativo = 1 where a.x = 1 or a.y = 2", 2, 1, 1, 0, 1,
      "select a.nome\nfrom a\n  left outer join b on b.id = a.b_id and b.ativo = 1\nwhere a.x = 1 or a.y = 2"},
     {"Firebird first and skip", SqlSyntax::Firebird, "select first 10 skip 2 t.a from t for update", 1, 0, 1, 0, 0,
-     "select first 10 skip 2 T.A\nfrom T\nfor update"},
+     "select first 10 skip 2 t.a\nfrom t\nfor update"},
     {"MySQL backslash string", SqlSyntax::MySQL, "select t.a from t where t.b = 'it\\'s'", 1, 0, 2, 0, 0,
      "select t.a\nfrom t\nwhere t.b = 'it\\'s'"},
     {"a union in parentheses is kept whole", SqlSyntax::SQLite, "(select 1) union (select 2)", 0, 0, 0, 0, 0,
@@ -319,10 +321,10 @@ TEST(QueryModel, TheTypedSortOrderIsKeptAndGridSortsFollowIt)
                                    m, error, p, catalogue))
         << error.message.toStdString();
     EXPECT_EQ(countColumns(m, [](const Column& x) { return x.isDrawn(); }), 3);
-    EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by P.SITUACAO, P.NUMERO"))) << m.generate(p).toStdString();
+    EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by p.SITUACAO, p.NUMERO"))) << m.generate(p).toStdString();
     // A sort chosen afterwards in the grid comes after the typed ones.
     m.columns[2].sort = SortOrder::Desc;
-    EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by P.SITUACAO, P.NUMERO, C.NOME desc")));
+    EXPECT_TRUE(m.generate(p).endsWith(QStringLiteral("order by p.SITUACAO, p.NUMERO, c.NOME desc")));
     // A bare name the catalogue finds in both tables, or in none, stays as typed.
     ASSERT_TRUE(TQueryModel::parse(
         QStringLiteral("select ID, ZZ from PEDIDOS p, CLIENTES c where p.CLIENTE_ID = c.ID"), m, error, p,
@@ -385,4 +387,78 @@ TEST(QueryModel, DialectCodesAndQuoting)
     EXPECT_EQ(TSyntaxProvider::criterionValue(QStringLiteral(":p\n")), QStringLiteral(":p"));
     EXPECT_EQ(TSyntaxProvider{SqlSyntax::PostgreSQL}.quoteQualified(QStringLiteral("vendas.Metas")),
               QStringLiteral("vendas.\"Metas\""));
+}
+
+namespace {
+
+struct RewriteCase {
+    const char* name;
+    SqlSyntax dialect;
+    const char* typed;
+    void (*change)(TQueryModel&); // what the diagram or the grid changed
+    const char* written;
+};
+
+void sortFirst(TQueryModel& m)
+{
+    m.columns[0].sort = SortOrder::Asc;
+}
+void aliasFirst(TQueryModel& m)
+{
+    m.columns[0].alias = QStringLiteral("total");
+}
+
+// Statements with comments between their pieces and names in the writer's case, written again
+// after a change: each comment ends the line of the piece it stood with, every name keeps its
+// case where the server reads it the same.
+const RewriteCase kRewrite[] = {
+    {"a comment per clause", SqlSyntax::SQLite,
+     "select NOME, -- the name\n       UF /* state */\nfrom CLIENTES\nwhere UF = 'SP' -- only SP\n", sortFirst,
+     "select CLIENTES.NOME, -- the name\n  CLIENTES.UF /* state */\nfrom CLIENTES\nwhere CLIENTES.UF = 'SP' -- only "
+     "SP\n"
+     "order by CLIENTES.NOME"},
+    {"joins, group and order", SqlSyntax::SQLite,
+     "select c.nome, count(*) as n /* how many */\nfrom clientes c -- the customers\n"
+     "  join pedidos p on p.cliente_id = c.id -- their orders\ngroup by c.nome -- one row each\n"
+     "order by 2 desc -- most first",
+     aliasFirst,
+     "select c.nome as total,\n  count(*) as n /* how many */\nfrom clientes c -- the customers\n"
+     "  inner join pedidos p on p.cliente_id = c.id -- their orders\ngroup by c.nome -- one row each\n"
+     "order by 2 desc -- most first"},
+    // A comma after a commented table goes before the comment, which must end its line.
+    {"a comment before a comma", SqlSyntax::SQLite, "select a.x from a -- first\n, b left join c on c.id = b.id",
+     aliasFirst, "select a.x as total\nfrom a, -- first\n  b\n  left outer join c on c.id = b.id"},
+    // A comment inside what is written back as typed stays there, once.
+    {"inside a kept expression", SqlSyntax::SQLite, "select sum(t.a /* net */ * 2) as s -- sum\nfrom t", aliasFirst,
+     "select sum(t.a /* net */ * 2) as total -- sum\nfrom t"},
+    {"on its own line, with what follows", SqlSyntax::SQLite,
+     "select t.a,\n-- the second\nt.b\nfrom t\n-- only recent ones\nwhere t.d > 5", sortFirst,
+     "select t.a,\n  t.b -- the second\nfrom t\nwhere t.d > 5 -- only recent ones\norder by t.a"},
+    // PostgreSQL reads unquoted names in lower case, Firebird in upper: the typed case stays.
+    {"upper case on PostgreSQL", SqlSyntax::PostgreSQL, "select NOME as \"Nome\", X from CLIENTES where UF = :uf",
+     sortFirst,
+     "select CLIENTES.NOME as \"Nome\",\n  CLIENTES.X\nfrom CLIENTES\nwhere CLIENTES.UF = :uf\norder by CLIENTES.NOME"},
+    {"lower case on Firebird", SqlSyntax::Firebird, "select c.nome from clientes c where c.uf = :uf", sortFirst,
+     "select c.nome\nfrom clientes c\nwhere c.uf = :uf\norder by c.nome"},
+};
+
+} // namespace
+
+TEST(QueryModel, CommentsAndTheTypedCaseSurviveAChange)
+{
+    for (const RewriteCase& c : kRewrite) {
+        SCOPED_TRACE(c.name);
+        const TSyntaxProvider p{c.dialect, {}};
+        TQueryModel m;
+        ParseError error;
+        ASSERT_TRUE(TQueryModel::parse(QString::fromUtf8(c.typed), m, error, p))
+            << error.message.toStdString() << " at " << error.position;
+        c.change(m);
+        const QString written = m.generate(p);
+        EXPECT_EQ(written.toStdString(), std::string(c.written));
+        // What is written reads again into the same statement.
+        TQueryModel again;
+        ASSERT_TRUE(TQueryModel::parse(written, again, error, p)) << error.message.toStdString();
+        EXPECT_EQ(again.generate(p), written);
+    }
 }
