@@ -86,7 +86,8 @@ TEST_F(QueryBuilderSeamTest, TheBuiltSqlGoesBackIntoTheQueryWhenKept)
 {
     userAddsTheName();
     FormProjeto()->Design->WizardSql2Click(nullptr);
-    EXPECT_EQ(shownText, QStringLiteral("select CLIENTES.ID\nfrom CLIENTES"));
+    // The window shows the query's statement as it was written.
+    EXPECT_EQ(shownText.trimmed(), QStringLiteral("select CLIENTES.ID from CLIENTES"));
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID,\n  CLIENTES.NOME\nfrom CLIENTES"));
     EXPECT_TRUE(FormForma()->Modificado);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -26,6 +26,9 @@ namespace {
 // A field's display width is counted in characters of about this many pixels.
 constexpr int kCharWidth = 7;
 constexpr int kMinColumnWidth = 40;
+// A column declared this wide or less keeps its declared width (room to type into); a wider one
+// is cut to what its data needs, but never below this.
+constexpr int kShortColumnWidth = 200;
 // The rows measured for a column's width: enough to see its data, few enough for a large result.
 constexpr int kWidthSampleRows = 200;
 // Room beside a cell's text (its margins and the grid line).
@@ -450,6 +453,8 @@ void TDBGrid::rebuild()
 int TDBGrid::fittedWidth(int column, TField* field) const
 {
     const int declared = std::max(kMinColumnWidth, field->DisplayWidth() * kCharWidth);
+    if (declared <= kShortColumnWidth)
+        return declared;
     const QFontMetrics metrics(tableView()->font());
     int needed = metrics.horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     const int rows = std::min(m_model->rowCount({}), kWidthSampleRows);
@@ -458,10 +463,10 @@ int TDBGrid::fittedWidth(int column, TField* field) const
         for (QStringView line : QStringView(text).split(QLatin1Char('\n')))
             needed = std::max(needed, metrics.horizontalAdvance(line.toString()));
     }
-    needed += kCellPadding;
+    needed = std::max(needed + kCellPadding, kShortColumnWidth);
     const QScreen* screen = tableView()->screen();
     const int screenShare = screen ? screen->availableGeometry().width() / kScreenShare : kFallbackMaxWidth;
-    return std::clamp(std::min(declared, needed), kMinColumnWidth, std::max(kMinColumnWidth, screenShare));
+    return std::clamp(std::min(declared, needed), kMinColumnWidth, std::max(kShortColumnWidth, screenShare));
 }
 
 void TDBGrid::showCurrentRow()

@@ -184,8 +184,8 @@ public:
 private:
     friend class DBGridModel;
     void rebuild();
-    // The width of a column that has none of its own: its field's display width, capped to
-    // what its title and its first rows need and to a share of the screen.
+    // The width of a column that has none of its own: its field's display width; a long one
+    // capped to what its title and its first rows need and to a share of the screen.
     int fittedWidth(int column, TField* field) const;
     void showCurrentRow();
     // Puts the text of a cell editor still open into its field, as the record is posted.

@@ -206,9 +206,11 @@ TEST_F(DBControlsTest, GridColumnsFitTheirDataWithinTheScreen)
     QTableView* view = grid->tableView();
     const QFontMetrics metrics(view->font());
     const int screen = view->screen()->availableGeometry().width();
-    // Short values: as wide as the title "CURTA" needs, not 2000 characters.
+    // Short values in a long column: 200 pixels, room enough for its title, not 2000 characters.
     EXPECT_GE(view->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("CURTA")));
-    EXPECT_LT(view->columnWidth(1), 100);
+    EXPECT_EQ(view->columnWidth(1), 200);
+    // A short column keeps its declared width.
+    EXPECT_EQ(view->columnWidth(0), query->FieldByName(QStringLiteral("ID"))->DisplayWidth() * 7);
     // A long value: a third of the screen at most.
     EXPECT_LE(view->columnWidth(2), screen / 3);
     EXPECT_GT(view->columnWidth(2), 100);
