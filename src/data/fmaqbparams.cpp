@@ -165,6 +165,9 @@ TfmAQBParams::TfmAQBParams(TComponent* AOwner) : TForm(AOwner)
         auto* l = new TLabel(this);
         l->SetName(QLatin1String(name));
         l->SetParent(pnlHeader);
+        // The rows' editors take a column's place and width from its title: a title that
+        // shrank to its text ("Valor") would leave the value editor too narrow for a date.
+        l->SetAutoSize(false);
         l->SetCaption(QLatin1String(text));
         l->SetBounds(left, 4, width, 15);
         return l;

@@ -6,6 +6,8 @@ import os
 import re
 import sqlite3
 
+from test_readme_start import _login, _readme_settings
+
 STRINGS = r"^Strings"
 # The wizard (the query builder) is captioned with the product title alone.
 WIZARD = r"^Tessary Report Tool$"
@@ -154,3 +156,60 @@ def test_menu_keys_right_after_the_wizard_and_its_question_close(s):
 
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+PARAMETERS = r"^Valores dos Parâmetros da Consulta$"
+# The parameter dialog's first row, in its client coordinates: below the 22-pixel header, 23
+# pixels high; its value editor starts at the "Valor" column, x 356.
+PARAMETER_ROW = (22, 45)
+VALUE_COLUMN = 356
+
+
+def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
+    """In Portuguese (the README's start), the wizard asks the value of a date parameter; the
+    date typed into its "Valor" editor fits the editor."""
+    app, desktop = s.app, s.desktop
+    _readme_settings(app)
+    _login(s)
+    app.menu("a", "n")
+    desktop.key("Return")                       # Relatório Simples
+    app.move_property_editor()
+    app.place("Dados Acesso", 5, 923, 131)     # Query1
+    icon = app.form_point(934, 142)
+    _popup_item(s, icon, 2)                     # Editar SQL
+    strings = app.activate(STRINGS)
+    desktop.click(*_client_point(s, strings, 200, 150))
+    desktop.type("select NUMERO from PEDIDOS where DATA_PEDIDO < :data")
+    desktop.click(*_client_point(s, strings, *STRINGS_OK))
+    desktop.wait_window_gone(STRINGS)
+    app.activate()
+    _popup_item(s, icon, 3)                     # Sql-Wizard
+    wizard = app.activate(WIZARD)
+    desktop.click(*_client_point(s, wizard, *WIZARD_RUN))
+    dialog = app.activate(PARAMETERS)
+    x, y, w, _ = desktop.geometry(dialog)
+    row_top, row_bottom = y + PARAMETER_ROW[0], y + PARAMETER_ROW[1]
+    desktop.click(x + VALUE_COLUMN + 8, (row_top + row_bottom) // 2)
+    desktop.type("01/03/2025")
+    look = desktop.pixels("typed")
+    inked = [xx for xx in range(x + VALUE_COLUMN, x + w)
+             if any(sum(look(xx, yy)) < 250 for yy in range(row_top + 5, row_bottom - 5))]
+    s.check(inked and inked[-1] - inked[0] >= 55,
+            "the typed date is seen whole: ink from x %r to %r" % (inked[:1], inked[-1:]))
+    desktop.key("Return")                       # OK: the query runs with the date
+    desktop.wait_window_gone(PARAMETERS)
+    s.check(not desktop.windows(r"^SQL"), "no SQL error box after the run")
+    # OK and its save question, answered yes, write the statement into the query.
+    app.activate(WIZARD)
+    desktop.click(*_client_point(s, wizard, *WIZARD_BACK))
+    desktop.click(*_client_point(s, wizard, *WIZARD_OK))
+    app.activate(QUESTION)
+    desktop.key("Return")
+    desktop.wait_window_gone(WIZARD)
+    path = os.path.join(app.reports_dir, "parametro.qvx")
+    app.save_as(path)
+    s.check(":data" in app.read_report(path).text, "the saved query keeps its parameter")
+    app.close_report()
+    desktop.wait_window_gone(app.PROPERTY_EDITOR)
+    app.menu("a", "s")                          # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")

@@ -7,6 +7,7 @@
 #include "platform/controls/checkbox.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/label.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/datasource.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -442,6 +444,19 @@ INSTANTIATE_TEST_SUITE_P(Backends, QueryBuilderWindowTest,
                                     : info.param == Backend::PostgreSQL ? "PostgreSQL"
                                                                         : "Firebird";
                          });
+
+// A value column titled in another language ("Valor") keeps its width: a date typed in a row's
+// editor is seen whole.
+TEST(QueryBuilderWindow, TheValueEditorIsWideEnoughForADate)
+{
+    TfmAQBParams dialog;
+    dialog.lbValue->SetCaption(QStringLiteral("Valor"));
+    TWinControl* editor = TfmAQBParams::editorOf(dialog.addRow({QStringLiteral("d"), Db::ftDate, {}, {}, {}}, 0));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Width(), dialog.lbValue->Width() - 5);
+    const QFontMetrics metrics(editor->widget()->font());
+    EXPECT_GT(editor->Width(), metrics.horizontalAdvance(QStringLiteral("01/03/2025")) + 10);
+}
 
 TEST(QueryBuilderWindow, DialectFollowsTheConnectionsProtocol)
 {

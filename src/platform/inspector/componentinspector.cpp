@@ -310,6 +310,9 @@ public:
             dots->setText(QStringLiteral("..."));
             layout->addWidget(line, 1);
             layout->addWidget(dots);
+            // The view gives the focus to the box it opened: typing goes into the text, not to
+            // the view (whose type-ahead would jump to another row and open that one).
+            box->setFocusProxy(line);
             const QString path = p.Path;
             // The external editor is modal: the view may close and free this in-place editor
             // while it runs (the focus leaves it), so the line is reached only if it survived.

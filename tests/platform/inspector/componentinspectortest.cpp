@@ -9,12 +9,14 @@
 #include "platform/controls/memo.h"
 #include "platform/controls/showexception.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,31 @@ TEST_F(InspectorTest, AnExternalEditorMayCloseTheInPlaceEditorWhileItRuns)
     dots->click();
     EXPECT_EQ(label->Caption(), QStringLiteral("Novo"));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A value with a "..." takes typed text as any other value does: the keys go into its text,
+// not to the view, whose type-ahead would jump to another row ("Fonte" to Font) and open it.
+TEST_F(InspectorTest, TypingIntoAValueWithADialogButtonSetsIt)
+{
+    inspector->OnGetButtonType = [](TComponentInspector*, TProperty& p, TButtonType& type) {
+        if (p.Name == QLatin1String("Caption"))
+            type = btDialog;
+    };
+    host.Show();
+    host.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.widget()));
+    inspector->SelectRow(QStringLiteral("Caption"));
+    QTreeView* view = inspector->treeView();
+    view->setCurrentIndex(view->currentIndex().siblingAtColumn(1)); // a click on the value opens it
+    ASSERT_NE(view->indexWidget(view->currentIndex()), nullptr);
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_NE(typedInto, nullptr);
+    QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typedInto, QStringLiteral("Fonte"));
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits an entered value from its event loop
+    EXPECT_EQ(label->Caption(), QStringLiteral("Fonte"));
+    EXPECT_EQ(inspector->treeView()->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("Caption"));
 }
 
 // A list of lines is edited whole by its external editor, never in a one-line cell: a memo's
