@@ -391,6 +391,10 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
         if (textual && value != old) {
             selected->setProperty("Caption", value);
             markModified();
+            // A label that sizes itself has a new size: its handles and the property editor
+            // show the new text and bounds at once.
+            m_shell.surface().UpdateGrabHandles();
+            designerHub()->componentList()->SelecionaComponente(selected->Name(), true);
         }
     }
     m_shell.showBusy(false);

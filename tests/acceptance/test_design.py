@@ -6,6 +6,8 @@ report."""
 
 import os
 
+from test_dialogs import MODEL_LINE, MODELS, _new_report_from_model
+from test_readme_start import _login, _readme_settings
 from tessary import FONT_DIALOG, MAIN_WINDOW
 
 TEXT_BOX = r"^Texto$"
@@ -263,3 +265,56 @@ def test_keys_reach_the_designer_after_its_right_button_menu(s):
     report = saved(app, "menukeys")
     s.check("Button2" not in report.objects and "Button1" in report.objects,
             "Delete after the right-button menu removed the selected Button2: %r" % report.order)
+
+
+def test_a_band_moves_into_a_group_through_copy_and_paste(s):
+    """In a report from the grouped model, whose group is filled by its two bands: Editar's Copiar
+    on the footer band, Esc from a band of the group (which selects the group), then Editar's
+    Colar. The copy is the group's third band, in sight: the group grows to hold it, and it takes
+    the report's font as the band it was copied from does."""
+    app, desk = s.app, s.desktop
+    _readme_settings(app)
+    _login(s)
+    picker = _new_report_from_model(s)
+    x, y, _, _ = desk.geometry(picker)
+    desk.click(x + MODEL_LINE[0], y + MODEL_LINE[1], repeat=2)   # "Relatorio Agrupado.rqz"
+    desk.wait_window_gone(MODELS)
+    app.wait_window(app.PROPERTY_EDITOR)
+    app.move_property_editor()
+    app.activate()
+    desk.move(*app.form_point(1016, 620))
+    desk.click(*app.form_point(300, 168))           # the footer band, RLBand4, an empty spot
+    app.menu("e")
+    desk.key("Return")                              # Copiar
+    desk.click(*app.form_point(830, 120))           # RLBand2, the group's first band
+    desk.key("Escape")                              # its parent, the group, is selected instead
+    app.menu("e")
+    desk.key("Down", "Return")                      # Colar
+    desk.screenshot("pasted")
+    report = saved(app, "grouped")
+    bands = [n for n in report.names_of_class("TRLBand") if report.objects[n]["parent"] == "RLGroup1"]
+    s.check_equal(len(bands), 3, "bands of the group after the paste (%r)" % bands)
+    pasted = [n for n in bands if n not in ("RLBand2", "RLBand3")]
+    if pasted:
+        infos = [n for n in report.names_of_class("TRLSystemInfo") if report.objects[n]["parent"] == pasted[0]]
+        s.check_equal(len(infos), 1, "the page number of the copied footer in the pasted band")
+        s.check_equal(report.prop(pasted[0], "Font.Name"), None,
+                      "the pasted band takes the report's font, as the copied one does")
+    s.check_equal(report.prop("RLGroup1", "Height"), 72, "the group's height, grown to hold its three bands")
+    app.close_report()
+    desk.wait_window_gone(app.PROPERTY_EDITOR)
+    app.menu("a", "s")                              # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+
+
+def test_a_band_placed_on_a_band_lies_along_its_top(s):
+    app = s.app
+    app.start()
+    app.place("Fortes Report", 2, 830, 105)         # a band, clicked on the header band
+    report = saved(app, "nested")
+    nested = [n for n in report.names_of_class("TRLBand") if report.objects[n]["parent"] == "RLBand1"]
+    s.check_equal(len(nested), 1, "bands placed into the header band (%r)" % nested)
+    if nested:
+        s.check_equal((report.prop(nested[0], "Left", 0), report.prop(nested[0], "Top", 0),
+                       report.prop(nested[0], "Width")), (0, 0, 718),
+                      "the placed band's Left, Top and Width in the header band")

@@ -112,11 +112,12 @@ void TRLCustomControl::Loaded()
 void TRLCustomControl::SetParent(TWinControl* parent)
 {
     TCustomControl::SetParent(parent);
-    // Inside a report, group or sub-detail a band is laid out below the bands above it; anywhere
-    // else (a band dropped on a plain form) it stays where it is put.
+    // Inside a report, group or sub-detail a band is laid out below the bands above it; inside
+    // another band it lies along that band's top, as wide as it; anywhere else (a band dropped on
+    // a plain form) it stays where it is put.
     if (isStackedInSite()) {
         const auto* site = qobject_cast<TRLCustomControl*>(parent);
-        SetAlign(site && site->stacksChildren() ? alTop : alNone);
+        SetAlign(site && (site->stacksChildren() || site->isStackedInSite()) ? alTop : alNone);
     }
 }
 

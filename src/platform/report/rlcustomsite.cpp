@@ -24,4 +24,11 @@ void TRLCustomSite::AlignControls()
         top += c->Height();
     }
     m_stacking = false;
+    // A group or a sub-detail (a site stacked in another) grows to show every band it holds: a
+    // band pasted or placed below its last one would otherwise lie outside it, out of sight. The
+    // site above it then stacks what follows further down. The report is its page and keeps its
+    // size.
+    const int below = top - (area.top() + area.height());
+    if (isStackedInSite() && below > 0)
+        SetHeight(Height() + below);
 }

@@ -152,6 +152,12 @@ TEST(ReportDesign, GroupsAndSubDetailsStackTheirOwnBands)
     EXPECT_EQ(groupHeader->Top(), 0);
     EXPECT_EQ(groupDetail->Top(), 20);
     EXPECT_EQ(groupDetail->Width(), 718);
+    // Bands that need more room than the group has (a band pasted below its last one) make it
+    // grow, and the footer moves down with it.
+    auto* groupFooter = addBand(d.form.get(), group, QStringLiteral("RLBand7"), RL::btFooter, 500, 50);
+    EXPECT_EQ(groupFooter->Top(), 40);
+    EXPECT_EQ(group->Height(), 90);
+    EXPECT_EQ(d.footer->Top(), 203);
 
     auto* sub = new TRLSubDetail(d.form.get());
     sub->SetParent(d.report);
@@ -177,6 +183,10 @@ TEST(ReportDesign, BandOutsideAReportStaysWhereItIsPut)
     inBand->SetParent(d.detail);
     inBand->SetControlAlign(RL::faClient);
     EXPECT_EQ(inBand->BoundsRect(), QRect(0, 0, 718, 24));
+    // A band put into another band, wherever it was put there, lies along that band's top, as
+    // wide as it.
+    auto* nested = addBand(d.form.get(), d.header, QStringLiteral("RLBand7"), RL::btDetail, 200, 16);
+    EXPECT_EQ(nested->BoundsRect(), QRect(0, 0, 718, 16));
 }
 
 TEST(ReportDesign, PrintControlsShowTheirTextOrTheirFieldInBrackets)
