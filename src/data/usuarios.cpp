@@ -232,7 +232,8 @@ void TFormUsuarios::createAuthentication()
 
 void TFormUsuarios::FormCreate(QObject*)
 {
-    openUsers();
+    // The users file is opened when the window is shown. The main window has read it at start-up
+    // already and told the user once when it is missing; the same box again here said nothing new.
     createAuthentication();
 }
 

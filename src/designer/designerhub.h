@@ -134,7 +134,8 @@ public:
     virtual QString mainCaption() const = 0;
     virtual void setMainCaption(const QString& caption) = 0;
     // Saves a modified report the user chose to keep as it closes. False when the save went to
-    // the repository, which ends the close there; throws when the save was cancelled or failed.
+    // the repository, which ends the close there (the report stays open); throws when the save
+    // was cancelled or failed (the row refused the report, the file could not be written).
     virtual bool saveReportOnClose(TFormForma& form) = 0;
     // A report opened only to run has closed: the main window forgets its file and name.
     virtual void runOnlyReportClosed() = 0;

@@ -218,6 +218,16 @@ bool TFormForma::eventFilter(QObject* watched, QEvent* event)
     return TForm::eventFilter(watched, event);
 }
 
+void TFormForma::stayOpenInMainWindow(TCloseAction& action)
+{
+    // The save took the form out of the main window (a normal window while written): a report
+    // that stays open goes back inside it, never left as a window of its own over the menus.
+    SetFormStyle(fsMDIChild);
+    SetWindowState(wsMaximized);
+    SetVisible(true);
+    action = caNone;
+}
+
 void TFormForma::FormClose(QObject*, TCloseAction& Action)
 {
     DesignerHub* hub = designerHub();
@@ -229,15 +239,19 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
         && MsgPergunta(QStringLiteral("?"), MsgSalvarAlteracoes, true) == TBoxPergunta::kYes) {
         SetFormStyle(fsNormal);
         try {
-            if (host && !host->saveReportOnClose(*this))
+            if (host && !host->saveReportOnClose(*this)) {
+                // Saved into the repository: the close ends there and the report stays open,
+                // inside the main window as before.
+                stayOpenInMainWindow(Action);
                 return;
+            }
         } catch (...) {
-            // A cancelled save dialog ends the close silently; a failed write is shown. Either
-            // way the report stays open, still marked modified, so the next close asks again.
-            HandleException(std::current_exception());
-            SetVisible(true);
-            Action = caNone;
+            // A cancelled save dialog ends the close silently; a failed write or a refused
+            // repository save is shown. Either way the report stays open, still marked
+            // modified, so the next close asks again.
+            stayOpenInMainWindow(Action);
             m_closeSaveRefused = true;
+            HandleException(std::current_exception());
             return;
         }
     }

@@ -99,6 +99,9 @@ protected:
     void DoShow() override;
 
 private:
+    // Ends a close that keeps the report open: back inside the main window, maximized.
+    void stayOpenInMainWindow(TCloseAction& action);
+
     bool m_closeSaveRefused = false;
     QRect m_storedBounds;
 };

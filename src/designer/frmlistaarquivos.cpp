@@ -218,7 +218,10 @@ void TFrmListaArquivos::applyRoot(const QString& folder)
 
 void TFrmListaArquivos::FormShow(QObject*)
 {
-    reportSession().setName(QString());
+    // The report an eight-argument start opened (at the browser's creation, before this first
+    // show) keeps its name, which "Salvar Relatório Como..." needs.
+    if (!reportSession().form())
+        reportSession().setName(QString());
     applyRoot(rootFolder());
     FileListBox1->Update();
 }

@@ -274,8 +274,9 @@ void TFormProjeto::MSalvarFormaComoClick(QObject*)
 
 bool TFormProjeto::saveReportOnClose(TFormForma& form)
 {
+    // A row that refuses the report raises here, so the close stops with the report open.
     if (repositoryMode()) {
-        BFormaSalvaClick(this);
+        FormaSalvaBanco();
         return false;
     }
     if (ArquivoRelatorio().isEmpty())

@@ -1,8 +1,11 @@
-"""The report's life cycle with real input: place, save, close, reopen."""
+"""The report's life cycle with real input: place, save, close, reopen; a save on close that is
+cancelled, "Salvar Relatório Como..." after a start that opened a report, the backups of two
+reports whose names differ in case, and a start without its users file."""
 
 import os
+import shutil
 
-from tessary import SAVE_DIALOG
+from tessary import MAIN_WINDOW, SAVE_DIALOG
 
 
 # A button's size as placed: the class default, which the stream leaves out.
@@ -58,6 +61,8 @@ def test_a_cancelled_save_on_close_keeps_the_report_open(s):
     desk.wait_window_gone(SAVE_DIALOG)
     s.check(app.proc.poll() is None, "the program still runs after the cancelled save")
     s.check_equal(app.main_title(), title, "the main window's caption")
+    # The report stays inside the main window: no window of its own over the menus.
+    s.check_equal(report_windows(s), [], "windows of the report form outside the main window")
     # The report is still open and whole: saved now, it holds the label; closed, nothing is asked.
     path = os.path.join(app.reports_dir, "kept.qvx")
     app.save_as(path)
@@ -112,3 +117,68 @@ def test_place_from_each_palette_page(s):
             s.check_equal(report.bounds(name)[:2], point, "where %s (%s) was placed" % (name, tab))
     band_labels = [n for n in report.names_of_class("TRLLabel") if report.objects[n]["parent"] == "RLBand1"]
     s.check(len(band_labels) == 6, "the new RLLabel went into the header band: %r" % band_labels)
+
+
+def report_windows(s):
+    """Windows of the report form itself (its caption is "Forma"): none while it is inside the main
+    window, as an MDI child has no window of its own."""
+    return [title for _, title in s.desktop.windows(r"^Forma$")]
+
+
+def test_saving_a_report_leaves_the_backup_of_another_report_alone(s):
+    """caso.qvx and CASO.qvx are two reports here: saving the first twice makes its backup
+    caso.bak and leaves CASO.bak, the other report's backup, as it was."""
+    app = s.app
+    others = os.path.join(app.reports_dir, "CASO.bak")
+    with open(others, "wb") as f:
+        f.write(b"the backup of CASO.qvx")
+    app.start()
+    app.place("Padrão", 1, 923, 131)            # Label1
+    path = os.path.join(app.reports_dir, "caso.qvx")
+    app.save_as(path)
+    app.save(path)                              # the second save makes the backup caso.bak
+    app.wait_file(os.path.join(app.reports_dir, "caso.bak"))
+    s.check(os.path.exists(others), "CASO.bak is still there")
+    if os.path.exists(others):
+        with open(others, "rb") as f:
+            s.check_equal(f.read(), b"the backup of CASO.qvx", "CASO.bak's content")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def test_save_as_after_a_start_that_opened_a_report(s):
+    """The eighth argument opens a report for editing; "Salvar Relatório Como..." then saves it
+    under another name."""
+    app = s.app
+    model = os.path.join(app.build_dir, "src", "app", "Modelos", "Lista Simples.rqz")
+    shutil.copyfile(model, os.path.join(app.reports_dir, "oito.qvx"))
+    app.start(app.demo_arguments() + ["oito.qvx"])
+    s.desktop.wait_for(lambda: "oito.qvx" in app.main_title(), "the main window to name the open report")
+    copy = os.path.join(app.reports_dir, "copia.qvx")
+    app.save_as(copy)
+    s.check(app.read_report(copy).has("RLReport1"), "the copy holds the report")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def program_boxes(desk):
+    """The message boxes, titled as the program is: its windows of that title other than the main
+    window, which fills the screen."""
+    return [w for w, _ in desk.windows(MAIN_WINDOW) if desk.geometry(w)[2] < 900]
+
+
+def test_a_missing_users_file_is_told_once(s):
+    app, desk = s.app, s.desktop
+    os.remove(os.path.join(app.program_dir, "tessary.cds"))
+    app.start(wait_for=None)
+    # The box comes while the windows are made; answered, the start goes on to the new report
+    # and its property editor, with no second box about the same file between.
+    boxes = desk.wait_for(lambda: program_boxes(desk), "the error box about the users file")
+    desk.screenshot("users-file-missing")
+    s.check_equal(len(boxes), 1, "boxes at once")
+    desk.xdo("windowactivate", "--sync", boxes[0], check=False)
+    desk.key("Return")
+    app.wait_window(app.PROPERTY_EDITOR)
+    s.check_equal(program_boxes(desk), [], "boxes after the first was answered")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

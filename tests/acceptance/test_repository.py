@@ -1,7 +1,9 @@
 """Repository mode with real input: the routine list's module chosen by keyboard, a report opened
-from its row by a double click, changed, saved back into the row, and opened again from there."""
+from its row by a double click, changed, saved back into the row, and opened again from there; a
+save on close that the row refuses keeps the report open inside the main window."""
 
 import os
+import re
 import sqlite3
 
 from desktop import CaseFailure
@@ -55,7 +57,8 @@ def close_report(s):
     s.desktop.wait_window_gone(s.app.PROPERTY_EDITOR)
 
 
-def test_a_report_saved_to_its_row_opens_again_from_it(s):
+def start_in_repository_mode(s):
+    """The README's start with reports kept in the database, the module "Vendas" chosen."""
     app, desk = s.app, s.desktop
     _readme_settings(app)
     with open(os.path.join(app.program_dir, "tessary.ini"), "a", encoding="utf-8") as f:
@@ -66,6 +69,11 @@ def test_a_report_saved_to_its_row_opens_again_from_it(s):
     desk.key("alt+Down")
     desk.wait_for(lambda: len(desk.visible_ids()) > 1, "the module list to open")
     desk.key("Down", "Down", "Return")
+
+
+def test_a_report_saved_to_its_row_opens_again_from_it(s):
+    app, desk = s.app, s.desktop
+    start_in_repository_mode(s)
     open_first_row(s)
     desk.screenshot("opened")
     app.place("Padrão", 1, 923, 131)                # Label1
@@ -85,6 +93,48 @@ def test_a_report_saved_to_its_row_opens_again_from_it(s):
     again = stored_report(s, ROW)
     s.check_equal(again.prop("Label1", "Caption"), "'Do banco'", "Label1 after reopening")
     s.check_equal(sorted(again.order), sorted(first.order + ["Label2"]), "the objects after the second save")
+    close_report(s)
+    app.menu("a", "s")                              # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status")
+
+
+REFUSAL = "CREATE TRIGGER recusa BEFORE UPDATE ON C_ROTINAS BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"
+
+
+def database(s, statement):
+    connection = sqlite3.connect(os.path.join(s.app.demo_dir, "tessary-demo.db"))
+    try:
+        connection.execute(statement)
+        connection.commit()
+    finally:
+        connection.close()
+
+
+def test_a_refused_save_on_close_keeps_the_report_open_inside_the_main_window(s):
+    app, desk = s.app, s.desktop
+    database(s, REFUSAL)
+    start_in_repository_mode(s)
+    open_first_row(s)
+    app.place("Padrão", 1, 923, 131)                # Label1: the report is modified
+    title = app.main_title()
+    app.close_report()
+    app.activate(r"^\?$")
+    desk.key("Return")                              # "Sim": save it first; the row refuses
+    main = app.main_window()
+    box = desk.wait_for(lambda: [w for w, t in desk.windows(r".")
+                                 if w != main and not re.search(app.PROPERTY_EDITOR, t)],
+                        "the error box of the refused save")[0]
+    desk.screenshot("refused")
+    desk.xdo("windowactivate", "--sync", box, check=False)
+    desk.key("Return")
+    desk.wait_for(lambda: box not in desk.visible_ids(), "the error box to close")
+    s.check_equal(app.main_title(), title, "the main window's caption after the refused save")
+    s.check_equal([t for _, t in desk.windows(r"^Forma$")], [], "windows of the report form of its own")
+    s.check(stored_report(s, ROW).has("Label1") is False, "the row keeps its report")
+    # The report is still open and whole: with the row writable again, "Salvar Relatório" puts
+    # the label into the row, and the close then asks nothing.
+    database(s, "DROP TRIGGER recusa")
+    save_to_row(s, lambda r: r.has("Label1"))
     close_report(s)
     app.menu("a", "s")                              # Arquivo > Sair
     s.check_equal(app.wait_exit(), 0, "exit status")

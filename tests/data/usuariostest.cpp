@@ -289,6 +289,17 @@ TEST_F(UsersWindowTest, TheUsersWindowSetsANewPasswordAndKeepsUsersInCapitals)
     EXPECT_EQ(users.DBGrid1->columnTitles(), QStringList({QStringLiteral("User"), QStringLiteral("Path")}));
 }
 
+// The users file is read when the window is shown: made at start-up without it, the window says
+// nothing (the main window has told the user already); shown, it fails on the missing file.
+TEST_F(UsersWindowTest, AMissingUsersFileIsToldWhenTheWindowIsShown)
+{
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("tessary.cds"))));
+    TFormUsuarios users(nullptr);
+    EXPECT_NO_THROW(users.DoCreate());
+    EXPECT_TRUE(users.Autenticacao->Active()) << "the authentication dataset is made all the same";
+    EXPECT_ANY_THROW(users.FormShow(&users));
+}
+
 TEST_F(UsersWindowTest, TheAuthenticationFileHoldsEachSecretEncipheredOnce)
 {
     writeOldPasswordFile(passwordFile(), QStringLiteral("X"), QString());

@@ -310,6 +310,10 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
     EXPECT_EQ(FormProjeto()->NomeRelatorio(), path);
     EXPECT_TRUE(FormProjeto()->RelatorioAberto());
     EXPECT_FALSE(FormProjeto()->Imprime());
+    // The browser shown after it opened the report (an eight-argument start opens it while the
+    // browser is made) keeps the report's name, which "Salvar Relatório Como..." needs.
+    FrmListaArquivos()->FormShow(FrmListaArquivos());
+    EXPECT_EQ(FormProjeto()->NomeRelatorio(), path);
 
     // Only one report form at a time: every command that would make one says so first.
     TFormForma* open = FormForma();

@@ -237,12 +237,19 @@ TEST_F(ReportFileTest, BackupRule)
     struct Case {
         const char* file;
         const char* backupExtension;
-        const char* oldBackup;      // a backup left by an earlier save, or nullptr
-        const char* expectedBackup; // nullptr: no backup
+        const char* oldBackup;              // a backup left by an earlier save, or nullptr
+        const char* expectedBackup;         // nullptr: no backup
+        const char* othersBackup = nullptr; // the backup of another report, which stays
     };
     const Case cases[] = {
-        {"r.qvx", ".bak", nullptr, "r.bak"}, {"r.QVX", ".BAK", nullptr, "r.BAK"}, {"r.Qvx", ".bak", "r.BAK", "r.bak"},
-        {"r.qvx", ".BAK", "r.bak", "r.BAK"}, {"m.rqz", ".bak", nullptr, nullptr}, {"r.txt", ".bak", nullptr, nullptr},
+        {"r.qvx", ".bak", nullptr, "r.bak"},
+        {"r.QVX", ".BAK", nullptr, "r.BAK"},
+        {"r.Qvx", ".bak", "r.BAK", "r.bak"},
+        {"r.qvx", ".BAK", "r.bak", "r.BAK"},
+        {"m.rqz", ".bak", nullptr, nullptr},
+        {"r.txt", ".bak", nullptr, nullptr},
+        {"caso.qvx", ".bak", nullptr, "caso.bak", "CASO.bak"},
+        {"caso.qvx", ".BAK", "caso.bak", "caso.BAK", "Caso.BAK"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -250,10 +257,17 @@ TEST_F(ReportFileTest, BackupRule)
         writeFile(path, "old report");
         if (c.oldBackup)
             writeFile(dir.filePath(QString::fromLatin1(c.oldBackup)), "older report");
+        if (c.othersBackup)
+            writeFile(dir.filePath(QString::fromLatin1(c.othersBackup)), "another report");
         GravaRelatorioArquivo(*form, path, QString::fromLatin1(c.backupExtension), ReportWriter::SaveToFile);
         EXPECT_EQ(quint8(readFile(path).at(0)), 0xFF) << c.file;
         QStringList backups = QDir(dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files);
         backups.removeAll(QString::fromLatin1(c.file));
+        if (c.othersBackup) {
+            EXPECT_EQ(readFile(dir.filePath(QString::fromLatin1(c.othersBackup))), QByteArray("another report"))
+                << c.file << ": another report's backup is left alone";
+            backups.removeAll(QString::fromLatin1(c.othersBackup));
+        }
         if (!c.expectedBackup) {
             EXPECT_TRUE(backups.isEmpty()) << c.file;
             continue;

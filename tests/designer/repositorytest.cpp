@@ -308,6 +308,22 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
     FormProjeto()->BFormaSalvaClick(FormProjeto());
     EXPECT_TRUE(FormForma()->Modificado) << boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows->State(), Db::dsBrowse);
+    // So does the save on close: the close stops, the report stays open inside the main window,
+    // and the caption stays the report's.
+    {
+        TScopedUserServices answers;
+        answers->questionBox = [](const QString&, const QString&, bool) -> quint16 { return 6; };
+        const QString caption = FormProjeto()->Caption();
+        FormProjeto()->BFormaAbreClick(FormProjeto());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(FormForma()) << "a refused save keeps the report open";
+        EXPECT_TRUE(FormForma()->closeSaveRefused());
+        EXPECT_TRUE(FormForma()->Modificado);
+        EXPECT_EQ(FormForma()->FormStyle(), TCustomForm::fsMDIChild);
+        EXPECT_TRUE(FormForma()->Visible());
+        EXPECT_EQ(FormProjeto()->Caption(), caption);
+    }
+    EXPECT_EQ(rows->State(), Db::dsBrowse);
 
     // A change that would make a third row with a pair that exists is refused as well.
     ASSERT_TRUE(rows->Locate(QStringLiteral("CODIGO"), QStringLiteral("003")));
@@ -404,6 +420,8 @@ TEST_P(Repository, ClosingAModifiedReportSavesItToTheRowAndKeepsTheForm)
     EXPECT_TRUE(storedSource(QStringLiteral("Primeira")).contains("Ao fechar"));
     ASSERT_TRUE(FormForma()) << "the repository save ends the close there";
     EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_EQ(FormForma()->FormStyle(), TCustomForm::fsMDIChild) << "the report stays inside the main window";
+    EXPECT_NE(FormForma()->WindowState(), TCustomForm::wsMinimized);
 
     // Closed again, now saved, it goes without a question.
     FormForma()->Close();
