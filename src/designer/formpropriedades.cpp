@@ -527,7 +527,18 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
 
 void TFormPropriedades::showEditor()
 {
+    // Shown where the user left it (also in an earlier run), rather than centred again.
+    if (!m_placeRestored) {
+        m_placeRestored = true;
+        m_place.restore(*this);
+    }
     Show();
+}
+
+void TFormPropriedades::DoHide()
+{
+    TForm::DoHide();
+    m_place.keep(*this);
 }
 
 void TFormPropriedades::closeEditor()

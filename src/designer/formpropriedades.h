@@ -2,6 +2,7 @@
 
 #include "designer/designerhub.h"
 #include "designer/propertygrid.h"
+#include "designer/windowplace.h"
 #include "platform/controls/form.h"
 #include "platform/inspector/componentinspector.h"
 #include "platform/controls/windowslot.h"
@@ -99,6 +100,10 @@ public:
     // The persistent field of definition `index` of DataSetAtual, listed in this tab.
     void CriaCampoDisponivel(int index);
 
+protected:
+    // The place and size the window had are kept for its next showing, in this run or the next.
+    void DoHide() override;
+
 private:
     void hookInspectors();
     // The inspectors' column titles in the interface language.
@@ -115,6 +120,9 @@ private:
     // A choice that comes from the design surface, or from the program, is not handed back to
     // the surface: only the user's choice in the list selects there.
     bool m_followingSurface = false;
+    // Where the user left the window; put back before its first showing.
+    WindowPlace m_place{QStringLiteral("FormPropriedades")};
+    bool m_placeRestored = false;
 };
 
 inline TFormPropriedades* FormPropriedades()

@@ -24,6 +24,9 @@ TFrmModelosRelatorios::TFrmModelosRelatorios(TComponent* AOwner) : TForm(AOwner)
 
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnClose(TMethod{this, QStringLiteral("FormClose")});
+    // The window has no button: Esc gives it up from the keyboard, wherever the focus is.
+    SetKeyPreview(true);
+    SetOnKeyDown(TMethod{this, QStringLiteral("FormKeyDown")});
     SetVisible(false);
     auto* translation = new TLanguageController(this, QStringLiteral("FrmModelos"));
     translation->SetName(QStringLiteral("DKLanguageController1"));
@@ -65,6 +68,14 @@ void TFrmModelosRelatorios::FileModelosDblClick(QObject*)
         return;
     ArquivoModelo = chosen;
     Close();
+}
+
+void TFrmModelosRelatorios::FormKeyDown(QObject*, quint16& Key, TShiftState Shift)
+{
+    if (Key == kKeyEscape) {
+        Key = 0;
+        Close();
+    }
 }
 
 void TFrmModelosRelatorios::FormClose(QObject*, TCloseAction&) {}

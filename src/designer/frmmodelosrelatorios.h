@@ -16,6 +16,9 @@ class TFrmModelosRelatorios : public TForm
     Q_OBJECT
 
 public:
+    // The virtual-key code of Esc.
+    static constexpr quint16 kKeyEscape = 0x1B;
+
     Q_INVOKABLE explicit TFrmModelosRelatorios(TComponent* AOwner = nullptr);
     ~TFrmModelosRelatorios() override;
 
@@ -32,6 +35,8 @@ public:
 
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void FileModelosDblClick(QObject* Sender);
+    // Esc closes the window without a choice.
+    Q_INVOKABLE void FormKeyDown(QObject* Sender, quint16& Key, TShiftState Shift);
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/reader.h"
 #include "platform/base/wholefile.h"
+#include "platform/controls/dialogs.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -117,12 +118,17 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)
     if (!old || !writeWholeFile(backup, *old, &error))
         throw EFilerError(QStringLiteral("Cannot create the backup %1 of %2: %3").arg(backup, path, error));
     // ".bak" and ".BAK" name one file on the system the report files come from; here they would be
-    // two, so every other case of the backup name is removed once the backup is made.
+    // two, so the backup of this report under the other case of its extension is removed once
+    // the backup is made. The name before the extension is compared exactly: "CASO.bak" is the
+    // backup of another report than "caso.qvx".
     const QFileInfo backupInfo(backup);
     QDir dir = backupInfo.absoluteDir();
     const QString wanted = backupInfo.fileName();
+    const QString stem = wanted.left(wanted.size() - backupExtension.size());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name != wanted && name.compare(wanted, Qt::CaseInsensitive) == 0 && !dir.remove(name))
+        const bool otherCase = name != wanted && name.size() == wanted.size() && name.startsWith(stem)
+                               && name.mid(stem.size()).compare(backupExtension, Qt::CaseInsensitive) == 0;
+        if (otherCase && !dir.remove(name))
             throw EFilerError(QStringLiteral("Cannot remove the old backup %1").arg(dir.filePath(name)));
     }
 }
@@ -145,4 +151,12 @@ void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString&
         form.Modificado = true;
         throw;
     }
+}
+
+void registerReportFileTypes()
+{
+    TOpenDialog::registerFileType(QStringLiteral("qvx"), QStringLiteral("Relatório Tessary"));
+    TOpenDialog::registerFileType(QStringLiteral("lqe"), QStringLiteral("Relatório Tessary"));
+    TOpenDialog::registerFileType(QStringLiteral("rqz"), QStringLiteral("Modelo Tessary"));
+    TOpenDialog::registerFileType(QStringLiteral("rpf"), QStringLiteral("Relatório preparado Tessary"));
 }

@@ -33,8 +33,9 @@ void LeRelatorio(TFormForma& form, QIODevice& stream);
 // Keeps the old report file before it is overwritten: when a file exists at `path` and the path
 // ends in ".qvx" (any case), it is copied to the path with its last four characters replaced by
 // `backupExtension` (".bak" or ".BAK"). A report has one backup: an older backup under another case
-// of that extension is removed once the new one is made. Models and other extensions get no
-// backup. Throws EFilerError when the backup cannot be made; the old backup then stays as it was.
+// of that extension (the same name before it) is removed once the new one is made; the backup of
+// another report whose name differs only in case ("CASO.bak" beside "caso.qvx") stays. Models and
+// other extensions get no backup. Throws EFilerError when the backup cannot be made; the old backup then stays as it was.
 void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
 
 // The file writers' steps: the report written and synced to a temporary file beside `path`, the
@@ -52,3 +53,7 @@ void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data);
 // Lets report streams name components of the data module ("FormDados.VConnection"): the queries
 // a report places on the shared connection refer to it so. Start-up calls it once.
 void findDataModuleReferences();
+
+// Names the program's own kinds of file for every file dialog: reports (".qvx", and the older
+// ".lqe"), models (".rqz") and prepared reports (".rpf"). Start-up calls it once.
+void registerReportFileTypes();

@@ -267,6 +267,7 @@ int run()
 {
     // Every class a report may name, and every script library, before the first window.
     registerAllClasses();
+    registerReportFileTypes();
     installComponentServices();
     installLoginForm();
     initApplication();

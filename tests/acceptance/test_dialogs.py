@@ -71,6 +71,21 @@ def test_model_picker_closed_then_a_model_double_clicked(s):
     s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
 
 
+def test_model_picker_is_given_up_with_esc(s):
+    app, desktop = s.app, s.desktop
+    _readme_settings(app)
+    _login(s)
+    _new_report_from_model(s)
+    desktop.key("Escape")
+    desktop.wait_window_gone(MODELS)
+    # Without a choice the new report is the bare one, as after the close box.
+    app.wait_window(app.PROPERTY_EDITOR)
+    app.close_report()
+    desktop.wait_window_gone(app.PROPERTY_EDITOR)
+    app.menu("a", "s")                 # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+
+
 def test_parameter_defined_in_its_windows_is_asked_by_the_run(s):
     app, desktop = s.app, s.desktop
     path = model_report(s, "porestado.qvx", parameters=True, definitions=False)

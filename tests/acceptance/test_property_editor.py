@@ -174,3 +174,81 @@ def test_a_query_sql_is_edited_in_the_strings_editor_and_keeps_its_lines(s):
     s.check("'select CODIGO from CLIENTES'\n      'where UF = ''SP'''" in report.text,
             "the two lines of Query1's SQL in the saved report:\n%s" % report.text)
     app.close_report()
+
+
+def test_a_value_with_a_dialog_button_takes_typed_text(s):
+    """DataField of a result field has a "..." (the field picker): a value typed into its row
+    after a click on the row's value is the value, as in any other row."""
+    app = s.app
+    app.start()
+    app.place("Fortes Report", 17, 703, 127)        # RLDBResul1 on the detail band
+    app.set_property("DataField", "NOME")
+    report = saved(app, "result-field")
+    results = report.names_of_class("TRLDBResult")
+    s.check_equal([report.prop(n, "DataField") for n in results], ["'NOME'"], "the result field's DataField")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def test_a_label_text_changed_by_a_double_click_shows_at_once(s):
+    """The label's text box changes its caption and, as the label sizes itself, its width: the
+    grab handles and the property editor show both at once, without a click anywhere."""
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Padrão", 1, 919, 403)                # Label1 at (916, 400), selected and shown
+    x, y, width, height = app.property_editor()
+    values = (x + width // 2, y + PROPERTY_GRID_FIRST_ROW, x + width - 8, y + height - 30)
+    before = desk.pixels("before")
+    desk.move(*app.form_point(1016, 620))
+    desk.click(*app.form_point(916 + 8, 400 + 6), repeat=2)
+    app.activate(TEXT_BOX)
+    desk.key("ctrl+a")
+    desk.type("Nome do cliente")
+    desk.key("Return")
+    desk.wait_window_gone(TEXT_BOX)
+    app.activate()
+    after = desk.wait_for(lambda: changed(desk, before, values), "the property editor to show the new text",
+                          timeout=10)
+    report = saved(app, "label-text")
+    left, top, w, h = report.bounds("Label1")
+    s.check(w > 60, "the label grew to its new text: %r" % ((left, top, w, h),))
+    # The right middle handle sits on the label's new right edge.
+    hx, hy = app.form_point(left + w - 1, top + (h - 5) // 2 + 2)
+    s.check(after(hx, hy) == (0, 0, 0), "a black grab handle at the label's new right edge (%d, %d): %r"
+            % (hx, hy, after(hx, hy)))
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+TEXT_BOX = r"^Texto$"
+
+
+def changed(desk, before, area):
+    """A new screenshot when the area (left, top, right, bottom) differs from `before`, else None."""
+    look = desk.pixels("after")
+    left, top, right, bottom = area
+    for yy in range(top, bottom, 2):
+        for xx in range(left, right, 2):
+            if look(xx, yy) != before(xx, yy):
+                return look
+    return None
+
+
+def test_the_property_editor_comes_back_where_the_user_put_it(s):
+    """Moved and sized by the user, the property editor is there again when the next report
+    opens, also in the next run of the program, not centred over the page again."""
+    app, desk = s.app, s.desktop
+    app.start()                                     # the editor moved out of the page's way
+    editor = app.wait_window(app.PROPERTY_EDITOR)
+    desk.xdo("windowsize", "--sync", editor, 340, 420, check=False)
+    desk.wait_for(lambda: desk.geometry(editor)[2:] == (340, 420), "the property editor to take its new size")
+    kept = desk.geometry(editor)
+    app.close_report()                              # ends a start with connection arguments
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+    app.start(wait_for=None)
+    editor = app.wait_window(app.PROPERTY_EDITOR)
+    app.wait_window(r"^Tessary Report Tool - ")
+    desk.screenshot("reopened")
+    s.check_equal(desk.geometry(editor), kept, "the property editor's place and size when the next report opens")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

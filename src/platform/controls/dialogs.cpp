@@ -5,6 +5,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -79,9 +80,79 @@ QString TOpenDialog::singleExtensionOf(const QString& nameFilter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+namespace {
+// Kinds of file the program itself names, by lower-case extension.
+QHash<QString, QString>& registeredFileTypes()
+{
+    static QHash<QString, QString> types;
+    return types;
+}
+
+// What a file dialog shows for a file of a kind the dialog or the program names: that type, and
+// the plain file picture. Left to the desktop's guess from the first bytes, a report (whose
+// resource marker begins like a JPEG file) was listed as a JPEG picture.
+class NamedFileTypes : public QFileIconProvider
+{
+public:
+    // `types`: description by lower-case extension.
+    explicit NamedFileTypes(QHash<QString, QString> types) : m_types(std::move(types)) {}
+
+    QString type(const QFileInfo& info) const override
+    {
+        const QString named = info.isFile() ? m_types.value(info.suffix().toLower()) : QString();
+        return named.isEmpty() ? QFileIconProvider::type(info) : named;
+    }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isFile() && m_types.contains(info.suffix().toLower()))
+            return QFileIconProvider::icon(QFileIconProvider::File);
+        return QFileIconProvider::icon(info);
+    }
+    using QFileIconProvider::icon;
+
+private:
+    QHash<QString, QString> m_types;
+};
+} // namespace
+
+QHash<QString, QString> TOpenDialog::fileTypesOf(const QString& filter)
+{
+    QHash<QString, QString> types;
+    static const QRegularExpression patternsAtEnd(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        description.remove(patternsAtEnd);
+        description = description.trimmed();
+        if (description.isEmpty())
+            continue;
+        for (const QString& pattern : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString extension = singleExtensionOf(pattern).toLower();
+            if (!extension.isEmpty() && !types.contains(extension))
+                types.insert(extension, description);
+        }
+    }
+    return types;
+}
+
+void TOpenDialog::registerFileType(const QString& extension, const QString& description)
+{
+    registeredFileTypes().insert(extension.toLower(), description);
+}
+
+QHash<QString, QString> TOpenDialog::fileTypes() const
+{
+    QHash<QString, QString> types = registeredFileTypes();
+    types.insert(fileTypesOf(m_filter));
+    return types;
+}
+
 bool TOpenDialog::runModal()
 {
+    // Declared before the dialog, which uses it until it is gone.
+    NamedFileTypes types(fileTypes());
     QFileDialog dialog(nullptr, m_title);
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(isSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (isSaveDialog())
         dialog.setFileMode(QFileDialog::AnyFile);

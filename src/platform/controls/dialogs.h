@@ -7,6 +7,8 @@
 #include "platform/base/stringlist.h"
 #include "platform/controls/controltypes.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QPrinter;
@@ -94,6 +96,15 @@ public:
     static QString singleExtensionOf(const QString& nameFilter);
     // The file name with DefaultExt added when it has no extension.
     QString withDefaultExt(const QString& fileName) const;
+    // The type each extension named by the filter text is shown as: the file type's description
+    // ("Relatorio (*.qvx)|*.qvx" gives "qvx" -> "Relatorio"); "*" and "*.*" name none.
+    static QHash<QString, QString> fileTypesOf(const QString& filter);
+    // Names a kind of file the program writes, shown by every file dialog as that type instead of
+    // what the desktop guesses from the file's first bytes (a report reads as a JPEG picture).
+    static void registerFileType(const QString& extension, const QString& description);
+    // The types a file dialog with this filter shows, by lower-case extension: the filter's own,
+    // then the program's.
+    QHash<QString, QString> fileTypes() const;
 
     bool runModal() override;
 

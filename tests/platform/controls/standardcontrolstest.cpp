@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractFileIconProvider>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -600,6 +602,41 @@ TEST_F(StandardControlsTest, SaveDialogGivesATypedNameTheChosenTypesExtension)
         EXPECT_EQ(QFileInfo(save.FileName()).fileName(), QString::fromUtf8(c.saved));
     }
     EXPECT_EQ(TOpenDialog::singleExtensionOf(QStringLiteral("Text (*.txt *.log)")), QString());
+}
+
+// The real file dialog names a file of a type its filter or the program names by that type, not by
+// what its first bytes resemble: a report begins with its resource marker, which the desktop's
+// guess takes for a JPEG picture.
+TEST_F(StandardControlsTest, FileDialogsNameTheirOwnFileTypes)
+{
+    EXPECT_EQ(TOpenDialog::fileTypesOf(QStringLiteral("Relatorio (*.qvx)|*.qvx|Modelos Tessary (*.rqz)|*.RQZ;*.lqe|"
+                                                      "All files|*.*|Nothing|")),
+              (QHash<QString, QString>{{"qvx", "Relatorio"}, {"rqz", "Modelos Tessary"}, {"lqe", "Modelos Tessary"}}));
+    TOpenDialog::registerFileType(QStringLiteral("RPF"), QStringLiteral("Relatório preparado"));
+    QTemporaryDir dir;
+    const QByteArray reportStart("\xFF\x0A\x00NOVORELATORIO\x00\x30\x10\x00\x00\x00\x00TPF0", 27);
+    for (const char* name : {"caso.qvx", "caso.rpf", "caso.jpg"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(qstrcmp(name, "caso.jpg") == 0 ? QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) : reportStart);
+    }
+    TCommonDialog::setRunner({});
+    TOpenDialog open(&form);
+    open.SetFilter(QStringLiteral("Relatorio (*.qvx)|*.qvx|All files|*.*"));
+    open.SetInitialDir(dir.path());
+    QStringList types;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const char* name : {"caso.qvx", "caso.rpf", "caso.jpg"})
+            types << dialog->iconProvider()->type(QFileInfo(dir.filePath(QString::fromLatin1(name))));
+        QMetaObject::invokeMethod(dialog, "reject", Qt::DirectConnection);
+    });
+    EXPECT_FALSE(open.Execute());
+    ASSERT_EQ(types.size(), 3);
+    EXPECT_EQ(types.at(0), QStringLiteral("Relatorio"));
+    EXPECT_EQ(types.at(1), QStringLiteral("Relatório preparado"));
+    EXPECT_NE(types.at(2), QStringLiteral("Relatorio")) << "a file of no named type keeps the desktop's type";
 }
 
 // Shortcuts stored as Windows key values read as the keys they name, and go back unchanged.
