@@ -362,6 +362,9 @@ void ComponentPalette::addMissingIcons()
         QRect place(kIconColumnLeft, top, 28, 28);
         while (std::any_of(taken.cbegin(), taken.cend(), [&](const QRect& r) { return r.intersects(place); }))
             place.moveTop(place.top() + kIconStep);
+        // A page's pictures are drawn when it is first shown: the icon takes its picture from a
+        // button that may not have one yet (an icon without a picture shows its name).
+        drawGlyphs(chosen->tab);
         CriaIconeInvisivel(component->Name(), chosen->button ? chosen->button->Glyph() : nullptr, place.left(),
                            place.top());
         taken << place;

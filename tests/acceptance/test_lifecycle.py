@@ -5,6 +5,7 @@ reports whose names differ in case, and a start without its users file."""
 import os
 import shutil
 
+from desktop import CaseFailure
 from tessary import MAIN_WINDOW, SAVE_DIALOG
 
 
@@ -180,5 +181,48 @@ def test_a_missing_users_file_is_told_once(s):
     desk.key("Return")
     app.wait_window(app.PROPERTY_EDITOR)
     s.check_equal(program_boxes(desk), [], "boxes after the first was answered")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+# The save dialog in its detail view, in its client coordinates: the "Tipo" column and the
+# middle of the first two rows of files.
+TYPE_COLUMN = (445, 495)
+FILE_ROWS = (70, 88)
+
+
+def test_the_save_dialog_shows_reports_as_one_type(s):
+    """A report file and a text file named as a report are both reports in the save dialog: the
+    type the dialog shows comes from the file's name, not from what its first bytes look like
+    (a report's begin like a JPEG picture's)."""
+    app, desk = s.app, s.desktop
+    model = os.path.join(app.build_dir, "src", "app", "Modelos", "Lista Simples.rqz")
+    shutil.copyfile(model, os.path.join(app.reports_dir, "zeta.qvx"))
+    with open(os.path.join(app.reports_dir, "alfa.qvx"), "w") as f:
+        f.write("texto\n")
+    app.start()
+    app.menu("a", "c")                          # Salvar Relatório Como...
+    dialog = app.activate(SAVE_DIALOG)
+    desk.key("ctrl+a")
+    desk.type(app.reports_dir + "/")            # the reports folder: alfa.qvx, then zeta.qvx
+    desk.key("Return")
+    x, y, _, _ = desk.geometry(dialog)
+    def cells():
+        look = desk.pixels("types")
+        return [[look(x + xx, y + row + dy) for xx in range(*TYPE_COLUMN) for dy in range(-5, 6)]
+                for row in FILE_ROWS]
+    first, second = desk.wait_for(lambda: (lambda c: c if c[0] != c[0][:1] * len(c[0]) else None)(cells()),
+                                  "the files' types in the dialog")
+    s.check(first == second, "the two reports' types are shown alike (screenshot types.png)")
+    # Esc closes the list of names the typed folder opened, then the dialog.
+    for _ in range(3):
+        if not desk.windows(SAVE_DIALOG):
+            break
+        desk.key("Escape")
+        try:
+            desk.wait_window_gone(SAVE_DIALOG, timeout=3)
+        except CaseFailure:
+            pass
+    desk.wait_window_gone(SAVE_DIALOG)
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

@@ -3,6 +3,7 @@ delete; the events it stubs; the right-button menu that works on the clicked con
 
 import os
 
+from test_script import stream
 from tessary import PROPERTY_GRID_FIRST_ROW
 
 # The property editor's tabs, from its client area's top left.
@@ -250,5 +251,32 @@ def test_the_property_editor_comes_back_where_the_user_put_it(s):
     app.wait_window(r"^Tessary Report Tool - ")
     desk.screenshot("reopened")
     s.check_equal(desk.geometry(editor), kept, "the property editor's place and size when the next report opens")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def test_a_search_dialog_read_from_a_file_gets_its_picture(s):
+    """A report file that holds a search dialog without its icon (written by another program)
+    opens with an icon for it that shows the search dialog's picture, as placed ones do."""
+    app = s.app
+    model = os.path.join(app.build_dir, "src", "app", "Modelos", "Relatorio Com query.rqz")
+    text = os.path.join(s.workdir, "busca.txt")
+    stream(app, "totext", model, text)
+    with open(text, encoding="utf-8") as f:
+        source = f.read().rstrip()
+    source = source[:-len("end")] + "  object XurSearchDialogIBO1: TXurSearchDialogZeos\n  end\nend\n"
+    with open(text, "w", encoding="utf-8") as f:
+        f.write(source)
+    stream(app, "tobinary", text, os.path.join(app.reports_dir, "busca.qvx"))
+    app.start(app.demo_arguments() + ["busca.qvx"])
+    s.desktop.wait_for(lambda: "busca.qvx" in app.main_title(), "the main window to name the open report")
+    s.desktop.screenshot("opened")
+    path = os.path.join(app.reports_dir, "busca.qvx")
+    app.save(path)
+    report = app.read_report(path)
+    icon = [n for n in report.names_of_class("TSpeedButton") if report.prop(n, "Hint") == "'XurSearchDialogIBO1'"]
+    s.check_equal(len(icon), 1, "icons of the search dialog")
+    if icon:
+        s.check(report.prop(icon[0], "Glyph.Data") is not None, "the search dialog's icon has its picture")
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

@@ -242,6 +242,18 @@ TEST_F(FormPropriedadesTest, RenameInTheInspectorMovesTheIconHintAndClosesTheWin
     EXPECT_EQ(editor->IndiceComponente(QStringLiteral("Label1")), -1);
 }
 
+// Shown again, in this run or the next, the window is where the user left it, not centred.
+TEST_F(FormPropriedadesTest, TheWindowComesBackWhereTheUserLeftIt)
+{
+    editor->showEditor();
+    editor->SetBounds(40, 60, 320, 400); // as the window system reports a move and a resize
+    editor->closeEditor();
+    TFormPropriedades next(nullptr);
+    next.showEditor();
+    EXPECT_EQ(next.BoundsRect(), QRect(40, 60, 320, 400));
+    next.closeEditor();
+}
+
 TEST_F(FormPropriedadesTest, FieldNameRowsOpenTheFieldPicker)
 {
     editor->AtualizaComponentes();

@@ -391,6 +391,10 @@ TEST_F(PaletteTest, DoubleClickFlowsApplyWhatTheEditorsAnswer)
     design->RTDesignerDblClick(surface(), label);
     EXPECT_EQ(asked.last(), "Text|It informs the text of the Control|" + before);
     EXPECT_EQ(label->Caption(), QStringLiteral("Total geral"));
+    // The label sized itself to the new text: its handles are on its new right edge at once.
+    const TGrabHandle* right = surface()->grabHandle(3);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->x(), label->Left() + label->Width() - 3);
     answer.clear();
     design->RTDesignerDblClick(surface(), label);
     EXPECT_EQ(label->Caption(), QStringLiteral("Total geral"));
@@ -596,4 +600,13 @@ TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
     EXPECT_FALSE(entries.filter(QStringLiteral("IIconeInvisibel")).size());
     choose(iconFor(QStringLiteral("Query1")));
     EXPECT_EQ(chosen(), QStringLiteral("Query1"));
+
+    // A search dialog read without an icon (another program wrote the file) gets one with the
+    // picture of its palette button, also before that button's page was ever shown.
+    auto* search = new TXurSearchDialogZeos(FormForma());
+    search->SetName(QStringLiteral("Busca"));
+    designerHub()->reportChanged(ReportChange::Read);
+    auto* searchIcon = qobject_cast<TSpeedButton*>(iconFor(QStringLiteral("Busca")));
+    ASSERT_NE(searchIcon, nullptr);
+    EXPECT_FALSE(searchIcon->Glyph()->image().isNull());
 }
