@@ -318,3 +318,18 @@ def test_a_band_placed_on_a_band_lies_along_its_top(s):
         s.check_equal((report.prop(nested[0], "Left", 0), report.prop(nested[0], "Top", 0),
                        report.prop(nested[0], "Width")), (0, 0, 718),
                       "the placed band's Left, Top and Width in the header band")
+
+
+def test_a_pasted_panel_keeps_its_label_in_place(s):
+    """A copy of a panel pasted beside it moves one grid step as a whole; the label inside keeps
+    its place in the copy."""
+    app, desk = s.app, s.desktop
+    app.start()
+    place_at(app, "Padrão", 12, 936, 140)           # Panel1, 185 x 41
+    place_at(app, "Padrão", 1, 936 + 8, 140 + 12)   # Label1 inside it, at (8, 12)
+    desk.key("Escape")                              # the panel, the label's parent, selected
+    desk.key("ctrl+c", "ctrl+v")                    # Panel2 with Label2, one grid step off
+    report = saved(app, "panels")
+    s.check_equal(report.bounds("Panel2")[:2], (940, 144), "the pasted panel's place")
+    s.check_equal(report.objects.get("Label2", {}).get("parent"), "Panel2", "the pasted label's parent")
+    s.check_equal(report.bounds("Label2")[:2], (8, 12), "the pasted label's place in the pasted panel")

@@ -118,8 +118,8 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     designerHub()->services().usersFile = {[](const QString&, const QString&) {}, [&users] { return users; },
                                            [&users](const QString& u) { users << u; }};
     QTemporaryDir dir;
-    // The users window finds no users file beside the test program: its creation error is shown
-    // and the window is still created.
+    // No users file lies beside the test program: the main window's read is answered in memory,
+    // and the users window reads its file only when it is shown, so the start shows no error.
     TScopedUserServices services;
     QStringList errors;
     services->showException = [&errors](const QString& message) { errors << message; };
@@ -129,8 +129,7 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     designerHub()->services().usersFile = saved;
     EXPECT_TRUE(created.contains(QStringLiteral("FormUsuarios")) && created.contains(QStringLiteral("PasswordDlg")));
     EXPECT_TRUE(FormUsuarios() && PasswordDlg());
-    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(errors.first().contains(QLatin1String("Missing data provider"))) << errors.first().toStdString();
+    EXPECT_EQ(errors, QStringList());
     ASSERT_TRUE(FormProjeto());
     EXPECT_EQ(Application()->MainForm(), FormProjeto());
     EXPECT_EQ(FormProjeto()->FormStyle(), TCustomForm::fsMDIForm);

@@ -314,7 +314,9 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
         TScopedUserServices answers;
         answers->questionBox = [](const QString&, const QString&, bool) -> quint16 { return 6; };
         const QString caption = FormProjeto()->Caption();
+        const qsizetype told = boxes.size();
         FormProjeto()->BFormaAbreClick(FormProjeto());
+        EXPECT_EQ(boxes.size(), told + 1) << "the row's refusal is told once";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(FormForma()) << "a refused save keeps the report open";
         EXPECT_TRUE(FormForma()->closeSaveRefused());
@@ -331,7 +333,7 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
     rows->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("Dupla"));
     EXPECT_THROW(rows->Post(), EAbort);
     rows->Cancel();
-    EXPECT_EQ(boxes.size(), 4);
+    EXPECT_EQ(boxes.size(), 5);
     EXPECT_EQ(tableRows(), before);
     EXPECT_FALSE(rows->UpdatesPending());
 }
