@@ -16,7 +16,8 @@
 // argument; a second argument "read" measures only the reading), the cases of one size
 // alternating, and printed as min/median/max of the wall time with the median CPU time beside it.
 // Every reader makes the text of every value (a float in the field's text in all of them) and
-// sums the lengths, so the checksums must agree. Aims: reading within 1.3 times the bare QSqlQuery
+// folds the characters of each, in reading order, into a checksum (a 64-bit FNV-1a hash), so the
+// checksums agree only when every side read the same values. Aims: reading within 1.3 times the bare QSqlQuery
 // loop; forward-only memory flat (as the bare loop's); a cached row within 2 times its raw size;
 // adding and importing linear in N (the time ratio to the baseline does not grow with N).
 //
@@ -111,6 +112,18 @@ void makeCsv(const QString& file, int lines)
              << nascimento(i).toString(QStringLiteral("dd/MM/yyyy")) << ';' << obs(i).toString() << '\n';
 }
 
+// Folds one value's text into a checksum: its characters and an end mark, so "ab" + "c" and
+// "a" + "bc" differ.
+void fold(quint64& sum, QStringView text)
+{
+    constexpr quint64 kPrime = 1099511628211ULL;
+    for (const QChar c : text)
+        sum = (sum ^ c.unicode()) * kPrime;
+    sum = (sum ^ 0x10000u) * kPrime;
+}
+
+constexpr quint64 kChecksumStart = 14695981039346656037ULL;
+
 // Peak resident size of this process in kilobytes.
 long peakKilobytes()
 {
@@ -127,7 +140,8 @@ long peakKilobytes()
 
 qint64 readBare(const QString& file, int rows, qint64* rawBytes)
 {
-    qint64 total = 0, raw = 0;
+    quint64 total = kChecksumStart;
+    qint64 raw = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare"));
         db.setDatabaseName(file);
@@ -141,7 +155,7 @@ qint64 readBare(const QString& file, int rows, qint64* rawBytes)
                 // A float's text as a float field gives it: QVariant's own text turns 100000 into
                 // "1e+05", one character short of the field's "100000".
                 const QString text = v.metaType().id() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString();
-                total += text.size();
+                fold(total, text);
                 if (!v.isNull())
                     raw += i == 1 || i == 2 || i == 5 ? 2 * text.size() : 8;
             }
@@ -149,13 +163,13 @@ qint64 readBare(const QString& file, int rows, qint64* rawBytes)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-bare"));
     *rawBytes = raw;
-    return total;
+    return qint64(total);
 }
 
 // The same reading on SQLite's own interface: each value's text as the QSqlQuery loop makes it.
 qint64 readSqlite(const QString& file, int rows)
 {
-    qint64 total = 0;
+    quint64 total = kChecksumStart;
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
@@ -176,17 +190,17 @@ qint64 readSqlite(const QString& file, int rows)
                 text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                          sqlite3_column_bytes(statement, i));
             }
-            total += text.size();
+            fold(total, text);
         }
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    return total;
+    return qint64(total);
 }
 
 qint64 readDataSet(const QString& file, int rows, bool forwardOnly)
 {
-    qint64 total = 0;
+    quint64 total = kChecksumStart;
     TZConnection connection;
     connection.SetProtocol(QStringLiteral("sqlite-3"));
     connection.SetDatabase(file);
@@ -200,10 +214,10 @@ qint64 readDataSet(const QString& file, int rows, bool forwardOnly)
         fields.append(query.FieldByName(QString::fromLatin1(name)));
     while (!query.Eof()) {
         for (const TField* f : fields)
-            total += f->AsString().size();
+            fold(total, f->AsString());
         query.Next();
     }
-    return total;
+    return qint64(total);
 }
 
 void defineFields(TClientDataSet& ds)

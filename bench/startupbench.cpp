@@ -1,12 +1,15 @@
-// Times two programs from their start to their main window being mapped on the X display of
-// $DISPLAY, alternating them, and prints min/median/max of the wall time and of the CPU time the
-// process spent until then (all its threads), with the ratio of the medians.
+// Times two programs on the X display of $DISPLAY, alternating them, from their start to their
+// main window being mapped and on to their event loop at rest (every window built and painted,
+// nothing left to do), and prints min/median/max of the wall time and of the CPU time the process
+// spent until each point (all its threads), with the ratios of the medians.
 //
 //   startup_bench RUNS BARE_TITLE BARE_PROGRAM [ARGS...] -- APP_TITLE APP_PROGRAM [ARGS...]
 //
 // A program's main window is the first window mapped whose title contains its TITLE text (a
-// window manager's frame is looked into). Each program runs once unmeasured first, so both start
-// with warm file caches; every measured start is killed once its window is mapped.
+// window manager's frame is looked into). Rest is what the program's idle probe says: the bench
+// hands each program the writing end of a pipe in STARTUP_IDLE_FD and waits for its line. Each
+// program runs once unmeasured first, so both start with warm file caches; every measured start
+// is killed once it has come to rest.
 
 #include <xcb/xcb.h>
 
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <spawn.h>
@@ -39,9 +43,12 @@ struct Program {
     std::vector<std::string> command;
 };
 
+// Times at the main window's map and at rest.
 struct Sample {
     double wallMs = 0;
     double cpuMs = 0;
+    double idleWallMs = 0;
+    double idleCpuMs = 0;
 };
 
 class Display
@@ -161,6 +168,22 @@ double cpuMs(pid_t pid)
     return total;
 }
 
+// Waits until `fd` can be read or the deadline passes; true when a line arrived.
+bool waitForLine(int fd, Clock::time_point deadline)
+{
+    while (Clock::now() < deadline) {
+        fd_set read;
+        FD_ZERO(&read);
+        FD_SET(fd, &read);
+        timeval wait{0, 20000};
+        if (select(fd + 1, &read, nullptr, nullptr, &wait) > 0) {
+            char buffer[16];
+            return ::read(fd, buffer, sizeof buffer) > 0;
+        }
+    }
+    return false;
+}
+
 std::optional<Sample> startOnce(Display& display, const Program& program)
 {
     display.drain();
@@ -168,15 +191,44 @@ std::optional<Sample> startOnce(Display& display, const Program& program)
     for (const std::string& word : program.command)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    int idlePipe[2];
+    if (pipe2(idlePipe, O_CLOEXEC) != 0)
+        return std::nullopt;
+    // The writing end reaches the program under its own number, without the close-on-exec mark.
+    const int childFd = 3;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, idlePipe[1], childFd);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "STARTUP_IDLE_", 13) != 0)
+            environment.emplace_back(*e);
+    }
+    environment.push_back("STARTUP_IDLE_FD=" + std::to_string(childFd));
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(idlePipe[1]);
+    if (spawned != 0) {
+        close(idlePipe[0]);
         std::fprintf(stderr, "startup_bench: cannot start %s\n", argv[0]);
         return std::nullopt;
     }
-    const bool mapped = display.waitForMap(program.title, start + std::chrono::seconds(kTimeoutSeconds));
-    const Clock::time_point end = Clock::now();
-    const double cpu = cpuMs(pid);
+    const Clock::time_point deadline = start + std::chrono::seconds(kTimeoutSeconds);
+    Sample sample;
+    const bool mapped = display.waitForMap(program.title, deadline);
+    sample.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sample.cpuMs = cpuMs(pid);
+    const bool rested = mapped && waitForLine(idlePipe[0], deadline);
+    sample.idleWallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sample.idleCpuMs = cpuMs(pid);
+    close(idlePipe[0]);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     // Lets the server forget the windows before the next start.
@@ -186,7 +238,11 @@ std::optional<Sample> startOnce(Display& display, const Program& program)
                      argv[0]);
         return std::nullopt;
     }
-    return Sample{std::chrono::duration<double, std::milli>(end - start).count(), cpu};
+    if (!rested) {
+        std::fprintf(stderr, "startup_bench: %s never came to rest (has it the idle probe?)\n", argv[0]);
+        return std::nullopt;
+    }
+    return sample;
 }
 
 struct Spread {
@@ -201,17 +257,30 @@ Spread spread(std::vector<double> values)
     return {values.front(), median, values.back()};
 }
 
-void print(const char* name, const std::vector<Sample>& samples, Spread& wall, Spread& cpu)
+// One line of a program's spreads at one point, from the samples' `wall` and `cpu` members.
+void print(const char* name, const std::vector<Sample>& samples, double Sample::*wallMember, double Sample::*cpuMember,
+           Spread& wall, Spread& cpu)
 {
     std::vector<double> walls, cpus;
     for (const Sample& s : samples) {
-        walls.push_back(s.wallMs);
-        cpus.push_back(s.cpuMs);
+        walls.push_back(s.*wallMember);
+        cpus.push_back(s.*cpuMember);
     }
     wall = spread(walls);
     cpu = spread(cpus);
-    std::printf("%-8s wall ms %7.1f %7.1f %7.1f   cpu ms %7.1f %7.1f %7.1f\n", name, wall.min, wall.median, wall.max,
+    std::printf("  %-8s wall ms %7.1f %7.1f %7.1f   cpu ms %7.1f %7.1f %7.1f\n", name, wall.min, wall.median, wall.max,
                 cpu.min, cpu.median, cpu.max);
+}
+
+void printPoint(const char* point, const std::vector<Sample>& bare, const std::vector<Sample>& app,
+                double Sample::*wallMember, double Sample::*cpuMember)
+{
+    std::printf("%s\n", point);
+    Spread bareWall, bareCpu, appWall, appCpu;
+    print("bare", bare, wallMember, cpuMember, bareWall, bareCpu);
+    print("program", app, wallMember, cpuMember, appWall, appCpu);
+    std::printf("  ratio    wall x%.2f (min x%.2f)   cpu x%.2f (min x%.2f)\n", appWall.median / bareWall.median,
+                appWall.min / bareWall.min, appCpu.median / bareCpu.median, appCpu.min / bareCpu.min);
 }
 
 } // namespace
@@ -250,11 +319,9 @@ int main(int argc, char** argv)
             (isBare ? bareSamples : appSamples).push_back(*s);
         }
     }
-    std::printf("startup_bench: start to main window mapped, %d alternating runs each (min median max)\n", runs);
-    Spread bareWall, bareCpu, appWall, appCpu;
-    print("bare", bareSamples, bareWall, bareCpu);
-    print("program", appSamples, appWall, appCpu);
-    std::printf("ratio    wall x%.2f (min x%.2f)   cpu x%.2f (min x%.2f)\n", appWall.median / bareWall.median,
-                appWall.min / bareWall.min, appCpu.median / bareCpu.median, appCpu.min / bareCpu.min);
+    std::printf("startup_bench: %d alternating runs each (min median max)\n", runs);
+    printPoint("start to main window mapped", bareSamples, appSamples, &Sample::wallMs, &Sample::cpuMs);
+    printPoint("start to rest (every window built and painted, the event queue empty)", bareSamples, appSamples,
+               &Sample::idleWallMs, &Sample::idleCpuMs);
     return 0;
 }
