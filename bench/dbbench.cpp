@@ -136,6 +136,22 @@ long peakKilobytes()
     return 0;
 }
 
+// The column that holds dates, which SQLite keeps as ISO text.
+constexpr int kDateColumn = 4;
+
+// A value's text as the dataset's field gives it: a float in the field's own form (QVariant's
+// text turns 100000 into "1e+05"), a date in the short date format.
+QString fieldText(int column, const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (column == kDateColumn)
+        return DateToStr(QDate::fromString(v.toString(), Qt::ISODate));
+    if (v.metaType().id() == QMetaType::Double)
+        return FloatToStr(v.toDouble());
+    return v.toString();
+}
+
 // --- The measurements, each run in its own process; they return a checksum. ---
 
 qint64 readBare(const QString& file, int rows, qint64* rawBytes)
@@ -152,9 +168,7 @@ qint64 readBare(const QString& file, int rows, qint64* rawBytes)
         while (q.next()) {
             for (int i = 0; i < 6; ++i) {
                 const QVariant v = q.value(i);
-                // A float's text as a float field gives it: QVariant's own text turns 100000 into
-                // "1e+05", one character short of the field's "100000".
-                const QString text = v.metaType().id() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString();
+                const QString text = fieldText(i, v);
                 fold(total, text);
                 if (!v.isNull())
                     raw += i == 1 || i == 2 || i == 5 ? 2 * text.size() : 8;
@@ -189,6 +203,8 @@ qint64 readSqlite(const QString& file, int rows)
             default:
                 text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                          sqlite3_column_bytes(statement, i));
+                if (i == kDateColumn)
+                    text = DateToStr(QDate::fromString(text, Qt::ISODate));
             }
             fold(total, text);
         }

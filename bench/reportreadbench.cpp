@@ -1,8 +1,12 @@
-// Reads reports of 1,000 to 10,000 labels on a form and prints the time per control for each
-// size, next to a baseline measured in the same run: the same labels made and placed directly on
-// a form in the loading state a reader puts it in (outside it, every new component is announced
-// to all its siblings, which no reader does).
+// Reads reports of 1,000 to 40,000 labels the way the designer opens a report: onto the report
+// form already on screen, whose earlier content goes first, and until the program is at rest again
+// (every event the reading caused handled, the form painted). Prints the time per control for
+// each size, next to a baseline measured in the same run: the same labels made and placed
+// directly on a hidden form in the loading state a reader puts it in (outside it, every new
+// component is announced to all its siblings, which no reader does).
 // Reading must stay linear in the number of controls: the time per control may not grow with it.
+//
+//   report_read_bench [LARGEST]    (default 40000; sizes from 1,000 up to it)
 
 #include "platform/base/classregistry.h"
 #include "platform/base/reader.h"
@@ -15,12 +19,13 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-constexpr int kSizes[] = {1000, 2000, 5000, 10000};
+constexpr int kSizes[] = {1000, 2000, 5000, 10000, 20000, 40000, 100000};
 constexpr int kRounds = 3;
 
 void place(TForm* form, int i)
@@ -45,12 +50,27 @@ QByteArray writeReport(int count)
     return buffer.data();
 }
 
-// Best time of several rounds of `f` on a fresh form each, freed outside the timing.
-template <class F> double best(F f)
+// Handles what the reading left queued: layout and paint requests, and whatever they post.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Best time of several rounds of `f` on a fresh form each, freed outside the timing. A shown
+// form is on screen with a few controls of an earlier report before the timing starts.
+template <class F> double best(bool shown, F f)
 {
     double result = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         auto form = std::make_unique<TForm>();
+        if (shown) {
+            form->SetBounds(0, 0, 1000, 700);
+            for (int i = 0; i < 3; ++i)
+                place(form.get(), i);
+            form->Show();
+            QCoreApplication::processEvents();
+        }
         QElapsedTimer timer;
         timer.start();
         f(form.get());
@@ -68,18 +88,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterClasses({&TForm::staticMetaObject, &TLabel::staticMetaObject});
 
-    std::printf("report_read_bench: labels on a form, read from a stream against made directly, best of %d\n", kRounds);
+    const int largest = argc > 1 ? std::atoi(argv[1]) : 40000;
+    std::printf("report_read_bench: labels read onto a shown form to rest, against made directly, best of %d\n",
+                kRounds);
     double firstPerControl = 0;
     for (const int count : kSizes) {
+        if (count > largest)
+            break;
         const QByteArray stream = writeReport(count);
-        const double read = best([&](TForm* form) {
+        const double read = best(true, [&](TForm* form) {
+            form->DestroyComponents();
             QBuffer buffer;
             buffer.setData(stream);
             buffer.open(QIODevice::ReadOnly);
             TReader reader(buffer);
             reader.ReadRootComponent(form);
+            settle();
         });
-        const double direct = best([&](TForm* form) {
+        const double direct = best(false, [&](TForm* form) {
             form->setStateFlag(TComponent::Loading);
             for (int i = 0; i < count; ++i)
                 place(form, i);
