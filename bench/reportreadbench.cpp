@@ -1,5 +1,5 @@
 // Reads reports of 1,000 to 40,000 labels the way the designer opens a report: onto the report
-// form already on screen, whose earlier content goes first, and until the program is at rest again
+// form already on screen (a maximized MDI child of the main window), whose earlier content goes first, and until the program is at rest again
 // (every event the reading caused handled, the form painted). Prints the time per control for
 // each size, next to a baseline measured in the same run: the same labels made and placed
 // directly on a hidden form in the loading state a reader puts it in (outside it, every new
@@ -11,6 +11,7 @@
 #include "platform/base/classregistry.h"
 #include "platform/base/reader.h"
 #include "platform/base/writer.h"
+#include "platform/controls/application.h"
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
 
@@ -65,11 +66,12 @@ template <class F> double best(bool shown, F f)
     for (int round = 0; round < kRounds; ++round) {
         auto form = std::make_unique<TForm>();
         if (shown) {
-            form->SetBounds(0, 0, 1000, 700);
+            form->SetFormStyle(TForm::fsMDIChild);
+            form->SetWindowState(TForm::wsMaximized);
             for (int i = 0; i < 3; ++i)
                 place(form.get(), i);
             form->Show();
-            QCoreApplication::processEvents();
+            settle();
         }
         QElapsedTimer timer;
         timer.start();
@@ -87,6 +89,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterClasses({&TForm::staticMetaObject, &TLabel::staticMetaObject});
+    // The designer's main window: an MDI frame whose maximized child is the report form.
+    TForm frame;
+    frame.SetFormStyle(TForm::fsMDIForm);
+    frame.SetBounds(0, 0, 1280, 1000);
+    Application()->SetMainForm(&frame);
+    frame.Show();
 
     const int largest = argc > 1 ? std::atoi(argv[1]) : 40000;
     std::printf("report_read_bench: labels read onto a shown form to rest, against made directly, best of %d\n",

@@ -638,23 +638,25 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
     QPointer<TComponent> guard(root);
     m_root = root;
     try {
-        ReferenceScope scope(*this, [this] { abortReferences(); });
-        root->setStateFlag(TComponent::Loading);
-        root->setStateFlag(TComponent::Reading);
-        // The root is no new component: its name is taken as stored, without the OnSetName hook
-        // (which renames pasted components), and a root under design keeps the name it has.
-        if (!root->isDesigning()) {
-            try {
-                root->SetName(name);
-            } catch (const EComponentModelError& e) {
-                Error(e.message());
+        root->readAsRoot([&] {
+            ReferenceScope scope(*this, [this] { abortReferences(); });
+            root->setStateFlag(TComponent::Loading);
+            root->setStateFlag(TComponent::Reading);
+            // The root is no new component: its name is taken as stored, without the OnSetName hook
+            // (which renames pasted components), and a root under design keeps the name it has.
+            if (!root->isDesigning()) {
+                try {
+                    root->SetName(name);
+                } catch (const EComponentModelError& e) {
+                    Error(e.message());
+                }
             }
-        }
-        m_loaded.append(root);
-        m_classMeta = root->metaObject();
-        readData(root);
-        root->setStateFlag(TComponent::Reading, false);
-        scope.finish();
+            m_loaded.append(root);
+            m_classMeta = root->metaObject();
+            readData(root);
+            root->setStateFlag(TComponent::Reading, false);
+            scope.finish();
+        });
     } catch (...) {
         if (created && guard)
             delete root;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -63,6 +64,67 @@ TCustomForm::~TCustomForm()
         m_modalLoop->quit();
     fire(m_onDestroy);
     leaveMdiArea();
+}
+
+namespace {
+// While it exists, drops the paint requests queued for a widget and the widgets inside it.
+class AreaPaintFilter : public QObject
+{
+public:
+    explicit AreaPaintFilter(QWidget* area) : m_area(area) { qApp->installEventFilter(this); }
+    ~AreaPaintFilter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateLater || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget == m_area || m_area->isAncestorOf(widget);
+    }
+
+private:
+    QWidget* m_area;
+};
+}
+
+void TCustomForm::readAsRoot(const std::function<void()>& read)
+{
+    // Each control shown on a visible form costs Qt a look at every widget of the window (for
+    // the one under the mouse), and each one painted alone a look at every sibling above it:
+    // reading thousands of controls onto the shown form grew with their square. Shown together
+    // with their hidden area, they cost that once, and the area is painted once for all of them.
+    // A top-level form is not hidden: the window system would see it go and come back.
+    const QPointer<QWidget> area = widget();
+    if (!area || area->isWindow() || !area->isVisible()) {
+        read();
+        return;
+    }
+    // Hiding the area takes the focus out of it; it comes back when the widget is still there.
+    QWidget* focused = QApplication::focusWidget();
+    const QPointer<QWidget> focus = focused && area->isAncestorOf(focused) ? focused : nullptr;
+    area->hide();
+    const auto restore = [area, focus] {
+        if (!area)
+            return;
+        area->show();
+        // Every control shown asked for a paint of its own; those of the area are dropped (Qt
+        // would list each one apart, those out of sight too) and the area is painted whole.
+        {
+            AreaPaintFilter filter(area);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        }
+        area->update();
+        if (focus && focus->isVisible())
+            focus->setFocus(Qt::OtherFocusReason);
+    };
+    try {
+        read();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void TCustomForm::leaveMdiArea()
