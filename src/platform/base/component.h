@@ -84,10 +84,6 @@ public:
 
     // Called once the whole stream is read and every reference is resolved.
     virtual void Loaded();
-    // Runs `read`, which reads a stream into this component as its root and calls every Loaded;
-    // a component may prepare for a large read around it (a form on screen hides its controls
-    // meanwhile). `read` may throw; the override lets it through.
-    virtual void readAsRoot(const std::function<void()>& read) { read(); }
 
     // Asks to be told (Notification with Remove) when `component` is freed.
     void FreeNotification(TComponent* component);

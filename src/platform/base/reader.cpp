@@ -26,6 +26,17 @@ TReader::GlobalFinder& TReader::globalFinder()
     return finder;
 }
 
+TReader::RootReadWrapper& TReader::rootReadWrapper()
+{
+    static RootReadWrapper wrapper;
+    return wrapper;
+}
+
+void TReader::SetRootReadWrapper(RootReadWrapper wrapper)
+{
+    rootReadWrapper() = std::move(wrapper);
+}
+
 TReader::TReader(QIODevice& device) : m_device(device)
 {
     registerBaseTypes();
@@ -638,7 +649,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
     QPointer<TComponent> guard(root);
     m_root = root;
     try {
-        root->readAsRoot([&] {
+        const auto read = [&] {
             ReferenceScope scope(*this, [this] { abortReferences(); });
             root->setStateFlag(TComponent::Loading);
             root->setStateFlag(TComponent::Reading);
@@ -656,7 +667,11 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
             readData(root);
             root->setStateFlag(TComponent::Reading, false);
             scope.finish();
-        });
+        };
+        if (rootReadWrapper())
+            rootReadWrapper()(root, read);
+        else
+            read();
     } catch (...) {
         if (created && guard)
             delete root;

@@ -40,6 +40,10 @@ public:
     using ComponentProc = std::function<void(TComponent* component)>;
     // Finds a root other than the reader's own by name, for references such as "FormDados.Query1".
     using GlobalFinder = std::function<TComponent*(const QString& name)>;
+    // Runs `read`, the reading of a stream into an existing root with every Loaded; a layer above
+    // may prepare the root for a large read around it (a form on screen hides its controls
+    // meanwhile). `read` may throw, and the wrapper lets it through.
+    using RootReadWrapper = std::function<void(TComponent* root, const std::function<void()>& read)>;
 
     explicit TReader(QIODevice& device);
     ~TReader() override;
@@ -94,6 +98,7 @@ public:
     // Added to offsets in messages, for a stream that starts inside a file (after a header).
     void SetBaseOffset(qint64 offset) { m_baseOffset = offset; }
     static void SetGlobalComponentFinder(GlobalFinder finder);
+    static void SetRootReadWrapper(RootReadWrapper wrapper);
     // The top-level component of that name the finder knows; nullptr without a finder.
     static TComponent* FindGlobalComponent(const QString& name);
 
@@ -145,6 +150,7 @@ private:
     };
 
     static GlobalFinder& globalFinder();
+    static RootReadWrapper& rootReadWrapper();
 
     // Low level.
     quint8 readByte();

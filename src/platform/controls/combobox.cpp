@@ -19,6 +19,7 @@ public:
     {
         if (aboutToShow)
             aboutToShow();
+        listView();
         QComboBox::showPopup();
     }
 
@@ -33,7 +34,7 @@ protected:
             QComboBox::keyPressEvent(event);
             return;
         }
-        QAbstractItemView* list = view();
+        QAbstractItemView* list = listView();
         list->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()));
         m_search.keyPressed(event);
         m_search.search(list, text);
@@ -47,7 +48,17 @@ protected:
     }
 
 private:
+    // The open list, made at its first use (it costs more than the rest of the combo box), which
+    // finds an entry by its typed name, timed by the keys.
+    QAbstractItemView* listView()
+    {
+        if (!m_listSearch)
+            m_listSearch = new KeyTimedSearchFilter(view());
+        return view();
+    }
+
     KeyTimedSearch m_search;
+    KeyTimedSearchFilter* m_listSearch = nullptr;
 };
 }
 
@@ -59,8 +70,6 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new D
     SetParentColor(false);
     SetTabStop(true);
     comboBox()->setInsertPolicy(QComboBox::NoInsert);
-    // An entry of the open list is found by typing its name, timed by the keys.
-    new KeyTimedSearchFilter(comboBox()->view());
     SetStyle(csDropDown);
     SetBounds(0, 0, 145, 21);
     static_cast<DropDownComboBox*>(comboBox())->aboutToShow = guarded([this] {

@@ -1,6 +1,7 @@
 #include "platform/controls/form.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/reader.h"
 #include "platform/controls/dialogkeycontrol.h"
 #include "platform/controls/programhost.h"
 #include "platform/controls/showexception.h"
@@ -86,16 +87,20 @@ protected:
 private:
     QWidget* m_area;
 };
-}
 
-void TCustomForm::readAsRoot(const std::function<void()>& read)
+// Reads a stream into a form. Each control shown on a visible form costs Qt a look at every widget
+// of the window (for the one under the mouse), and each one painted alone a look at every sibling
+// above it: reading thousands of controls onto the shown form grew with their square. Shown
+// together with their hidden area, they cost that once, and the area is painted once for all.
+// A top-level form is not hidden: the window system would see it go and come back.
+void readIntoForm(TComponent* root, const std::function<void()>& read)
 {
-    // Each control shown on a visible form costs Qt a look at every widget of the window (for
-    // the one under the mouse), and each one painted alone a look at every sibling above it:
-    // reading thousands of controls onto the shown form grew with their square. Shown together
-    // with their hidden area, they cost that once, and the area is painted once for all of them.
-    // A top-level form is not hidden: the window system would see it go and come back.
-    const QPointer<QWidget> area = widget();
+    auto* form = qobject_cast<TCustomForm*>(root);
+    if (!form) {
+        read();
+        return;
+    }
+    const QPointer<QWidget> area = form->widget();
     if (!area || area->isWindow() || !area->isVisible()) {
         read();
         return;
@@ -125,6 +130,12 @@ void TCustomForm::readAsRoot(const std::function<void()>& read)
         throw;
     }
     restore();
+}
+
+const bool kReadIntoFormInstalled = [] {
+    TReader::SetRootReadWrapper(readIntoForm);
+    return true;
+}();
 }
 
 void TCustomForm::leaveMdiArea()

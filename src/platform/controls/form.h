@@ -158,9 +158,6 @@ public:
     void SetBounds(qint32 left, qint32 top, qint32 width, qint32 height) override;
     void AlignControls() override;
     void Loaded() override;
-    // A form on screen inside another window (an MDI child) is read with its controls' area
-    // hidden, so its controls appear at once when the reading ends.
-    void readAsRoot(const std::function<void()>& read) override;
 
 protected:
     void boundsChanged() override;

@@ -1,7 +1,9 @@
 #include "platform/controls/shelltreeview.h"
 
 #include "platform/controls/showexception.h"
+#include "platform/controls/standardicons.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -39,9 +41,28 @@ private:
     QPersistentModelIndex m_parent;
 };
 
+// The tree lists folders only, each with the style's folder picture. Qt's own provider looks every
+// folder's type up in the MIME database and its picture in the icon themes, which cost a start
+// more than drawing the whole main window.
+class TShellTreeView::FolderIcons : public QAbstractFileIconProvider
+{
+public:
+    // Made on the user-interface thread; the model's gatherer thread only copies it.
+    FolderIcons() : m_folder(standardIcon(QStyle::SP_DirIcon)) {}
+
+    QIcon icon(IconType) const override { return m_folder; }
+    QIcon icon(const QFileInfo&) const override { return m_folder; }
+    QString type(const QFileInfo&) const override { return QString(); }
+
+private:
+    const QIcon m_folder;
+};
+
 TShellTreeView::TShellTreeView(TComponent* AOwner) : TWinControl(AOwner, new QTreeView)
 {
+    m_icons = std::make_unique<FolderIcons>();
     m_model = new QFileSystemModel(this);
+    m_model->setIconProvider(m_icons.get());
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_model->setReadOnly(true);
     m_filter = new RootFilter(this);
@@ -62,6 +83,12 @@ TShellTreeView::TShellTreeView(TComponent* AOwner) : TWinControl(AOwner, new QTr
         m_path = chosen;
         runGuarded([this] { fire(m_onChange); });
     });
+}
+
+TShellTreeView::~TShellTreeView()
+{
+    // The model goes before the pictures it hands out.
+    delete m_model;
 }
 
 QTreeView* TShellTreeView::treeView() const

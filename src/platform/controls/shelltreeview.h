@@ -2,6 +2,8 @@
 
 #include "platform/controls/control.h"
 
+#include <memory>
+
 class QFileSystemModel;
 class QTreeView;
 
@@ -19,6 +21,7 @@ class TShellTreeView : public TWinControl
 
 public:
     Q_INVOKABLE explicit TShellTreeView(TComponent* AOwner = nullptr);
+    ~TShellTreeView() override;
 
     QString Root() const { return m_root; }
     // Re-roots the tree; the chosen folder becomes the root itself. An empty or missing folder
@@ -35,6 +38,9 @@ public:
 
 private:
     class RootFilter;
+    class FolderIcons;
+    // The model's pictures; it outlives the model, which its gatherer thread asks.
+    std::unique_ptr<FolderIcons> m_icons;
     QFileSystemModel* m_model;
     RootFilter* m_filter;
     QString m_root;

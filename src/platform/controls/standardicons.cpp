@@ -16,6 +16,7 @@ struct BuiltInIcon {
 
 constexpr BuiltInIcon kBuiltInIcons[] = {
     {QStyle::SP_FileIcon, "file", {16, 32, 128}},
+    {QStyle::SP_DirIcon, "dirclosed", {16, 32, 128}},
     {QStyle::SP_FileDialogDetailedView, "viewdetailed", {16, 32, 128}},
     {QStyle::SP_DialogOkButton, "standardbutton-ok", {16, 32, 128}},
     {QStyle::SP_DialogCancelButton, "standardbutton-cancel", {16, 32, 128}},

@@ -11,8 +11,11 @@
 #include <QVarLengthArray>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -247,8 +250,33 @@ namespace {
 
 // A packed block: u32 size of the whole block, u32 count, the values.
 constexpr size_t kBlockHeader = 2 * sizeof(quint32);
-// Records are cut from chunks of this size (a larger record gets a chunk of its own).
+// Records are cut from chunks of this size (a larger record gets a chunk of its own) ...
 constexpr size_t kChunkSize = 256 * 1024;
+// ... and, once a store holds this many, from large chunks whose memory the system is asked to
+// back with huge pages: a million records then cost a few dozen page faults instead of tens of
+// thousands, each of which has the system clear a page.
+constexpr size_t kSmallChunks = 16;
+constexpr size_t kLargeChunkSize = 8 * 1024 * 1024;
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+// A new chunk of at least `atLeast` bytes for `chunks`: where its usable bytes start and how many.
+// The memory is not cleared (records are written before they are read).
+char* allocateChunk(std::vector<std::unique_ptr<char[]>>& chunks, size_t atLeast, size_t& usable)
+{
+    if (chunks.size() < kSmallChunks || atLeast > kLargeChunkSize) {
+        usable = std::max(kChunkSize, atLeast);
+        chunks.emplace_back(new char[usable]);
+        return chunks.back().get();
+    }
+    // A huge page starts on a boundary of its size: the chunk starts at the first boundary of its
+    // block, and the bytes before it are never touched (so never made resident).
+    chunks.emplace_back(new char[kLargeChunkSize + kHugePage]);
+    const auto start = reinterpret_cast<std::uintptr_t>(chunks.back().get());
+    char* aligned = chunks.back().get() + ((kHugePage - start % kHugePage) % kHugePage);
+    madvise(aligned, kLargeChunkSize, MADV_HUGEPAGE);
+    usable = kLargeChunkSize;
+    return aligned;
+}
 // Blocks left behind by changes are reclaimed when they outweigh the live ones and pass this.
 constexpr size_t kReclaimAfter = 1024 * 1024;
 
@@ -443,12 +471,8 @@ size_t packDirect(char* out, const QVariant& v, bool isNull)
 
 char* TRecordStore::reserve(size_t size)
 {
-    if (size > m_left) {
-        const size_t chunk = std::max(kChunkSize, size);
-        m_chunks.push_back(std::make_unique<char[]>(chunk));
-        m_free = m_chunks.back().get();
-        m_left = chunk;
-    }
+    if (size > m_left)
+        m_free = allocateChunk(m_chunks, size, m_left);
     return m_free;
 }
 
@@ -469,13 +493,10 @@ char* TRecordStore::room(size_t size)
 {
     if (m_blockSize + size > m_left) {
         // The block so far moves to a new chunk; the old chunk's tail stays unused.
-        const size_t chunk = std::max(kChunkSize, 2 * (m_blockSize + size));
-        auto fresh = std::make_unique<char[]>(chunk);
-        if (m_free)
-            std::memcpy(fresh.get(), m_free, m_blockSize);
-        m_chunks.push_back(std::move(fresh));
-        m_free = m_chunks.back().get();
-        m_left = chunk;
+        const char* written = m_free;
+        m_free = allocateChunk(m_chunks, 2 * (m_blockSize + size), m_left);
+        if (written)
+            std::memcpy(m_free, written, m_blockSize);
     }
     return m_free + m_blockSize;
 }

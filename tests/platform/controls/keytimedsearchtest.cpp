@@ -79,6 +79,8 @@ const std::vector<Views>& views()
              auto* combo = new TComboBox(nullptr);
              owned.reset(combo);
              combo->comboBox()->addItems(kRows);
+             // Keys reach the list once it is open.
+             combo->comboBox()->showPopup();
              QAbstractItemView* view = combo->comboBox()->view();
              receiver = view;
              return view;
