@@ -42,8 +42,8 @@ private:
 };
 
 // The tree lists folders only, each with the style's folder picture. Qt's own provider looks every
-// folder's type up in the MIME database and its picture in the icon themes, which cost a start
-// more than drawing the whole main window.
+// folder's picture up in the icon themes, which cost a start more than drawing the whole main
+// window. (The type text stays Qt's: the model tells folders from files by it.)
 class TShellTreeView::FolderIcons : public QAbstractFileIconProvider
 {
 public:
@@ -52,7 +52,6 @@ public:
 
     QIcon icon(IconType) const override { return m_folder; }
     QIcon icon(const QFileInfo&) const override { return m_folder; }
-    QString type(const QFileInfo&) const override { return QString(); }
 
 private:
     const QIcon m_folder;
