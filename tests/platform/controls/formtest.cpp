@@ -1,7 +1,14 @@
+#include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
+#include "platform/base/reader.h"
+#include "platform/base/writer.h"
 #include "platform/controls/application.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/form.h"
+#include "platform/controls/label.h"
 #include "platform/controls/showexception.h"
+
+#include <QBuffer>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -340,6 +347,67 @@ TEST(Forms, MdiChildLivesInsideTheMainFormAndStyleSwitchesAtRunTime)
         EXPECT_NE(child.mdiSubWindow(), nullptr);
     }
     EXPECT_TRUE(mainForm.mdiArea()->subWindowList().isEmpty());
+    Application()->SetMainForm(nullptr);
+}
+
+// A report read onto the report form on screen (a maximized MDI child) is shown whole when the
+// reading ends, with its controls where the stream puts them; the control that had the focus
+// keeps it, also when the stream is broken.
+TEST(Forms, AStreamReadOntoAShownMdiChildShowsItsControlsAtOnce)
+{
+    RegisterClasses({&TForm::staticMetaObject, &TLabel::staticMetaObject});
+    QByteArray stream;
+    {
+        TForm source;
+        source.SetName(QStringLiteral("Forma"));
+        for (int i = 0; i < 3; ++i) {
+            auto* label = new TLabel(&source);
+            label->SetName(QStringLiteral("Label%1").arg(i));
+            label->SetParent(&source);
+            label->SetBounds(10, 20 * i, 40, 13);
+        }
+        QBuffer out(&stream);
+        out.open(QIODevice::WriteOnly);
+        TWriter(out).WriteRootComponent(&source);
+    }
+    const auto read = [](TForm& form, const QByteArray& bytes) {
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        TReader(in).ReadRootComponent(&form);
+    };
+
+    TForm mainForm;
+    mainForm.SetFormStyle(TCustomForm::fsMDIForm);
+    Application()->SetMainForm(&mainForm);
+    mainForm.Show();
+    {
+        TForm child;
+        child.SetFormStyle(TCustomForm::fsMDIChild);
+        child.SetWindowState(TCustomForm::wsMaximized);
+        auto* edit = new TEdit(&child);
+        edit->SetName(QStringLiteral("Edit1"));
+        edit->SetParent(&child);
+        child.Show();
+        QApplication::setActiveWindow(mainForm.widget());
+        edit->SetFocus();
+        QCoreApplication::processEvents();
+        const bool hadFocus = edit->widget()->hasFocus();
+
+        read(child, stream);
+        EXPECT_TRUE(child.widget()->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            const auto* label = qobject_cast<TLabel*>(child.FindComponent(QStringLiteral("Label%1").arg(i)));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->widget()->isVisible()) << i;
+            EXPECT_EQ(label->widget()->pos(), QPoint(10, 20 * i)) << i;
+        }
+        EXPECT_EQ(edit->widget()->hasFocus(), hadFocus);
+
+        child.DestroyComponents();
+        EXPECT_THROW(read(child, stream.left(stream.size() / 2)), EComponentModelError);
+        EXPECT_TRUE(child.widget()->isVisible());
+    }
     Application()->SetMainForm(nullptr);
 }
 
