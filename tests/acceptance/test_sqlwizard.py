@@ -199,13 +199,17 @@ def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
     desktop.key("Return")                       # OK: the query runs with the date
     desktop.wait_window_gone(PARAMETERS)
     s.check(not desktop.windows(r"^SQL"), "no SQL error box after the run")
-    # OK and its save question, answered yes, write the statement into the query.
+    # OK closes the wizard; the statement it was given comes back as it was, so it asks nothing
+    # (a question, were it asked, is answered yes).
     app.activate(WIZARD)
     desktop.click(*_client_point(s, wizard, *WIZARD_BACK))
     desktop.click(*_client_point(s, wizard, *WIZARD_OK))
-    app.activate(QUESTION)
-    desktop.key("Return")
-    desktop.wait_window_gone(WIZARD)
+    def closed():
+        if desktop.windows(QUESTION):
+            app.activate(QUESTION)
+            desktop.key("Return")
+        return not desktop.windows(WIZARD)
+    desktop.wait_for(closed, "the wizard to close")
     path = os.path.join(app.reports_dir, "parametro.qvx")
     app.save_as(path)
     s.check(":data" in app.read_report(path).text, "the saved query keeps its parameter")
