@@ -11,7 +11,7 @@
 #include "data/formdados.h"
 #include "designer/classregistration.h"
 #include "designer/formforma.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/stringlist.h"
 #include "platform/db/datasource.h"
 #include "platform/db/zconnection.h"

@@ -1,4 +1,5 @@
 #include "designer/formprojeto.h"
+#include "document/programfiles.h"
 #include "platform/controls/standardicons.h"
 
 #include "components/boxinformacao.h"
@@ -10,7 +11,7 @@
 #include "designer/formforma.h"
 #include "designer/predrawnglyphs.h"
 #include "designer/product.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/surface/rtdesigner.h"
 #include "platform/base/errors.h"
 #include "platform/base/language.h"
@@ -46,18 +47,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-QString programFolder()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
 namespace {
-QString& settingsFileOverride()
-{
-    static QString path;
-    return path;
-}
-
 // A toolbar button's picture: the standard icon at 20 pixels, compiled in when the standard icons
 // are the style's built-in pictures (the common case), else made from the icon now.
 QImage toolbarGlyph(QStyle::StandardPixmap which)
@@ -66,18 +56,6 @@ QImage toolbarGlyph(QStyle::StandardPixmap which)
     const QImage predrawn = standardIconsAreBuiltIn() ? predrawnStandardGlyph(which) : QImage();
     return predrawn.isNull() ? standardIcon(which).pixmap(20, 20).toImage() : predrawn.copy();
 }
-}
-
-QString programSettingsFile()
-{
-    if (!settingsFileOverride().isEmpty())
-        return settingsFileOverride();
-    return programFolder() + QStringLiteral("tessary.ini");
-}
-
-void setProgramSettingsFile(const QString& path)
-{
-    settingsFileOverride() = path;
 }
 
 QString UsuarioRede()
@@ -575,13 +553,4 @@ void TFormProjeto::SenhaAdministrador1Click(QObject*)
 {
     if (PasswordDlg())
         PasswordDlg()->Show();
-}
-
-QString PastaTrabalho()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // A fresh account may have no Documents folder yet; the prepared report must still be written.
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::homePath();
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

@@ -299,19 +299,9 @@ inline void setFormProjeto(TFormProjeto* window)
 
 // The first report component of a form in component order, or null.
 TComponent* PrimeiroRelatorio(TComponent* form);
-// The list box "_Parametros" of a report form that holds its parameter definitions, or null.
-TListBox* ListaParametros(TComponent* form);
 // Makes the parameter list window the designer's parameter editor: the definitions a list box
 // holds go through a private definitions file to the window and back into its lines.
 void installParameterEditor();
 
 // The logged-on user's name in upper case; empty when it cannot be found.
 QString UsuarioRede();
-// The folder the program runs from, ending in '/'.
-QString programFolder();
-// "tessary.ini" beside the program, or the file given to setProgramSettingsFile.
-QString programSettingsFile();
-// Reads the settings from another file (tests give each their own); empty restores the default.
-void setProgramSettingsFile(const QString& path);
-// The working folder: the user's documents folder, where the work files of a run live. Ends in '/'.
-QString PastaTrabalho();

@@ -8,8 +8,10 @@
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/fromgerados.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
+#include "document/reportparameters.h"
 #include "designer/reportsession.h"
+#include "document/programfiles.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
@@ -360,11 +362,7 @@ TFormForma* TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
     TFormForma* form = createReportForm();
     form->Modo = ReportPurpose::RunOnly;
     try {
-        QString error;
-        const std::optional<QByteArray> bytes = readWholeFile(path, &error);
-        if (!bytes)
-            throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-        LeRelatorioOuRestaura(*form, *bytes);
+        reportSession().document().read(readReportFile(path));
         // After the read: the report's stream carries a window state of its own.
         if (minimized)
             form->SetWindowState(wsMinimized);
@@ -460,16 +458,9 @@ void TFrmListaArquivos::schedule()
         QStringList names;
         if (list) {
             // A list without lines is a report without parameters, as in a run.
-            if (list->Items()->Count() > 0)
-                list->Items()->SaveToFile(folder.definitions());
-            else
-                GravaDefinicoesVazias(folder.definitions());
-            definitions->Close();
-            definitions->LoadFromFile(folder.definitions());
-            TField* nome = definitions->FieldByName(QStringLiteral("Nome"));
-            for (definitions->First(); !definitions->Eof(); definitions->Next())
-                names << nome->AsString();
-            definitions->Close();
+            loadParameterDefinitions(*list, *definitions);
+            names = parameterNames(*definitions);
+            writeParameterDefinitions(*list, folder.definitions());
         }
         form->SetWindowState(wsMinimized);
         if (!AceitaParametros(folder.path(), form->Caption(), names))

@@ -3,6 +3,7 @@
 #include "components/boxerro.h"
 #include "designer/formprojeto.h"
 #include "designer/product.h"
+#include "document/programfiles.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"

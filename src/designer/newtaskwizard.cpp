@@ -3,6 +3,7 @@
 #include "designer/formprojeto.h"
 #include "designer/schedulecontrols.h"
 #include "designer/taskscheduledlg.h"
+#include "document/programfiles.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"

@@ -7,7 +7,8 @@
 #include "designer/formforma.h"
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/product.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
+#include "document/programfiles.h"
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
@@ -32,17 +33,6 @@ QString errorText(const std::exception& e)
 {
     const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
     return modelError ? modelError->message() : QString::fromLocal8Bit(e.what());
-}
-
-// A report or model read whole, regular files only: a named pipe or a device named as a report
-// would block the start or never end.
-QByteArray readReportFile(const QString& path)
-{
-    QString error;
-    std::optional<QByteArray> bytes = readWholeFile(path, &error);
-    if (!bytes)
-        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-    return std::move(*bytes);
 }
 }
 
@@ -85,7 +75,7 @@ void TFormProjeto::AbreModelo()
         const QString model = m_session->model();
         m_session->setModel(QString());
         try {
-            LeRelatorioOuRestaura(*form, readReportFile(model));
+            m_session->document().read(readReportFile(model));
         } catch (...) {
             // A model that cannot be read leaves no half-read report open.
             if (created)
@@ -156,13 +146,12 @@ bool TFormProjeto::FormaAbre2(const QString& path)
     // The controls of the report that is replaced leave the selection before they go.
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*form, readReportFile(path));
+        m_session->document().readFile(path);
     } catch (const std::exception& e) {
         // The report form holds what it held before, with its own file name.
         ShowMessage(QStringLiteral("Line 1405 ") + errorText(e));
         return false;
     }
-    DefineArquivo(path);
     form->SetName(QStringLiteral("NovoRelatorio"));
     form->Modificado = false;
     designerHub()->reportChanged(ReportChange::Read);
@@ -173,7 +162,7 @@ void TFormProjeto::AbreDeStream(QIODevice& stream)
 {
     designerHub()->clearSelection();
     try {
-        LeRelatorioOuRestaura(*m_session->form(), stream.readAll());
+        m_session->document().read(stream.readAll());
     } catch (const std::exception& e) {
         ShowMessage(languageText("FormProjeto", "MsgArquivoComProblemas", "Arquivo em Branco ou com prolemas..:+")
                     + errorText(e));
@@ -202,7 +191,6 @@ void TFormProjeto::AbreDoBanco()
 
 bool TFormProjeto::FormaSalva(bool askName)
 {
-    TFormForma* form = m_session->form();
     if (ArquivoRelatorio().isEmpty() || askName) {
         if (DSalva->InitialDir().isEmpty())
             DSalva->SetInitialDir(programFolder());
@@ -211,11 +199,10 @@ bool TFormProjeto::FormaSalva(bool askName)
             Abort();
         const QString chosen = DSalva->withDefaultExt(DSalva->FileName());
         DSalva->SetFileName(chosen);
-        form->SetFormStyle(fsNormal);
         DefineArquivo(chosen);
         DSalva->SetInitialDir(QFileInfo(chosen).absolutePath());
     }
-    GravaRelatorioArquivo(*form, ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
+    m_session->document().save(ArquivoRelatorio(), QStringLiteral(".bak"), ReportWriter::SaveToFile);
     return true;
 }
 
@@ -227,11 +214,9 @@ void TFormProjeto::FormaSalvaBanco()
     // Straight into the row: no stream file that could overwrite the file of a "Save As".
     TFormForma* form = m_session->form();
     const bool modified = form->Modificado;
-    QBuffer stream;
-    stream.open(QIODevice::WriteOnly);
-    GravaRelatorio(*form, stream, ReportWriter::SaveToRepository);
+    const QByteArray stream = m_session->document().write(ReportWriter::SaveToRepository);
     try {
-        repository->storeSource(stream.data());
+        repository->storeSource(stream);
     } catch (...) {
         // The row refused the report, so it is still unsaved.
         form->Modificado = modified;

@@ -11,7 +11,9 @@
 #include "designer/formforma.h"
 #include "designer/palette.h"
 #include "designer/runsteps.h"
+#include "document/reportparameters.h"
 #include "designer/product.h"
+#include "document/programfiles.h"
 #include "platform/base/abort.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"
@@ -32,14 +34,13 @@
 #include <QFileInfo>
 
 namespace {
-const QString kParametros = QStringLiteral("_Parametros");
 const QString kTituloPadrao = QStringLiteral("NovoRelatorio Tessary Report");
 
 QList<TListBox*> parameterLists(TComponent* form)
 {
     QList<TListBox*> lists;
     for (TListBox* list : RunSteps::componentsOf<TListBox>(form)) {
-        if (list->Name() == kParametros)
+        if (list->Name() == kListaParametros)
             lists << list;
     }
     return lists;
@@ -59,11 +60,6 @@ TComponent* PrimeiroRelatorio(TComponent* form)
 {
     const QList<TRLReport*> reports = form ? RunSteps::componentsOf<TRLReport>(form) : QList<TRLReport*>();
     return reports.isEmpty() ? nullptr : reports.first();
-}
-
-TListBox* ListaParametros(TComponent* form)
-{
-    return qobject_cast<TListBox*>(form ? form->FindComponent(kParametros) : nullptr);
 }
 
 QString TFormProjeto::preparedReportFile()
@@ -197,19 +193,11 @@ void TFormProjeto::executaRelatorio()
 
     TListBox* parametros = ListaParametros(form);
     if (parametros) {
-        const QString definitions = m_runFolder->definitions();
-        // A report whose list is empty has no parameters (an empty definitions file).
-        if (parametros->Items()->Count() > 0)
-            parametros->Items()->SaveToFile(definitions);
-        else
-            GravaDefinicoesVazias(definitions);
-        DsParam->Close();
-        DsParam->LoadFromFile(definitions);
-        QStringList names;
-        TField* nome = DsParam->FieldByName(QStringLiteral("Nome"));
-        for (DsParam->First(); !DsParam->Eof(); DsParam->Next())
-            names << nome->AsString();
-        DsParam->Close();
+        // A report whose list is empty has no parameters. The values dialog reads the
+        // definitions from a file.
+        loadParameterDefinitions(*parametros, *DsParam);
+        const QStringList names = parameterNames(*DsParam);
+        writeParameterDefinitions(*parametros, m_runFolder->definitions());
         if (!AceitaParametros(m_runFolder->path(), form->Caption(), names)) {
             form->ParametrosCancelados = true;
             BFormaParaClick(this);
@@ -294,14 +282,11 @@ void installParameterEditor()
         if (!folder.isValid())
             throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
         const QString definitions = folder.definitions();
-        if (list->Items()->Count() == 0)
-            GravaDefinicoesVazias(definitions);
-        else
-            list->Items()->SaveToFile(definitions);
         // Lines that are no definitions (a report edited by hand) are reported here, before
         // the window would open on them.
         TClientDataSet readable;
-        readable.LoadFromFile(definitions);
+        loadParameterDefinitions(*list, readable);
+        writeParameterDefinitions(*list, definitions);
         if (!FormParametros())
             setFormParametros(new TFormParametros(Application()));
         FormParametros()->ArquivoDefinicoes = definitions;

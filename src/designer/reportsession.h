@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/formforma.h"
+#include "document/reportdocument.h"
 #include "designer/runcontroller.h"
 
 #include <QList>
@@ -20,8 +21,8 @@ struct PendingField {
     QPointer<TDataSource> source;
 };
 
-// The open report as the shell knows it: its form, the file it was read from and is saved to,
-// what the user asked of the next run, whether it is being designed or run, the texts the design
+// The open report as the shell knows it: its document (the form and the file it was read from and
+// is saved to), what the user asked of the next run, whether it is being designed or run, the texts the design
 // commands hand to the query tools and take back, and the field binding the property editor hands
 // to the palette. The main window owns the one session,
 // attaches it to the designer hub and shows it (caption, run and stop buttons, palette); other
@@ -32,22 +33,27 @@ class ReportSession : public QObject
     Q_OBJECT
 
 public:
-    explicit ReportSession(QObject* parent = nullptr) : QObject(parent), m_run(new RunController(this)) {}
+    explicit ReportSession(QObject* parent = nullptr)
+        : QObject(parent), m_document(new ReportDocument(this)), m_run(new RunController(this))
+    {
+    }
 
     // --- The report form -------------------------------------------------------------------------
+    // The open report's document.
+    ReportDocument& document() const { return *m_document; }
     // The report form, or null while no report is open. Guarded: a form freed by its owner reads
     // as null.
-    TFormForma* form() const { return m_form; }
+    TFormForma* form() const { return qobject_cast<TFormForma*>(m_document->root()); }
     // Whoever creates or opens a report form hands it over here; a form that closes for good
     // hands over null.
-    void setForm(TFormForma* form) { m_form = form; }
+    void setForm(TFormForma* form) { m_document->setRoot(form); }
     // The components of class T the report form owns, in component order; none while no report is
     // open. A copy: the caller may add or free components while it goes through them.
     template <class T> QList<T*> components() const
     {
         QList<T*> found;
-        if (m_form) {
-            for (TComponent* c : m_form->components())
+        if (TFormForma* open = form()) {
+            for (TComponent* c : open->components())
                 if (auto* t = qobject_cast<T*>(c))
                     found << t;
         }
@@ -55,12 +61,12 @@ public:
     }
     // The component of that name the report form owns; null when there is none or no report is
     // open.
-    TComponent* component(const QString& name) const { return m_form ? m_form->FindComponent(name) : nullptr; }
+    TComponent* component(const QString& name) const { return form() ? form()->FindComponent(name) : nullptr; }
 
     // --- The report's file and the next run ------------------------------------------------------
     // The report's file; empty for a new report that was never saved.
-    const QString& file() const { return m_file; }
-    void setFile(const QString& path) { m_file = path; }
+    const QString& file() const { return m_document->file(); }
+    void setFile(const QString& path) { m_document->setFile(path); }
     // "NovoRelatorio.qvx" for a new report, the file's path for an opened one, empty when the
     // report-file browser was last shown or a run-only report closed.
     const QString& name() const { return m_name; }
@@ -105,8 +111,7 @@ public:
     PendingField takePendingField() { return std::exchange(m_pendingField, PendingField{}); }
 
 private:
-    QPointer<TFormForma> m_form;
-    QString m_file;
+    ReportDocument* m_document;
     QString m_name;
     QString m_model;
     bool m_openForDesign = false;

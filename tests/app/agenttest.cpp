@@ -8,7 +8,7 @@
 #include "designer/formforma.h"
 #include "designer/fromgerados.h"
 #include "designer/reportagent.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/controls/listbox.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"

@@ -2,7 +2,7 @@
 #include "designer/boximage.h"
 #include "designer/formforma.h"
 #include "designer/formmensagens.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/base/stringlist.h"

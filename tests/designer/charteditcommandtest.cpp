@@ -6,7 +6,7 @@
 #include "designer/editorseams.h"
 #include "designer/formpropriedades.h"
 #include "designer/palette.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "designer/startup.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charteditor.h"

@@ -10,7 +10,7 @@
 #include "designer/formpropriedades.h"
 #include "designer/palette.h"
 #include "designer/propertygrid.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "designer/sqleditor.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/grids.h"

@@ -6,7 +6,7 @@
 #include "designer/formcampos.h"
 #include "designer/formpropriedades.h"
 #include "designer/palette.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "data/formdados.h"
 #include "mainwindowfixture.h"
 #include "platform/base/stringlist.h"

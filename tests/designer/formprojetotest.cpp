@@ -1,3 +1,4 @@
+#include "document/programfiles.h"
 #include "mainwindowfixture.h"
 
 #include "components/boxinformacao.h"
@@ -7,7 +8,7 @@
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/frmmodelosrelatorios.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/surface/rtdesigner.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"

@@ -3,7 +3,7 @@
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
 #include "designer/formpropriedades.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/abort.h"
 #include "platform/base/language.h"
 #include "platform/base/classregistry.h"

@@ -1,3 +1,4 @@
+#include "document/programfiles.h"
 #include "mainwindowfixture.h"
 #include "parameterdefinitions.h"
 #include "scopedhome.h"
@@ -8,7 +9,7 @@
 #include "designer/classregistration.h"
 #include "designer/frmlistaarquivos.h"
 #include "designer/fromgerados.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/legacycontrols.h"

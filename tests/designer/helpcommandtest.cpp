@@ -1,3 +1,4 @@
+#include "document/programfiles.h"
 #include "mainwindowfixture.h"
 
 #include "platform/controls/menus.h"

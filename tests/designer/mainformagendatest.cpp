@@ -5,6 +5,7 @@
 #include "designer/newtaskwizard.h"
 #include "designer/propsdlg.h"
 #include "designer/taskscheduledlg.h"
+#include "document/programfiles.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"

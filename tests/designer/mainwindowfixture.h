@@ -5,7 +5,7 @@
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "designer/frmmodelosrelatorios.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/controls/application.h"

@@ -10,7 +10,7 @@
 #include "designer/palette.h"
 #include "designer/paletteicons.h"
 #include "designer/predrawnglyphs.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
 #include "platform/controls/buttons.h"

@@ -1,5 +1,5 @@
 #include "designer/formforma.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/classregistry.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"

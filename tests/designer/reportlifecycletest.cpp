@@ -1,3 +1,4 @@
+#include "document/programfiles.h"
 #include "mainwindowfixture.h"
 #include "strangerreport.h"
 
@@ -8,7 +9,7 @@
 #include "designer/frmmodelosrelatorios.h"
 #include "designer/product.h"
 #include "platform/surface/rtdesigner.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/objecttext.h"
 #include "platform/controls/buttons.h"

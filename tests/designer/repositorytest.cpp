@@ -1,10 +1,11 @@
+#include "document/programfiles.h"
 #include "mainwindowfixture.h"
 #include "testservers.h"
 
 #include "data/formdados.h"
 #include "designer/classregistration.h"
 #include "designer/frmlistaobjetosbanco.h"
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 #include "platform/base/abort.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"

@@ -76,7 +76,7 @@ ResourceHeader ReadResourceHeader(QIODevice& device)
     return header;
 }
 
-void WriteComponentResource(QIODevice& device, TComponent* root)
+void WriteComponentResource(QIODevice& device, TComponent* root, const QHash<QByteArray, QVariant>& rootValues)
 {
     // On a device that can go back, the stream goes straight after the header and the header's
     // size is filled in afterwards; elsewhere the stream is collected first.
@@ -85,6 +85,7 @@ void WriteComponentResource(QIODevice& device, TComponent* root)
         WriteResourceHeader(device, root->Name(), 0);
         const qint64 streamStart = device.pos();
         TWriter writer(device);
+        writer.SetRootValues(rootValues);
         writer.WriteRootComponent(root);
         const qint64 end = device.pos();
         if (!device.seek(start))
@@ -98,6 +99,7 @@ void WriteComponentResource(QIODevice& device, TComponent* root)
     stream.open(QIODevice::WriteOnly);
     {
         TWriter writer(stream);
+        writer.SetRootValues(rootValues);
         writer.WriteRootComponent(root);
     }
     WriteResourceHeader(device, root->Name(), quint32(stream.data().size()));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -35,9 +37,9 @@ void WriteResourceHeader(QIODevice& device, const QString& name, quint32 dataSiz
 // cut short; skips the name.
 ResourceHeader ReadResourceHeader(QIODevice& device);
 
-// Writes the header and the root's component stream. The device receives nothing when writing
-// the stream fails.
-void WriteComponentResource(QIODevice& device, TComponent* root);
+// Writes the header and the root's component stream; `rootValues` as TWriter::SetRootValues. The
+// device receives nothing when writing the stream fails.
+void WriteComponentResource(QIODevice& device, TComponent* root, const QHash<QByteArray, QVariant>& rootValues = {});
 // Reads the header and the component stream into the existing root (TReader::ReadRootComponent).
 // `configure` may set up the reader first (OnSetName, owner). Offsets in messages count from the
 // start of the header.

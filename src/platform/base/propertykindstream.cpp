@@ -246,7 +246,7 @@ std::optional<QVariant> StreamKinds::changedValue(TWriter& writer, TPersistent* 
 {
     if (!property.writable)
         return std::nullopt;
-    QVariant value = property.read(instance);
+    QVariant value = writer.m_standIn ? *writer.m_standIn : property.read(instance);
     const QVariant& ancestorValue = writer.ancestorValue(ancestor, instance, property);
     if (ancestorValue.isValid() ? value == ancestorValue : value == QVariant(property.type))
         return std::nullopt;
@@ -263,7 +263,7 @@ std::optional<T> StreamKinds::changedTyped(TWriter& writer, TPersistent* instanc
     Q_ASSERT(property.type == QMetaType::fromType<T>());
     if (!property.writable)
         return std::nullopt;
-    T value = property.readAs<T>(instance);
+    T value = writer.m_standIn ? writer.m_standIn->value<T>() : property.readAs<T>(instance);
     const QVariant& ancestorValue = writer.ancestorValue(ancestor, instance, property);
     if (ancestorValue.isValid() ? value == *static_cast<const T*>(ancestorValue.constData()) : value == T{})
         return std::nullopt;

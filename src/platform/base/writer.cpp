@@ -352,9 +352,25 @@ void TWriter::storeProperties(TPersistent* instance, const TPersistent* ancestor
 {
     const QByteArray savedPath = m_propPath;
     m_propPath = path;
+    const bool ownRecordOfRoot = instance == m_root && path.isEmpty() && !m_rootValues.isEmpty();
     for (const StreamProperty& p : streamClass(instance->metaObject()).properties()) {
-        if (p.stored && instance->IsPropertyStored(p.name.constData()))
+        if (!p.stored || !instance->IsPropertyStored(p.name.constData()))
+            continue;
+        const auto standIn = ownRecordOfRoot ? m_rootValues.constFind(p.name) : m_rootValues.constEnd();
+        if (standIn == m_rootValues.constEnd()) {
             p.kind->write(*this, instance, p, ancestor);
+            continue;
+        }
+        if (!standIn->isValid())
+            continue;
+        m_standIn = &*standIn;
+        try {
+            p.kind->write(*this, instance, p, ancestor);
+        } catch (...) {
+            m_standIn = nullptr;
+            throw;
+        }
+        m_standIn = nullptr;
     }
     const TPersistent* savedAncestor = m_ancestor;
     m_ancestor = ancestor;

@@ -69,6 +69,13 @@ public:
     TComponent* LookupRoot() const { return m_lookupRoot ? m_lookupRoot : m_root; }
     void SetLookupRoot(TComponent* root);
 
+    // What the root's record stores in place of some of the root's own properties, by property
+    // name: a value to compare and store as if the root held it, or an invalid QVariant to leave
+    // the property out. A live window keeps state that is not the document's (its style while it
+    // is shown, the handlers of its window events); a writer given these values stores the
+    // document without the window being changed and put back around the write.
+    void SetRootValues(QHash<QByteArray, QVariant> values) { m_rootValues = std::move(values); }
+
     // --- Values ---------------------------------------------------------------------------
 
     void WriteSignature();
@@ -133,6 +140,9 @@ private:
     const TPersistent* m_ancestor = nullptr;
     QByteArray m_propPath; // "Font." while a nested object's properties are written
     std::unordered_map<const TPersistent*, std::vector<QVariant>> m_ancestorValues;
+    QHash<QByteArray, QVariant> m_rootValues;
+    // The value stored in place of the instance's while one of the root values is written.
+    const QVariant* m_standIn = nullptr;
     // The values of the ancestor whose properties are being compared, found once per object.
     const TPersistent* m_valuesOf = nullptr;
     std::vector<QVariant>* m_values = nullptr;

@@ -220,6 +220,16 @@ void TClientDataSet::LoadFromFile(const QString& fileName)
     m_changeCount = 0;
 }
 
+void TClientDataSet::LoadFromData(const QByteArray& packet, const QString& source)
+{
+    auto read = std::make_unique<TDataPacket>(TDataPacket::read(packet, source));
+    Close();
+    m_packet = std::move(read);
+    Open();
+    m_changed = false;
+    m_changeCount = 0;
+}
+
 void TClientDataSet::SaveToFile(const QString& fileName, Db::TDataPacketFormat)
 {
     checkActive();

@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE void CreateDataSet();
     // Reads a data packet file (FileName when `fileName` is empty) and opens the dataset on it.
     Q_INVOKABLE void LoadFromFile(const QString& fileName = QString());
+    // Reads a data packet held in memory as LoadFromFile reads a file; `source` names it in errors.
+    void LoadFromData(const QByteArray& packet, const QString& source);
     // Writes every record (whatever the filter shows) to `fileName` (FileName when empty); a
     // record being edited is posted first. dfXML and dfXMLUTF8 write XML; dfBinary chooses by
     // extension as the class comment says.

@@ -305,6 +305,34 @@ TEST_F(StreamTest, EventsBoundElsewhereAreNotStored)
               kSignature + ss("TTestForm") + ss("F") + ss("OnClose") + vIdent("FormClose") + kEnd + kEnd);
 }
 
+TEST_F(StreamTest, RootValuesStandInForTheRootsOwnOnlyInItsRecord)
+{
+    TTestForm form;
+    form.SetName(QStringLiteral("F"));
+    form.SetLeft(500);
+    form.SetVisible(false);
+    form.SetOnShow(TMethod{&form, QStringLiteral("FormShow")});
+    form.SetOnClose(TMethod{&form, QStringLiteral("FormClose")});
+    auto* label = new TTestLabel(&form);
+    label->SetName(QStringLiteral("L"));
+    label->SetParent(&form);
+    label->SetLeft(500);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(buffer);
+    // Left stored as 7, Visible at its default (so not stored), OnShow left out; the label's own
+    // Left is the label's.
+    writer.SetRootValues({{"Left", qint32(7)}, {"Visible", true}, {"OnShow", QVariant()}});
+    writer.WriteRootComponent(&form);
+    EXPECT_EQ(buffer.data(), kSignature + ss("TTestForm") + ss("F") + ss("Left") + vInt8(7) + ss("OnClose")
+                                 + vIdent("FormClose") + kEnd + ss("TTestLabel") + ss("L") + ss("Left") + vInt16(500)
+                                 + kEnd + kEnd + kEnd);
+    EXPECT_EQ(form.Left(), 500);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(form.OnShow().Name, QStringLiteral("FormShow"));
+}
+
 // Stands for the script engine: the form's script holds one routine.
 class OneRoutineInvoker : public TEventInvoker
 {

@@ -4,7 +4,7 @@
 #include <QString>
 
 class QIODevice;
-class TFormForma;
+class TReportForm;
 
 // How a report form is stored: in report files (".qvx"), models (".rqz") and the repository's
 // "SOURCE" field, all as the resource header and component stream of the form.
@@ -18,17 +18,19 @@ enum class ReportWriter {
 };
 
 // Writes `form` into `stream`. The form's OnCreate, OnKeyDown, OnMouseDown and OnResize are
-// never stored; OnShow and OnClose are. Whatever happens, the form is left visible with its
-// events bound again and the writer's style. Modificado is cleared only when the write
-// succeeded: a failed write leaves the report marked modified, so the user is still asked to
-// save it. The error of a failed write propagates.
-void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer);
+// never stored; OnShow and OnClose are. The stream holds the style and visibility the writer
+// stores (and, for the file writers, the form's stored bounds) without the live form taking them
+// while it is written: it stays where it is shown, with its events bound. Afterwards the form is
+// visible with the writer's style. Modificado is cleared only when the write succeeded: a failed
+// write leaves the report marked modified, so the user is still asked to save it. The error of a
+// failed write propagates.
+void GravaRelatorio(TReportForm& form, QIODevice& stream, ReportWriter writer);
 
 // Replaces the content of the existing `form` with the report in `stream`: frees everything the
 // form owns, then reads the header and the component stream into the form. Throws EStreamError
 // for a stream that is no report, EClassNotFound naming an unregistered class; the form is then
 // left empty or partly loaded.
-void LeRelatorio(TFormForma& form, QIODevice& stream);
+void LeRelatorio(TReportForm& form, QIODevice& stream);
 
 // Keeps the old report file before it is overwritten: when a file exists at `path` and the path
 // ends in ".qvx" (any case), it is copied to the path with its last four characters replaced by
@@ -42,13 +44,17 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension);
 // backup rule, then the temporary file renamed over the old report. A failure at any step (a full
 // disk) leaves the old report and its backup as they were and the form marked modified; throws
 // EFilerError (or the writer's error) naming the file and the reason.
-void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension, ReportWriter writer);
+void GravaRelatorioArquivo(TReportForm& form, const QString& path, const QString& backupExtension, ReportWriter writer);
 
 // Reads the report in `data` into `form` like LeRelatorio, but a report that cannot be read
 // leaves the form as it was: what it held is kept aside first and read back after the failure,
 // so a damaged file never leaves a half-read report behind nor loses the report that was open.
 // The read error propagates.
-void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data);
+void LeRelatorioOuRestaura(TReportForm& form, const QByteArray& data);
+
+// A report or model file read whole, regular files only: a named pipe or a device named as a
+// report would block the program or never end. Raises EFilerError naming the file and the reason.
+QByteArray readReportFile(const QString& path);
 
 // Lets report streams name components of the data module ("FormDados.VConnection"): the queries
 // a report places on the shared connection refer to it so. Start-up calls it once.

@@ -1,7 +1,7 @@
-#include "designer/reportfile.h"
+#include "document/reportfile.h"
 
 #include "data/formdados.h"
-#include "designer/formforma.h"
+#include "document/reportform.h"
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
 #include "platform/base/reader.h"
@@ -18,54 +18,63 @@ const QString kReportExtension = QStringLiteral(".QVX");
 constexpr int kExtensionLength = 4;
 }
 
-void GravaRelatorio(TFormForma& form, QIODevice& stream, ReportWriter writer)
+void GravaRelatorio(TReportForm& form, QIODevice& stream, ReportWriter writer)
 {
-    form.SetOnCreate(TMethod{});
-    form.SetOnKeyDown(TMethod{});
-    form.SetOnMouseDown(TMethod{});
-    form.SetOnResize(TMethod{});
-
+    // The window's own events and, per writer, its style, visibility and bounds are stored as the
+    // writer says instead of as the live window has them.
+    QHash<QByteArray, QVariant> stored;
+    for (const char* windowEvent : {"OnCreate", "OnKeyDown", "OnMouseDown", "OnResize"})
+        stored.insert(windowEvent, QVariant());
+    const auto storeStyle = [&stored](TCustomForm::TFormStyle style, bool visible) {
+        stored.insert("FormStyle", QVariant::fromValue(style));
+        stored.insert("Visible", visible);
+    };
+    const auto storeBounds = [&stored, &form] {
+        const QRect bounds = form.storedBounds();
+        stored.insert("Left", qint32(bounds.x()));
+        stored.insert("Top", qint32(bounds.y()));
+        stored.insert("Width", qint32(bounds.width()));
+        stored.insert("Height", qint32(bounds.height()));
+    };
     switch (writer) {
     case ReportWriter::SaveToFile:
-        form.SetFormStyle(TCustomForm::fsNormal);
-        form.applyStoredBounds();
+        storeStyle(TCustomForm::fsNormal, true);
+        storeBounds();
         break;
     case ReportWriter::SaveOnClose:
-        form.SetFormStyle(TCustomForm::fsNormal);
-        form.applyStoredBounds();
-        form.SetVisible(false);
+        storeStyle(TCustomForm::fsNormal, false);
+        storeBounds();
         break;
     case ReportWriter::SaveToRepository:
         if (form.FormStyle() != TCustomForm::fsMDIChild)
-            form.SetVisible(false);
+            stored.insert("Visible", false);
         break;
     }
 
-    const auto restore = [&form, writer] {
+    const auto leaveStyle = [&form, writer] {
         form.SetVisible(true);
-        form.BindDesignEvents();
         if (writer == ReportWriter::SaveToFile)
             form.SetFormStyle(TCustomForm::fsMDIChild);
         else if (writer == ReportWriter::SaveOnClose)
             form.SetFormStyle(TCustomForm::fsNormal);
     };
     try {
-        WriteComponentResource(stream, &form);
+        WriteComponentResource(stream, &form, stored);
     } catch (...) {
-        restore();
+        leaveStyle();
         throw;
     }
-    restore();
+    leaveStyle();
     form.Modificado = false;
 }
 
-void LeRelatorio(TFormForma& form, QIODevice& stream)
+void LeRelatorio(TReportForm& form, QIODevice& stream)
 {
     form.DestroyComponents();
     ReadComponentResource(stream, &form);
 }
 
-void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data)
+void LeRelatorioOuRestaura(TReportForm& form, const QByteArray& data)
 {
     QBuffer before;
     before.open(QIODevice::WriteOnly);
@@ -95,6 +104,15 @@ void LeRelatorioOuRestaura(TFormForma& form, const QByteArray& data)
         }
         throw;
     }
+}
+
+QByteArray readReportFile(const QString& path)
+{
+    QString error;
+    std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes)
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
+    return std::move(*bytes);
 }
 
 void findDataModuleReferences()
@@ -133,7 +151,7 @@ void CopiaRelatorioAntigo(const QString& path, const QString& backupExtension)
     }
 }
 
-void GravaRelatorioArquivo(TFormForma& form, const QString& path, const QString& backupExtension, ReportWriter writer)
+void GravaRelatorioArquivo(TReportForm& form, const QString& path, const QString& backupExtension, ReportWriter writer)
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
