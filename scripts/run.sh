@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the designer (build/, Release) and starts it.
-# Extra arguments are passed on to the designer (README: the one-report start).
+# Installs what is missing, builds the designer and every program it starts (build/, Release) and
+# starts it. Extra arguments are passed on to the designer (README: the one-report start).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target tessary tessary_demo -j "${TESSARY_JOBS:-$(nproc)}"
+# Configured once; later builds configure again by themselves when a CMakeLists.txt changed.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The designer, the report agent that scheduled tasks start (TessaryReportAgente), the viewer of
+# prepared reports (tessary-preview), and the demo.
+cmake --build build --target tessary TessaryReportAgente tessary-preview tessary_demo -j "${TESSARY_JOBS:-$(nproc)}"
 
 # The demo (build/demo/, made at build time): a start without arguments is the full designer. Its
 # login form opens on the demo database with the settings file "tessary.ini" beside the program,

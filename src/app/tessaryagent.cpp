@@ -11,13 +11,21 @@
 #include "designer/reportagent.h"
 
 #include <QApplication>
+#include <QFile>
 
 int main(int argc, char** argv)
 {
+    // Every argument is the report's: Qt is given the program's name alone, so a value such as
+    // "-platform xcb", "-reverse" or "-stylesheet FILE" stays a value instead of a Qt option.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     // Never a window, whatever display the session that started the task has.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv);
     registerAllClasses();
     ReportAgent agent(ReportAgent::thisProgram());
-    return agent.run(app.arguments().mid(1));
+    return agent.run(arguments);
 }

@@ -898,10 +898,10 @@ void xlsxFile(Export& e, const QString& path)
         QFile::remove(part);
         throw;
     }
-    const lxw_error error = xlsx->close(book);
-    if (error != LXW_NO_ERROR) {
+    QString closeFailure;
+    if (!closeWorkbook(*xlsx, book, &closeFailure)) {
         QFile::remove(part);
-        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(xlsx->strerror(error))));
+        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, closeFailure));
     }
     // Synced and renamed over the old file in one step: no moment without either file.
     QString reason;

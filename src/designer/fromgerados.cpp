@@ -1,9 +1,11 @@
 #include "designer/fromgerados.h"
 
 #include "components/boxerro.h"
+#include "data/datasettings.h"
 #include "designer/formprojeto.h"
 #include "designer/product.h"
 #include "document/programfiles.h"
+#include "designer/schedulesettings.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
@@ -107,8 +109,9 @@ int TFromGerados::showForReport(const QString& baseName)
 
 void TFromGerados::FormShow(QObject*)
 {
+    // Where the agent writes: the same setting, read with the same default.
     const TIniFile ini(settingsFile());
-    PastaGerados = ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("CAMINHO"), QString());
+    PastaGerados = ScheduleSettings::read(ini, executableFolder()).generatedFolder;
     BitBtn1Click(BitBtn1);
 }
 

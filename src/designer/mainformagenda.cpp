@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/listview.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/showexception.h"
 #include "platform/controls/userservices.h"
@@ -14,6 +15,8 @@
 #include "platform/translations/languagecontroller.h"
 #include "platform/translations/languagemanager.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSysInfo>
@@ -28,6 +31,21 @@ constexpr int kAnswerYes = 6;
 QString runTime(const QDateTime& when)
 {
     return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QStringLiteral("Nunca");
+}
+
+TMenuItem* menuItem(TMainFormAgenda* owner, TPopupMenu* menu, const char* name, const QString& caption,
+                    const char* handler)
+{
+    TMenuItem* item = NewMenuItem(owner, menu->Items(), name, caption);
+    item->SetOnClick(TMethod{owner, QString::fromLatin1(handler)});
+    return item;
+}
+
+TPopupMenu* popupMenu(TMainFormAgenda* owner, const char* name)
+{
+    auto* menu = new TPopupMenu(owner);
+    menu->SetName(QString::fromLatin1(name));
+    return menu;
 }
 }
 
@@ -84,6 +102,20 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
          languageText(kSection, "ColunaCriador", "Criado por")});
     ListView->SetOnChange(TMethod{this, QStringLiteral("ListViewChange")});
     ListView->SetOnDblClick(TMethod{this, QStringLiteral("ListViewDblClick")});
+    connect(ListView, &TListView::contextMenuRequested, this, [this](const QPoint& at) { ListViewMouseDown(at); });
+
+    popSelected = popupMenu(this, "popSelected");
+    miRun = menuItem(this, popSelected, "miRun", QStringLiteral("Executar"), "acRunExecute");
+    miDelete = menuItem(this, popSelected, "miDelete", QStringLiteral("Excluir"), "acDeleteExecute");
+    miProperties = menuItem(this, popSelected, "miProperties", QStringLiteral("Propriedades"), "acPropertiesExecute");
+    popView = popupMenu(this, "popView");
+    menuItem(this, popView, "miNew", QStringLiteral("Nova Tarefa"), "acNewExecute")->SetVisible(false);
+    miLargeIcons = menuItem(this, popView, "miLargeIcons", QStringLiteral("Icones Grandes"), "acLargeIconsExecute");
+    miSmallIcons = menuItem(this, popView, "miSmallIcons", QStringLiteral("Icones Peq."), "acSmallIconsExecute");
+    miList = menuItem(this, popView, "miList", QStringLiteral("Listagem"), "acListExecute");
+    miDetails = menuItem(this, popView, "miDetails", QStringLiteral("Detales"), "acDetailsExecute");
+    menuItem(this, popView, "miRefresh", QStringLiteral("Atualizar"), "acRefreshExecute");
+    setViewStyle(Controls::vsReport);
 
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetVisible(false);
@@ -151,6 +183,41 @@ void TMainFormAgenda::acRefreshExecute(QObject*)
     updateActions();
 }
 
+void TMainFormAgenda::setViewStyle(int style)
+{
+    ListView->SetViewStyle(Controls::TViewStyle(style));
+    miLargeIcons->SetChecked(style == Controls::vsIcon);
+    miSmallIcons->SetChecked(style == Controls::vsSmallIcon);
+    miList->SetChecked(style == Controls::vsList);
+    miDetails->SetChecked(style == Controls::vsReport);
+}
+
+void TMainFormAgenda::acLargeIconsExecute(QObject*)
+{
+    setViewStyle(Controls::vsIcon);
+}
+
+void TMainFormAgenda::acSmallIconsExecute(QObject*)
+{
+    setViewStyle(Controls::vsSmallIcon);
+}
+
+void TMainFormAgenda::acListExecute(QObject*)
+{
+    setViewStyle(Controls::vsList);
+}
+
+void TMainFormAgenda::acDetailsExecute(QObject*)
+{
+    setViewStyle(Controls::vsReport);
+}
+
+void TMainFormAgenda::ListViewMouseDown(const QPoint& screenPos)
+{
+    updateActions();
+    runGuarded([&] { userServices().popupMenu(ListView->SelCount() > 0 ? popSelected : popView, screenPos); });
+}
+
 void TMainFormAgenda::fillItem(int index)
 {
     const QString name = ListView->Caption(index);
@@ -168,6 +235,8 @@ void TMainFormAgenda::fillItem(int index)
     }
     ListView->SetSubItems(index, {task->trigger.text(), runTime(state.nextRun), runTime(state.lastRun),
                                   statusName(state.status), task->creator});
+    // The program's icon, found by its name (the file need not be there).
+    ListView->SetIcon(index, QFileIconProvider().icon(QFileInfo(task->application)));
 }
 
 void TMainFormAgenda::updateActions()
@@ -176,6 +245,9 @@ void TMainFormAgenda::updateActions()
     btnProperties->SetEnabled(selected == 1);
     btnRun->SetEnabled(selected >= 1);
     btnDelete->SetEnabled(selected >= 1);
+    miProperties->SetEnabled(selected == 1);
+    miRun->SetEnabled(selected >= 1);
+    miDelete->SetEnabled(selected >= 1);
 }
 
 void TMainFormAgenda::ListViewChange(QObject*)

@@ -12,7 +12,9 @@
 
 class DesignerHub;
 class TListView;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TSpeedButton;
 class TaskStore;
 
@@ -39,6 +41,11 @@ public:
     TSpeedButton *btnNew = nullptr, *btnRun = nullptr, *btnDelete = nullptr, *btnProperties = nullptr,
                  *btnRefresh = nullptr, *btnClose = nullptr;
     TListView* ListView = nullptr;
+    // The right click's menus: on a task ("Executar", "Excluir", "Propriedades") and elsewhere on
+    // the list (the view styles, "Atualizar").
+    TPopupMenu *popSelected = nullptr, *popView = nullptr;
+    TMenuItem *miRun = nullptr, *miDelete = nullptr, *miProperties = nullptr;
+    TMenuItem *miLargeIcons = nullptr, *miSmallIcons = nullptr, *miList = nullptr, *miDetails = nullptr;
 
     // The tasks, from taskStoreFactory() at creation; null when it could not be made.
     TaskStore* store() const { return m_store.get(); }
@@ -52,6 +59,13 @@ public:
     Q_INVOKABLE void ListViewChange(QObject* Sender);
     Q_INVOKABLE void btnCloseClick(QObject* Sender);
     Q_INVOKABLE void ListViewDblClick(QObject* Sender);
+    Q_INVOKABLE void acLargeIconsExecute(QObject* Sender);
+    Q_INVOKABLE void acSmallIconsExecute(QObject* Sender);
+    Q_INVOKABLE void acListExecute(QObject* Sender);
+    Q_INVOKABLE void acDetailsExecute(QObject* Sender);
+    // A right click on the list at `screenPos`: the task menu when a task is selected, else the
+    // view menu.
+    void ListViewMouseDown(const QPoint& screenPos);
 
     // Enables the actions for the selection: properties for exactly one task, run and delete for
     // at least one.
@@ -65,6 +79,8 @@ protected:
 
 private:
     void fillItem(int index);
+    // Shows the list in `style` and checks the view menu's item of that style.
+    void setViewStyle(int style);
 
     std::unique_ptr<TaskStore> m_store;
     // The hub whose scheduling step this window took over, and what the step did before, given

@@ -1,9 +1,12 @@
 #include "designer/newtaskwizard.h"
 
 #include "designer/formprojeto.h"
+#include "data/datasettings.h"
 #include "designer/schedulecontrols.h"
+#include "designer/schedulesettings.h"
 #include "designer/taskscheduledlg.h"
 #include "document/programfiles.h"
+#include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
@@ -83,8 +86,8 @@ TNewTaskWizard::TNewTaskWizard(TaskStore& store, const QStringList& arguments, c
     build();
 
     const TIniFile ini(programSettingsFile());
-    PastaAgente =
-        AgentCommand::agentFolder(ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("EXECUTA"), QString()));
+    m_settings = ScheduleSettings::read(ini, executableFolder());
+    PastaAgente = m_settings.agentFolder;
     edtParameters->SetText(AgentCommand::joinQuoted(arguments));
     edtApplication->SetText(AgentCommand::program(PastaAgente));
     edtCreator->SetText(AgentCommand::kCreator);
@@ -380,6 +383,13 @@ void TNewTaskWizard::btnNextClick(QObject*)
             showPage(Finished);
             return;
         case Finished:
+            // The agent would only stop on it: said here, before anything is stored.
+            if (m_settings.generatedFolder.isEmpty())
+                throw EInvalidOperation(
+                    QStringLiteral("The scheduled runs have no folder for their reports: set CAMINHO in section "
+                                   "GERAR (or RELATORIOS in section BANCO) of %1")
+                        .arg(programSettingsFile()));
+            m_task->timeLimit = m_settings.timeLimit;
             m_store.save(*m_task);
             SetModalResult(ModalResults::mrOk);
             return;

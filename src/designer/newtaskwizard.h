@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/schedulecontrols.h"
+#include "designer/schedulesettings.h"
 #include "platform/controls/form.h"
 #include "platform/scheduler/scheduledtask.h"
 
@@ -67,7 +68,7 @@ public:
     // On the finish page: the schedule and settings of the task about to be stored.
     TButton* btnAdvanced = nullptr;
 
-    // The agent folder ("EXECUTA" of section "GERAR").
+    // The agent folder ("EXECUTA" of section "GERAR", else the program's own folder).
     QString PastaAgente;
 
     Page page() const { return m_page; }
@@ -97,6 +98,7 @@ private:
     Page m_page = StartPage;
     std::optional<ScheduledTask> m_task;
     ScheduleControls m_schedule;
+    ScheduleSettings m_settings;
     TTimer* m_idle = nullptr;
 };
 

@@ -10,8 +10,11 @@
 #include "document/reportfile.h"
 #include "designer/runsteps.h"
 #include "document/programfiles.h"
+#include "designer/runlimit.h"
+#include "designer/schedulesettings.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
+#include "platform/base/newfilewriter.h"
 #include "platform/base/stringlist.h"
 #include "platform/base/wholefile.h"
 #include "platform/controls/form.h"
@@ -38,6 +41,10 @@
 #include <unistd.h>
 
 namespace {
+
+// A run of one report in one second takes "<name>.rpf", then "<name>_2.rpf" and on; far more runs
+// of one report in one second than a computer starts means something else takes the names.
+constexpr int kMaxRunsASecond = 10000;
 
 // Room kept in the log file for the lines of a run, so that a disk the run fills still takes the
 // line that says so.
@@ -97,6 +104,39 @@ bool bindMasterQuery(TComponent& form, const QString& masterName, TDataSource* v
     return query != nullptr;
 }
 
+// A text as one piece of a log line: a line break or another control character (a value or a
+// report name made to forge a line of its own, a multi-line database message) is written as an
+// escape, and so is the backslash an escape starts with.
+QString logText(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            line += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            line += QStringLiteral("\\n");
+            break;
+        case '\r':
+            line += QStringLiteral("\\r");
+            break;
+        case '\t':
+            line += QStringLiteral("\\t");
+            break;
+        default:
+            // Format characters too: a direction override would show the line in another order.
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+                || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+                line += QStringLiteral("\\x{%1}").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                line += c;
+        }
+    }
+    return line;
+}
+
 QString messageOf(const std::exception& e)
 {
     if (const auto* own = dynamic_cast<const EComponentModelError*>(&e))
@@ -117,6 +157,8 @@ int ReportAgent::run(const QStringList& arguments)
 {
     m_output.clear();
     m_errors.clear();
+    m_outputPlaced = false;
+    m_temporaryOutput.clear();
     m_report = arguments.size() >= 2 ? arguments[1] : QString();
     int code = Ok;
     try {
@@ -155,15 +197,17 @@ QString ReportAgent::takeErrors()
 int ReportAgent::runReport(const QStringList& arguments)
 {
     const TIniFile ini(m_options.settingsFile);
-    QString generated;
+    ScheduleSettings settings;
     try {
-        generated = ini.ReadString(QStringLiteral("GERAR"), QStringLiteral("CAMINHO"), QString()).trimmed();
+        settings = ScheduleSettings::read(ini, m_options.programFolder);
     } catch (const std::exception& e) {
         fail(SettingsError,
              QStringLiteral("Cannot read the settings %1: %2").arg(m_options.settingsFile, messageOf(e)));
     }
+    const QString generated = settings.generatedFolder;
     if (generated.isEmpty())
-        fail(SettingsError, QStringLiteral("No generated-reports folder: key CAMINHO of section GERAR of %1 is empty")
+        fail(SettingsError, QStringLiteral("No generated-reports folder: key CAMINHO of section GERAR of %1 is empty, "
+                                           "and so is key RELATORIOS of section BANCO")
                                 .arg(m_options.settingsFile));
     if (!QDir().mkpath(generated))
         fail(SettingsError, QStringLiteral("Cannot make the generated-reports folder %1").arg(generated));
@@ -171,9 +215,38 @@ int ReportAgent::runReport(const QStringList& arguments)
 
     if (arguments.size() < 2)
         fail(UsageError, QStringLiteral("Usage: TessaryReportAgente FOLDER REPORT-FILE [VALUE...]"));
+    if (arguments[0].isEmpty() || arguments[1].isEmpty())
+        fail(UsageError, QStringLiteral("No report: the %1 is empty")
+                             .arg(arguments[0].isEmpty() ? QStringLiteral("folder") : QStringLiteral("file name")));
     const QString reportPath = QDir(arguments[0]).filePath(arguments[1]);
     const QStringList values = arguments.mid(2);
     log(QStringLiteral("Running %1 with %2 parameter value(s)").arg(reportPath).arg(values.size()));
+    // As the browser refuses to schedule a report with a value left out.
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].isEmpty())
+            fail(UsageError, QStringLiteral("Você não informou todos os Parametros: value %1 of %2 is empty")
+                                 .arg(i + 1)
+                                 .arg(values.size()));
+    }
+
+    if (!settings.timeLimitProblem.isEmpty())
+        log(settings.timeLimitProblem);
+    std::unique_ptr<RunLimit> limit;
+    try {
+        limit = std::make_unique<RunLimit>(
+            std::chrono::seconds(settings.timeLimit),
+            [this, seconds = settings.timeLimit](RunLimit::Reason reason, int signal) {
+                stopRun(reason == RunLimit::Reason::TimeLimit
+                            ? QStringLiteral("Stopped: the run passed its time limit of %1 second(s) "
+                                             "(TEMPO_LIMITE of section GERAR)")
+                                  .arg(seconds)
+                            : QStringLiteral("Stopped: signal %1 (%2) asked the run to end")
+                                  .arg(signal)
+                                  .arg(QString::fromLocal8Bit(::strsignal(signal))));
+            });
+    } catch (const std::exception& e) {
+        fail(RunError, QStringLiteral("The run cannot be given its time limit: %1").arg(messageOf(e)));
+    }
 
     // Nobody is at the screen: every box and window is answered at once, and what they would have
     // said goes to the log.
@@ -324,26 +397,64 @@ int ReportAgent::runReport(const QStringList& arguments)
                            .arg(boxes.isEmpty() ? messageOf(e) : boxes + QStringLiteral(" | ") + messageOf(e)));
     }
 
-    const QString target = uniqueOutputFile(generated, arguments[1]);
-    try {
-        first->Pages()->SaveToFile(target);
-    } catch (const std::exception& e) {
-        fail(WriteError, QStringLiteral("Cannot write %1: %2").arg(target, messageOf(e)));
-    }
-    m_output = target;
-    log(QStringLiteral("Wrote %1 (%2 page(s))").arg(target).arg(first->Pages()->pageCount()));
+    writeOutput(generated, arguments[1], *first->Pages());
+    log(QStringLiteral("Wrote %1 (%2 page(s))").arg(m_output).arg(first->Pages()->pageCount()));
     return Ok;
 }
 
-QString ReportAgent::uniqueOutputFile(const QString& folder, const QString& reportFile) const
+void ReportAgent::writeOutput(const QString& folder, const QString& reportFile, const TRLGraphicStorage& pages)
 {
     // Sortable date and time, and no "/" or ":", so the list of a report reads in order.
     const QString stem = QFileInfo(reportFile).completeBaseName() + QLatin1Char('#')
                          + m_options.now.toString(QStringLiteral("yyyy_MM_dd HH_mm_ss"));
-    QString candidate = QDir(folder).filePath(stem + QStringLiteral(".rpf"));
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = QDir(folder).filePath(stem + QStringLiteral("_%1.rpf").arg(n));
-    return candidate;
+    const auto failed = [&](const QString& reason) {
+        fail(WriteError,
+             QStringLiteral("Cannot write %1: %2").arg(QDir(folder).filePath(stem + QStringLiteral(".rpf")), reason));
+    };
+    NewFileWriter writer(folder);
+    {
+        const std::lock_guard lock(m_outputLock);
+        if (!writer.begin())
+            failed(writer.errorString());
+        m_temporaryOutput = writer.temporaryPath();
+    }
+    try {
+        pages.saveTo(*writer.device());
+    } catch (const EComponentModelError& e) {
+        const QString cause = writer.writeFailure();
+        failed(cause.isEmpty() ? e.message() : cause);
+    }
+    if (!writer.finish())
+        failed(writer.errorString());
+    for (int n = 1; n <= kMaxRunsASecond; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".rpf") : stem + QStringLiteral("_%1.rpf").arg(n);
+        // The file takes its name, or the run is stopped first: never both.
+        const std::lock_guard lock(m_outputLock);
+        switch (writer.claim(name)) {
+        case NewFileWriter::Claim::Done:
+            m_outputPlaced = true;
+            m_temporaryOutput.clear();
+            m_output = QDir(folder).filePath(name);
+            return;
+        case NewFileWriter::Claim::Taken:
+            continue;
+        case NewFileWriter::Claim::Failed:
+            failed(writer.errorString());
+        }
+    }
+    failed(QStringLiteral("%1 runs of the report in one second took every name").arg(kMaxRunsASecond));
+}
+
+void ReportAgent::stopRun(const QString& why)
+{
+    const std::lock_guard lock(m_outputLock);
+    if (m_outputPlaced)
+        return; // the run is over but for its last line
+    if (!m_temporaryOutput.isEmpty())
+        QFile::remove(m_temporaryOutput);
+    log(why);
+    std::fflush(stderr);
+    ::_exit(Stopped);
 }
 
 void ReportAgent::openLog(const QString& path)
@@ -362,9 +473,8 @@ void ReportAgent::openLog(const QString& path)
 void ReportAgent::log(const QString& line)
 {
     const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                            + QLatin1Char(' ') + (m_report.isEmpty() ? QStringLiteral("-") : m_report)
-                            + QStringLiteral(": ") + QString(line).replace(QLatin1Char('\n'), QLatin1Char(' '))
-                            + QLatin1Char('\n');
+                            + QLatin1Char(' ') + (m_report.isEmpty() ? QStringLiteral("-") : logText(m_report))
+                            + QStringLiteral(": ") + logText(line) + QLatin1Char('\n');
     const QByteArray bytes = stamped.toUtf8();
     std::fputs(bytes.constData(), stderr);
     std::fflush(stderr);

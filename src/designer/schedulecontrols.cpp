@@ -26,8 +26,9 @@ TaskTrigger ScheduleControls::trigger(TaskTrigger::Kind kind) const
     t.kind = kind;
     t.startDate = date ? Controls::fromDateTimeValue(date->DateTime()).date() : QDate::currentDate();
     if (time) {
+        // To the second, as the picker shows it.
         const QTime at = Controls::fromDateTimeValue(time->DateTime()).time();
-        t.startTime = QTime(at.hour(), at.minute());
+        t.startTime = QTime(at.hour(), at.minute(), at.second());
     }
     switch (kind) {
     case TaskTrigger::Daily:

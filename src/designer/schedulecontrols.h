@@ -24,7 +24,7 @@ struct ScheduleControls {
     TComboBox *week = nullptr, *weekday = nullptr;
     std::array<TCheckBox*, 12> months{}; // Tag: the month's bit
 
-    // The schedule of `kind` as the controls give it: times to the minute, numbers out of range
+    // The schedule of `kind` as the controls give it: times to the second, numbers out of range
     // brought within it, a number that is no number taken as its lowest value.
     TaskTrigger trigger(TaskTrigger::Kind kind) const;
 };

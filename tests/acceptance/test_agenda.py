@@ -27,6 +27,12 @@ EDIT = (503, 109)
 OK = (241, 380)
 DAYS = (136, 115)
 SCHEDULE_OK = (401, 380)
+# In the wizard's client area, "Quando me logar" (the sixth kind); in the scheduler window's, a
+# point of the list below every task, and the first task's large icon (where the report view has
+# its column titles).
+LOGON = (DAILY[0], DAILY[1] + 5 * 26)
+EMPTY_LIST = (300, 300)
+TASK_ICON = (48, 64)
 
 
 def stored_task(units):
@@ -157,6 +163,86 @@ def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
         desktop.key("Return")
         desktop.wait_for(lambda: tessary_units(units) == [], "the task's units to go")
 
+        app.activate(AGENDA)
+        desktop.key("Escape")
+        desktop.wait_window_gone(AGENDA)
+        app.menu("a", "s")
+        s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+
+
+def test_the_scheduler_windows_right_click_menus(s):
+    """The right click on the list: the view menu ("Icones Grandes" shows the tasks as large
+    icons, "Detales" as the report again) and, on a task, the task menu ("Propriedades",
+    "Executar", "Excluir")."""
+    app, desktop = s.app, s.desktop
+    with scheduler_setup(s) as (runtime, generated):
+        os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
+                os.path.join(app.program_dir, "TessaryReportAgente"))
+        units = os.path.join(app.home, ".config", "systemd", "user")
+        app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
+        main = app.main_wid = app.wait_window(MAIN)
+        desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
+        x, y, _, _ = desktop.geometry(main)
+        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
+        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
+        desktop.key("a")  # "&Agendar"
+        wizard = desktop.geometry(app.activate(AGENDA))[:2]
+
+        def click_next():
+            desktop.click(wizard[0] + NEXT[0], wizard[1] + NEXT[1])
+            time.sleep(0.5)  # the next button follows the page's contents on a timer
+
+        click_next()  # "Página Inicial"
+        click_next()  # "Custom Data"
+        desktop.click(wizard[0] + LOGON[0], wizard[1] + LOGON[1])
+        time.sleep(0.5)
+        click_next()  # "Task Name": a logon task has no details
+        click_next()  # "&Finalizar"
+        desktop.wait_for(lambda: len(tessary_units(units)) == 2, "the task's units in " + units)
+
+        wid = desktop.wait_for(lambda: [w for w, _ in desktop.windows(AGENDA)
+                                        if desktop.geometry(w)[2] > WIZARD_WIDTH], "the scheduler window")[0]
+        desktop.xdo("windowactivate", "--sync", wid, check=False)
+        agenda = desktop.geometry(wid)[:2]
+
+        def menu_at(point, *keys):
+            """A right click at a point of the window, then keys for the menu it opens."""
+            before = desktop.visible_ids()
+            desktop.click(agenda[0] + point[0], agenda[1] + point[1], button=3)
+            desktop.wait_for(lambda: desktop.visible_ids() - before, "the menu to open")
+            desktop.key(*keys)
+
+        # Below the tasks: the view menu; its first item shows large icons.
+        menu_at(EMPTY_LIST, "Down", "Return")
+        time.sleep(0.5)
+        desktop.screenshot("large-icons")
+        # The task's icon stands where the report view has its column titles; a right click on
+        # it chooses the task and opens the task menu, whose last item is "Propriedades".
+        menu_at(TASK_ICON, "Up", "Return")
+        app.activate(PROPERTIES)
+        desktop.screenshot("properties-from-menu")
+        desktop.key("Escape")
+        desktop.wait_window_gone(PROPERTIES)
+
+        # "Executar" starts the agent now: its log says it ran.
+        app.activate(AGENDA)
+        menu_at(TASK_ICON, "Down", "Return")
+        log = os.path.join(generated, "TessaryReportAgente.log")
+        desktop.wait_for(lambda: os.path.exists(log) and "Running" in open(log, encoding="utf-8").read(),
+                         "the agent's log in " + generated, timeout=60)
+
+        # "Excluir", its question answered "Sim".
+        app.activate(AGENDA)
+        menu_at(TASK_ICON, "Down", "Down", "Return")
+        app.activate(QUESTION)
+        desktop.key("Return")
+        desktop.wait_for(lambda: tessary_units(units) == [], "the task's units to go")
+
+        # "Detales", the fourth item, brings the report view back.
+        app.activate(AGENDA)
+        menu_at(EMPTY_LIST, "Down", "Down", "Down", "Down", "Return")
+        time.sleep(0.5)
+        desktop.screenshot("details")
         app.activate(AGENDA)
         desktop.key("Escape")
         desktop.wait_window_gone(AGENDA)

@@ -35,9 +35,15 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -183,8 +189,18 @@ protected:
         env.insert(QStringLiteral("HOME"), home.path());
         if (!passwordFile.isEmpty())
             env.insert(QStringLiteral("PGPASSFILE"), passwordFile);
+        if (!temporaryFolder.isEmpty()) {
+            env.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+            // As a session has one (else Qt makes its own runtime folder in TMPDIR).
+            const QString runtime = home.filePath(QStringLiteral("run"));
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        }
         process.setProcessEnvironment(env);
         process.start(program, arguments);
+        if (whenRunning)
+            whenRunning(process);
         AgentRun run;
         if (!process.waitForFinished(120000)) {
             process.kill();
@@ -195,6 +211,43 @@ protected:
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
         run.standardError = QString::fromUtf8(process.readAllStandardError());
         return run;
+    }
+
+    // Starts `count` agents on the same arguments at once (as tasks of one report firing in the
+    // same second) and answers their exit statuses.
+    QList<int> runAgentsAtOnce(int count, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        if (!passwordFile.isEmpty())
+            env.insert(QStringLiteral("PGPASSFILE"), passwordFile);
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < count; ++i) {
+            processes.push_back(std::make_unique<QProcess>());
+            processes.back()->setProcessEnvironment(env);
+            processes.back()->start(program, arguments);
+        }
+        QList<int> codes;
+        for (auto& process : processes) {
+            if (!process->waitForFinished(180000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+            codes << (process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2);
+        }
+        return codes;
+    }
+
+    // Adds lines to section GERAR of the agent's settings.
+    void addToGerar(const QByteArray& lines)
+    {
+        QFile file(bin + QStringLiteral("/tessary.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace(QByteArray("[GERAR]\n"), QByteArray(QByteArray("[GERAR]\n") + lines));
+        writeFile(file.fileName(), text);
     }
 
     QStringList preparedReports(const QString& folder) const
@@ -251,6 +304,39 @@ protected:
         }
     }
 
+    // Runs `count` agents of "Lista.qvx" at once: each must end well with a whole file of its own.
+    void checkEachRunKeepsItsFile(int count)
+    {
+        EXPECT_EQ(runAgentsAtOnce(count, {reports, QStringLiteral("Lista.qvx")}), QList<int>(count, 0))
+            << logOf(generated).toStdString();
+        const QStringList files = preparedReports(generated);
+        EXPECT_EQ(files.size(), count) << files.join(QLatin1Char(',')).toStdString();
+        const QString log = logOf(generated);
+        EXPECT_EQ(log.count(QLatin1String(": Wrote ")), count) << log.toStdString();
+        for (const QString& file : files) {
+            EXPECT_EQ(log.count(QLatin1Char('/') + file + QStringLiteral(" (")), 1) << file.toStdString();
+            TRLGraphicStorage pages;
+            EXPECT_NO_THROW(pages.LoadFromFile(QDir(generated).filePath(file))) << file.toStdString();
+            EXPECT_GT(pages.pageCount(), 0);
+        }
+        EXPECT_EQ(everythingIn(generated).size(), count + 1) << "a temporary file was left";
+    }
+
+    // A SQLite file with the table CLIENTES of createClientes.
+    QString sqliteClientes()
+    {
+        const QString file = home.filePath(QStringLiteral("vendas.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
+            db.setDatabaseName(file);
+            EXPECT_TRUE(db.open());
+            createClientes(db, QStringLiteral("CLIENTES"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+        return file;
+    }
+
     // Runs the same report with values that would change the statement if they were pasted into
     // it: each must reach its parameter as one bound value.
     void checkValuesAreBound(const QString& table)
@@ -292,19 +378,15 @@ protected:
 
     QTemporaryDir home;
     QString bin, reports, generated, program, passwordFile;
+    // The agent's temporary folder (TMPDIR), when a test looks into it.
+    QString temporaryFolder;
+    // Called with the agent started, before the test waits for it to end.
+    std::function<void(QProcess&)> whenRunning;
 };
 
 TEST_F(Agent, ValuesReachTheirParametersBoundOnSqlite)
 {
-    const QString file = home.filePath(QStringLiteral("vendas.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        createClientes(db, QStringLiteral("CLIENTES"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    const QString file = sqliteClientes();
     useSqlite(file, generated);
     checkValuesAreBound(QStringLiteral("CLIENTES"));
     EXPECT_TRUE(logOf(generated).contains(QLatin1String("Wrote "))) << logOf(generated).toStdString();
@@ -336,15 +418,7 @@ TEST_F(Agent, ValuesReachTheirParametersBoundOnPostgres)
 // status, and no prepared report (nor a temporary one) left there.
 TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
 {
-    const QString file = home.filePath(QStringLiteral("vendas.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        createClientes(db, QStringLiteral("CLIENTES"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    const QString file = sqliteClientes();
     writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY NOME"), {});
     writeReport(QStringLiteral("Vendas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE >= :IDADE"),
                 {{"IDADE", "INTEIRO"}});
@@ -392,6 +466,11 @@ TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
          false,
          ReportAgent::RunError,
          "vinte"},
+        {"an empty value, which the browser refuses",
+         {reports, QStringLiteral("Vendas.qvx"), QString()},
+         false,
+         ReportAgent::UsageError,
+         "Você não informou todos os Parametros: value 1 of 1 is empty"},
         {"values for no parameters",
          {reports, QStringLiteral("Lista.qvx"), QStringLiteral("a b")},
          false,
@@ -430,15 +509,7 @@ TEST_F(Agent, FailuresAreLoggedWithAnExitStatusAndLeaveNoFile)
 // run goes on.
 TEST_F(Agent, ScriptBoxesAreAnsweredWithoutAPerson)
 {
-    const QString file = home.filePath(QStringLiteral("vendas.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        createClientes(db, QStringLiteral("CLIENTES"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    const QString file = sqliteClientes();
     useSqlite(file, generated);
     writeReport(QStringLiteral("Perguntas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE > 55"), {},
                 QStringLiteral("var s: string; f: TForm;\n"
@@ -498,6 +569,138 @@ TEST_F(Agent, AFullDiskIsLoggedAndLeavesNoHalfWrittenFile)
     disk.makeRoom();
 }
 
+// Agents of one report started at once (tasks firing in the same second) each keep their own
+// prepared report: none replaces another's, and each says in the log which file it wrote.
+TEST_F(Agent, AgentsStartedAtOnceEachKeepTheirOwnReportOnSqlite)
+{
+    useSqlite(sqliteClientes(), generated);
+    writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY NOME"), {});
+    checkEachRunKeepsItsFile(8);
+}
+
+TEST_F(Agent, AgentsStartedAtOnceEachKeepTheirOwnReportOnPostgres)
+{
+    const TestServer pg = TestServer::postgres();
+    if (!pg.available())
+        GTEST_SKIP() << pg.missing.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("agent-setup"));
+        db.setHostName(pg.host);
+        db.setPort(pg.port);
+        db.setDatabaseName(pg.database);
+        db.setUserName(pg.user);
+        db.setPassword(pg.password);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        createClientes(db, QStringLiteral("agente_corrida"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    usePostgres(pg, pg.port);
+    writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM agente_corrida ORDER BY NOME"), {});
+    checkEachRunKeepsItsFile(20);
+}
+
+// A report that never ends, in its script or in its SQL, is stopped at the time limit: the log
+// says so, the status is its own, and neither a prepared report nor a temporary file is left. A
+// signal (the service manager's own limit, a stop) ends a run the same way.
+TEST_F(Agent, ARunPastItsTimeLimitIsStoppedAndLeavesNothing)
+{
+    useSqlite(sqliteClientes(), generated);
+    addToGerar("TEMPO_LIMITE=2\n");
+    const QString endless =
+        QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT %1 AS NOME FROM r");
+    writeReport(QStringLiteral("Laco.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES"), {},
+                QStringLiteral("var i: Integer;\nbegin\n  i := 0;\n  while True do i := i + 1;\nend.\n"));
+    writeReport(QStringLiteral("Linhas.qvx"), endless.arg(QStringLiteral("'linha ' || n")), {});
+    writeReport(QStringLiteral("Conta.qvx"), endless.arg(QStringLiteral("count(*)")), {});
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    temporaryFolder = temporary.path();
+    for (const char* report : {"Laco.qvx", "Linhas.qvx", "Conta.qvx"}) {
+        SCOPED_TRACE(report);
+        QDir(generated).removeRecursively();
+        QElapsedTimer clock;
+        clock.start();
+        const AgentRun run = runAgent({reports, QString::fromLatin1(report)});
+        EXPECT_EQ(run.exitCode, ReportAgent::Stopped) << run.standardError.toStdString();
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_EQ(everythingIn(generated), QStringList{ReportAgent::kLogName});
+        EXPECT_TRUE(logOf(generated).contains(
+            QLatin1String("Stopped: the run passed its time limit of 2 second(s) (TEMPO_LIMITE of section GERAR)")))
+            << logOf(generated).toStdString();
+        EXPECT_TRUE(QDir(temporaryFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << QDir(temporaryFolder)
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   .join(QLatin1Char(','))
+                   .toStdString();
+    }
+
+    addToGerar("TEMPO_LIMITE=600\n");
+    QDir(generated).removeRecursively();
+    whenRunning = [this](QProcess& process) {
+        ASSERT_TRUE(
+            PrivateUserManager::waitFor([&] { return logOf(generated).contains(QLatin1String("Running")); }, 30000));
+        process.terminate();
+    };
+    const AgentRun run = runAgent({reports, QStringLiteral("Laco.qvx")});
+    whenRunning = nullptr;
+    EXPECT_EQ(run.exitCode, ReportAgent::Stopped) << run.standardError.toStdString();
+    EXPECT_TRUE(logOf(generated).contains(QLatin1String("Stopped: signal 15"))) << logOf(generated).toStdString();
+    EXPECT_EQ(everythingIn(generated), QStringList{ReportAgent::kLogName});
+}
+
+// The values are the report's, all of them: those that look like Qt's own options reach their
+// parameters as they were given.
+TEST_F(Agent, ValuesThatLookLikeQtOptionsAreTheReportsValues)
+{
+    useSqlite(sqliteClientes(), generated);
+    // A style sheet Qt would read (the value is short: the parameter holds 20 characters).
+    const QString styleSheet = QStringLiteral("estilo.qss");
+    QList<Definition> parameters;
+    QStringList terms;
+    static const char* const kNames[] = {"A", "B", "C", "D", "E", "F", "G"};
+    for (const char* name : kNames) {
+        parameters << Definition{name, "STRING"};
+        terms << QStringLiteral(":") + QString::fromLatin1(name);
+    }
+    writeReport(QStringLiteral("Eco.qvx"),
+                QStringLiteral("SELECT %1 AS NOME").arg(terms.join(QStringLiteral(" || ' ' || "))), parameters);
+    const QStringList values{QStringLiteral("-platform"),
+                             QStringLiteral("xcb"),
+                             QStringLiteral("-style"),
+                             QStringLiteral("x"),
+                             QStringLiteral("-reverse"),
+                             QStringLiteral("-stylesheet"),
+                             styleSheet};
+    const AgentRun run = runAgent(QStringList{reports, QStringLiteral("Eco.qvx")} + values);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("Clientes"), values.join(QLatin1Char(' '))}));
+}
+
+// A line break or another control character in the report's name or in a value is written as
+// an escape: every line of the log is one line the agent wrote.
+TEST_F(Agent, NoArgumentForgesALogLine)
+{
+    useSqlite(sqliteClientes(), generated);
+    writeReport(QStringLiteral("Vendas.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE IDADE >= :IDADE"),
+                {{"IDADE", "INTEIRO"}});
+    const QString forged = QStringLiteral("2000-01-01 00:00:00 Vendas.qvx: Wrote /tmp/Vendas.rpf (1 page(s))");
+    EXPECT_EQ(runAgent({reports, QStringLiteral("Nada.qvx\n") + forged}).exitCode, ReportAgent::ReportError);
+    EXPECT_EQ(runAgent({reports, QStringLiteral("Vendas.qvx"), QStringLiteral("1\r\n") + forged}).exitCode,
+              ReportAgent::RunError);
+    EXPECT_EQ(runAgent({reports, QStringLiteral("Vendas.qvx"), QStringLiteral("\x1b[2K\u2028") + forged}).exitCode,
+              ReportAgent::RunError);
+    const QString log = logOf(generated);
+    const QRegularExpression stamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+    for (const QString& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QLatin1String("2000-01-01"))) << line.toStdString();
+    }
+    EXPECT_TRUE(log.contains(QLatin1String("Nada.qvx\\n2000-01-01"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("1\\r\\n2000-01-01"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("\\x{1b}[2K\\x{2028}2000-01-01"))) << log.toStdString();
+}
+
 // A task scheduled as the wizard stores it, under a real systemd user manager: the timer fires
 // within seconds, the agent writes the report, and the generated-reports list shows it.
 TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
@@ -506,15 +709,7 @@ TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
     QString why;
     if (!manager.start(&why))
         GTEST_SKIP() << why.toStdString();
-    const QString file = home.filePath(QStringLiteral("vendas.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agent-setup"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        createClientes(db, QStringLiteral("CLIENTES"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    const QString file = sqliteClientes();
     useSqlite(file, generated);
     writeReport(QStringLiteral("Clientes.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES WHERE NOME = :NOME"),
                 {{"NOME", "STRING"}});
@@ -526,7 +721,8 @@ TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
     task.workingDirectory = bin;
     task.arguments =
         AgentCommand::arguments(reports, QStringLiteral("Clientes.qvx"), {QStringLiteral("D'Ávila da Silva")});
-    const QDateTime when = QDateTime::currentDateTime().addSecs(3);
+    // Far enough ahead that the time has not passed when the save (its checks) is done.
+    const QDateTime when = QDateTime::currentDateTime().addSecs(10);
     task.trigger.kind = TaskTrigger::Once;
     task.trigger.startDate = when.date();
     task.trigger.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
@@ -547,6 +743,48 @@ TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
     ASSERT_EQ(list.ListBox1->Items()->Count(), 1);
     EXPECT_EQ(list.ListBox1->Items()->Strings(0), generated + QLatin1Char('/') + preparedReports(generated).first());
     store.remove(task.name);
+    ASSERT_TRUE(QFile::remove(QDir(generated).filePath(preparedReports(generated).first())));
+
+    // Through tasks as well: values that look like Qt's options reach the report, and a run past
+    // its time limit ends with a status of its own, which the service manager keeps. (Their
+    // names hold ":", as a name the wizard proposes may.)
+    addToGerar("TEMPO_LIMITE=3\n");
+    writeReport(QStringLiteral("Eco.qvx"), QStringLiteral("SELECT :A || ' ' || :B AS NOME"),
+                {{"A", "STRING"}, {"B", "STRING"}});
+    writeReport(QStringLiteral("Laco.qvx"), QStringLiteral("SELECT NOME FROM CLIENTES"), {},
+                QStringLiteral("var i: Integer;\nbegin\n  i := 0;\n  while True do i := i + 1;\nend.\n"));
+    ScheduledTask eco = task;
+    eco.name = QStringLiteral("Eco: -platform xcb");
+    eco.arguments = AgentCommand::arguments(reports, QStringLiteral("Eco.qvx"),
+                                            {QStringLiteral("-platform"), QStringLiteral("xcb")});
+    // A year from now: runs only when told to, and its timer keeps the service's last result.
+    eco.trigger.startDate = QDate::currentDate().addYears(1);
+    eco.timeLimit = 3;
+    ScheduledTask laco = eco;
+    laco.name = QStringLiteral("Laco: 10:30");
+    laco.arguments = AgentCommand::arguments(reports, QStringLiteral("Laco.qvx"), {});
+    for (const ScheduledTask& t : {eco, laco}) {
+        store.save(t);
+        store.runNow(t.name);
+    }
+    for (const ScheduledTask& t : {eco, laco}) {
+        ASSERT_TRUE(PrivateUserManager::waitFor(
+            [&] {
+                const TaskState state = store.state(t.name);
+                return state.status != TaskState::Running && !state.lastResult.isEmpty();
+            },
+            60000))
+            << t.name.toStdString() << "; the log: " << logOf(generated).toStdString();
+    }
+    EXPECT_EQ(store.state(eco.name).lastResult, QStringLiteral("success"));
+    EXPECT_EQ(store.state(laco.name).lastResult, QStringLiteral("exit-code %1").arg(int(ReportAgent::Stopped)));
+    EXPECT_EQ(store.state(laco.name).status, TaskState::Terminated);
+    EXPECT_EQ(printedTexts(generated), (QStringList{QStringLiteral("Clientes"), QStringLiteral("-platform xcb")}));
+    EXPECT_TRUE(preparedReports(generated).value(0).startsWith(QLatin1String("Eco#")));
+    EXPECT_TRUE(logOf(generated).contains(QLatin1String("Laco.qvx: Stopped: the run passed its time limit of 3")))
+        << logOf(generated).toStdString();
+    store.remove(eco.name);
+    store.remove(laco.name);
 }
 
 // The agent's run opens what the report stored open, as the designer's run does: the reading

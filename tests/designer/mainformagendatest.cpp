@@ -1,11 +1,14 @@
+#include "data/datasettings.h"
 #include "designer/formprojeto.h"
 #include "designer/designerhub.h"
 #include "designer/frmlistaarquivos.h"
 #include "designer/mainformagenda.h"
 #include "designer/newtaskwizard.h"
 #include "designer/propsdlg.h"
+#include "designer/schedulesettings.h"
 #include "designer/taskscheduledlg.h"
 #include "document/programfiles.h"
+#include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -18,11 +21,13 @@
 #include "platform/controls/controltypes.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/memo.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/userservices.h"
 #include "platform/scheduler/taskstore.h"
 #include "recordingtimermanager.h"
 
 #include <QFile>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,11 +79,17 @@ protected:
         setProgramSettingsFile(QString());
     }
 
-    void writeSettings(const QByteArray& agentFolder)
+    // Section GERAR with the agent's folder, and the generated-reports folder unless `gerar` says
+    // otherwise (its lines replace the folder's).
+    void writeSettings(const QByteArray& agentFolder, const QByteArray& gerar = QByteArray(),
+                       const QByteArray& rest = QByteArray())
     {
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[GERAR]\nEXECUTA=" + agentFolder + "\n");
+        file.write(
+            "[GERAR]\nEXECUTA=" + agentFolder + "\n"
+            + (gerar.isNull() ? "CAMINHO=" + QFile::encodeName(dir.filePath(QStringLiteral("gerados"))) + "\n" : gerar)
+            + rest);
     }
 
     static void next(TNewTaskWizard& wizard) { wizard.btnNext->Click(); }
@@ -326,18 +337,112 @@ TEST_F(Scheduler, TheWindowRunsDeletesAndShowsTheSelectedTasks)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(Scheduler, WithoutAnAgentFolderTheAgentIsNamedAlone)
+// Without "EXECUTA" the agent is the one beside the program, named by its whole path (the service
+// manager's path has no program folder). Without "CAMINHO" the runs write into the reports
+// folder's "Gerados"; without that too, the wizard says what is missing and stores nothing. Every
+// task carries the time limit of "TEMPO_LIMITE".
+TEST_F(Scheduler, TheSettingsLeftEmptyGetSoundDefaultsOrAreAskedFor)
 {
-    writeSettings("");
+    const auto atLogon = [](TNewTaskWizard& w) {
+        toTaskName(w, w.rbLogon);
+        next(w);
+        next(w);
+    };
+    writeSettings("", "", "[BANCO]\nRELATORIOS=/home/ana/relatorios\n");
     schedule(QStringLiteral("Semfolder"), [](TNewTaskWizard& w) {
-        EXPECT_EQ(w.edtApplication->Text(), QStringLiteral("TessaryReportAgente"));
-        toTaskName(w, w.rbStartup);
+        EXPECT_EQ(w.edtApplication->Text(), executableFolder() + QStringLiteral("TessaryReportAgente"));
+        toTaskName(w, w.rbLogon);
         next(w);
         next(w);
     });
     const ScheduledTask task = stored(QStringLiteral("Semfolder"));
-    EXPECT_EQ(task.application, QStringLiteral("TessaryReportAgente"));
-    EXPECT_EQ(task.workingDirectory, QString());
+    EXPECT_EQ(task.application, executableFolder() + QStringLiteral("TessaryReportAgente"));
+    EXPECT_EQ(task.workingDirectory + QLatin1Char('/'), executableFolder());
+    EXPECT_EQ(task.timeLimit, 3600);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const TIniFile ini(settings);
+    EXPECT_EQ(ScheduleSettings::read(ini, executableFolder()).generatedFolder,
+              QStringLiteral("/home/ana/relatorios/Gerados"));
+
+    writeSettings("/opt/agente", "TEMPO_LIMITE=90\n");
+    schedule(QStringLiteral("Sem pasta de gerados"), atLogon);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("The scheduled runs have no folder for their reports: set CAMINHO")))
+        << errors[0].toStdString();
+    EXPECT_FALSE(store().contains(QStringLiteral("Sem pasta de gerados")));
+
+    writeSettings("/opt/agente", "CAMINHO=/home/ana/gerados\nTEMPO_LIMITE=90\n");
+    schedule(QStringLiteral("Noventa"), atLogon);
+    EXPECT_EQ(stored(QStringLiteral("Noventa")).timeLimit, 90);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// A right click on a task offers "Executar", "Excluir" and "Propriedades" as the toolbar does;
+// elsewhere, the view styles and "Atualizar".
+TEST_F(Scheduler, TheRightClickMenusActOnTheTasksAndTheView)
+{
+    for (const char* name : {"A", "B"}) {
+        schedule(QString::fromLatin1(name), [](TNewTaskWizard& w) {
+            toTaskName(w, w.rbLogon);
+            next(w);
+            next(w);
+        });
+    }
+    TMainFormAgenda& window = *MainFormAgenda();
+    window.acRefreshExecute(nullptr);
+    TPopupMenu* shown = nullptr;
+    services->popupMenu = [&](TPopupMenu* menu, const QPoint&) { shown = menu; };
+    const auto captions = [](TPopupMenu* menu) {
+        QStringList texts;
+        for (int i = 0; i < menu->Items()->Count(); ++i) {
+            if (menu->Items()->Items(i)->Visible())
+                texts << menu->Items()->Items(i)->Caption();
+        }
+        return texts;
+    };
+
+    window.ListViewMouseDown(QPoint(10, 10));
+    ASSERT_EQ(shown, window.popView) << "no task chosen";
+    EXPECT_EQ(captions(shown),
+              (QStringList{QStringLiteral("Icones Grandes"), QStringLiteral("Icones Peq."), QStringLiteral("Listagem"),
+                           QStringLiteral("Detales"), QStringLiteral("Atualizar")}));
+    EXPECT_TRUE(window.miDetails->Checked());
+    const struct {
+        TMenuItem* item;
+        Controls::TViewStyle style;
+    } styles[] = {{window.miLargeIcons, Controls::vsIcon},
+                  {window.miSmallIcons, Controls::vsSmallIcon},
+                  {window.miList, Controls::vsList},
+                  {window.miDetails, Controls::vsReport}};
+    for (const auto& choice : styles) {
+        choice.item->Click();
+        EXPECT_EQ(window.ListView->ViewStyle(), choice.style);
+        EXPECT_EQ(window.ListView->currentView() == static_cast<QWidget*>(window.ListView->treeWidget()),
+                  choice.style == Controls::vsReport);
+        for (const auto& other : styles)
+            EXPECT_EQ(other.item->Checked(), other.item == choice.item);
+    }
+
+    window.ListView->SetSelected(0, true);
+    window.ListView->SetSelected(1, true);
+    window.ListViewMouseDown(QPoint(10, 10));
+    ASSERT_EQ(shown, window.popSelected);
+    EXPECT_EQ(captions(shown),
+              (QStringList{QStringLiteral("Executar"), QStringLiteral("Excluir"), QStringLiteral("Propriedades")}));
+    EXPECT_FALSE(window.miProperties->Enabled()) << "two tasks chosen";
+    calls.clear();
+    window.miRun->Click();
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("start tessary-A.service"), QStringLiteral("start tessary-B.service")}));
+    // The list is refreshed after a run: one task chosen again.
+    window.ListView->SetSelected(1, true);
+    window.ListViewMouseDown(QPoint(10, 10));
+    ASSERT_EQ(shown, window.popSelected);
+    EXPECT_TRUE(window.miProperties->Enabled());
+    answer = 6;
+    window.miDelete->Click();
+    EXPECT_EQ(store().tasks().size(), 1);
+    EXPECT_EQ(window.ListView->Caption(0), QStringLiteral("A"));
 }
 
 TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
@@ -351,7 +456,8 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         EXPECT_EQ(dialog.Caption(), QStringLiteral("Vendas Propriedades"));
         EXPECT_EQ(dialog.trigger().kind, TaskTrigger::Daily);
         dialog.dtpStartDate->SetDateTime(Controls::toDateTimeValue(QDateTime(later, QTime(0, 0))));
-        dialog.dtpStartTime->SetDateTime(Controls::toDateTimeValue(QDateTime(later, QTime(6, 15))));
+        // To the second: the time the task runs is the time shown.
+        dialog.dtpStartTime->SetDateTime(Controls::toDateTimeValue(QDateTime(later, QTime(6, 15, 30))));
         dialog.settings.clbFlags->SetChecked(TaskSettings::Disabled, true);
         dialog.btnOk->Click();
         return dialog.ModalResult();
@@ -370,8 +476,9 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
     ScheduledTask task = stored(QStringLiteral("Vendas"));
     EXPECT_EQ(task.workingDirectory, QStringLiteral("/opt/agente"));
     EXPECT_EQ(task.trigger.startDate, later);
-    EXPECT_EQ(task.trigger.startTime, QTime(6, 15));
+    EXPECT_EQ(task.trigger.startTime, QTime(6, 15, 30));
     EXPECT_EQ(finishText, task.trigger.text());
+    EXPECT_EQ(finishText, QStringLiteral("At 06:15:30 every day"));
     EXPECT_TRUE(task.settings.has(TaskSettings::Disabled));
     EXPECT_FALSE(calls.contains(QStringLiteral("enable --now tessary-Vendas.timer")))
         << "a disabled task is not enabled";
@@ -393,7 +500,7 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         EXPECT_TRUE(dialog.settings.clbFlags->Checked(TaskSettings::Disabled));
         EXPECT_FALSE(dialog.settings.edtIdleMin->Enabled());
         dialog.btnEdit->Click();
-        EXPECT_EQ(dialog.cmbSchedule->Items()->Strings(0), QStringLiteral("At 06:15 every Mon of every week"));
+        EXPECT_EQ(dialog.cmbSchedule->Items()->Strings(0), QStringLiteral("At 06:15:30 every Mon of every week"));
         dialog.settings.clbFlags->SetChecked(TaskSettings::Disabled, false);
         dialog.settings.clbFlags->SetChecked(TaskSettings::StartOnlyIfIdle, true);
         dialog.clbFlagsClickCheck(nullptr);

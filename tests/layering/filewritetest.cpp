@@ -104,6 +104,7 @@ struct Exception {
 const Exception kExceptions[] = {
     {"src/platform/base/wholefile.h", R"(\bQSaveFile\b)", "the safe writer itself"},
     {"src/platform/base/wholefile.cpp", "", "the safe writer itself"},
+    {"src/platform/base/newfilewriter.cpp", "", "the safe writer of files that must not replace another"},
     {"src/platform/pages/graphicstorage.h", R"(\bQTemporaryFile\b)",
      "the page store's own overflow file in the temporary folder, not a user's file"},
     {"src/platform/pages/graphicstorage.cpp", R"(\bQTemporaryFile\b)",

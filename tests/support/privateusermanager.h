@@ -61,6 +61,8 @@ public:
             environment.remove(QString::fromLatin1(name));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        // A manager started again (a restart) must not be taken as up by its predecessor's socket.
+        QFile::remove(runtime + QStringLiteral("/systemd/private"));
         m_process.start(QStringLiteral("unshare"),
                         {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), script});
         const QString socket = runtime + QStringLiteral("/systemd/private");

@@ -36,16 +36,6 @@ private:
     int m_fd;
 };
 
-// Makes a finished rename last through a power loss: the folder's entry is synced too. The file
-// itself is already in place and whole, so a folder that cannot be synced is no failure of the write.
-void syncFolderOf(const QString& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-}
-
 } // namespace
 
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qint64 maxSize)
@@ -213,4 +203,12 @@ bool replaceWithFile(const QString& temporary, const QString& path, QString* err
         return failed(errno);
     syncFolderOf(path);
     return true;
+}
+
+void syncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
 }

@@ -75,3 +75,7 @@ private:
 
 // prepare() and commit() in one: true when `bytes` are in place, else false with `*error` set.
 [[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+
+// Makes a finished rename or link last through a power loss: the entry in the folder of `path` is
+// synced too. A folder that cannot be synced is no failure (the file is already in place and whole).
+void syncFolderOf(const QString& path);

@@ -4,13 +4,51 @@
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <cmath>
 
 using namespace Controls;
 
 namespace {
+// A time box shows the locale's long time, seconds included (a time it holds is the time it
+// shows), without the time zone that format may end with.
+QString timeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    return format.trimmed();
+}
+
+// A click in a date or time box chooses the whole field under the pointer, so digits typed next
+// replace it; Qt's box would place a cursor in the full field and refuse every digit.
+class ChooseFieldOnClick : public QObject
+{
+public:
+    explicit ChooseFieldOnClick(QDateTimeEdit* edit)
+        : QObject(edit), m_edit(edit), m_line(edit->findChild<QLineEdit*>())
+    {
+        if (m_line)
+            m_line->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && !m_line->hasSelectedText())
+            m_edit->setSelectedSection(m_edit->currentSection());
+        return false;
+    }
+
+private:
+    QDateTimeEdit* m_edit;
+    QLineEdit* m_line; // where the clicks land
+};
+
 double today()
 {
     return std::trunc(toDateTimeValue(QDateTime(QDate::currentDate(), QTime(0, 0))));
@@ -24,6 +62,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner, new Q
     SetParentColor(false);
     SetTabStop(true);
     dateTimeEdit()->setCalendarPopup(true);
+    new ChooseFieldOnClick(dateTimeEdit()); // owned by the box
     SetBounds(0, 0, 186, 21);
     apply();
     connect(dateTimeEdit(), &QDateTimeEdit::dateTimeChanged, this, guarded([this](const QDateTime& value) {
@@ -46,7 +85,7 @@ void TDateTimePicker::apply()
     QDateTimeEdit* e = dateTimeEdit();
     const QLocale locale;
     if (m_kind == dtkTime)
-        e->setDisplayFormat(locale.timeFormat(QLocale::ShortFormat));
+        e->setDisplayFormat(timeFormat(locale));
     else
         e->setDisplayFormat(locale.dateFormat(m_dateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat));
     e->setCalendarPopup(m_kind == dtkDate && m_dateMode == dmComboBox);

@@ -133,6 +133,9 @@ void TRLGraphicStorage::spill()
         if (!m_spill->open())
             throw EWriteError(QStringLiteral("Cannot create a temporary file for the report's pages: %1")
                                   .arg(m_spill->errorString()));
+        // Only this object reads the file, through its open handle: its name goes at once, so a
+        // process that is killed (a scheduled run stopped at its time limit) leaves no file behind.
+        QFile::remove(m_spill->fileName());
     }
     m_spill->seek(m_spill->size());
     for (StoredPage& page : m_pages) {

@@ -191,9 +191,9 @@ void writeXlsx(const TRLGraphicStorage& pages, const QString& fileName, const TR
             }
         }
         closed = true;
-        const lxw_error error = xlsx->close(workbook);
-        if (error != LXW_NO_ERROR)
-            throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, xlsxError(error)));
+        QString reason;
+        if (!closeWorkbook(*xlsx, workbook, &reason))
+            throw EReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, reason));
     } catch (...) {
         if (!closed)
             xlsx->close(workbook);

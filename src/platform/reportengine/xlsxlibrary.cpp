@@ -2,6 +2,9 @@
 
 #include "platform/base/lazylibrary.h"
 
+#include <cerrno>
+#include <cstring>
+
 const XlsxWriter* xlsxWriter(QString* error)
 {
     struct Bound {
@@ -35,4 +38,30 @@ const XlsxWriter* xlsxWriter(QString* error)
     if (error)
         *error = bound.error;
     return bound.error.isEmpty() ? &bound.functions : nullptr;
+}
+
+bool closeWorkbook(const XlsxWriter& xlsx, lxw_workbook* workbook, QString* reason)
+{
+    errno = 0;
+    const lxw_error error = xlsx.close(workbook);
+    const int cause = errno;
+    if (error == LXW_NO_ERROR)
+        return true;
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (cause != 0) {
+            *reason = QString::fromLocal8Bit(std::strerror(cause));
+            return false;
+        }
+        break;
+    default:
+        break;
+    }
+    *reason = QString::fromUtf8(xlsx.strerror(error));
+    return false;
 }

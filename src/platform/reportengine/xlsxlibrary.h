@@ -29,3 +29,8 @@ struct XlsxWriter {
 
 // Null, with the reason in `error`, when the library or one of its functions is missing.
 const XlsxWriter* xlsxWriter(QString* error);
+
+// Closes `workbook`, which is when the library writes the file; false with `*reason` set when it
+// could not. Where the library words only a failure of its file or zip writing ("Zip generic
+// error ZIP_ERRNO"), the reason is the system's ("No space left on device").
+[[nodiscard]] bool closeWorkbook(const XlsxWriter& xlsx, lxw_workbook* workbook, QString* reason);

@@ -26,10 +26,28 @@ QString dayNumbers(quint32 bits)
 }
 }
 
+bool TaskTrigger::isKind(qint64 kind)
+{
+    switch (kind) {
+    case Once:
+    case Daily:
+    case Weekly:
+    case MonthlyDate:
+    case MonthlyDayOfWeek:
+    case AtBoot:
+    case AtLogon:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString TaskTrigger::text() const
 {
-    const QString at =
-        QStringLiteral("At %1").arg((startTime.isValid() ? startTime : QTime(0, 0)).toString(QStringLiteral("HH:mm")));
+    // Seconds only where there are some, so the text says to the second when the task runs.
+    const QTime time = startTime.isValid() ? startTime : QTime(0, 0);
+    const QString at = QStringLiteral("At %1").arg(
+        time.toString(time.second() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm")));
     switch (kind) {
     case Once:
         return at + QStringLiteral(" on ") + startDate.toString(QStringLiteral("yyyy-MM-dd"));

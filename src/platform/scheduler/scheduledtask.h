@@ -27,6 +27,8 @@ struct TaskTrigger {
         AtBoot = 6,
         AtLogon = 7
     };
+    // Whether `kind` is one of the kinds above (a stored number may be anything).
+    static bool isKind(qint64 kind);
     // Weekday bits: Sunday 1, Monday 2, ... Saturday 64.
     static constexpr quint32 kSunday = 1;
     // The last week of a month for MonthlyDayOfWeek.
@@ -94,6 +96,9 @@ struct ScheduledTask {
     QString comment;
     TaskTrigger trigger;
     TaskSettings settings;
+    // Seconds one run of the program may take before it stops itself; 0: no limit. The service
+    // manager ends a run that still goes on a while after it (SystemdUnits::kStopGraceSeconds).
+    int timeLimit = 0;
 
     bool operator==(const ScheduledTask&) const = default;
 };

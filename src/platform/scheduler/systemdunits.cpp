@@ -2,11 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -90,9 +93,15 @@ QJsonObject toJson(const ScheduledTask& task)
         {QStringLiteral("flags"), qint64(task.settings.flags)},
         {QStringLiteral("idleWait"), qint64(task.settings.idleWait)},
         {QStringLiteral("binaryData"), QJsonArray::fromStringList(task.settings.binaryData)},
+        {QStringLiteral("timeLimit"), task.timeLimit},
     };
 }
 } // namespace
+
+QString markerName(const QString& unitBase)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(unitBase.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 
 QString unitBaseName(const QString& taskName)
 {
@@ -194,8 +203,7 @@ int weekdayBit(const QDate& date)
 // only, the same text in a condition and in a command line.
 QString bootMarker(const QString& unitBase)
 {
-    const QByteArray digest = QCryptographicHash::hash(unitBase.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStringLiteral("%S/tessary/boot/%b/") + QString::fromLatin1(digest);
+    return QStringLiteral("%S/tessary/boot/%b/") + markerName(unitBase);
 }
 } // namespace
 
@@ -314,6 +322,8 @@ void check(const ScheduledTask& task)
     }
     if (task.application.isEmpty())
         throw ESchedulerError(QStringLiteral("The task \"%1\" names no program").arg(task.name));
+    if (task.timeLimit < 0)
+        throw ESchedulerError(QStringLiteral("A time limit of %1 seconds cannot be kept").arg(task.timeLimit));
     // WorkingDirectory= takes its value as it stands: no quotes, no escapes. A final "\" would
     // carry the line on and swallow the next setting, a final blank is cut off, and systemd refuses
     // a path with "." or ".." in it.
@@ -333,7 +343,7 @@ QString plainValue(const QString& value)
     return text;
 }
 
-QString serviceText(const ScheduledTask& task)
+QString serviceText(const ScheduledTask& task, const QString& runMarker)
 {
     check(task);
     QStringList words{execWord(task.application)};
@@ -351,12 +361,20 @@ QString serviceText(const ScheduledTask& task)
         text += QStringLiteral("WorkingDirectory=") + noSpecifiers(task.workingDirectory) + QLatin1Char('\n');
     if (task.settings.priority == TaskSettings::Idle)
         text += QStringLiteral("Nice=19\nIOSchedulingClass=idle\n");
+    // The program keeps its own limit; this one ends a run that did not.
+    if (task.timeLimit > 0)
+        text += QStringLiteral("TimeoutStartSec=%1s\n").arg(qint64(task.timeLimit) + kStopGraceSeconds);
     if (task.trigger.kind == TaskTrigger::AtBoot) {
         // Noted for the timer's condition: this boot has had its run. "-": a marker that cannot be
         // written does not keep the report from running.
         const QString marker = bootMarker(unitBaseName(task.name));
         text += QStringLiteral("ExecStartPre=-/usr/bin/mkdir -p \"%1\"\n").arg(marker.section(QLatin1Char('/'), 0, -2));
         text += QStringLiteral("ExecStartPre=-/usr/bin/touch \"%1\"\n").arg(marker);
+    }
+    if (!runMarker.isEmpty()) {
+        text += QStringLiteral("ExecStartPre=-/usr/bin/mkdir -p ") + execWord(QFileInfo(runMarker).path())
+                + QLatin1Char('\n');
+        text += QStringLiteral("ExecStartPre=-/usr/bin/touch ") + execWord(runMarker) + QLatin1Char('\n');
     }
     text += QStringLiteral("ExecStart=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
     return text;
@@ -383,11 +401,26 @@ void verify(const QStringList& unitFiles)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
         throw ESchedulerError(QStringLiteral("systemd-analyze is not installed: the task cannot be checked"));
+    // systemd-analyze reads an argument "FILE:NAME" as the file FILE checked under the unit name
+    // NAME, so a unit whose name holds ":" (a task named "Vendas 10:30") would be taken apart.
+    // Each file is checked through a link of a plain name, under its own name, from the links' folder.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw ESchedulerError(
+            QStringLiteral("Cannot make a folder to check the task in: %1").arg(scratch.errorString()));
+    QStringList arguments{QStringLiteral("verify"), QStringLiteral("--man=no"),
+                          QStringLiteral("--recursive-errors=no")};
+    for (int i = 0; i < unitFiles.size(); ++i) {
+        const QFileInfo unit(unitFiles[i]);
+        const QString plain = QStringLiteral("unit%1.%2").arg(i).arg(unit.suffix());
+        if (!QFile::link(unit.absoluteFilePath(), scratch.filePath(plain)))
+            throw ESchedulerError(QStringLiteral("Cannot check \"%1\": no link to it can be made").arg(unitFiles[i]));
+        arguments << plain + QLatin1Char(':') + unit.fileName();
+    }
     QProcess analyze;
+    analyze.setWorkingDirectory(scratch.path());
     // Offline and on these files alone: a broken unit elsewhere on the system is not this task's fault.
-    analyze.start(QStringLiteral("systemd-analyze"), QStringList{QStringLiteral("verify"), QStringLiteral("--man=no"),
-                                                                 QStringLiteral("--recursive-errors=no")}
-                                                         + unitFiles);
+    analyze.start(QStringLiteral("systemd-analyze"), arguments);
     if (!analyze.waitForFinished(kVerifyTimeoutMs)) {
         analyze.kill();
         analyze.waitForFinished();
@@ -416,9 +449,15 @@ std::optional<ScheduledTask> readService(const QString& text)
         task.creator = o.value(QStringLiteral("creator")).toString();
         task.comment = o.value(QStringLiteral("comment")).toString();
         TaskTrigger& t = task.trigger;
-        t.kind = TaskTrigger::Kind(o.value(QStringLiteral("kind")).toInt());
+        // Numbers a damaged file may hold anything in: a kind or a priority out of range is no task.
+        const qint64 kind = o.value(QStringLiteral("kind")).toInteger(-1);
+        if (!TaskTrigger::isKind(kind))
+            return std::nullopt;
+        t.kind = TaskTrigger::Kind(kind);
         t.startDate = QDate::fromString(o.value(QStringLiteral("startDate")).toString(), Qt::ISODate);
-        t.startTime = QTime::fromString(o.value(QStringLiteral("startTime")).toString(), Qt::ISODate);
+        // To the second, as the timer runs it ("10:30.5" reads as a time with milliseconds).
+        const QTime time = QTime::fromString(o.value(QStringLiteral("startTime")).toString(), Qt::ISODate);
+        t.startTime = time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : time;
         t.daysInterval = o.value(QStringLiteral("daysInterval")).toInt(1);
         t.weeksInterval = o.value(QStringLiteral("weeksInterval")).toInt(1);
         t.daysOfWeek = quint32(o.value(QStringLiteral("daysOfWeek")).toInteger());
@@ -427,10 +466,13 @@ std::optional<ScheduledTask> readService(const QString& text)
         t.whichWeek = o.value(QStringLiteral("whichWeek")).toInt(1);
         TaskSettings& settings = task.settings;
         settings.priority = o.value(QStringLiteral("priority")).toInt(TaskSettings::Normal);
+        if (settings.priority < TaskSettings::Idle || settings.priority > TaskSettings::RealTime)
+            return std::nullopt;
         settings.flags = quint32(o.value(QStringLiteral("flags")).toInteger());
         settings.idleWait = quint32(o.value(QStringLiteral("idleWait")).toInteger());
         for (const QJsonValue& v : o.value(QStringLiteral("binaryData")).toArray())
             settings.binaryData << v.toString();
+        task.timeLimit = qMax(0, o.value(QStringLiteral("timeLimit")).toInt(0));
         if (task.name.isEmpty())
             return std::nullopt;
         return task;

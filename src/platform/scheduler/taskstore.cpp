@@ -62,6 +62,19 @@ void TimerManager::verify(const QStringList& unitFiles)
     SystemdUnits::verify(unitFiles);
 }
 
+void SystemctlUser::checkReachable()
+{
+    try {
+        run({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("Version")});
+    } catch (const ESchedulerError& e) {
+        throw ESchedulerError(
+            QStringLiteral("No systemd user service manager answers, and scheduled reports are its timers: it is "
+                           "started by a desktop login (a container or a session without systemd has none). No "
+                           "task was made. (%1)")
+                .arg(e.message()));
+    }
+}
+
 void SystemctlUser::reload()
 {
     run({QStringLiteral("daemon-reload")});
@@ -126,20 +139,20 @@ QDateTime SystemctlUser::parseTimestamp(const QString& value)
 TaskState SystemctlUser::state(const QString& timerUnit, const QString& serviceUnit) const
 {
     TaskState state;
-    const QString timer =
-        run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"), QStringLiteral("-p"),
-             QStringLiteral("NextElapseUSecRealtime"), QStringLiteral("-p"), QStringLiteral("LastTriggerUSec"),
-             QStringLiteral("-p"), QStringLiteral("UnitFileState"), QStringLiteral("--"), timerUnit});
+    const QString timer = run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"), QStringLiteral("-p"),
+                               QStringLiteral("NextElapseUSecRealtime"), QStringLiteral("-p"),
+                               QStringLiteral("UnitFileState"), QStringLiteral("--"), timerUnit});
     const QString service =
         run({QStringLiteral("show"), QStringLiteral("--timestamp=unix"), QStringLiteral("-p"),
              QStringLiteral("ActiveState"), QStringLiteral("-p"), QStringLiteral("ExecMainStartTimestamp"),
              QStringLiteral("-p"), QStringLiteral("Result"), QStringLiteral("-p"), QStringLiteral("ExecMainStatus"),
              QStringLiteral("--"), serviceUnit});
     state.nextRun = parseTimestamp(property(timer, QStringLiteral("NextElapseUSecRealtime")));
-    // A run now starts the service without the timer: the later of the two is the last run.
-    const QDateTime triggered = parseTimestamp(property(timer, QStringLiteral("LastTriggerUSec")));
+    // The service's own start, by the timer or a run now. The timer's last trigger is no run: a
+    // persistent timer starts with one at the time it first started, once the service manager
+    // restarted, and a trigger whose condition fails runs nothing.
     const QDateTime started = parseTimestamp(property(service, QStringLiteral("ExecMainStartTimestamp")));
-    state.lastRun = !started.isValid() || (triggered.isValid() && triggered > started) ? triggered : started;
+    state.lastRun = started;
     const QString result = property(service, QStringLiteral("Result"));
     const QString status = property(service, QStringLiteral("ExecMainStatus"));
     if (started.isValid())
@@ -200,16 +213,22 @@ bool SystemdTaskStore::contains(const QString& name) const
                              + QStringLiteral(".service"));
 }
 
+QString SystemdTaskStore::runMarker(const QString& unit) const
+{
+    return m_folder + QStringLiteral("/.tessary-runs/") + SystemdUnits::markerName(unit);
+}
+
 void SystemdTaskStore::save(const ScheduledTask& task)
 {
     // Both texts first: a task that cannot be expressed leaves nothing behind.
-    const QString service = SystemdUnits::serviceText(task);
-    const QString timer = SystemdUnits::timerText(task);
     const QString unit = SystemdUnits::unitBaseName(task.name);
+    const QString service = SystemdUnits::serviceText(task, runMarker(unit));
+    const QString timer = SystemdUnits::timerText(task);
     const QString timerUnit = unit + QStringLiteral(".timer");
     const QStringList names{unit + QStringLiteral(".service"), timerUnit};
     const QStringList texts{service, timer};
 
+    m_manager->checkReachable();
     // systemd checks the pair aside, under their own names, before any file of the user's changes.
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -277,6 +296,7 @@ void SystemdTaskStore::remove(const QString& name)
     m_manager->disable(unit + QStringLiteral(".timer"));
     // A task made later under the same name starts without this one's last run.
     m_manager->forgetRuns(unit + QStringLiteral(".timer"));
+    QFile::remove(runMarker(unit));
     for (const QString& suffix : {QStringLiteral(".timer"), QStringLiteral(".service")}) {
         QFile file(m_folder + QLatin1Char('/') + unit + suffix);
         if (file.exists() && !file.remove())
@@ -295,7 +315,18 @@ void SystemdTaskStore::runNow(const QString& name)
 TaskState SystemdTaskStore::state(const QString& name) const
 {
     const QString unit = SystemdUnits::unitBaseName(name);
-    return m_manager->state(unit + QStringLiteral(".timer"), unit + QStringLiteral(".service"));
+    TaskState state = m_manager->state(unit + QStringLiteral(".timer"), unit + QStringLiteral(".service"));
+    // The service manager knows the runs since it started; the marker every run touches knows
+    // the last one before that too.
+    const QFileInfo marker(runMarker(unit));
+    if (marker.exists()) {
+        const QDateTime marked = marker.lastModified();
+        if (!state.lastRun.isValid() || marked > state.lastRun)
+            state.lastRun = marked;
+        if (state.status == TaskState::HasNotRun)
+            state.status = TaskState::Ready;
+    }
+    return state;
 }
 
 std::function<std::unique_ptr<TaskStore>()>& taskStoreFactory()

@@ -28,6 +28,9 @@ class TimerManager
 {
 public:
     virtual ~TimerManager() = default;
+    // Raises, saying what is missing, when no service manager answers: a task saved then would
+    // never run.
+    virtual void checkReachable() {}
     // systemd's check of unit files not yet in place; raises with its refusal.
     virtual void verify(const QStringList& unitFiles);
     // The unit files changed on disk.
@@ -48,6 +51,7 @@ class SystemctlUser : public TimerManager
 {
 public:
     static constexpr int kTimeoutMs = 30000;
+    void checkReachable() override;
     void reload() override;
     void enable(const QString& timerUnit, bool start) override;
     void disable(const QString& timerUnit) override;
@@ -84,6 +88,9 @@ public:
     TaskState state(const QString& name) const override;
 
     QString folder() const { return m_folder; }
+    // The file every run of the unit touches first ("tessary-<name>"), in a hidden folder of the
+    // store's own folder, which systemd does not read as units.
+    QString runMarker(const QString& unit) const;
 
 private:
     QString m_folder;

@@ -1,7 +1,9 @@
+#include "platform/base/newfilewriter.h"
 #include "platform/base/wholefile.h"
 
 #include "fulldisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -102,6 +104,50 @@ TEST(WholeFile, FullDiskFailsTheWriteAndKeepsTheOldFile)
     disk.makeRoom();
     EXPECT_TRUE(writeWholeFile(path, "saved", &error)) << error.toStdString();
     EXPECT_EQ(contents(path), QByteArray("saved"));
+}
+
+// Writers of new files offering one name: the first takes it, the second is told it is taken and
+// takes the next; neither replaces the other, and nothing but the named files is left.
+TEST(NewFile, TwoWritersOfOneNameEachKeepTheirOwnFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    NewFileWriter first(dir.path()), second(dir.path());
+    for (NewFileWriter* writer : {&first, &second}) {
+        ASSERT_TRUE(writer->begin()) << writer->errorString().toStdString();
+        writer->device()->write(writer == &first ? "first" : "second");
+        ASSERT_TRUE(writer->finish()) << writer->errorString().toStdString();
+    }
+    EXPECT_EQ(first.claim(QStringLiteral("run.rpf")), NewFileWriter::Claim::Done);
+    EXPECT_EQ(second.claim(QStringLiteral("run.rpf")), NewFileWriter::Claim::Taken);
+    EXPECT_EQ(second.claim(QStringLiteral("run_2.rpf")), NewFileWriter::Claim::Done);
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("run.rpf"))), QByteArray("first"));
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("run_2.rpf"))), QByteArray("second"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("run.rpf"), QStringLiteral("run_2.rpf")}));
+
+    // A writer that goes before its file took a name leaves nothing.
+    {
+        NewFileWriter dropped(dir.path());
+        ASSERT_TRUE(dropped.begin());
+        dropped.device()->write("never named");
+        ASSERT_TRUE(dropped.finish());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(NewFile, AFullDiskFailsTheWriteAndLeavesNothing)
+{
+    FullDisk disk;
+    TESSARY_NEED_FULL_DISK(disk);
+    disk.fill();
+    NewFileWriter writer(disk.path(QStringLiteral(".")));
+    ASSERT_TRUE(writer.begin()) << writer.errorString().toStdString();
+    writer.device()->write(QByteArray(200 * 1024, 'n'));
+    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(writer.errorString(), QStringLiteral("No space left on device"));
+    EXPECT_EQ(writer.claim(QStringLiteral("run.rpf")), NewFileWriter::Claim::Failed);
+    EXPECT_TRUE(disk.files().isEmpty()) << disk.files().join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace

@@ -503,6 +503,29 @@ TEST_F(StandardControlsTest, DateTimeValuesCountDaysFromEighteenNinetyNine)
     EXPECT_EQ(picker->dateTimeEdit()->dateTime(), QDateTime(QDate(2023, 3, 25), QTime(12, 0)));
 }
 
+// A time box shows the seconds it holds; a click in a field chooses that field, so digits typed
+// next replace it (Qt's own box would put a cursor into the full field and refuse them).
+TEST_F(StandardControlsTest, ATimeBoxShowsSecondsAndTypedDigitsReplaceTheClickedField)
+{
+    auto* picker = place<TDateTimePicker>();
+    picker->SetKind(Controls::dtkTime);
+    picker->SetDateTime(toDateTimeValue(QDateTime(QDate(2026, 12, 14), QTime(6, 18, 51))));
+    QDateTimeEdit* edit = picker->dateTimeEdit();
+    EXPECT_TRUE(edit->displayFormat().contains(QLatin1String("ss"))) << edit->displayFormat().toStdString();
+    EXPECT_FALSE(edit->displayFormat().contains(QLatin1Char('t'))) << "no time zone";
+    auto* line = edit->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    const int minutes = edit->text().indexOf(QStringLiteral("18"));
+    ASSERT_GE(minutes, 0) << edit->text().toStdString();
+    // Within the minutes' first digit: the frame and margin, then the text before it.
+    const QPoint at(line->contentsRect().left() + 2 + line->fontMetrics().horizontalAdvance(edit->text().left(minutes))
+                        + line->fontMetrics().horizontalAdvance(QLatin1Char('1')) / 2,
+                    line->height() / 2);
+    QTest::mouseClick(line, Qt::LeftButton, {}, at);
+    QTest::keyClicks(edit, QStringLiteral("45"));
+    EXPECT_EQ(fromDateTimeValue(picker->DateTime()).time(), QTime(6, 45, 51)) << edit->text().toStdString();
+}
+
 TEST_F(StandardControlsTest, MaskEditTurnsTheClassicMaskIntoQtsInputMask)
 {
     EXPECT_EQ(TMaskEdit::toQtInputMask(QStringLiteral("!99/99/0000;1;_")), QStringLiteral("00/00/9999;_"));

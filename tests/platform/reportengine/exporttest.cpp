@@ -286,10 +286,9 @@ TEST_F(Export, WritersOnAFullDiskFailAndKeepTheOldFile)
                 ADD_FAILURE() << "no error";
             } catch (const EComponentModelError& e) {
                 EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
-                if (QByteArray(c.file) != "r.xlsx") { // the spreadsheet library words its own errors
-                    EXPECT_TRUE(e.message().contains(QLatin1String("No space left on device")))
-                        << e.message().toStdString();
-                }
+                // The spreadsheet's too: not its library's "Zip generic error ZIP_ERRNO".
+                EXPECT_TRUE(e.message().contains(QLatin1String("No space left on device")))
+                    << e.message().toStdString();
             }
             disk.makeRoom();
             EXPECT_EQ(readFile(target), QByteArray("old"));

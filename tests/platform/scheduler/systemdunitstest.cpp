@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,24 @@ TEST(SystemdUnits, TypedTextStaysOneValueInTheUnitFiles)
         << service.toStdString();
     EXPECT_EQ(SystemdUnits::readService(service), task) << "the task reads back whole";
     EXPECT_FALSE(SystemdUnits::readService(QStringLiteral("[Unit]\nDescription=someone else's\n")));
+    EXPECT_FALSE(service.contains(QLatin1String("TimeoutStartSec"))) << "no limit, no time-out";
+    task.timeLimit = 3600;
+    EXPECT_TRUE(SystemdUnits::serviceText(task).contains(QStringLiteral("\nTimeoutStartSec=3660s\n")))
+        << "the service manager ends a run a minute after the limit the program keeps itself";
+    EXPECT_EQ(SystemdUnits::readService(SystemdUnits::serviceText(task)), task);
+
+    // Numbers of a damaged file that are no kind or priority make no task (a kind out of range
+    // was undefined behaviour).
+    const QString stored = SystemdUnits::serviceText(task);
+    for (const auto& [from, to] : {std::pair{"\"kind\":1", "\"kind\":5"}, std::pair{"\"kind\":1", "\"kind\":8"},
+                                   std::pair{"\"kind\":1", "\"kind\":-1"}, std::pair{"\"kind\":1", "\"kind\":1.5"},
+                                   std::pair{"\"kind\":1", "\"kind\":\"1\""}, std::pair{"\"kind\":1,", ""},
+                                   std::pair{"\"priority\":1", "\"priority\":4"}}) {
+        QString damaged = stored;
+        ASSERT_TRUE(damaged.contains(QLatin1String(from))) << from;
+        damaged.replace(QLatin1String(from), QLatin1String(to));
+        EXPECT_FALSE(SystemdUnits::readService(damaged)) << to;
+    }
 
     const struct {
         const char* what;
@@ -253,11 +272,13 @@ TEST(SystemdUnits, SystemdAcceptsEveryUnitWrittenAndRefusesAMissingProgram)
     for (const TaskTrigger& t : {trigger(TaskTrigger::Once), trigger(TaskTrigger::Daily), weekly,
                                  trigger(TaskTrigger::AtBoot), trigger(TaskTrigger::AtLogon)}) {
         task.trigger = t;
-        task.name = QStringLiteral("Vendas#13_12_2026 %1 \\").arg(int(t.kind));
+        // systemd-analyze reads "FILE:NAME" as a file checked under another name: a ":" in the
+        // task's name must not take its unit apart.
+        task.name = QStringLiteral("Vendas: 13/12/2026 10:30 %1 \\").arg(int(t.kind));
         const QString base = dir.filePath(SystemdUnits::unitBaseName(task.name));
         QFile service(base + QStringLiteral(".service")), timer(base + QStringLiteral(".timer"));
         ASSERT_TRUE(service.open(QIODevice::WriteOnly) && timer.open(QIODevice::WriteOnly));
-        service.write(SystemdUnits::serviceText(task).toUtf8());
+        service.write(SystemdUnits::serviceText(task, dir.filePath(QStringLiteral("runs 50%/$x"))).toUtf8());
         timer.write(SystemdUnits::timerText(task).toUtf8());
         service.close();
         timer.close();
@@ -265,7 +286,8 @@ TEST(SystemdUnits, SystemdAcceptsEveryUnitWrittenAndRefusesAMissingProgram)
         EXPECT_EQ(SystemdUnits::readService(SystemdUnits::serviceText(task)), task);
     }
     // A name ending in "\" does not carry the description on into the next line.
-    EXPECT_TRUE(SystemdUnits::serviceText(task).contains(QStringLiteral("\nDescription=Vendas#13_12_2026 7 \\\\\n")));
+    EXPECT_TRUE(
+        SystemdUnits::serviceText(task).contains(QStringLiteral("\nDescription=Vendas: 13/12/2026 10:30 7 \\\\\n")));
 
     task.application = dir.filePath(QStringLiteral("nowhere/TessaryReportAgente"));
     const QString service = dir.filePath(QStringLiteral("tessary-missing.service"));

@@ -119,4 +119,32 @@ TEST(TaskStore, ATaskTheServiceManagerRefusesIsNotLeftHalfMade)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// A computer where no user service manager answers (a container, a session without systemd):
+// the save says what is missing before anything is written.
+TEST(TaskStore, WithoutAUserServiceManagerASaveSaysWhyAndMakesNothing)
+{
+    QTemporaryDir dir;
+    const QByteArray runtime = QFile::encodeName(dir.filePath(QStringLiteral("run")));
+    QDir().mkpath(dir.filePath(QStringLiteral("run")));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QString folder = dir.filePath(QStringLiteral("units"));
+    SystemdTaskStore store(folder, std::make_unique<SystemctlUser>());
+    try {
+        store.save(task(QStringLiteral("Vendas"), {QStringLiteral("/r"), QStringLiteral("Vendas.qvx")}));
+        ADD_FAILURE() << "saved without a service manager";
+    } catch (const ESchedulerError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("No systemd user service manager answers")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QDir(folder).exists()) << "files were written";
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (!savedBus.isNull())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+}
+
 } // namespace

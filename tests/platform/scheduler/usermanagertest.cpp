@@ -79,13 +79,15 @@ TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
     std::unique_ptr<TaskStore> store = SystemdTaskStore::forCurrentUser();
     ASSERT_EQ(static_cast<SystemdTaskStore*>(store.get())->folder(), m_home + QStringLiteral("/.config/systemd/user"));
 
-    // Once, a few seconds from now: listed with that next run, then it fires.
-    const QDateTime when = QDateTime::currentDateTime().addSecs(4);
+    // Once, a few seconds from now (the time has not passed when the save's checks are done):
+    // listed with that next run, then it fires.
+    const QDateTime when = QDateTime::currentDateTime().addSecs(10);
     TaskTrigger once;
     once.kind = TaskTrigger::Once;
     once.startDate = when.date();
     once.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
-    const ScheduledTask vendas = task(QStringLiteral("Vendas#13_12_2026 19_40_00"), once);
+    // A ":" in the name, as the name of a task may hold.
+    const ScheduledTask vendas = task(QStringLiteral("Vendas: 13/12/2026 19:40"), once);
     store->save(vendas);
     EXPECT_EQ(store->tasks(), QList<ScheduledTask>{vendas});
     TaskState state = store->state(vendas.name);
@@ -124,6 +126,48 @@ TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
     EXPECT_EQ(store->state(vendas.name).status, TaskState::Disabled);
     EXPECT_TRUE(
         QDir(static_cast<SystemdTaskStore*>(store.get())->folder()).entryList({QStringLiteral("tessary-*")}).isEmpty());
+}
+
+// The service manager restarts (a logout, a reboot), and forgets the runs it started: a dated
+// task that never ran still has no last run and "Has not run" (its timer's stamp, made when the
+// timer first started, is no run), and a task that ran keeps its last run.
+TEST_F(UserManager, AfterTheServiceManagerRestartsOnlyRealRunsAreShown)
+{
+    std::unique_ptr<TaskStore> store = SystemdTaskStore::forCurrentUser();
+    const QTime later = QTime::currentTime().addSecs(3 * 3600);
+    if (later < QTime::currentTime())
+        GTEST_SKIP() << "too close to midnight for a time still to come today";
+    TaskTrigger daily;
+    daily.kind = TaskTrigger::Daily;
+    daily.startDate = QDate::currentDate();
+    daily.startTime = QTime(later.hour(), later.minute(), later.second());
+    const ScheduledTask waiting = task(QStringLiteral("Diária: 06:15"), daily);
+    store->save(waiting);
+    // Far enough ahead that the time has not passed when the save (its checks) is done.
+    const QDateTime when = QDateTime::currentDateTime().addSecs(10);
+    TaskTrigger once;
+    once.kind = TaskTrigger::Once;
+    once.startDate = when.date();
+    once.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
+    const ScheduledTask ran = task(QStringLiteral("Uma vez"), once);
+    store->save(ran);
+    ASSERT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kRunMs)) << "the timer did not fire";
+    ASSERT_TRUE(waitFor([&] { return store->state(ran.name).status != TaskState::Running; }, kRunMs));
+    const QDateTime lastRun = store->state(ran.name).lastRun;
+    ASSERT_TRUE(lastRun.isValid());
+    EXPECT_EQ(store->state(waiting.name).status, TaskState::HasNotRun);
+
+    m_manager.stop();
+    QString why;
+    ASSERT_TRUE(m_manager.start(&why)) << why.toStdString();
+    store = SystemdTaskStore::forCurrentUser();
+    const TaskState never = store->state(waiting.name);
+    EXPECT_FALSE(never.lastRun.isValid()) << "a run that never happened: " << never.lastRun.toString().toStdString();
+    EXPECT_EQ(never.status, TaskState::HasNotRun);
+    EXPECT_EQ(never.nextRun, QDateTime(daily.startDate, daily.startTime));
+    const TaskState before = store->state(ran.name);
+    EXPECT_LE(qAbs(before.lastRun.secsTo(lastRun)), 1) << before.lastRun.toString().toStdString();
+    EXPECT_EQ(before.status, TaskState::Ready);
 }
 
 // A desktop without a user bus, where some systemctl verbs fail.

@@ -1,0 +1,213 @@
+"""Scheduling as the README tells it, with real input under a private systemd user manager: the
+program folder as the README's first command leaves it (the designer, the agent and the viewer
+built side by side, the demo's settings beside them), the README's own lines that turn scheduling
+on, and the wizard given a time typed to the second. The task fires, its prepared report is listed
+by "&Gerados" and shown by the preview and by `tessary-preview`, and Arquivo > Sair ends the
+program. Without a user manager the wizard says so and makes no task."""
+
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import usermanager
+from servers import CaseSkipped
+from test_agenda import stored_task
+from test_readme_start import LOGIN, _readme_settings
+from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, systemctl, tessary_units
+
+# In the wizard's client area: the "Uma vez somente" radio button (the fourth kind, below
+# "Diário"), and the once panel's time box ("&Iniciar em:"), at its hours.
+ONCE = (DAILY[0], DAILY[1] + 3 * 26)
+ONCE_HOURS = (156, 30)
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+
+
+def readme_scheduling_lines():
+    """The lines of the README's ini block under "Scheduled reports"."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    section = text.split("## Scheduled reports", 1)[1]
+    return re.search(r"```ini\n(.*?)```", section, re.S).group(1)
+
+
+def lay_out_as_run_sh(app):
+    """The program folder as scripts/run.sh leaves build/src/app: the three programs it builds side
+    by side and the demo's settings beside them; then the README's lines for scheduling added."""
+    app_dir = os.path.join(app.build_dir, "src", "app")
+    for name in ("TessaryReportAgente", "tessary-preview"):
+        target = os.path.join(app.program_dir, name)
+        try:
+            os.link(os.path.join(app_dir, name), target)
+        except OSError:
+            shutil.copy2(os.path.join(app_dir, name), target)
+    _readme_settings(app)
+    with open(os.path.join(app.program_dir, "tessary.ini"), "a", encoding="utf-8") as f:
+        f.write("\n" + readme_scheduling_lines())
+    for name in os.listdir(app.reports_dir):
+        os.remove(os.path.join(app.reports_dir, name))
+    shutil.copy2(os.path.join(app_dir, "Modelos", "Relatorio Com query.rqz"),
+                 os.path.join(app.reports_dir, "Clientes.qvx"))
+
+
+def login_and_schedule(s):
+    """The start the README gives (the login form, Enter), then "&Agendar" on the browser's one
+    report; answers the wizard's window id."""
+    app, desktop = s.app, s.desktop
+    app.start(arguments=[], wait_for=LOGIN)
+    app.activate(LOGIN)
+    desktop.key("Return")
+    desktop.wait_window_gone(LOGIN)
+    main = app.main_wid = app.wait_window(MAIN)
+    desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
+    x, y, _, _ = desktop.geometry(main)
+    desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
+    desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
+    desktop.key("a")  # "&Agendar"
+    return app.activate(AGENDA)
+
+
+def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
+    app, desktop = s.app, s.desktop
+    lay_out_as_run_sh(app)
+    runtime = tempfile.mkdtemp(prefix="tessary-run-")
+    app._runtime_dir = lambda: runtime
+    manager, why = usermanager.start(s.workdir, app.home, runtime)
+    try:
+        if manager is None:
+            raise CaseSkipped(why)
+        # A time to the second, some way ahead: what is typed is what runs.
+        at = datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=40)
+        if at.date() != datetime.date.today():
+            raise CaseSkipped("too close to midnight for a run today")
+        wizard = login_and_schedule(s)
+        wx, wy, _, _ = desktop.geometry(wizard)
+
+        def click_in(point):
+            desktop.click(wx + point[0], wy + point[1])
+
+        def click_next():
+            click_in(NEXT)
+            time.sleep(0.5)  # the next button follows the page's contents on a timer
+
+        click_next()  # "Página Inicial"
+        click_next()  # "Custom Data"
+        click_in(ONCE)
+        time.sleep(0.5)
+        click_next()  # "Task Name"
+        # The time box: a click chooses its hours, and typed digits replace each field in turn.
+        click_in(ONCE_HOURS)
+        desktop.type(at.strftime("%H:%M:%S"))
+        desktop.screenshot("time-typed")
+        click_next()  # "Trigger Details"
+        desktop.screenshot("finish")
+        units = os.path.join(app.home, ".config", "systemd", "user")
+        click_next()  # "&Finalizar"
+        desktop.wait_for(lambda: len(tessary_units(units)) == 2, "the task's units in " + units)
+        task = stored_task(units)
+        s.check_equal(task["startTime"], at.strftime("%H:%M:%S"), "the start time stored")
+        s.check_equal(task["application"], os.path.join(app.program_dir, "TessaryReportAgente"),
+                      "the agent, named by its whole path")
+        s.check_equal(task["timeLimit"], 3600, "the time limit of a run")
+        timer = [n for n in tessary_units(units) if n.endswith(".timer")][0]
+        shown = systemctl(app, runtime, "show", "-p", "NextElapseUSecRealtime", "--timestamp=unix", "--", timer)
+        s.check(at.astimezone(datetime.timezone.utc).strftime("%H:%M:%S") in shown
+                or str(int(at.timestamp())) in shown, "the timer runs at the time typed: " + shown)
+        desktop.wait_for(lambda: len(desktop.windows(AGENDA)) == 1, "the scheduler window")
+        desktop.screenshot("agenda")
+        app.activate(AGENDA)
+        desktop.key("Escape")
+        desktop.wait_window_gone(AGENDA)
+
+        # The run writes into the reports folder's "Gerados" (the README's settings name no other).
+        generated = os.path.join(app.reports_dir, "Gerados")
+        rpf = desktop.wait_for(
+            lambda: [n for n in os.listdir(generated) if n.endswith(".rpf")] if os.path.isdir(generated) else [],
+            "the scheduled run's report in " + generated, timeout=120)[0]
+        s.check(rpf.startswith("Clientes#"), "the report is named after its report: " + rpf)
+
+        # "&Gerados" lists it; a double click previews it.
+        app.activate()
+        x, y, _, _ = desktop.geometry(app.main_wid)
+        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
+        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
+        desktop.key("g")
+        listing = app.activate(r"^Relatórios Gerados")
+        lx, ly, lw, _ = desktop.geometry(listing)
+        desktop.click(lx + lw // 3, ly + 6, repeat=2)
+        preview = desktop.wait_window(r"^Previsão de Relatório Gerado # ")
+        desktop.screenshot("preview")
+        desktop.xdo("windowactivate", "--sync", preview, check=False)
+        desktop.key("Escape")
+        desktop.wait_window_gone(r"^Previsão de Relatório Gerado")
+        app.activate(r"^Relatórios Gerados")
+        desktop.key("alt+f")
+        desktop.wait_window_gone(r"^Relatórios Gerados")
+
+        # The viewer beside the program shows it too, and ends with its window.
+        viewer_log = open(os.path.join(s.workdir, "tessary-preview.log"), "w")
+        viewer = subprocess.Popen([os.path.join(app.program_dir, "tessary-preview"), os.path.join(generated, rpf)],
+                                  env=desktop.env(QT_QPA_PLATFORM="xcb", HOME=app.home),
+                                  stdout=viewer_log, stderr=subprocess.STDOUT)
+        try:
+            wid = desktop.wait_window("^" + re.escape(rpf) + " - Tessary Report Tool")
+            desktop.xdo("windowactivate", "--sync", wid, check=False)
+            desktop.screenshot("viewer")
+            desktop.key("Escape")
+            desktop.wait_for(lambda: viewer.poll() is not None, "the viewer to end")
+            s.check_equal(viewer.returncode, 0, "the viewer's exit status")
+        finally:
+            if viewer.poll() is None:
+                viewer.kill()
+                viewer.wait()
+            viewer_log.close()
+
+        app.menu("a", "s")
+        s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+    finally:
+        usermanager.stop(manager)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def test_without_a_user_manager_the_wizard_says_so_and_makes_no_task(s):
+    app, desktop = s.app, s.desktop
+    lay_out_as_run_sh(app)
+    # A runtime folder where no service manager listens, and no session bus.
+    runtime = tempfile.mkdtemp(prefix="tessary-run-")
+    app._runtime_dir = lambda: runtime
+    try:
+        wizard = login_and_schedule(s)
+        wx, wy, _, _ = desktop.geometry(wizard)
+
+        def click_next():
+            desktop.click(wx + NEXT[0], wy + NEXT[1])
+            time.sleep(0.5)
+
+        click_next()  # "Página Inicial"
+        click_next()  # "Custom Data"
+        desktop.click(wx + DAILY[0], wy + DAILY[1])
+        time.sleep(0.5)
+        click_next()  # "Task Name"
+        click_next()  # "Trigger Details"
+        click_next()  # "&Finalizar": the error box
+        desktop.wait_for(lambda: len(desktop.windows(MAIN)) == 2, "the error box")
+        desktop.screenshot("no-manager")
+        units = os.path.join(app.home, ".config", "systemd", "user")
+        s.check_equal(tessary_units(units), [], "units made without a service manager")
+        time.sleep(0.5)
+        desktop.key("Return")
+        desktop.wait_for(lambda: len(desktop.windows(MAIN)) == 1, "the error box to close")
+        app.activate(AGENDA)
+        desktop.key("Escape")  # gives up the wizard
+        desktop.wait_for(lambda: len(desktop.windows(AGENDA)) == 1, "the scheduler window")
+        app.activate(AGENDA)
+        desktop.key("Escape")
+        desktop.wait_window_gone(AGENDA)
+        s.check_equal(tessary_units(units), [], "units after the wizard was given up")
+        app.menu("a", "s")
+        s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
