@@ -234,7 +234,9 @@ def test_the_scheduler_windows_right_click_menus(s):
         # "Excluir", its question answered "Sim".
         app.activate(AGENDA)
         menu_at(TASK_ICON, "Down", "Down", "Return")
-        app.activate(QUESTION)
+        # The question has the application's title, as the main window has here: the new one.
+        desktop.wait_for(lambda: len(desktop.windows(QUESTION)) == 2, "the question")
+        desktop.wait_active(QUESTION)
         desktop.key("Return")
         desktop.wait_for(lambda: tessary_units(units) == [], "the task's units to go")
 

@@ -113,7 +113,10 @@ def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
                       "the agent, named by its whole path")
         s.check_equal(task["timeLimit"], 3600, "the time limit of a run")
         timer = [n for n in tessary_units(units) if n.endswith(".timer")][0]
-        shown = systemctl(app, runtime, "show", "-p", "NextElapseUSecRealtime", "--timestamp=unix", "--", timer)
+        shown = desktop.wait_for(
+            lambda: (lambda out: out if ("UTC" in out or "@" in out) else None)(
+                systemctl(app, runtime, "show", "-p", "NextElapseUSecRealtime", "--timestamp=unix", "--", timer)),
+            "the timer's next run")
         s.check(at.astimezone(datetime.timezone.utc).strftime("%H:%M:%S") in shown
                 or str(int(at.timestamp())) in shown, "the timer runs at the time typed: " + shown)
         desktop.wait_for(lambda: len(desktop.windows(AGENDA)) == 1, "the scheduler window")

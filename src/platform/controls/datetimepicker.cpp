@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -23,30 +24,55 @@ QString timeFormat(const QLocale& locale)
     return format.trimmed();
 }
 
-// A click in a date or time box chooses the whole field under the pointer, so digits typed next
-// replace it; Qt's box would place a cursor in the full field and refuse every digit.
-class ChooseFieldOnClick : public QObject
+// Typing into a date or time box as into the desktop's own: a click chooses the whole field under
+// the pointer, so digits typed next replace it (Qt's box would place a cursor in the full field
+// and refuse every digit); digits that fill a field move on to the next, which they then replace
+// whole; and a separator typed just after them does not skip a field, so "06:18:51" and
+// "061851" both give 06:18:51.
+class TypeIntoFields : public QObject
 {
 public:
-    explicit ChooseFieldOnClick(QDateTimeEdit* edit)
-        : QObject(edit), m_edit(edit), m_line(edit->findChild<QLineEdit*>())
+    explicit TypeIntoFields(QDateTimeEdit* edit) : QObject(edit), m_edit(edit), m_line(edit->findChild<QLineEdit*>())
     {
+        m_edit->installEventFilter(this);
         if (m_line)
             m_line->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-            && !m_line->hasSelectedText())
+        if (watched == m_line && event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_line->hasSelectedText()) {
             m_edit->setSelectedSection(m_edit->currentSection());
+            m_digitField = -1;
+        } else if (watched == m_edit && event->type() == QEvent::KeyPress
+                   && !isModifier(static_cast<QKeyEvent*>(event)->key())) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            const QChar c = text.size() == 1 ? text.at(0) : QChar();
+            // The field the box moved on to by itself is typed over whole too.
+            const bool movedOn = m_digitField >= 0 && m_edit->currentSectionIndex() != m_digitField;
+            if (movedOn && (c.isDigit() || c.isPunct()))
+                m_edit->setSelectedSection(m_edit->currentSection());
+            m_digitField = c.isDigit() ? m_edit->currentSectionIndex() : -1;
+            if (movedOn && c.isPunct())
+                return true;
+        }
         return false;
     }
 
 private:
+    // A key held with another (the Shift of a ":") is no key of its own.
+    static bool isModifier(int key)
+    {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
+               || key == Qt::Key_Meta;
+    }
+
     QDateTimeEdit* m_edit;
     QLineEdit* m_line; // where the clicks land
+    // The field the last key, a digit, was typed into; -1 when the last key was no digit.
+    int m_digitField = -1;
 };
 
 double today()
@@ -62,7 +88,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner, new Q
     SetParentColor(false);
     SetTabStop(true);
     dateTimeEdit()->setCalendarPopup(true);
-    new ChooseFieldOnClick(dateTimeEdit()); // owned by the box
+    new TypeIntoFields(dateTimeEdit()); // owned by the box
     SetBounds(0, 0, 186, 21);
     apply();
     connect(dateTimeEdit(), &QDateTimeEdit::dateTimeChanged, this, guarded([this](const QDateTime& value) {

@@ -26,6 +26,7 @@
 #include "platform/base/errors.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "streamhelpers.h"
 
@@ -524,6 +525,22 @@ TEST_F(StandardControlsTest, ATimeBoxShowsSecondsAndTypedDigitsReplaceTheClicked
     QTest::mouseClick(line, Qt::LeftButton, {}, at);
     QTest::keyClicks(edit, QStringLiteral("45"));
     EXPECT_EQ(fromDateTimeValue(picker->DateTime()).time(), QTime(6, 45, 51)) << edit->text().toStdString();
+
+    // A whole time typed from the hours on, with or without its separators.
+    for (const auto& [typed, expected] :
+         {std::pair{"07:05:09", QTime(7, 5, 9)}, std::pair{"081510", QTime(8, 15, 10)}}) {
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->contentsRect().left() + 3, line->height() / 2));
+        // As a keyboard types ":", with Shift pressed first.
+        for (const char c : std::string(typed)) {
+            if (c == ':')
+                QTest::keyPress(edit, Qt::Key_Shift);
+            QTest::keyClick(edit, c, c == ':' ? Qt::ShiftModifier : Qt::NoModifier);
+            if (c == ':')
+                QTest::keyRelease(edit, Qt::Key_Shift);
+        }
+        EXPECT_EQ(fromDateTimeValue(picker->DateTime()).time(), expected)
+            << typed << " shows " << edit->text().toStdString();
+    }
 }
 
 TEST_F(StandardControlsTest, MaskEditTurnsTheClassicMaskIntoQtsInputMask)
