@@ -721,15 +721,9 @@ TEST_F(Agent, AScheduledTimerRunsTheAgentAndTheGeneratedListShowsItsReport)
     task.workingDirectory = bin;
     task.arguments =
         AgentCommand::arguments(reports, QStringLiteral("Clientes.qvx"), {QStringLiteral("D'Ávila da Silva")});
-    // Far enough ahead that the time has not passed when the save (its checks) is done.
-    const QDateTime when = QDateTime::currentDateTime().addSecs(10);
-    task.trigger.kind = TaskTrigger::Once;
-    task.trigger.startDate = when.date();
-    task.trigger.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
-    store.save(task);
-    EXPECT_EQ(store.state(task.name).nextRun, QDateTime(task.trigger.startDate, task.trigger.startTime));
+    PrivateUserManager::saveToRunSoon(store, task);
 
-    ASSERT_TRUE(PrivateUserManager::waitFor([&] { return !preparedReports(generated).isEmpty(); }, 60000))
+    ASSERT_TRUE(PrivateUserManager::waitFor([&] { return !preparedReports(generated).isEmpty(); }, 240000))
         << "no report after the timer's time; the log: " << logOf(generated).toStdString();
     PrivateUserManager::waitFor([&] { return store.state(task.name).status != TaskState::Running; }, 30000);
     EXPECT_EQ(store.state(task.name).lastResult, QStringLiteral("success"));

@@ -6,6 +6,8 @@
 // process's HOME and XDG_RUNTIME_DIR point at it, so `systemctl --user` and the task store reach
 // it. It needs root (for the namespace) and unshare; start() says why when it cannot start.
 
+#include "platform/scheduler/taskstore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +116,28 @@ public:
             QThread::msleep(100);
         }
         return done();
+    }
+
+    // Saves `task` to run once, some seconds from now, and returns its state right after the
+    // save. A timer started after its time never fires, and on a loaded machine the save itself
+    // (systemd's checks) can take that long: a task whose timer missed its time is saved again
+    // further ahead; one whose timer fired meanwhile keeps that run, so no task runs twice.
+    static TaskState saveToRunSoon(TaskStore& store, ScheduledTask& task)
+    {
+        for (int ahead = 10;; ahead *= 2) {
+            const QDateTime soon = QDateTime::currentDateTime().addSecs(ahead);
+            task.trigger.kind = TaskTrigger::Once;
+            task.trigger.startDate = soon.date();
+            task.trigger.startTime = QTime(soon.time().hour(), soon.time().minute(), soon.time().second());
+            store.save(task);
+            TaskState state = store.state(task.name);
+            if (state.nextRun.isValid() || ahead >= 160)
+                return state;
+            // Past its time: fired (its run starts at once) or missed.
+            waitFor([&] { return (state = store.state(task.name)).status != TaskState::HasNotRun; }, 2000);
+            if (state.status != TaskState::HasNotRun)
+                return state;
+        }
     }
 
     static void writeExecutable(const QString& path, const QByteArray& text)

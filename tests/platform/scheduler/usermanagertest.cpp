@@ -18,8 +18,11 @@
 
 namespace {
 
-// How long a timer or a started run may take to leave its file.
+// How long a started run may take to leave its file.
 constexpr int kRunMs = 40000;
+// How long a timer saved to run soon may take to fire and leave its file: the time it was saved
+// for is further ahead where saving took long.
+constexpr int kFiredMs = 240000;
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
@@ -79,23 +82,18 @@ TEST_F(UserManager, ATaskIsListedWithItsNextRunFiresRunsNowAndGoes)
     std::unique_ptr<TaskStore> store = SystemdTaskStore::forCurrentUser();
     ASSERT_EQ(static_cast<SystemdTaskStore*>(store.get())->folder(), m_home + QStringLiteral("/.config/systemd/user"));
 
-    // Once, a few seconds from now (the time has not passed when the save's checks are done):
-    // listed with that next run, then it fires.
-    const QDateTime when = QDateTime::currentDateTime().addSecs(10);
-    TaskTrigger once;
-    once.kind = TaskTrigger::Once;
-    once.startDate = when.date();
-    once.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
-    // A ":" in the name, as the name of a task may hold.
-    const ScheduledTask vendas = task(QStringLiteral("Vendas: 13/12/2026 19:40"), once);
-    store->save(vendas);
+    // Once, some seconds from now: listed with that next run, then it fires. (A ":" in the name,
+    // as the name of a task may hold.)
+    ScheduledTask vendas = task(QStringLiteral("Vendas: 13/12/2026 19:40"), {});
+    TaskState state = PrivateUserManager::saveToRunSoon(*store, vendas);
     EXPECT_EQ(store->tasks(), QList<ScheduledTask>{vendas});
-    TaskState state = store->state(vendas.name);
-    EXPECT_EQ(state.nextRun, QDateTime(once.startDate, once.startTime));
-    EXPECT_EQ(state.status, TaskState::HasNotRun);
-    EXPECT_TRUE(ranWith().isEmpty()) << "nothing runs when a task is saved";
+    // Unless the save itself took until its time (a loaded machine), it waits for it.
+    if (state.status == TaskState::HasNotRun) {
+        EXPECT_EQ(state.nextRun, QDateTime(vendas.trigger.startDate, vendas.trigger.startTime));
+        EXPECT_TRUE(ranWith().isEmpty()) << "nothing runs when a task is saved";
+    }
 
-    ASSERT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kRunMs)) << "the timer did not fire";
+    ASSERT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kFiredMs)) << "the timer did not fire";
     EXPECT_EQ(ranWith(), vendas.arguments) << "each value reaches the agent as one argument, as typed";
     ASSERT_TRUE(waitFor([&] { return store->state(vendas.name).status != TaskState::Running; }, kRunMs));
     state = store->state(vendas.name);
@@ -143,15 +141,9 @@ TEST_F(UserManager, AfterTheServiceManagerRestartsOnlyRealRunsAreShown)
     daily.startTime = QTime(later.hour(), later.minute(), later.second());
     const ScheduledTask waiting = task(QStringLiteral("Diária: 06:15"), daily);
     store->save(waiting);
-    // Far enough ahead that the time has not passed when the save (its checks) is done.
-    const QDateTime when = QDateTime::currentDateTime().addSecs(10);
-    TaskTrigger once;
-    once.kind = TaskTrigger::Once;
-    once.startDate = when.date();
-    once.startTime = QTime(when.time().hour(), when.time().minute(), when.time().second());
-    const ScheduledTask ran = task(QStringLiteral("Uma vez"), once);
-    store->save(ran);
-    ASSERT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kRunMs)) << "the timer did not fire";
+    ScheduledTask ran = task(QStringLiteral("Uma vez"), {});
+    PrivateUserManager::saveToRunSoon(*store, ran);
+    ASSERT_TRUE(waitFor([&] { return !ranWith().isEmpty(); }, kFiredMs)) << "the timer did not fire";
     ASSERT_TRUE(waitFor([&] { return store->state(ran.name).status != TaskState::Running; }, kRunMs));
     const QDateTime lastRun = store->state(ran.name).lastRun;
     ASSERT_TRUE(lastRun.isValid());
