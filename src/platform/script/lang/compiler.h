@@ -54,7 +54,7 @@ private:
         int loopDepth = 0;
     };
 
-    // Declarations
+    // Declarations (compiler.cpp)
     void declareGlobals(Node& root);
     ScriptRoutine* declareRoutine(Node& node, QHash<QString, ScriptRoutine*>& table, int level);
     void compileRoutineBody(Node& node, ScriptRoutine* routine, int level);
@@ -66,8 +66,11 @@ private:
     Value constantValue(Node& expr);
     int addLocal(const QString& name, const VarInit& init, SourcePos pos);
     void declareLocals(Node& decl, std::vector<StmtPtr>* initializers);
+    // The kind of value a built-in type name (lower case) holds; Any for a name that is none.
+    static SType typeOfName(const QString& lower, bool* isDateTime);
+    static Frame constFrame(Interpreter& in, Program& program);
 
-    // Statements
+    // Statements (compilestatements.cpp)
     StmtPtr compileStatement(Node& node);
     StmtPtr compileAssign(Node& node);
     StmtPtr compileFor(Node& node);
@@ -76,7 +79,7 @@ private:
     StmtPtr compileExit(Node& node);
     StmtPtr compileCompound(Node& node);
 
-    // Expressions
+    // Expressions (compileexpressions.cpp)
     ExprPtr compileExpr(Node& node);
     ExprPtr compileBinary(Node& node);
     ExprPtr compileCall(Node& node);
