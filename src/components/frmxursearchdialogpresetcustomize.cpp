@@ -6,7 +6,9 @@
 #include "platform/controls/shortcut.h"
 #include "platform/controls/showexception.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,10 @@ TFrmXurSearchDialogPresetCustomize::TFrmXurSearchDialogPresetCustomize(TComponen
     lblShortcutKey->setObjectName(QStringLiteral("lblShortcutKey"));
     edtShortcutKey = new QKeySequenceEdit(w);
     edtShortcutKey->setObjectName(QStringLiteral("edtShortcutKey"));
+    // The keys reach the field's inner line edit first.
+    edtShortcutKey->installEventFilter(this);
+    if (auto* inner = edtShortcutKey->findChild<QLineEdit*>())
+        inner->installEventFilter(this);
     radRemove = new QRadioButton(text(T::CustomPresetRemove), w);
     radRemove->setObjectName(QStringLiteral("radRemove"));
     radRemove->setEnabled(false);
@@ -50,10 +56,10 @@ TFrmXurSearchDialogPresetCustomize::TFrmXurSearchDialogPresetCustomize(TComponen
     lbxRemove = new QListWidget(w);
     lbxRemove->setObjectName(QStringLiteral("lbxRemove"));
     lbxRemove->setSortingEnabled(true);
-    auto* btnOK = new QPushButton(QStringLiteral("OK"), w);
+    btnOK = new QPushButton(QStringLiteral("OK"), w);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), w);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), w);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     grid->addWidget(radStore, 0, 0, 1, 2);
     grid->addWidget(lblDescription, 1, 0);
@@ -139,4 +145,35 @@ void TFrmXurSearchDialogPresetCustomize::actOKExecute()
 void TFrmXurSearchDialogPresetCustomize::actCancelExecute()
 {
     SetModalResult(ModalResults::mrCancel);
+}
+
+bool TFrmXurSearchDialogPresetCustomize::dialogKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (key->key() == Qt::Key_Escape) {
+        btnCancel->click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        (focused && focused->window() == btnOK->window() ? focused : btnOK)->click();
+        return true;
+    }
+    return false;
+}
+
+bool TFrmXurSearchDialogPresetCustomize::widgetEvent(QEvent* event)
+{
+    return dialogKey(event) || TForm::widgetEvent(event);
+}
+
+bool TFrmXurSearchDialogPresetCustomize::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == edtShortcutKey || watched->parent() == edtShortcutKey) && dialogKey(event))
+        return true;
+    return TForm::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 class QKeySequenceEdit;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class TXurSearchPresetItem;
 
@@ -39,4 +40,16 @@ public:
     QLineEdit* edtDescription = nullptr;
     QKeySequenceEdit* edtShortcutKey = nullptr;
     QListWidget* lbxRemove = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    // Enter is OK (a focused button takes its own Enter) and Esc is Cancel, as the window's
+    // default and cancel buttons; the shortcut key field leaves both to the window instead of
+    // taking them as the shortcut.
+    bool widgetEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool dialogKey(QEvent* event);
 };
