@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -137,9 +138,7 @@ void TFrmXurSearchDialog::buildLayout()
     actCustomize = new QAction(this);
     actCustomize->setObjectName(QStringLiteral("actCustomize"));
     actCustomize->setShortcut(QKeySequence(Qt::Key_F2));
-    // btnCancel is the window's cancel button: Esc runs it.
-    actCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {actMore, actLess, actCustomize, actCancel}) {
+    for (QAction* a : {actMore, actLess, actCustomize}) {
         a->setShortcutContext(Qt::WindowShortcut);
         w->addAction(a);
     }
@@ -351,7 +350,11 @@ void TFrmXurSearchDialog::AddPresetItem(int index)
         connect(action, &QAction::triggered, this,
                 [this, action] { runGuarded([this, action] { presetActionExecute(action); }); });
     }
+    // The box shows no preset until one is chosen (an empty box takes its first entry as current).
+    const bool noneChosen = cbxPreset->currentIndex() < 0;
     cbxPreset->addItem(entry, QVariant::fromValue<QObject*>(preset));
+    if (noneChosen)
+        cbxPreset->setCurrentIndex(-1);
     if (preset->Criteria()->Count() > MaxCriteria)
         MaxCriteria = preset->Criteria()->Count();
 }
@@ -725,6 +728,14 @@ void TFrmXurSearchDialog::SetupDialog()
     TDBGridColumns* columns = grdResult->Columns();
     columns->Clear();
     const QFontMetrics metrics(grdResult->widget()->font());
+    // A width in characters is room for that many digits plus the cell's margins on both sides;
+    // a text wider than its column is cut at the column's edge, as the grid's own cells are drawn,
+    // rather than given up for an ellipsis ("MG" in a column of two characters).
+    int cellMargins = 4;
+    if (QTableView* view = grdResult->tableView()) {
+        view->setTextElideMode(Qt::ElideNone);
+        cellMargins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    }
     for (int i = 0; i < m_fieldList->Count(); ++i) {
         TXurSearchDialogField* item = m_fieldList->Item(i);
         if (item->search()) {
@@ -741,7 +752,7 @@ void TFrmXurSearchDialog::SetupDialog()
         column->Title()->SetCaption(item->displayLabel());
         column->SetWidth(item->displayColumnWidth() > 0
                              ? item->displayColumnWidth()
-                             : metrics.horizontalAdvance(QLatin1Char('0')) * item->displayWidth() + 4);
+                             : metrics.horizontalAdvance(QLatin1Char('0')) * item->displayWidth() + cellMargins);
     }
     if (field->count() > 0)
         field->setCurrentIndex(field->findData(QVariant::fromValue<QObject*>(first)));
@@ -920,6 +931,20 @@ void TFrmXurSearchDialog::DoClose(TCloseAction& action)
     TForm::DoClose(action);
     if (isModeless())
         action = caFree;
+}
+
+bool TFrmXurSearchDialog::widgetEvent(QEvent* event)
+{
+    // btnCancel is the window's cancel button: an Esc that no control took runs it. It is not a
+    // shortcut of the window, which would also take the Esc that closes an open drop-down list.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            actCancel->trigger();
+            return true;
+        }
+    }
+    return TForm::widgetEvent(event);
 }
 
 bool TFrmXurSearchDialog::eventFilter(QObject* watched, QEvent* event)

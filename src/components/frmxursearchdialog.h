@@ -152,6 +152,7 @@ public:
 protected:
     void DoShow() override;
     void DoClose(TCloseAction& action) override;
+    bool widgetEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
