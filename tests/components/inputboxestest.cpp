@@ -19,11 +19,22 @@ namespace {
 
 using Step = ModalAnswer::Step;
 
+// Types where the keyboard focus is, as a user does: a box that leaves its edit without the focus
+// gets nothing.
 Step type(const QString& text)
 {
     return [text](TCustomForm& form) {
-        auto& box = static_cast<TInputBoxForm&>(form);
-        QTest::keyClicks(box.editControl()->lineEdit(), text);
+        // The window system makes a new window the active one.
+        QWidget* window = form.widget()->window();
+        if (!window->isActiveWindow()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(window);
+            QT_WARNING_POP
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no widget has the focus";
+        QTest::keyClicks(focus, text);
     };
 }
 
@@ -188,14 +199,21 @@ TEST_F(InputBoxesTest, DateBoxAsksOnlyForAnUnsetOrEarlyDate)
 {
     const QDate wanted(2024, 3, 5);
     QDateTime date; // unset
-    bool open = false;
     QString shown = QStringLiteral("not shown");
+    // The date typed at once goes into the edit: the box gives it the focus.
     user.start({[&](TCustomForm& form) { shown = static_cast<TInputBoxForm&>(form).editControl()->Text(); },
-                type(QStringLiteral("31/02/2024")), clickOk, stillOpen(open),
+                type(DateToStr(wanted)), key(Qt::Key_Return), key(Qt::Key_Escape)});
+    EXPECT_EQ(AceitaData(date), 1);
+    EXPECT_EQ(shown, QString());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(date.date(), wanted);
+
+    bool open = false;
+    date = QDateTime();
+    user.start({type(QStringLiteral("31/02/2024")), clickOk, stillOpen(open),
                 [&](TCustomForm& form) { static_cast<TInputBoxForm&>(form).editControl()->SetText(QString()); },
                 type(DateToStr(wanted)), clickOk});
     EXPECT_EQ(AceitaData(date), 1);
-    EXPECT_EQ(shown, QString());
     EXPECT_TRUE(open);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("ERRO|Data Inválida!|beep")});
     EXPECT_EQ(date.date(), wanted);

@@ -690,10 +690,19 @@ void TWinControl::applyReadTabOrders()
 }
 
 // The Tab key follows the tab list: the toolkit's focus chain is laid out in that order over
-// the children that can take the focus (it links no widget that refuses it).
+// the children that can take the focus (it links no widget that refuses it). The chain is a ring
+// through the parent, and the toolkit skips widgets that take no focus when it asks whether one
+// widget already follows another: a ring in the right order but starting at another child counts
+// as laid out, and a window shown then gives its first focus to that other child. So the parent
+// takes the focus for a moment and the first child is put right behind it.
 void TWinControl::updateFocusChain()
 {
     QWidget* previous = nullptr;
+    const Qt::FocusPolicy parentPolicy = m_widget ? m_widget->focusPolicy() : Qt::NoFocus;
+    if (m_widget && parentPolicy == Qt::NoFocus) {
+        m_widget->setFocusPolicy(Qt::TabFocus);
+        previous = m_widget;
+    }
     for (TControl* c : std::as_const(m_tabList)) {
         QWidget* w = c->widget();
         if (!w || w->focusPolicy() == Qt::NoFocus)
@@ -702,6 +711,8 @@ void TWinControl::updateFocusChain()
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    if (m_widget && parentPolicy == Qt::NoFocus)
+        m_widget->setFocusPolicy(parentPolicy);
 }
 
 void TWinControl::Loaded()

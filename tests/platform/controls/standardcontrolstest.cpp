@@ -397,6 +397,20 @@ TEST(StandardControlsTabOrder, PlacesAmongWindowedSiblingsMoveAndFollowTheFocusC
     }
     edit2->SetTabOrder(0);
     EXPECT_EQ(edit2->widget()->nextInFocusChain(), edit1->widget()) << "Tab goes from Edit2 to Edit1";
+    // The window gives its first focus to the first control in the tab order, also when that
+    // control was made last.
+    QWidget* first = form.widget()->window()->nextInFocusChain();
+    while (first->focusPolicy() == Qt::NoFocus)
+        first = first->nextInFocusChain();
+    EXPECT_EQ(first, edit2->widget());
+    auto* lastMade = new TEdit(&form);
+    lastMade->SetParent(&form);
+    lastMade->SetTabOrder(0);
+    first = form.widget()->window()->nextInFocusChain();
+    while (first->focusPolicy() == Qt::NoFocus)
+        first = first->nextInFocusChain();
+    EXPECT_EQ(first, lastMade->widget()) << "the control made last and placed first takes the first focus";
+    lastMade->SetTabOrder(99);
 
     // An order given before the parent is taken when the control arrives.
     auto* late = new TEdit(&form);
