@@ -183,12 +183,17 @@ void TFrmXurSearchDialog::buildLayout()
     main->addWidget(grid, 1);
     if (QTableView* view = grdResult->tableView()) {
         view->viewport()->installEventFilter(this);
-        connect(view, &QTableView::doubleClicked, this, [this] {
+        // A double click on any cell picks the current row: the data cells, the titles and the
+        // row indicators alike (a column's edge in the titles stays the sizing handle).
+        const auto pick = [this] {
             runGuarded([this] {
                 if (actOK->isEnabled())
                     SelectResult();
             });
-        });
+        };
+        connect(view, &QTableView::doubleClicked, this, pick);
+        connect(view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, pick);
+        connect(view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, pick);
     }
     stbInfo = new QLabel(w);
     stbInfo->setObjectName(QStringLiteral("stbInfo"));
@@ -621,6 +626,17 @@ void TFrmXurSearchDialog::RemoveCriteriaLine()
     auto* panel = m_input->findChild<QWidget*>(QStringLiteral("pnlCriteriaLine") + nn(LineCount));
     if (!panel)
         throw EXurSearchDialogException(QStringLiteral("Cannot decrease nr of criteria"));
+    // The focus in the line that goes stays in its column, on the line above, rather than
+    // passing on to the next control of the window (the preset box, where the next key would
+    // replace the lines with a preset).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && panel->isAncestorOf(focus)) {
+        QWidget* above = ValueBox(LineCount - 1);
+        for (const char* prefix : {"cbxField", "cbxComparison"})
+            if (focus->objectName().startsWith(QLatin1String(prefix)))
+                above = widget()->findChild<QWidget*>(QString::fromLatin1(prefix) + nn(LineCount - 1));
+        above->setFocus();
+    }
     panel->hide();
     panel->setParent(nullptr);
     panel->deleteLater();
