@@ -23,19 +23,32 @@ QCalendarWidget* TDateEdit::calendar() const
 
 void TDateEdit::DropDown()
 {
-    if (!m_calendar) {
-        // A popup of the edit: it closes on a click outside, and goes with the edit.
-        m_calendar = new QCalendarWidget(lineEdit());
-        m_calendar->setWindowFlags(Qt::Popup);
-        QObject::connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
-            m_calendar->hide();
-            SetText(DateToStr(date));
-            lineEdit()->setFocus();
-            SelectAll();
-        });
-    }
     const std::optional<QDate> current = StrToDate(Text());
-    m_calendar->setSelectedDate(current ? *current : QDate::currentDate());
-    m_calendar->move(lineEdit()->mapToGlobal(QPoint(0, lineEdit()->height())));
-    m_calendar->show();
+    m_calendar = dropDownCalendar(lineEdit(), current ? *current : QDate::currentDate(), [this](QDate date) {
+        SetText(DateToStr(date));
+        lineEdit()->setFocus();
+        SelectAll();
+    });
+}
+
+QCalendarWidget* dropDownCalendar(QLineEdit* edit, QDate date, std::function<void(QDate)> chosen)
+{
+    auto* calendar = new QCalendarWidget(edit);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    calendar->setSelectedDate(date);
+    const auto take = [calendar, chosen = std::move(chosen)](QDate day) {
+        // A double click is a click and then Enter: the day is taken once.
+        if (!calendar->isVisible())
+            return;
+        calendar->close();
+        chosen(day);
+    };
+    QObject::connect(calendar, &QCalendarWidget::clicked, calendar, take);
+    QObject::connect(calendar, &QCalendarWidget::activated, calendar, take);
+    calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    calendar->show();
+    // The keys go to the days, not to the popup window around them.
+    calendar->setFocus();
+    return calendar;
 }

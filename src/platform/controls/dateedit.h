@@ -3,8 +3,17 @@
 #include "platform/controls/edit.h"
 
 #include <QDate>
+#include <QPointer>
+
+#include <functional>
 
 class QCalendarWidget;
+class QLineEdit;
+
+// Drops a calendar down under `edit` on `date`, a popup that closes on a click elsewhere and
+// deletes itself when closed. It has the keyboard: the arrow keys move from day to day. A click
+// on a day, or Enter on the day reached, closes it and hands that day to `chosen`.
+QCalendarWidget* dropDownCalendar(QLineEdit* edit, QDate date, std::function<void(QDate)> chosen);
 
 // A date typed as text in the short date format, with a button at its right end that drops a
 // calendar down; a day chosen there becomes the text. Nothing checks the text while it is typed:
@@ -34,5 +43,5 @@ public:
     QCalendarWidget* calendar() const;
 
 private:
-    QCalendarWidget* m_calendar = nullptr;
+    QPointer<QCalendarWidget> m_calendar;
 };

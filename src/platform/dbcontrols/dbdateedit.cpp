@@ -1,4 +1,5 @@
 #include "platform/dbcontrols/dbdateedit.h"
+#include "platform/controls/dateedit.h"
 #include "platform/controls/standardicons.h"
 
 #include "platform/controls/showexception.h"
@@ -6,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -40,16 +40,7 @@ void TDBDateEdit::showCalendar()
 {
     if (!Field() || ReadOnly() || !dataLink()->canModify())
         return;
-    // A popup closes by itself when the user clicks elsewhere; it deletes itself when closed.
-    auto* calendar = new QCalendarWidget(lineEdit());
-    calendar->setWindowFlags(Qt::Popup);
-    calendar->setAttribute(Qt::WA_DeleteOnClose);
     const QDate current = fieldDate();
-    calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
-    QObject::connect(calendar, &QCalendarWidget::clicked, calendar, guarded([this, calendar](QDate date) {
-                         calendar->close();
-                         chooseDate(date);
-                     }));
-    calendar->move(lineEdit()->mapToGlobal(QPoint(0, lineEdit()->height())));
-    calendar->show();
+    dropDownCalendar(lineEdit(), current.isValid() ? current : QDate::currentDate(),
+                     guarded([this](QDate date) { chooseDate(date); }));
 }
