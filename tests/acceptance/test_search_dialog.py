@@ -1,7 +1,9 @@
 """The search window a report's script opens, driven with real input: Esc closes an open list
-before it cancels the window, a result column two characters wide shows two capitals, the preset box starts with no preset and offers the first one, the
-customize window stores with Enter and gives up with Esc (also from its shortcut field), and a
-stored preset's shortcut fills the lines."""
+before it cancels the window, the typing stays in the value box when a line is taken away, a
+result column two characters wide shows two capitals, a double click on a title picks, the preset
+box starts with no preset and offers the first one, the customize window stores with Enter and
+gives up with Esc (also from its shortcut field), and a stored preset's shortcut fills the
+lines."""
 
 import json
 import os
@@ -96,6 +98,8 @@ FIELD_BOX = (76, 29)
 COMPARISON_BOX = (228, 29)
 VALUE_BOX = (400, 29)
 PRESET_BOX = (140, 53)
+# The result grid's title of the Nome column.
+NAME_TITLE = (100, 77)
 # The preset box's text, left of its arrow.
 PRESET_TEXT = (8, 45, 170, 61)
 # Controls of the customize window.
@@ -115,7 +119,7 @@ def search_window(s):
     wid = s.desktop.wait_window(SEARCH)
     s.desktop.wait_active(SEARCH)
     x, y, _, _ = s.desktop.geometry(wid)
-    return lambda point: s.desktop.click(x + point[0], y + point[1])
+    return lambda point, repeat=1: s.desktop.click(x + point[0], y + point[1], repeat=repeat)
 
 
 def searches(s, count):
@@ -163,26 +167,30 @@ def finish(s):
     s.check_equal(s.app.wait_exit(timeout=60), 0, "exit status after closing the report")
 
 
-def test_search_window_esc_in_an_open_list_and_whole_values_in_narrow_columns(s):
+def test_search_window_by_keyboard_and_mouse(s):
     desktop = s.desktop
-    run_search_report(s, "busca_esc.qvx")
+    run_search_report(s, "busca_teclado.qvx")
     click = search_window(s)
     # The field is chosen by typing into its open list.
     open_popup(s, click, FIELD_BOX)
     desktop.type("Nome")
     desktop.key("Return")
+    # Esc closes an open list and leaves the window open.
     popup = open_popup(s, click, COMPARISON_BOX)
     desktop.key("Escape")
     desktop.wait_for(lambda: not popup & desktop.visible_ids(), "the list to close")
-    # The window is still there: a search typed now picks a row.
+    # A line added and taken away again from its value box leaves the typing in the value box
+    # above: the search runs with it.
     click(VALUE_BOX)
+    desktop.key("ctrl+equal", "ctrl+minus")
     desktop.type("Silva")
     desktop.key("Return")
     # Each state shows whole in its column (DisplayWidth 2), never as an ellipsis.
     counts = desktop.wait_for(lambda: last_column_ink(s, desktop.wait_window(SEARCH)), "the results")
     s.check(len(counts) > 5 and min(counts) >= 20,
             "every row's state is drawn whole (dark pixels per row: %r)" % counts)
-    desktop.key("Return")
+    # A double click on a column's title picks the current row, as one on its cells does.
+    click(NAME_TITLE, repeat=2)
     first = searches(s, 1)[0]
     s.check("Silva" in first, "the first search picked a Silva: %r" % first)
     # With no list open, Esc cancels the window.
