@@ -15,6 +15,8 @@ class DropDownComboBox : public QComboBox
 {
 public:
     std::function<void()> aboutToShow;
+    // Gives the box the editing its style asks for; run before it is first shown or used.
+    std::function<void()> realize;
     void showPopup() override
     {
         if (aboutToShow)
@@ -24,6 +26,23 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+            if (realize)
+                std::exchange(realize, nullptr)();
+            break;
+        default:
+            break;
+        }
+        return QComboBox::event(event);
+    }
+
     // A closed list finds an entry by its typed name as the open one does, timed by the keys;
     // the entry found is chosen, as Qt's own search chooses it.
     void keyPressEvent(QKeyEvent* event) override
@@ -69,16 +88,20 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new D
     SetColor(Colors::clWindow);
     SetParentColor(false);
     SetTabStop(true);
-    comboBox()->setInsertPolicy(QComboBox::NoInsert);
-    SetStyle(csDropDown);
+    widgetBox()->setInsertPolicy(QComboBox::NoInsert);
     SetBounds(0, 0, 145, 21);
-    static_cast<DropDownComboBox*>(comboBox())->aboutToShow = guarded([this] {
+    auto* box = static_cast<DropDownComboBox*>(widgetBox());
+    box->aboutToShow = guarded([this] {
         if (!isDesigning())
             fire(m_onDropDown);
     });
+    // The text box of an editable style costs more than the rest of the combo box (Qt makes its
+    // list and a completer with it): it is made when the box is first shown or used, so a box
+    // set to a drop-down list meanwhile, or one on a window never opened, never makes it.
+    box->realize = [this] { applyStyle(); };
     connect(m_items, &TStrings::Changed, this, &TCustomComboBox::rebuild);
-    connect(comboBox(), &QComboBox::activated, this, [this](int) { runGuarded([this] { Select(); }); });
-    connect(comboBox(), &QComboBox::editTextChanged, this, [this](const QString& text) {
+    connect(widgetBox(), &QComboBox::activated, this, [this](int) { runGuarded([this] { Select(); }); });
+    connect(widgetBox(), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (m_pushing)
             return;
         m_pushing = true;
@@ -90,7 +113,20 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new D
 
 QComboBox* TCustomComboBox::comboBox() const
 {
+    // Whoever takes the widget sees the editing its style asks for.
+    if (auto* box = static_cast<DropDownComboBox*>(widgetBox()); box->realize)
+        std::exchange(box->realize, nullptr)();
+    return widgetBox();
+}
+
+QComboBox* TCustomComboBox::widgetBox() const
+{
     return static_cast<QComboBox*>(m_widget.data());
+}
+
+bool TCustomComboBox::isEditableStyle() const
+{
+    return m_style != csDropDownList && m_style != csOwnerDrawFixed && m_style != csOwnerDrawVariable;
 }
 
 void TCustomComboBox::SetItems(TStrings* items)
@@ -103,7 +139,7 @@ qint32 TCustomComboBox::ItemIndex() const
 {
     if (isLoading() && m_pendingIndex >= 0)
         return m_pendingIndex;
-    return comboBox()->currentIndex();
+    return widgetBox()->currentIndex();
 }
 
 void TCustomComboBox::SetItemIndex(qint32 index)
@@ -115,7 +151,7 @@ void TCustomComboBox::SetItemIndex(qint32 index)
     if (index >= m_items->Count())
         index = -1;
     m_pushing = true;
-    comboBox()->setCurrentIndex(index);
+    widgetBox()->setCurrentIndex(index);
     if (index >= 0)
         SetCaption(m_items->Strings(index));
     else if (m_style == csDropDownList)
@@ -136,12 +172,19 @@ void TCustomComboBox::Loaded()
 void TCustomComboBox::SetStyle(TComboBoxStyle style)
 {
     m_style = style;
-    const bool editable = style != csDropDownList && style != csOwnerDrawFixed && style != csOwnerDrawVariable;
+    if (!static_cast<DropDownComboBox*>(widgetBox())->realize)
+        applyStyle();
+}
+
+void TCustomComboBox::applyStyle()
+{
+    const bool editable = isEditableStyle();
+    QComboBox* box = widgetBox();
     m_pushing = true;
-    comboBox()->setEditable(editable);
+    box->setEditable(editable);
     if (editable) {
-        comboBox()->lineEdit()->setText(Caption());
-        comboBox()->lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+        box->lineEdit()->setText(Caption());
+        box->lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
     }
     m_pushing = false;
 }
@@ -149,14 +192,14 @@ void TCustomComboBox::SetStyle(TComboBoxStyle style)
 void TCustomComboBox::SetDropDownCount(qint32 n)
 {
     m_dropDownCount = std::max(1, n);
-    comboBox()->setMaxVisibleItems(m_dropDownCount);
+    widgetBox()->setMaxVisibleItems(m_dropDownCount);
 }
 
 void TCustomComboBox::SetMaxLength(qint32 n)
 {
     m_maxLength = std::max(0, n);
-    if (comboBox()->lineEdit())
-        comboBox()->lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    if (widgetBox()->lineEdit())
+        widgetBox()->lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
 }
 
 void TCustomComboBox::captionChanged()
@@ -164,15 +207,16 @@ void TCustomComboBox::captionChanged()
     if (m_pushing)
         return;
     m_pushing = true;
-    if (comboBox()->isEditable()) {
-        comboBox()->setEditText(Caption());
+    if (isEditableStyle()) {
+        // A box not shown yet takes the text when it makes its text box (applyStyle).
+        widgetBox()->setEditText(Caption());
         const int index = m_items->toStringList().indexOf(Caption());
-        if (index != comboBox()->currentIndex() && index >= 0)
-            comboBox()->setCurrentIndex(index);
-        comboBox()->setEditText(Caption());
+        if (index != widgetBox()->currentIndex() && index >= 0)
+            widgetBox()->setCurrentIndex(index);
+        widgetBox()->setEditText(Caption());
     } else {
         // A drop-down list shows only its lines: the text chooses the line that matches.
-        comboBox()->setCurrentIndex(m_items->toStringList().indexOf(Caption()));
+        widgetBox()->setCurrentIndex(m_items->toStringList().indexOf(Caption()));
     }
     m_pushing = false;
     Change();
@@ -182,11 +226,11 @@ void TCustomComboBox::rebuild()
 {
     const QString text = Caption();
     m_pushing = true;
-    comboBox()->clear();
-    comboBox()->addItems(m_items->toStringList());
-    comboBox()->setCurrentIndex(m_items->toStringList().indexOf(text));
-    if (comboBox()->isEditable())
-        comboBox()->setEditText(text);
+    widgetBox()->clear();
+    widgetBox()->addItems(m_items->toStringList());
+    widgetBox()->setCurrentIndex(m_items->toStringList().indexOf(text));
+    if (widgetBox()->isEditable())
+        widgetBox()->setEditText(text);
     m_pushing = false;
 }
 
@@ -201,7 +245,7 @@ void TCustomComboBox::Select()
     if (isDesigning())
         return;
     m_pushing = true;
-    SetCaption(comboBox()->currentText());
+    SetCaption(widgetBox()->currentText());
     m_pushing = false;
     fire(m_onSelect);
     Click();

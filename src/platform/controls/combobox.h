@@ -51,6 +51,11 @@ protected:
 
 private:
     void rebuild();
+    // The widget as it stands, without making the text box its style asks for.
+    QComboBox* widgetBox() const;
+    bool isEditableStyle() const;
+    // Makes the widget editable or not as the style says.
+    void applyStyle();
 
     TStringList* m_items;
     qint32 m_pendingIndex = -1;
