@@ -36,7 +36,13 @@ enum Tag : quint8 {
     kUtf16,         // u32 length, two bytes a character
     kBytes,         // u32 length, the bytes
     kStreamed,      // u32 length, the value through QDataStream
+    // Shorter forms the direct adds write, for the values a large result is mostly made of.
+    kInt64In32,   // i32, read back as a 64-bit integer
+    kLatin1Short, // u8 length, one byte a character
 };
+
+// The longest text kLatin1Short holds.
+constexpr size_t kShortText = 255;
 
 // Copies `n` UTF-16 characters to `dst` as Latin-1 while checking that they fit (one pass the
 // compiler vectorises); false when one does not, and the copy is then to be written again as UTF-16.
@@ -192,6 +198,8 @@ QVariant unpackValue(const char*& p, bool skip = false)
         return QVariant(int(get<qint32>(p)));
     case kInt64:
         return QVariant(qlonglong(get<qint64>(p)));
+    case kInt64In32:
+        return QVariant(qlonglong(get<qint32>(p)));
     case kDouble:
         return QVariant(get<double>(p));
     case kDate:
@@ -207,8 +215,9 @@ QVariant unpackValue(const char*& p, bool skip = false)
         return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms),
                                   tag == kUtcDateTime ? Qt::UTC : Qt::LocalTime));
     }
-    case kLatin1: {
-        const quint32 n = get<quint32>(p);
+    case kLatin1:
+    case kLatin1Short: {
+        const quint32 n = tag == kLatin1Short ? quint8(*p++) : get<quint32>(p);
         const char* text = p;
         p += n;
         return skip ? QVariant() : QVariant(QString::fromLatin1(text, qsizetype(n)));
@@ -277,6 +286,40 @@ char* allocateChunk(std::vector<std::unique_ptr<char[]>>& chunks, size_t atLeast
     usable = kLargeChunkSize;
     return aligned;
 }
+constexpr size_t kRowAlignment = alignof(std::max_align_t);
+} // namespace
+
+void* TRowArena::allocate(size_t bytes)
+{
+    bytes = (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    for (auto& [size, blocks] : m_spare) {
+        if (size == bytes && !blocks.empty()) {
+            void* block = blocks.back();
+            blocks.pop_back();
+            return block;
+        }
+    }
+    if (bytes > m_left)
+        m_free = allocateChunk(m_chunks, bytes, m_left);
+    void* block = m_free;
+    m_free += bytes;
+    m_left -= bytes;
+    return block;
+}
+
+void TRowArena::deallocate(void* block, size_t bytes)
+{
+    bytes = (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    for (auto& [size, blocks] : m_spare) {
+        if (size == bytes) {
+            blocks.push_back(block);
+            return;
+        }
+    }
+    m_spare.push_back({bytes, {block}});
+}
+
+namespace {
 // Blocks left behind by changes are reclaimed when they outweigh the live ones and pass this.
 constexpr size_t kReclaimAfter = 1024 * 1024;
 
@@ -296,9 +339,10 @@ void unpackInto(const char*& p, QVariant& slot)
 {
     const Tag tag = Tag(quint8(*p));
     switch (tag) {
-    case kLatin1: {
+    case kLatin1:
+    case kLatin1Short: {
         ++p;
-        const quint32 n = get<quint32>(p);
+        const quint32 n = tag == kLatin1Short ? quint8(*p++) : get<quint32>(p);
         const char* latin1 = p;
         p += n;
         setSlotText(slot, qsizetype(n), [latin1, n](char16_t* out) {
@@ -319,6 +363,16 @@ void unpackInto(const char*& p, QVariant& slot)
     case kInt32: {
         ++p;
         setSlotValue(slot, int(get<qint32>(p)));
+        return;
+    }
+    case kInt64: {
+        ++p;
+        setSlotValue(slot, qlonglong(get<qint64>(p)));
+        return;
+    }
+    case kInt64In32: {
+        ++p;
+        setSlotValue(slot, qlonglong(get<qint32>(p)));
         return;
     }
     case kDouble: {
@@ -551,7 +605,10 @@ void TRecordStore::addTypedNull(int typeId)
 
 void TRecordStore::addInt64(qint64 value)
 {
-    m_blockSize += putTagged(room(1 + sizeof value), kInt64, value);
+    if (fitsInt32(value))
+        m_blockSize += putTagged(room(1 + sizeof(qint32)), kInt64In32, qint32(value));
+    else
+        m_blockSize += putTagged(room(1 + sizeof value), kInt64, value);
     ++m_blockCount;
 }
 
@@ -582,7 +639,16 @@ void TRecordStore::addCounted(quint8 tag, const char* data, qsizetype length)
 
 void TRecordStore::addLatin1(const char* text, qsizetype length)
 {
-    addCounted(kLatin1, text, length);
+    if (size_t(length) > kShortText) {
+        addCounted(kLatin1, text, length);
+        return;
+    }
+    char* p = room(2 + size_t(length));
+    p[0] = char(kLatin1Short);
+    p[1] = char(quint8(length));
+    std::memcpy(p + 2, text, size_t(length));
+    m_blockSize += 2 + size_t(length);
+    ++m_blockCount;
 }
 
 void TRecordStore::addUtf16(const char16_t* text, qsizetype length)
@@ -590,12 +656,18 @@ void TRecordStore::addUtf16(const char16_t* text, qsizetype length)
     // As packDirect writes text: in Latin-1 when every character fits.
     const auto n = size_t(length);
     char* p = room(1 + sizeof(quint32) + n * sizeof(char16_t));
-    char* dst = p + 1 + sizeof(quint32);
-    const bool latin1 = narrowToLatin1(text, n, dst);
-    const size_t head = putTagged(p, latin1 ? kLatin1 : kUtf16, quint32(n));
-    if (!latin1)
-        std::memcpy(dst, text, n * sizeof(char16_t));
-    m_blockSize += head + (latin1 ? n : n * sizeof(char16_t));
+    const bool isShort = n <= kShortText;
+    const bool latin1 = narrowToLatin1(text, n, p + (isShort ? 2 : 1 + sizeof(quint32)));
+    if (latin1 && isShort) {
+        p[0] = char(kLatin1Short);
+        p[1] = char(quint8(n));
+        m_blockSize += 2 + n;
+    } else {
+        const size_t head = putTagged(p, latin1 ? kLatin1 : kUtf16, quint32(n));
+        if (!latin1)
+            std::memcpy(p + head, text, n * sizeof(char16_t));
+        m_blockSize += head + (latin1 ? n : n * sizeof(char16_t));
+    }
     ++m_blockCount;
 }
 
@@ -662,7 +734,8 @@ void TRecordStore::touch()
 
 void TRecordStore::clear()
 {
-    m_rows.clear();
+    // A new index with an arena of its own: the old one's memory goes with it.
+    m_rows = decltype(m_rows)();
     m_chunks.clear();
     m_free = nullptr;
     m_left = m_used = m_released = 0;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -16,6 +17,47 @@ struct TRecord {
     QList<QVariant> values;
     QList<QVariant> calc;
     bool calcValid = false;
+};
+
+// Memory for a record store's row index, cut from the same large chunks as the records (huge
+// pages once the store is large), so a million rows do not take tens of thousands of small heap
+// blocks on fresh pages, each one a page fault. Blocks given back are kept for the next request
+// of their size; the memory goes with the last allocator that shares the arena.
+class TRowArena
+{
+public:
+    void* allocate(size_t bytes);
+    void deallocate(void* block, size_t bytes);
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_free = nullptr;
+    size_t m_left = 0;
+    // Blocks given back, by size (a deque asks for few sizes: its blocks and its map).
+    std::vector<std::pair<size_t, std::vector<void*>>> m_spare;
+};
+
+template <class T> class TRowAllocator
+{
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    TRowAllocator() : m_arena(std::make_shared<TRowArena>()) {}
+    // Copied, never moved from: a container moved from keeps an arena to allocate from.
+    TRowAllocator(const TRowAllocator&) = default;
+    template <class U> TRowAllocator(const TRowAllocator<U>& other) : m_arena(other.m_arena) {}
+    TRowAllocator& operator=(const TRowAllocator&) = default;
+
+    T* allocate(size_t n) { return static_cast<T*>(m_arena->allocate(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { m_arena->deallocate(p, n * sizeof(T)); }
+    template <class U> bool operator==(const TRowAllocator<U>& other) const { return m_arena == other.m_arena; }
+
+private:
+    template <class U> friend class TRowAllocator;
+    std::shared_ptr<TRowArena> m_arena;
 };
 
 // The records a dataset holds while it is open, in source order, with the bookkeeping of cached
@@ -106,7 +148,7 @@ private:
     void touch();
 
     // A deque grows without moving the records already stored.
-    std::deque<Row> m_rows;
+    std::deque<Row, TRowAllocator<Row>> m_rows;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     char* m_free = nullptr;
     size_t m_left = 0;

@@ -84,11 +84,18 @@ TEST(RecordStore, ReadingIntoAnotherRecordsValuesGivesExactlyThisRecord)
 TEST(RecordStore, RecordsWrittenValueByValueReadBackAsAppendedOnes)
 {
     // Long text moves a record half written to a chunk of its own; the records around it stay.
+    // Integers that fit 32 bits and text up to 255 characters take shorter forms: the lengths
+    // 254 to 256 are on both sides of it, Latin-1 and UTF-16 given.
     const QString longText(300 * 1024, QChar(0x20AC));
+    const auto latin1Of = [](int r) { return QString(254 + r % 3, QChar(0xE7)); };
     TRecordStore store;
     for (int r = 0; r < 3000; ++r) {
         store.beginRecord();
         store.addInt64(qint64(r) << 33);
+        store.addInt64(r % 2 ? std::numeric_limits<qint32>::min() + r : std::numeric_limits<qint32>::max() - r);
+        const QByteArray latin1 = latin1Of(r).toLatin1();
+        store.addLatin1(latin1.constData(), latin1.size());
+        store.addUtf16(reinterpret_cast<const char16_t*>(latin1Of(r + 1).utf16()), latin1Of(r + 1).size());
         store.addDouble(r + 0.5);
         store.addDate(QDate(2024, 1, 1).toJulianDay() + r);
         store.addLatin1("Caxias do Sul", 13);
@@ -101,17 +108,21 @@ TEST(RecordStore, RecordsWrittenValueByValueReadBackAsAppendedOnes)
         store.endRecord();
     }
     ASSERT_EQ(store.size(), 3000);
-    for (int r : {0, 1, 998, 999, 1000, 2999}) {
+    for (int r : {0, 1, 2, 998, 999, 1000, 2999}) {
         SCOPED_TRACE(r);
-        const QList<QVariant> expected = {qlonglong(qint64(r) << 33),
-                                          r + 0.5,
-                                          QDate(2024, 1, 1).addDays(r),
-                                          QStringLiteral("Caxias do Sul"),
-                                          r % 1000 == 999 ? longText : QStringLiteral("Ação %1").arg(r),
-                                          QVariant(QMetaType::fromType<QString>()),
-                                          QByteArray("\x00\x01", r % 3),
-                                          r % 2 ? QVariant(QTime(1, 2, 3)) : QVariant(QStringLiteral("€")),
-                                          QDate::fromJulianDay(std::numeric_limits<qint64>::max() / 4)};
+        const QList<QVariant> expected = {
+            qlonglong(qint64(r) << 33),
+            qlonglong(r % 2 ? std::numeric_limits<qint32>::min() + r : std::numeric_limits<qint32>::max() - r),
+            latin1Of(r),
+            latin1Of(r + 1),
+            r + 0.5,
+            QDate(2024, 1, 1).addDays(r),
+            QStringLiteral("Caxias do Sul"),
+            r % 1000 == 999 ? longText : QStringLiteral("Ação %1").arg(r),
+            QVariant(QMetaType::fromType<QString>()),
+            QByteArray("\x00\x01", r % 3),
+            r % 2 ? QVariant(QTime(1, 2, 3)) : QVariant(QStringLiteral("€")),
+            QDate::fromJulianDay(std::numeric_limits<qint64>::max() / 4)};
         TRecordStore appended;
         appended.append(expected);
         const QList<QVariant> back = store.values(r);
@@ -168,6 +179,30 @@ TEST(RecordStore, ChangesKeepEveryRecordRightWhileLeftBlocksAreReclaimed)
     EXPECT_EQ(store.value(5, 1), QVariant(QStringLiteral("kept")));
     EXPECT_EQ(store.value(6, 0), QVariant(7));
     EXPECT_EQ(store.original(5), store.values(5));
+}
+
+// The row index takes its memory from the store: a store moved into another, or cleared, goes on
+// taking records, and so does the one it went into.
+TEST(RecordStore, AStoreMovedAwayOrClearedTakesNewRecords)
+{
+    TRecordStore store;
+    for (int i = 0; i < 5000; ++i)
+        store.append({i});
+    TRecordStore moved = std::move(store);
+    store.clear();
+    for (int i = 0; i < 5000; ++i) {
+        store.append({-i});
+        moved.insertNew(2500, {i}, false);
+    }
+    moved.remove(0, false);
+    EXPECT_EQ(store.size(), 5000);
+    EXPECT_EQ(store.value(4999, 0), QVariant(-4999));
+    EXPECT_EQ(moved.size(), 9999);
+    EXPECT_EQ(moved.value(0, 0), QVariant(1));
+    EXPECT_EQ(moved.value(2499, 0), QVariant(4999));
+    EXPECT_EQ(moved.value(9998, 0), QVariant(4999));
+    moved = std::move(store);
+    EXPECT_EQ(moved.value(1, 0), QVariant(-1));
 }
 
 // A store past a few megabytes takes its records from large chunks, and a record larger than any
