@@ -157,9 +157,7 @@ public:
     virtual QString userReportFolder() const = 0;
     // Reads the users file again, when it is open.
     virtual void reloadUsers() = 0;
-    // The parameter definitions ("Nome") and the values the user gave for them, as a run and a
-    // scheduling read them.
-    virtual TClientDataSet& parameterDefinitions() = 0;
+    // The values the user gave for the parameters, as a run and a scheduling read them.
     virtual TClientDataSet& parameterValues() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "designer/designerhub.h"
 #include "designer/designshell.h"
 #include "designer/reportsession.h"
+#include "document/reportrun.h"
 #include "platform/controls/form.h"
 #include "platform/controls/windowslot.h"
 #include "platform/db/datasource.h"
@@ -16,6 +17,7 @@
 class ComponentPalette;
 class ParameterWorkFolder;
 class TListBox;
+class TRLReport;
 class DesignCommands;
 class TClientDataSet;
 class TDataSource;
@@ -35,7 +37,7 @@ class QIODevice;
 // buttons, the component palette and the menus. It shows the open report's session under the
 // names other windows know its state by, carries the interface texts in the chosen language, and
 // is the shell its design room (palette and design commands) and the report form work in.
-class TFormProjeto : public TForm, public ReportHost, public DesignShell
+class TFormProjeto : public TForm, public ReportHost, public DesignShell, private ReportRunHost
 {
     Q_OBJECT
 
@@ -194,9 +196,8 @@ public:
     TSaveDialog* DSalva = nullptr;
 
     // --- Running a report ------------------------------------------------------------------------
-    // The parameter definitions of the report being run ("Nome"), the values the user gave for
-    // them, and the data source the master query takes its parameters from.
-    TClientDataSet* DsParam = nullptr;
+    // The values the user gave for the parameters of the report being run, and the data source the
+    // master query takes its parameters from (the run reads the definitions in memory).
     TClientDataSet* dados = nullptr;
     TDataSource* DsDados = nullptr;
     // The run ("Executar"): asks the parameters, binds the master query to their values, opens
@@ -240,7 +241,6 @@ public:
     QString closeReportFirstText() const override { return MsgFecheFormulario; }
     QString userReportFolder() const override;
     void reloadUsers() override;
-    TClientDataSet& parameterDefinitions() override { return *DsParam; }
     TClientDataSet& parameterValues() override { return *dados; }
 
     // The folder of the users and password files: the data folder when one is set, else the
@@ -270,9 +270,11 @@ private:
     void executaRelatorio();
     // The run and stop buttons and the palette as the run state says.
     void showRunState(RunMode mode);
-    // Shows the report form modally as a working form (a report component that is not prepared
-    // in advance).
-    static void showWorkingForm(TFormForma& form);
+    // The main window as the host of the run: the values dialog, the report form shown modally
+    // as a working form, the preview (its pages kept as the prepared report) or the printer.
+    TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) override;
+    void showWorkingForm(TReportForm& form) override;
+    void showPages(TRLReport& report) override;
     // The end of a run (its stop, or a close while it runs): the run controller gives back what
     // the run changed, the parameter values close, and a component list the run's scripts added
     // to is rebuilt.

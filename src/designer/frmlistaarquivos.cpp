@@ -10,6 +10,7 @@
 #include "designer/fromgerados.h"
 #include "document/reportfile.h"
 #include "document/reportparameters.h"
+#include "document/reportrun.h"
 #include "designer/reportsession.h"
 #include "document/programfiles.h"
 #include "platform/base/errors.h"
@@ -27,6 +28,7 @@
 #include "platform/controls/showexception.h"
 #include "platform/controls/userservices.h"
 #include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/scheduler/agentcommand.h"
 #include "platform/translations/languagecontroller.h"
@@ -357,6 +359,41 @@ TFormForma* TFrmListaArquivos::createReportForm()
     return form;
 }
 
+namespace {
+// The scheduling asks the values as a run does, with the report form minimized, and keeps them for
+// the agent's command line; it shows nothing more.
+class ScheduleValues : public ReportRunHost
+{
+public:
+    explicit ScheduleValues(TClientDataSet& values) : m_values(values) { m_source.SetDataSet(&values); }
+
+    const QStringList& names() const { return m_names; }
+
+    TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) override
+    {
+        if (!m_folder.isValid())
+            throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(m_folder.errorString()));
+        writeParameterDefinitions(list, m_folder.definitions());
+        form.SetWindowState(TForm::wsMinimized);
+        if (!AceitaParametros(m_folder.path(), form.Caption(), names))
+            return nullptr;
+        m_names = names;
+        m_values.Close();
+        if (!names.isEmpty())
+            m_values.LoadFromFile(m_folder.values());
+        return &m_source;
+    }
+    void showWorkingForm(TReportForm&) override {}
+    void showPages(TRLReport&) override {}
+
+private:
+    ParameterWorkFolder m_folder;
+    TClientDataSet& m_values;
+    TDataSource m_source;
+    QStringList m_names;
+};
+} // namespace
+
 TFormForma* TFrmListaArquivos::loadForRun(const QString& path, bool minimized)
 {
     TFormForma* form = createReportForm();
@@ -449,36 +486,21 @@ void TFrmListaArquivos::schedule()
     } stop;
 
     QStringList values;
-    if (TComponent* parametros = form->FindComponent(QStringLiteral("_Parametros"))) {
-        ParameterWorkFolder folder;
-        if (!folder.isValid())
-            throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
-        auto* list = qobject_cast<TListBox*>(parametros);
-        TClientDataSet* definitions = &host->parameterDefinitions();
-        QStringList names;
-        if (list) {
-            // A list without lines is a report without parameters, as in a run.
-            loadParameterDefinitions(*list, *definitions);
-            names = parameterNames(*definitions);
-            writeParameterDefinitions(*list, folder.definitions());
-        }
-        form->SetWindowState(wsMinimized);
-        if (!AceitaParametros(folder.path(), form->Caption(), names))
+    if (const TListBox* list = ListaParametros(form)) {
+        ScheduleValues asking(host->parameterValues());
+        if (!ReportRun(reportSession().run()).askValues(*form, *list, asking))
             return;
-        TClientDataSet* dados = &host->parameterValues();
-        dados->Close();
-        if (!names.isEmpty())
-            dados->LoadFromFile(folder.values());
-        for (const QString& name : names) {
-            TField* field = dados->FindField(name);
+        TClientDataSet& dados = host->parameterValues();
+        for (const QString& name : asking.names()) {
+            TField* field = dados.FindField(name);
             if (!field || field->IsNull()) {
-                dados->Close();
+                dados.Close();
                 ShowMessage(languageText("FrmListaRel", "MsgFaltamValores", "Você não informou todos os Parametros"));
                 return;
             }
             values << field->AsString();
         }
-        dados->Close();
+        dados.Close();
     }
 
     const QString listed = FileListBox1->Items()->Strings(FileListBox1->ItemIndex());

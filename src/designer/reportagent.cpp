@@ -8,7 +8,7 @@
 #include "designer/formforma.h"
 #include "designer/formprojeto.h"
 #include "document/reportfile.h"
-#include "designer/runsteps.h"
+#include "document/runsteps.h"
 #include "document/programfiles.h"
 #include "designer/runlimit.h"
 #include "designer/schedulesettings.h"

@@ -10,7 +10,7 @@
 #include "designer/editorseams.h"
 #include "designer/formforma.h"
 #include "designer/palette.h"
-#include "designer/runsteps.h"
+#include "document/runsteps.h"
 #include "document/reportparameters.h"
 #include "designer/product.h"
 #include "document/programfiles.h"
@@ -34,8 +34,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString kTituloPadrao = QStringLiteral("NovoRelatorio Tessary Report");
-
 QList<TListBox*> parameterLists(TComponent* form)
 {
     QList<TListBox*> lists;
@@ -67,7 +65,7 @@ QString TFormProjeto::preparedReportFile()
     return PastaTrabalho() + QStringLiteral("tessary.rpf");
 }
 
-void TFormProjeto::showWorkingForm(TFormForma& form)
+void TFormProjeto::showWorkingForm(TReportForm& form)
 {
     // A window inside the main window cannot be modal: the form leaves it while it works and
     // comes back afterwards, without its show and close events, which belong to the start
@@ -80,7 +78,7 @@ void TFormProjeto::showWorkingForm(TFormForma& form)
     form.Hide();
     form.SetFormStyle(TForm::fsNormal);
     struct Restore {
-        TFormForma& form;
+        TReportForm& form;
         TMethod onShow, onClose;
         TForm::TFormStyle style;
         ~Restore()
@@ -92,6 +90,29 @@ void TFormProjeto::showWorkingForm(TFormForma& form)
         }
     } restore{form, onShow, onClose, style};
     form.ShowModal();
+}
+
+void TFormProjeto::showPages(TRLReport& report)
+{
+    if (m_session->printsNextRun()) {
+        report.Print();
+        return;
+    }
+    report.PreviewModal();
+    report.SaveToFile(preparedReportFile());
+}
+
+TDataSource* TFormProjeto::askValues(TReportForm& form, const TListBox& list, const QStringList& names)
+{
+    // The values dialog reads the definitions from a file of the run's folder and writes the
+    // values beside them.
+    writeParameterDefinitions(list, m_runFolder->definitions());
+    if (!AceitaParametros(m_runFolder->path(), form.Caption(), names))
+        return nullptr;
+    dados->Close();
+    if (QFileInfo::exists(m_runFolder->values()))
+        dados->LoadFromFile(m_runFolder->values());
+    return DsDados;
 }
 
 void TFormProjeto::createRunData()
@@ -106,8 +127,6 @@ void TFormProjeto::createRunData()
     connect(hub->action(DesignerCommand::Run), &QAction::triggered, this, [this] { BFormaExecutaClick(this); });
     connect(hub->action(DesignerCommand::OpenFromRepository), &QAction::triggered, this, [this] { AbreDoBanco(); });
     connect(&m_session->run(), &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
-    DsParam = new TClientDataSet(this);
-    DsParam->SetName(QStringLiteral("DsParam"));
     dados = new TClientDataSet(this);
     dados->SetName(QStringLiteral("dados"));
     DsDados = new TDataSource(this);
@@ -166,13 +185,12 @@ void TFormProjeto::executaRelatorio()
 
     showReportParts(form, false);
     DesignerHub* hub = designerHub();
-    for (TRLReport* report : RunSteps::componentsOf<TRLReport>(form)) {
-        if (report->Title().isEmpty())
-            report->SetTitle(kTituloPadrao);
-        if (hub->surface())
+    ReportRun run(m_session->run());
+    run.start(form);
+    if (hub->surface()) {
+        for (TRLReport* report : RunSteps::reports(form))
             hub->surface()->SetBaseControl(report->Parent());
     }
-    m_session->run().start(form);
     hub->closePropertyEditor();
     MostraIcones(false);
     hub->setEditMode(false);
@@ -191,60 +209,22 @@ void TFormProjeto::executaRelatorio()
     if (!m_runFolder->isValid())
         throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(m_runFolder->errorString()));
 
-    TListBox* parametros = ListaParametros(form);
-    if (parametros) {
-        // A report whose list is empty has no parameters. The values dialog reads the
-        // definitions from a file.
-        loadParameterDefinitions(*parametros, *DsParam);
-        const QStringList names = parameterNames(*DsParam);
-        writeParameterDefinitions(*parametros, m_runFolder->definitions());
-        if (!AceitaParametros(m_runFolder->path(), form->Caption(), names)) {
-            form->ParametrosCancelados = true;
-            BFormaParaClick(this);
-            return;
-        }
-    }
-
-    const QString masterName = RunSteps::masterDataSetName(form);
-    if (parametros) {
-        dados->Close();
-        if (QFileInfo::exists(m_runFolder->values()))
-            dados->LoadFromFile(m_runFolder->values());
-        m_session->run().bindMasterQuery(form, masterName, DsDados);
-    }
     m_session->setRunReport(PrimeiroRelatorio(form));
-    auto* first = qobject_cast<TRLReport*>(m_session->runReport());
-
-    bool opened = false;
-    {
-        TDataSet* streamed =
-            first && first->ForcePrepare() && first->DataSource() ? first->DataSource()->DataSet() : nullptr;
-        RunSteps::KeepClosed keepClosed(streamed);
-        opened = form->AbreDados();
-    }
-    // A dataset that did not open or a script that failed was reported; the run stays where the
-    // stop ends it.
-    if (!opened || !RunSteps::startScripts(form, first == nullptr))
+    // A dataset that did not open or a script that failed was reported, and a working form runs
+    // on: the run stays where the stop ends it.
+    switch (run.execute(*form, *this)) {
+    case ReportRun::Outcome::Cancelled:
+        form->ParametrosCancelados = true;
+        BFormaParaClick(this);
         return;
-    if (!first)
-        return; // a working form: it runs until the stop
-
-    bool prepared = false;
-    for (TRLReport* report : RunSteps::componentsOf<TRLReport>(form)) {
-        if (!report->ForcePrepare()) {
-            showWorkingForm(*form);
-        } else if (!prepared) {
-            prepared = true;
-            if (!m_session->printsNextRun()) {
-                first->PreviewModal();
-                first->SaveToFile(preparedReportFile());
-            } else {
-                first->Print();
-            }
-        }
-        if (!m_session->form())
-            return;
+    case ReportRun::Outcome::Failed:
+    case ReportRun::Outcome::Working:
+        return;
+    case ReportRun::Outcome::Done:
+        break;
     }
+    if (!m_session->form())
+        return;
     m_session->setPrintsNextRun(false);
     BFormaParaClick(this);
 }

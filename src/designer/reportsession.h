@@ -2,7 +2,7 @@
 
 #include "designer/formforma.h"
 #include "document/reportdocument.h"
-#include "designer/runcontroller.h"
+#include "document/runcontroller.h"
 
 #include <QList>
 #include <QObject>

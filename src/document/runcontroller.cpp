@@ -1,4 +1,4 @@
-#include "designer/runcontroller.h"
+#include "document/runcontroller.h"
 
 #include "platform/db/datasource.h"
 #include "platform/db/zabstractrodataset.h"

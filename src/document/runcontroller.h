@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/runsteps.h"
+#include "document/runsteps.h"
 
 #include <QList>
 #include <QObject>

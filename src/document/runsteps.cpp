@@ -1,4 +1,4 @@
-#include "designer/runsteps.h"
+#include "document/runsteps.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
