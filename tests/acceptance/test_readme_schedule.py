@@ -1,9 +1,13 @@
-"""Scheduling as the README tells it, with real input under a private systemd user manager: the
-program folder as the README's first command leaves it (the designer, the agent and the viewer
-built side by side, the demo's settings beside them), the README's own lines that turn scheduling
-on, and the wizard given a time typed to the second. The task fires, its prepared report is listed
-by "&Gerados" and shown by the preview and by `tessary-preview`, and Arquivo > Sair ends the
-program. Without a user manager the wizard says so and makes no task."""
+"""Scheduling as the README tells it, with real input under a private systemd user manager: a
+fresh clone of the repository, the README's first command run in it (the designer, the agent and
+the viewer built side by side, the demo's settings put beside them), the README's own lines that
+turn scheduling on added to the file it names, and the wizard given a time typed to the second. The
+task fires, its prepared report is listed by "&Gerados" and shown by the preview and by
+`tessary-preview`, and Arquivo > Sair ends the program. Without a user manager the wizard says so
+and makes no task.
+
+The clone's build folder starts as the suite's own build laid in (its libraries and objects, not its
+programs), so the first command links the programs it builds and compiles nothing a second time."""
 
 import datetime
 import os
@@ -23,15 +27,122 @@ from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, systemctl, te
 # "Diário"), and the once panel's time box ("&Iniciar em:"), at its hours.
 ONCE = (DAILY[0], DAILY[1] + 3 * 26)
 ONCE_HOURS = (156, 30)
-README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+README = os.path.join(SOURCE, "README.md")
+# The programs the README's first command builds, and the files it puts beside them.
+PROGRAMS = ("tessary", "TessaryReportAgente", "tessary-preview")
+SETTINGS = ("tessary.ini", "tessary.dat", "tessary.cds", "parametros.cds")
+
+
+def readme_text():
+    with open(README, encoding="utf-8") as f:
+        return f.read()
+
+
+def readme_first_command():
+    """The README's first command: the first line of its first shell block, without its comment."""
+    block = re.search(r"```sh\n(.*?)```", readme_text(), re.S).group(1)
+    return block.splitlines()[0].split("#", 1)[0].strip()
 
 
 def readme_scheduling_lines():
     """The lines of the README's ini block under "Scheduled reports"."""
-    with open(README, encoding="utf-8") as f:
-        text = f.read()
-    section = text.split("## Scheduled reports", 1)[1]
+    section = readme_text().split("## Scheduled reports", 1)[1]
     return re.search(r"```ini\n(.*?)```", section, re.S).group(1)
+
+
+def readme_settings_file():
+    """The settings file the README's "Scheduled reports" names, relative to the repository."""
+    section = readme_text().split("## Scheduled reports", 1)[1]
+    return re.search(r"`([^`\s]*tessary\.ini)`", section).group(1)
+
+
+def lay_in_the_suites_build(suite, build):
+    """The suite's build tree as the clone's build folder: links to its folders and files (one
+    configuring, its libraries and objects, which are up to date), copies of what a build there
+    changes (ninja's records, the demo, whose settings name the demo's folder) and a program
+    folder of its own without the programs and the files the README's first command makes."""
+    os.makedirs(build)
+    for name in os.listdir(suite):
+        source, target = os.path.join(suite, name), os.path.join(build, name)
+        if name in (".ninja_log", ".ninja_deps"):
+            shutil.copy2(source, target)
+        elif name == "demo":
+            shutil.copytree(source, target, symlinks=True)
+            reports = os.path.join(target, "relatorios")
+            shutil.rmtree(reports)
+            os.makedirs(reports)
+            ini = os.path.join(target, "tessary.ini")
+            with open(ini, encoding="utf-8") as f:
+                text = f.read().replace(source, target)
+            with open(ini, "w", encoding="utf-8") as f:
+                f.write(text)
+            shutil.copystat(os.path.join(source, "tessary.ini"), ini)
+        elif name == "src":
+            os.makedirs(target)
+            for part in os.listdir(source):
+                if part == "app":
+                    app_dir = os.path.join(target, part)
+                    os.makedirs(app_dir)
+                    for entry in os.listdir(os.path.join(source, part)):
+                        if entry not in PROGRAMS + SETTINGS:
+                            os.symlink(os.path.join(source, part, entry), os.path.join(app_dir, entry))
+                else:
+                    os.symlink(os.path.join(source, part), os.path.join(target, part))
+        else:
+            os.symlink(source, target)
+
+
+def git_files(folder, *options):
+    out = subprocess.run(["git", "-C", folder, "ls-files", "-z", *options], capture_output=True, check=True).stdout
+    return [name for name in out.decode().split("\0") if name]
+
+
+def the_sources_the_suite_built(clone):
+    """Makes the clone's files the suite's own: a developer's changes not yet committed and new
+    files come along (CI's sources are a clean clone already), and every file takes the time of the
+    one the suite built from. The build folder's objects name their sources relative to it, so they
+    are up to date for the clone's sources as they are for the suite's."""
+    for name in git_files(SOURCE, "--modified", "--others", "--exclude-standard"):
+        source, target = os.path.join(SOURCE, name), os.path.join(clone, name)
+        if os.path.lexists(source):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copy2(source, target, follow_symlinks=False)
+        elif os.path.lexists(target):
+            os.remove(target)
+    for name in set(git_files(clone)) | set(git_files(SOURCE, "--others", "--exclude-standard")):
+        source, target = os.path.join(SOURCE, name), os.path.join(clone, name)
+        if os.path.lexists(source) and os.path.lexists(target):
+            times = os.lstat(source)
+            os.utime(target, ns=(times.st_atime_ns, times.st_mtime_ns), follow_symlinks=False)
+
+
+def fresh_clone_with_the_suites_build(s):
+    """A fresh clone of the repository in the case's folder, with the sources the suite built, its
+    build folder laid in from the suite's build. Answers the clone's folder."""
+    if subprocess.run(["git", "-C", SOURCE, "rev-parse", "--git-dir"], capture_output=True).returncode:
+        raise CaseSkipped("the sources are not a git repository to clone")
+    clone = os.path.join(s.workdir, "tessary")
+    subprocess.run(["git", "clone", "--quiet", SOURCE, clone], check=True)
+    the_sources_the_suite_built(clone)
+    lay_in_the_suites_build(s.app.build_dir, os.path.join(clone, "build"))
+    return clone
+
+
+def start_readme_first_command(s, clone, runtime):
+    """Runs the README's first command in the clone, as a user at a desktop would: its designer
+    becomes the case's program."""
+    app = s.app
+    app._log = open(os.path.join(s.workdir, "tessary.log"), "a")
+    env = s.desktop.env(QT_QPA_PLATFORM="xcb", HOME=app.home,
+                        XDG_CONFIG_HOME=os.path.join(app.home, ".config"),
+                        XDG_DATA_HOME=os.path.join(app.home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(app.home, ".cache"),
+                        XDG_RUNTIME_DIR=runtime, TESSARY_JOBS="2")
+    app.main_wid = None
+    app.proc = subprocess.Popen(["bash", "-c", readme_first_command()], cwd=clone, env=env,
+                                stdin=subprocess.DEVNULL, stdout=app._log, stderr=subprocess.STDOUT)
+    app.wait_window(LOGIN, timeout=600)
 
 
 def lay_out_as_run_sh(app):
@@ -53,16 +164,26 @@ def lay_out_as_run_sh(app):
                  os.path.join(app.reports_dir, "Clientes.qvx"))
 
 
-def login_and_schedule(s):
-    """The start the README gives (the login form, Enter), then "&Agendar" on the browser's one
-    report; answers the wizard's window id."""
+def login(s):
+    """The README's login: the form filled in by the demo's settings, Enter."""
     app, desktop = s.app, s.desktop
-    app.start(arguments=[], wait_for=LOGIN)
     app.activate(LOGIN)
     desktop.key("Return")
     desktop.wait_window_gone(LOGIN)
     main = app.main_wid = app.wait_window(MAIN)
     desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
+    return main
+
+
+def login_and_schedule(s, start=None):
+    """The start the README gives (the login form, Enter), then "&Agendar" on the browser's one
+    report; answers the wizard's window id."""
+    app, desktop = s.app, s.desktop
+    if start:
+        start()
+    else:
+        app.start(arguments=[], wait_for=LOGIN)
+    main = login(s)
     x, y, _, _ = desktop.geometry(main)
     desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
     desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
@@ -72,18 +193,36 @@ def login_and_schedule(s):
 
 def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
     app, desktop = s.app, s.desktop
-    lay_out_as_run_sh(app)
+    clone = fresh_clone_with_the_suites_build(s)
     runtime = tempfile.mkdtemp(prefix="tessary-run-")
     app._runtime_dir = lambda: runtime
     manager, why = usermanager.start(s.workdir, app.home, runtime)
     try:
         if manager is None:
             raise CaseSkipped(why)
+        # The README's first command: it builds the programs and starts the designer, whose login
+        # opens on the demo; Arquivo > Sair ends it.
+        start = lambda: start_readme_first_command(s, clone, runtime)  # noqa: E731
+        start()
+        app.program_dir = os.path.join(clone, "build", "src", "app")
+        for name in PROGRAMS + SETTINGS:
+            s.check(os.path.isfile(os.path.join(app.program_dir, name)), "the first command made " + name)
+        login(s)
+        app.menu("a", "s")
+        s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+
+        # The README's lines for scheduling, in the file it names; a report in the demo's folder.
+        with open(os.path.join(clone, readme_settings_file()), "a", encoding="utf-8") as f:
+            f.write("\n" + readme_scheduling_lines())
+        app.reports_dir = os.path.join(clone, "build", "demo", "relatorios")
+        shutil.copy2(os.path.join(app.program_dir, "Modelos", "Relatorio Com query.rqz"),
+                     os.path.join(app.reports_dir, "Clientes.qvx"))
+
         # A time to the second, some way ahead: what is typed is what runs.
         at = datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=40)
         if at.date() != datetime.date.today():
             raise CaseSkipped("too close to midnight for a run today")
-        wizard = login_and_schedule(s)
+        wizard = login_and_schedule(s, start)
         wx, wy, _, _ = desktop.geometry(wizard)
 
         def click_in(point):
