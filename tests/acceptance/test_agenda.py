@@ -9,7 +9,8 @@ import time
 
 from desktop import CaseFailure
 from tessary import _is_highlight
-from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, scheduler_setup, systemctl, tessary_units
+from test_scheduling import (AGENDA, DAILY, NEXT, link_the_agent, open_the_wizard, scheduler_setup,
+                             start_on_the_browser, systemctl, tessary_units)
 
 # The question box has the application's title (the main window's own changes once a report was
 # scheduled).
@@ -48,21 +49,13 @@ def stored_task(units):
 def test_a_task_is_made_listed_edited_and_deleted_in_the_scheduler_window(s):
     app, desktop = s.app, s.desktop
     with scheduler_setup(s) as (runtime, _):
-        os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
-                os.path.join(app.program_dir, "TessaryReportAgente"))
+        link_the_agent(app)
         units = os.path.join(app.home, ".config", "systemd", "user")
-        app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
-        main = app.main_wid = app.wait_window(MAIN)
-        desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
+        start_on_the_browser(s)
 
         def schedule():
             """"&Agendar" on the browser's first file; answers the wizard's client origin."""
-            app.activate()
-            x, y, _, _ = desktop.geometry(main)
-            desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
-            desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
-            desktop.key("a")
-            return desktop.geometry(app.activate(AGENDA))[:2]
+            return desktop.geometry(open_the_wizard(s))[:2]
 
         def click_in(origin, point):
             desktop.click(origin[0] + point[0], origin[1] + point[1])
@@ -176,17 +169,10 @@ def test_the_scheduler_windows_right_click_menus(s):
     "Executar", "Excluir")."""
     app, desktop = s.app, s.desktop
     with scheduler_setup(s) as (runtime, generated):
-        os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
-                os.path.join(app.program_dir, "TessaryReportAgente"))
+        link_the_agent(app)
         units = os.path.join(app.home, ".config", "systemd", "user")
-        app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
-        main = app.main_wid = app.wait_window(MAIN)
-        desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
-        x, y, _, _ = desktop.geometry(main)
-        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
-        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
-        desktop.key("a")  # "&Agendar"
-        wizard = desktop.geometry(app.activate(AGENDA))[:2]
+        start_on_the_browser(s)
+        wizard = desktop.geometry(open_the_wizard(s))[:2]
 
         def click_next():
             desktop.click(wizard[0] + NEXT[0], wizard[1] + NEXT[1])

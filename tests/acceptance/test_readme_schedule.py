@@ -21,7 +21,9 @@ import usermanager
 from servers import CaseSkipped
 from test_agenda import stored_task
 from test_readme_start import LOGIN, _readme_settings
-from test_scheduling import AGENDA, DAILY, FIRST_FILE, MAIN, NEXT, systemctl, tessary_units
+from test_generated import close_viewer, preview_from_gerados, viewer_on
+from test_scheduling import (AGENDA, DAILY, MAIN, NEXT, open_the_wizard, right_click_first_file, systemctl,
+                             tessary_units, wait_maximised)
 
 # In the wizard's client area: the "Uma vez somente" radio button (the fourth kind, below
 # "Diário"), and the once panel's time box ("&Iniciar em:"), at its hours.
@@ -170,25 +172,19 @@ def login(s):
     app.activate(LOGIN)
     desktop.key("Return")
     desktop.wait_window_gone(LOGIN)
-    main = app.main_wid = app.wait_window(MAIN)
-    desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
-    return main
+    app.main_wid = app.wait_window(MAIN)
+    return wait_maximised(s, app.main_wid)
 
 
 def login_and_schedule(s, start=None):
     """The start the README gives (the login form, Enter), then "&Agendar" on the browser's one
     report; answers the wizard's window id."""
-    app, desktop = s.app, s.desktop
     if start:
         start()
     else:
-        app.start(arguments=[], wait_for=LOGIN)
-    main = login(s)
-    x, y, _, _ = desktop.geometry(main)
-    desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
-    desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
-    desktop.key("a")  # "&Agendar"
-    return app.activate(AGENDA)
+        s.app.start(arguments=[], wait_for=LOGIN)
+    login(s)
+    return open_the_wizard(s)
 
 
 def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
@@ -272,40 +268,12 @@ def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
         s.check(rpf.startswith("Clientes#"), "the report is named after its report: " + rpf)
 
         # "&Gerados" lists it; a double click previews it.
-        app.activate()
-        x, y, _, _ = desktop.geometry(app.main_wid)
-        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
-        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
-        desktop.key("g")
-        listing = app.activate(r"^Relatórios Gerados")
-        lx, ly, lw, _ = desktop.geometry(listing)
-        desktop.click(lx + lw // 3, ly + 6, repeat=2)
-        preview = desktop.wait_window(r"^Previsão de Relatório Gerado # ")
-        desktop.screenshot("preview")
-        desktop.xdo("windowactivate", "--sync", preview, check=False)
-        desktop.key("Escape")
-        desktop.wait_window_gone(r"^Previsão de Relatório Gerado")
-        app.activate(r"^Relatórios Gerados")
-        desktop.key("alt+f")
-        desktop.wait_window_gone(r"^Relatórios Gerados")
+        preview_from_gerados(s, lambda: right_click_first_file(s, "g"))
 
         # The viewer beside the program shows it too, and ends with its window.
-        viewer_log = open(os.path.join(s.workdir, "tessary-preview.log"), "w")
-        viewer = subprocess.Popen([os.path.join(app.program_dir, "tessary-preview"), os.path.join(generated, rpf)],
-                                  env=desktop.env(QT_QPA_PLATFORM="xcb", HOME=app.home),
-                                  stdout=viewer_log, stderr=subprocess.STDOUT)
-        try:
-            wid = desktop.wait_window("^" + re.escape(rpf) + " - Tessary Report Tool")
-            desktop.xdo("windowactivate", "--sync", wid, check=False)
+        with viewer_on(s, os.path.join(generated, rpf)) as (viewer, wid):
             desktop.screenshot("viewer")
-            desktop.key("Escape")
-            desktop.wait_for(lambda: viewer.poll() is not None, "the viewer to end")
-            s.check_equal(viewer.returncode, 0, "the viewer's exit status")
-        finally:
-            if viewer.poll() is None:
-                viewer.kill()
-                viewer.wait()
-            viewer_log.close()
+            close_viewer(s, viewer, wid)
 
         app.menu("a", "s")
         s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")

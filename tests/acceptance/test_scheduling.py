@@ -28,6 +28,41 @@ def systemctl(app, runtime, *arguments):
                           text=True).stdout
 
 
+def wait_maximised(s, main):
+    s.desktop.wait_for(lambda: s.desktop.geometry(main)[2] > 1000, "the main window maximised")
+    return main
+
+
+def start_on_the_browser(s):
+    """The start with only the database: no login, no new report; the browser lists the reports
+    folder. Answers the main window."""
+    app = s.app
+    app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
+    app.main_wid = app.wait_window(MAIN)
+    return wait_maximised(s, app.main_wid)
+
+
+def right_click_first_file(s, key):
+    """The browser's right-click menu on its first file, and the menu entry of `key`."""
+    app, desktop = s.app, s.desktop
+    app.activate()
+    x, y, _, _ = desktop.geometry(app.main_wid)
+    desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
+    desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
+    desktop.key(key)
+
+
+def open_the_wizard(s):
+    """"&Agendar" on the browser's first file; answers the wizard's window."""
+    right_click_first_file(s, "a")
+    return s.app.activate(AGENDA)
+
+
+def link_the_agent(app):
+    os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
+            os.path.join(app.program_dir, "TessaryReportAgente"))
+
+
 def tessary_units(folder):
     return sorted(n for n in os.listdir(folder) if n.startswith("tessary-")) if os.path.isdir(folder) else []
 
@@ -63,16 +98,8 @@ def scheduler_setup(s):
 def test_schedule_from_the_browser(s):
     app, desktop = s.app, s.desktop
     with scheduler_setup(s) as (runtime, generated):
-        # Only a first argument: no login, no new report; the browser lists the reports folder.
-        app.start(arguments=[os.path.join(app.demo_dir, "tessary-demo.db")], wait_for=MAIN)
-        main = app.main_wid = app.wait_window(MAIN)
-        desktop.wait_for(lambda: desktop.geometry(main)[2] > 1000, "the main window maximised")
-        x, y, _, _ = desktop.geometry(main)
-        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1])
-        desktop.click(x + FIRST_FILE[0], y + FIRST_FILE[1], button=3)
-        desktop.key("a")  # "&Agendar"
-
-        wizard = app.activate(AGENDA)
+        start_on_the_browser(s)
+        wizard = open_the_wizard(s)
         wx, wy, _, _ = desktop.geometry(wizard)
 
         def click_next():
@@ -100,8 +127,7 @@ def test_schedule_from_the_browser(s):
 
         # With the agent beside the program, the same "&Finalizar" stores the task, and the
         # scheduler window lists it.
-        os.link(os.path.join(app.build_dir, "src", "app", "TessaryReportAgente"),
-                os.path.join(app.program_dir, "TessaryReportAgente"))
+        link_the_agent(app)
         app.activate(AGENDA)
         click_next()  # "&Finalizar"
         desktop.wait_for(lambda: len(tessary_units(units)) == 2, "the task's units in " + units)
