@@ -58,17 +58,23 @@ def preview_from_gerados(s, open_gerados):
     desktop.wait_window_gone(r"^Relatórios Gerados")
 
 
-def _agent_file(s):
-    """Lays out the agent and the viewer beside the program, a report in the reports folder and
-    the settings the login form keeps, runs the agent as a task would, and returns its file."""
-    app = s.app
+def link_beside_the_program(app, names=("TessaryReportAgente", "tessary-preview")):
+    """The agent and the viewer as the build made them, beside the case's program."""
     app_dir = os.path.join(app.build_dir, "src", "app")
-    for name in ("TessaryReportAgente", "tessary-preview"):
+    for name in names:
         target = os.path.join(app.program_dir, name)
         try:
             os.link(os.path.join(app_dir, name), target)
         except OSError:
             shutil.copy2(os.path.join(app_dir, name), target)
+
+
+def _agent_file(s):
+    """Lays out the agent and the viewer beside the program, a report in the reports folder and
+    the settings the login form keeps, runs the agent as a task would, and returns its file."""
+    app = s.app
+    app_dir = os.path.join(app.build_dir, "src", "app")
+    link_beside_the_program(app)
     os.makedirs(app.reports_dir, exist_ok=True)
     shutil.copy2(os.path.join(app_dir, "Modelos", "Relatorio Com query.rqz"),
                  os.path.join(app.reports_dir, "Clientes.qvx"))

@@ -17,13 +17,12 @@ import subprocess
 import tempfile
 import time
 
-import usermanager
 from servers import CaseSkipped
 from test_agenda import stored_task
 from test_readme_start import LOGIN, _readme_settings
-from test_generated import close_viewer, preview_from_gerados, viewer_on
-from test_scheduling import (AGENDA, DAILY, MAIN, NEXT, open_the_wizard, right_click_first_file, systemctl,
-                             tessary_units, wait_maximised)
+from test_generated import close_viewer, link_beside_the_program, preview_from_gerados, viewer_on
+from test_scheduling import (AGENDA, DAILY, MAIN, NEXT, open_the_wizard, private_user_manager,
+                             right_click_first_file, systemctl, tessary_units, wait_maximised)
 
 # In the wizard's client area: the "Uma vez somente" radio button (the fourth kind, below
 # "Diário"), and the once panel's time box ("&Iniciar em:"), at its hours.
@@ -151,12 +150,7 @@ def lay_out_as_run_sh(app):
     """The program folder as scripts/run.sh leaves build/src/app: the three programs it builds side
     by side and the demo's settings beside them; then the README's lines for scheduling added."""
     app_dir = os.path.join(app.build_dir, "src", "app")
-    for name in ("TessaryReportAgente", "tessary-preview"):
-        target = os.path.join(app.program_dir, name)
-        try:
-            os.link(os.path.join(app_dir, name), target)
-        except OSError:
-            shutil.copy2(os.path.join(app_dir, name), target)
+    link_beside_the_program(app)
     _readme_settings(app)
     with open(os.path.join(app.program_dir, "tessary.ini"), "a", encoding="utf-8") as f:
         f.write("\n" + readme_scheduling_lines())
@@ -190,12 +184,7 @@ def login_and_schedule(s, start=None):
 def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
     app, desktop = s.app, s.desktop
     clone = fresh_clone_with_the_suites_build(s)
-    runtime = tempfile.mkdtemp(prefix="tessary-run-")
-    app._runtime_dir = lambda: runtime
-    manager, why = usermanager.start(s.workdir, app.home, runtime)
-    try:
-        if manager is None:
-            raise CaseSkipped(why)
+    with private_user_manager(s) as runtime:
         # The README's first command: it builds the programs and starts the designer, whose login
         # opens on the demo; Arquivo > Sair ends it.
         start = lambda: start_readme_first_command(s, clone, runtime)  # noqa: E731
@@ -277,9 +266,6 @@ def test_readme_scheduling_runs_a_report_that_gerados_and_the_viewer_show(s):
 
         app.menu("a", "s")
         s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
-    finally:
-        usermanager.stop(manager)
-        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def test_without_a_user_manager_the_wizard_says_so_and_makes_no_task(s):

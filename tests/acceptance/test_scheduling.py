@@ -68,11 +68,9 @@ def tessary_units(folder):
 
 
 @contextlib.contextmanager
-def scheduler_setup(s):
-    """A private systemd user manager for the case, and the program set to schedule: the scheduler
-    switched on, the default model as "Clientes.qvx" in the reports folder, generated lists going
-    to the case's "gerados". Yields the runtime folder (the manager's, for systemctl) and that
-    folder; where no user manager can start, the case is skipped."""
+def private_user_manager(s):
+    """A private systemd user manager for the case; yields its runtime folder, also the program's.
+    Where none can start, the case is skipped."""
     app = s.app
     # The manager's socket lives in the runtime folder, whose path must fit a socket address
     # (108 bytes): a short one of the case's own, given to the program too.
@@ -82,6 +80,20 @@ def scheduler_setup(s):
     try:
         if manager is None:
             raise CaseSkipped(why)
+        yield runtime
+    finally:
+        usermanager.stop(manager)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def scheduler_setup(s):
+    """A private systemd user manager for the case, and the program set to schedule: the scheduler
+    switched on, the default model as "Clientes.qvx" in the reports folder, generated lists going
+    to the case's "gerados". Yields the runtime folder (the manager's, for systemctl) and that
+    folder; where no user manager can start, the case is skipped."""
+    app = s.app
+    with private_user_manager(s) as runtime:
         app_dir = os.path.join(app.build_dir, "src", "app")
         shutil.copy2(os.path.join(app_dir, "Modelos", "Relatorio Com query.rqz"),
                      os.path.join(app.reports_dir, "Clientes.qvx"))
@@ -90,9 +102,6 @@ def scheduler_setup(s):
             f.write("[AGENDADOR]\nATIVO=SIM\n[GERAR]\nEXECUTA=%s\nCAMINHO=%s\n[BANCO]\nRELATORIOS=%s\n"
                     % (app.program_dir, generated, app.reports_dir))
         yield runtime, generated
-    finally:
-        usermanager.stop(manager)
-        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def test_schedule_from_the_browser(s):

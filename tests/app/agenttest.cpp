@@ -281,6 +281,25 @@ protected:
         return texts;
     }
 
+    // The table on a database server, through a connection of its own.
+    void createClientesOn(const TestServer& server, const QString& table)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("agent-setup"));
+            db.setHostName(server.host);
+            db.setPort(server.port);
+            db.setDatabaseName(server.database);
+            db.setUserName(server.user);
+            db.setPassword(server.password);
+            if (db.open())
+                createClientes(db, table);
+            else
+                ADD_FAILURE() << db.lastError().text().toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    }
+
     void createClientes(QSqlDatabase& db, const QString& table)
     {
         QSqlQuery q(db);
@@ -398,18 +417,7 @@ TEST_F(Agent, ValuesReachTheirParametersBoundOnPostgres)
     if (!pg.available())
         GTEST_SKIP() << pg.missing.toStdString();
     const QString table = QStringLiteral("agente_clientes");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("agent-setup"));
-        db.setHostName(pg.host);
-        db.setPort(pg.port);
-        db.setDatabaseName(pg.database);
-        db.setUserName(pg.user);
-        db.setPassword(pg.password);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        createClientes(db, table);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    ASSERT_NO_FATAL_FAILURE(createClientesOn(pg, table));
     usePostgres(pg, pg.port);
     checkValuesAreBound(table);
 }
@@ -583,18 +591,7 @@ TEST_F(Agent, AgentsStartedAtOnceEachKeepTheirOwnReportOnPostgres)
     const TestServer pg = TestServer::postgres();
     if (!pg.available())
         GTEST_SKIP() << pg.missing.toStdString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("agent-setup"));
-        db.setHostName(pg.host);
-        db.setPort(pg.port);
-        db.setDatabaseName(pg.database);
-        db.setUserName(pg.user);
-        db.setPassword(pg.password);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        createClientes(db, QStringLiteral("agente_corrida"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agent-setup"));
+    ASSERT_NO_FATAL_FAILURE(createClientesOn(pg, QStringLiteral("agente_corrida")));
     usePostgres(pg, pg.port);
     writeReport(QStringLiteral("Lista.qvx"), QStringLiteral("SELECT NOME FROM agente_corrida ORDER BY NOME"), {});
     checkEachRunKeepsItsFile(20);
