@@ -116,6 +116,21 @@ protected:
         return {};
     }
 
+    // Logon tasks of these names made through the wizard, and the scheduler window listing them.
+    TMainFormAgenda& logonTasksListed(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            schedule(QString::fromLatin1(name), [](TNewTaskWizard& w) {
+                toTaskName(w, w.rbLogon);
+                next(w);
+                next(w);
+            });
+        }
+        TMainFormAgenda& window = *MainFormAgenda();
+        window.acRefreshExecute(nullptr);
+        return window;
+    }
+
     // Schedules a report as the browser does, with the wizard driven by `how`.
     void schedule(const QString& name, std::function<void(TNewTaskWizard&)> how)
     {
@@ -289,15 +304,7 @@ TEST_F(Scheduler, ANameInUseIsReplacedOnlyWhenTheUserSaysSo)
 
 TEST_F(Scheduler, TheWindowRunsDeletesAndShowsTheSelectedTasks)
 {
-    for (const char* name : {"A", "B", "C"}) {
-        schedule(QString::fromLatin1(name), [](TNewTaskWizard& w) {
-            toTaskName(w, w.rbLogon);
-            next(w);
-            next(w);
-        });
-    }
-    TMainFormAgenda& window = *MainFormAgenda();
-    window.acRefreshExecute(nullptr);
+    TMainFormAgenda& window = logonTasksListed({"A", "B", "C"});
     ASSERT_EQ(window.ListView->Count(), 3);
     window.ListView->SetSelected(0, true);
     window.ListView->SetSelected(2, true);
@@ -381,15 +388,7 @@ TEST_F(Scheduler, TheSettingsLeftEmptyGetSoundDefaultsOrAreAskedFor)
 // elsewhere, the view styles and "Atualizar".
 TEST_F(Scheduler, TheRightClickMenusActOnTheTasksAndTheView)
 {
-    for (const char* name : {"A", "B"}) {
-        schedule(QString::fromLatin1(name), [](TNewTaskWizard& w) {
-            toTaskName(w, w.rbLogon);
-            next(w);
-            next(w);
-        });
-    }
-    TMainFormAgenda& window = *MainFormAgenda();
-    window.acRefreshExecute(nullptr);
+    TMainFormAgenda& window = logonTasksListed({"A", "B"});
     TPopupMenu* shown = nullptr;
     services->popupMenu = [&](TPopupMenu* menu, const QPoint&) { shown = menu; };
     const auto captions = [](TPopupMenu* menu) {
