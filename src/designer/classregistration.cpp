@@ -65,6 +65,7 @@
 #include "platform/report/rlmemo.h"
 #include "platform/report/rlpanel.h"
 #include "platform/report/rlpdffilter.h"
+#include "platform/report/rlpreview.h"
 #include "platform/report/rlreport.h"
 #include "platform/report/rlrichfilter.h"
 #include "platform/report/rlrichtext.h"
@@ -357,9 +358,10 @@ void registerPropertyEditorClasses()
 void registerProjectClasses()
 {
     registerAll(projectClassList());
-    // The palette places the texts component too; registered with the other search dialog
-    // classes so that a report holding one can be read back.
+    // The palette places the texts component and the preview area too; registered here so that
+    // a placement finds its class and a report holding one can be read back.
     RegisterClass(mo<TXurSearchDialogInternational>());
+    RegisterClass(mo<TRLPreview>());
     const QStringList libraries = projectLibraryList();
     // The chart theme is added between "DBChart" and "Chart", as the chart libraries expect it.
     const int themeAt = int(libraries.lastIndexOf(QStringLiteral("DBChart"))) + 1;

@@ -21,6 +21,8 @@ constexpr quint16 kKeyDelete = 0x2E;
 
 TFormForma::TFormForma(TComponent* AOwner) : TReportForm(AOwner)
 {
+    // A report page is taller than most windows: the form scrolls to every part of it.
+    enableScrolling();
     // Only the open report takes the changes the designer makes.
     connect(designerHub(), &DesignerHub::reportModified, this, [this] {
         if (FormForma() == this)

@@ -222,16 +222,18 @@ TComponent* ComponentPalette::CriaComponente(int x, int y, TControl* parent)
     TFormForma* form = reportForm();
     if (onlyCursorsDown() || !form)
         return nullptr;
-    TComponent* created = nullptr;
+    // One press of a palette button is one placement, made or failed: a placement that fails
+    // (a name already taken) does not leave the button down for every later click to fail again.
+    struct BackToCursor {
+        ComponentPalette* palette;
+        ~BackToCursor() { palette->resetToCursor(); }
+    } backToCursor{this};
     const int activeTab = m_shell.palettePages().ActivePageIndex();
     for (const Button& b : m_buttons) {
-        if (b.tab != activeTab || !b.button || !b.button->Down())
-            continue;
-        created = create(b, x, y, parent ? parent : form);
-        break;
+        if (b.tab == activeTab && b.button && b.button->Down())
+            return create(b, x, y, parent ? parent : form);
     }
-    resetToCursor();
-    return created;
+    return nullptr;
 }
 
 TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TControl* clicked)

@@ -10,7 +10,7 @@ import re
 import shutil
 import subprocess
 
-from desktop import CaseFailure, DEFAULT_TIMEOUT
+from desktop import CaseFailure, DEFAULT_TIMEOUT, SCREEN
 
 # The main window's title changes: one of the product's captions, or the open report's path when
 # the browser opened it; it is found once at start.
@@ -57,6 +57,8 @@ class Tessary:
         self.proc = None
         self.main_wid = None
         self._log = None
+        # The part of the report form scrolled out of view at the top left (see find_form_scroll).
+        self.form_scroll = (0, 0)
 
     # --- setting up -----------------------------------------------------------------------------
 
@@ -165,9 +167,36 @@ class Tessary:
         return x, y
 
     def form_point(self, x, y):
-        """The screen point of (x, y) in the report form's client coordinates (Left, Top)."""
+        """The screen point of (x, y) in the report form's client coordinates (Left, Top), as far
+        as the form is scrolled (form_scroll)."""
         ox, oy = self.main_origin()
-        return ox + FORM_CLIENT[0] + x, oy + FORM_CLIENT[1] + y
+        return (ox + FORM_CLIENT[0] + x - self.form_scroll[0],
+                oy + FORM_CLIENT[1] + y - self.form_scroll[1])
+
+    def scroll_form(self, notches, at=(1150, 400)):
+        """Turns the mouse wheel over the report form (at a form point nothing covers), down for
+        positive notches; form_scroll is then unknown until find_form_scroll measures it."""
+        self.desktop.move(*self.form_point(*at))
+        button = 5 if notches > 0 else 4
+        for _ in range(abs(notches)):
+            self.desktop.xdo("click", button)
+
+    def find_form_scroll(self, column, top, colour, what):
+        """Measures how far the form is scrolled down: the first row of the screen, in the form's
+        column `column`, that shows `colour` is the top of a control whose first row of that
+        colour lies at form y `top` when unscrolled. Sets and returns form_scroll."""
+        self.form_scroll = (0, 0)
+        x, _ = self.form_point(column, 0)
+        _, first = self.form_point(0, 0)
+        def look():
+            pixel = self.desktop.pixels("scrolled")
+            for y in range(first, SCREEN[1]):
+                if pixel(x, y) == colour:
+                    return y
+            return None
+        y = self.desktop.wait_for(look, "%s in view" % what, timeout=10)
+        self.form_scroll = (0, self.form_point(0, top)[1] - y)
+        return self.form_scroll
 
     def toolbar_button(self, name):
         ox, oy = self.main_origin()

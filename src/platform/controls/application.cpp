@@ -72,9 +72,32 @@ void TApplication::removeMessageHook(int id)
     m_hooks.removeIf([id](const auto& entry) { return entry.first == id; });
 }
 
+int TApplication::addModalHook(std::function<void()> hook)
+{
+    const int id = m_nextHookId++;
+    m_modalHooks.append({id, std::move(hook)});
+    return id;
+}
+
+void TApplication::removeModalHook(int id)
+{
+    m_modalHooks.removeIf([id](const auto& entry) { return entry.first == id; });
+}
+
+void TApplication::modalWindowOpening()
+{
+    const auto hooks = m_modalHooks;
+    for (const auto& entry : hooks)
+        runGuarded(entry.second);
+}
+
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::WindowBlocked:
+        // Qt blocks the other windows as a modal window is shown, before it takes input.
+        modalWindowOpening();
+        return false;
     case QEvent::ApplicationActivate:
         if (watched == qApp && OnActivate)
             OnActivate();

@@ -51,6 +51,12 @@ public:
     void removeMessageHook(int id);
     std::function<void()> OnActivate;
     std::function<void()> OnDeactivate;
+    // Called before a modal window takes input: when a form is shown modally (whether a window or
+    // the user services answer it) and when Qt blocks the other windows for any modal window (a
+    // message box, a file dialog). Whatever holds the mouse lets it go here.
+    int addModalHook(std::function<void()> hook);
+    void removeModalHook(int id);
+    void modalWindowOpening() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +70,7 @@ private:
     bool m_terminated = false;
     int m_nextHookId = 1;
     QList<QPair<int, MessageHook>> m_hooks;
+    QList<QPair<int, std::function<void()>>> m_modalHooks;
 };
 
 // The one application object; created on first use (a QApplication must exist).

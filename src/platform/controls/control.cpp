@@ -140,8 +140,11 @@ void TControl::SetBounds(qint32 left, qint32 top, qint32 width, qint32 height)
 
 void TControl::boundsChanged()
 {
-    if (m_parent && m_align != alNone)
+    if (!m_parent)
+        return;
+    if (m_align != alNone)
         m_parent->AlignControls();
+    m_parent->childPlacementChanged(this);
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -206,6 +209,8 @@ void TControl::SetVisible(bool visible)
     applyVisibility();
     if (m_parent && m_align != alNone)
         m_parent->AlignControls();
+    if (m_parent)
+        m_parent->childPlacementChanged(this);
 }
 
 void TControl::applyVisibility()

@@ -146,8 +146,10 @@ public:
     void SendToBack();
     void Repaint();
     void Invalidate() { Repaint(); }
-    QPoint ClientToScreen(const QPoint& p) const;
-    QPoint ScreenToClient(const QPoint& p) const;
+    // Client coordinates are those of Left and Top of the children (of a scrolled form: the whole
+    // scrolled area, whatever part of it is in view).
+    virtual QPoint ClientToScreen(const QPoint& p) const;
+    virtual QPoint ScreenToClient(const QPoint& p) const;
 
     TMethod OnClick() const { return m_onClick; }
     void SetOnClick(const TMethod& m) { m_onClick = m; }
@@ -300,6 +302,8 @@ protected:
     // Places a child's widget; containers with pages override it.
     virtual void insertChildWidget(TControl* child);
     virtual void removeChildWidget(TControl* child);
+    // A child moved, changed its size or was shown or hidden.
+    virtual void childPlacementChanged(TControl* child) {}
     void boundsChanged() override;
     bool widgetEvent(QEvent* event) override;
     void parentFontOrColorChanged() override;

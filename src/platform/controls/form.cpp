@@ -15,6 +15,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -383,6 +387,8 @@ void TCustomForm::Hide()
 
 int TCustomForm::ShowModal()
 {
+    if (TProgramHost* program = TProgramHost::current())
+        program->modalWindowOpening();
     if (const std::function<int(TCustomForm&)> answer = userServices().runModal)
         return answer(*this);
     return runModalLoop();
@@ -534,6 +540,154 @@ void TCustomForm::DoClose(TCloseAction& action)
     fire(m_onClose, byRef(action));
 }
 
+// ---- Scrolling ------------------------------------------------------------------------------
+
+namespace {
+// Pixels one step of a scroll bar moves (the mouse wheel moves three steps a notch).
+constexpr int kScrollStep = 20;
+}
+
+void TCustomForm::enableScrolling()
+{
+    if (m_scrollArea || m_mdiArea)
+        return;
+    auto* area = new QScrollArea(widget());
+    area->setObjectName(QStringLiteral("FormScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(false);
+    area->verticalScrollBar()->setSingleStep(kScrollStep);
+    area->horizontalScrollBar()->setSingleStep(kScrollStep);
+    // The form's colour shows through: the area paints nothing of its own.
+    area->viewport()->setAutoFillBackground(false);
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("FormClient"));
+    client->setAutoFillBackground(false);
+    area->setWidget(client);
+    auto* layout = new QVBoxLayout(widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    // The viewport takes its size after the form's (and again when a bar comes or goes).
+    area->viewport()->installEventFilter(this);
+    m_scrollArea = area;
+    m_scrolledClient = client;
+    // Controls placed before move into the scrolled area, where they keep their places.
+    for (TControl* c : controls()) {
+        if (QWidget* w = c->widget()) {
+            const bool shown = !w->isHidden();
+            insertChildWidget(c);
+            w->setVisible(shown);
+        }
+    }
+    SetAutoScroll(m_autoScroll);
+    updateScrollRange();
+}
+
+bool TCustomForm::isScrolling() const
+{
+    return !m_scrollArea.isNull();
+}
+
+QScrollArea* TCustomForm::scrollArea() const
+{
+    return m_scrollArea;
+}
+
+void TCustomForm::SetAutoScroll(bool on)
+{
+    m_autoScroll = on;
+    if (!m_scrollArea)
+        return;
+    const auto policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    m_scrollArea->setHorizontalScrollBarPolicy(policy);
+    m_scrollArea->setVerticalScrollBarPolicy(policy);
+    scheduleScrollRange();
+}
+
+QWidget* TCustomForm::clientWidget() const
+{
+    return m_scrolledClient ? m_scrolledClient.data() : widget();
+}
+
+qint32 TCustomForm::ClientWidth() const
+{
+    return m_scrollArea ? m_scrollArea->viewport()->width() : Width();
+}
+
+qint32 TCustomForm::ClientHeight() const
+{
+    return m_scrollArea ? m_scrollArea->viewport()->height() : Height();
+}
+
+QPoint TCustomForm::ClientToScreen(const QPoint& p) const
+{
+    return m_scrolledClient ? m_scrolledClient->mapToGlobal(p) : TWinControl::ClientToScreen(p);
+}
+
+QPoint TCustomForm::ScreenToClient(const QPoint& p) const
+{
+    return m_scrolledClient ? m_scrolledClient->mapFromGlobal(p) : TWinControl::ScreenToClient(p);
+}
+
+QPoint TCustomForm::scrollPosition() const
+{
+    if (!m_scrollArea)
+        return QPoint();
+    return QPoint(m_scrollArea->horizontalScrollBar()->value(), m_scrollArea->verticalScrollBar()->value());
+}
+
+void TCustomForm::setScrollPosition(const QPoint& position)
+{
+    if (!m_scrollArea)
+        return;
+    updateScrollRange();
+    m_scrollArea->horizontalScrollBar()->setValue(position.x());
+    m_scrollArea->verticalScrollBar()->setValue(position.y());
+}
+
+void TCustomForm::insertChildWidget(TControl* child)
+{
+    TWinControl::insertChildWidget(child);
+    scheduleScrollRange();
+}
+
+void TCustomForm::removeChildWidget(TControl* child)
+{
+    TWinControl::removeChildWidget(child);
+    scheduleScrollRange();
+}
+
+void TCustomForm::childPlacementChanged(TControl*)
+{
+    scheduleScrollRange();
+}
+
+void TCustomForm::scheduleScrollRange()
+{
+    if (!m_scrollArea || m_scrollRangePending)
+        return;
+    m_scrollRangePending = true;
+    QTimer::singleShot(0, this, [this] { updateScrollRange(); });
+}
+
+void TCustomForm::updateScrollRange()
+{
+    m_scrollRangePending = false;
+    if (!m_scrollArea || !m_scrolledClient)
+        return;
+    // The area is at least the window's client area; with AutoScroll it reaches to the right and
+    // bottom edges of the furthest control shown (aligned controls fill the window instead).
+    QRect extent(QPoint(0, 0), m_scrollArea->viewport()->size());
+    if (m_autoScroll) {
+        for (TControl* c : controls()) {
+            if (c->Visible() && c->Align() == alNone)
+                extent |= QRect(0, 0, c->Left() + c->Width(), c->Top() + c->Height());
+        }
+    }
+    if (m_scrolledClient->size() != extent.size())
+        m_scrolledClient->resize(extent.size());
+}
+
 void TCustomForm::captionChanged()
 {
     TWinControl::captionChanged();
@@ -676,6 +830,10 @@ bool TCustomForm::widgetEvent(QEvent* event)
 
 bool TCustomForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
+        updateScrollRange();
+        return false;
+    }
     if (m_subWindow && watched == m_subWindow) {
         if (event->type() == QEvent::Close) {
             event->ignore();

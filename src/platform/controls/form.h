@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 class QEventLoop;
+class QScrollArea;
 
 // Modal results as the classic dialogs return them.
 namespace ModalResults {
@@ -87,7 +88,7 @@ public:
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool on) { m_keyPreview = on; }
     bool AutoScroll() const { return m_autoScroll; }
-    void SetAutoScroll(bool on) { m_autoScroll = on; }
+    void SetAutoScroll(bool on);
     TPosition Position() const { return m_position; }
     void SetPosition(TPosition p) { m_position = p; }
     bool Scaled() const { return m_scaled; }
@@ -96,8 +97,8 @@ public:
     void SetBorderStyle(TFormBorderStyle style);
     TBorderIcons BorderIcons() const { return m_borderIcons; }
     void SetBorderIcons(TBorderIcons icons);
-    qint32 ClientWidth() const override { return Width(); }
-    qint32 ClientHeight() const override { return Height(); }
+    qint32 ClientWidth() const override;
+    qint32 ClientHeight() const override;
     void SetClientWidth(qint32 v) { SetWidth(v); }
     void SetClientHeight(qint32 v) { SetHeight(v); }
     qint32 PixelsPerInch() const { return TFont::kPixelsPerInch; }
@@ -124,6 +125,22 @@ public:
 
     // Runs OnCreate; the owner of a new form calls it once the form is built.
     void DoCreate();
+
+    // Makes the client area a scrolled area (a report form, which may be larger than its window).
+    // Controls keep their Left and Top in that area whatever part of it is in view; with AutoScroll
+    // the form shows scroll bars, and takes the mouse wheel, when its controls reach past its
+    // window.
+    void enableScrolling();
+    bool isScrolling() const;
+    // The point of the scrolled area at the top left of the window; (0, 0) when not scrolled.
+    QPoint scrollPosition() const;
+    void setScrollPosition(const QPoint& position);
+    // The scroll area, nullptr unless scrolling. Its size follows the controls once the events
+    // of their last change have been handled.
+    QScrollArea* scrollArea() const;
+    QWidget* clientWidget() const override;
+    QPoint ClientToScreen(const QPoint& p) const override;
+    QPoint ScreenToClient(const QPoint& p) const override;
 
     // The client area that holds MDI children (fsMDIForm only, else nullptr).
     QMdiArea* mdiArea() const { return m_mdiArea; }
@@ -163,6 +180,9 @@ protected:
     void boundsChanged() override;
     bool widgetEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void insertChildWidget(TControl* child) override;
+    void removeChildWidget(TControl* child) override;
+    void childPlacementChanged(TControl* child) override;
     void captionChanged() override;
     void applyVisibility() override;
     virtual void DoShow();
@@ -180,6 +200,10 @@ private:
     // Makes a stay-on-top form transient for the main form before it is first shown.
     void keepAboveMainForm();
     void widgetCloseRequested(bool& accept);
+    // The scrolled area grows to hold every shown control, once the events of this turn are done
+    // (a report read places its controls one by one).
+    void scheduleScrollRange();
+    void updateScrollRange();
 
     TFormStyle m_formStyle = fsNormal;
     TWindowState m_windowState = wsNormal;
@@ -195,6 +219,9 @@ private:
     QPointer<TWinControl> m_activeControl;
     QPointer<QMdiArea> m_mdiArea;
     QPointer<QMdiSubWindow> m_subWindow;
+    QPointer<QScrollArea> m_scrollArea;
+    QPointer<QWidget> m_scrolledClient;
+    bool m_scrollRangePending = false;
     QEventLoop* m_modalLoop = nullptr;
     TMethod m_onCreate, m_onDestroy, m_onShow, m_onHide, m_onClose, m_onCloseQuery, m_onResize, m_onActivate,
         m_onDeactivate, m_onMouseDown;

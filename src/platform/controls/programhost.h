@@ -17,6 +17,8 @@ public:
     virtual QString Title() const = 0;
     virtual TCustomForm* MainForm() const = 0;
     virtual void Terminate() = 0;
+    // A modal window is about to open: whatever holds the mouse lets it go first.
+    virtual void modalWindowOpening() {}
 
 protected:
     TProgramHost();

@@ -134,6 +134,11 @@ void TDesignServer::hookApplication()
         m_application = app;
         m_hookId =
             app->addMessageHook([this](QObject* receiver, QEvent* event) { return applicationEvent(receiver, event); });
+        // A drag holds the mouse; a modal window opened meanwhile would get none of its clicks.
+        m_modalHookId = app->addModalHook([this] {
+            for (TDesignServerClient* d : designers())
+                d->ModalWindowOpening();
+        });
     }
     app->OnActivate = ServerNotice{this, true};
     app->OnDeactivate = ServerNotice{this, false};
@@ -149,12 +154,15 @@ void TDesignServer::unhookApplication()
     if (m_application) {
         if (m_hookId != 0)
             m_application->removeMessageHook(m_hookId);
+        if (m_modalHookId != 0)
+            m_application->removeModalHook(m_modalHookId);
         if (isNoticeOf(m_application->OnActivate, this))
             m_application->OnActivate = nullptr;
         if (isNoticeOf(m_application->OnDeactivate, this))
             m_application->OnDeactivate = nullptr;
     }
     m_hookId = 0;
+    m_modalHookId = 0;
     m_application = nullptr;
 }
 

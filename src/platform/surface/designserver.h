@@ -33,6 +33,9 @@ public:
     virtual TControl* controlAtCursor(const TDesignMessage& msg) const = 0;
     virtual void ReshowSelection() = 0;
     virtual void EndDrag() = 0;
+    // A modal window is opening (a dialog or a message box): the designer ends its drag and lets
+    // the mouse go before the window takes input.
+    virtual void ModalWindowOpening() = 0;
 
 protected:
     ~TDesignServerClient() = default;
@@ -92,6 +95,7 @@ private:
     QList<QPointer<QObject>> m_designers;
     QPointer<TApplication> m_application;
     int m_hookId = 0;
+    int m_modalHookId = 0;
 
     // The last event routed and the widget that last saw it: Qt hands an event its widget left
     // unaccepted to the parent widget (a copy for mouse events), and the application hook sees it

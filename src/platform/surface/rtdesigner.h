@@ -175,11 +175,16 @@ public:
     void AlignToGrid();
     void BringSelectionToFront();
     void SendSelectionToBack();
-    // Ends a running drag without applying it.
     // The control a right button went down on, while its menu is built and shown; nullptr for
     // the base control, a grab handle, or when no menu is open.
     TControl* popupControl() const { return m_popupControl; }
+    // Ends a running drag without applying it, and lets the mouse go.
     void EndDrag() override;
+    // A modal window is opening: a drag ends unapplied and the surface lets the mouse go, so the
+    // window gets every click; a press under way when it opened starts no drag afterwards.
+    void ModalWindowOpening() override;
+    // Whether the surface holds the mouse (only while a drag of a pressed button runs).
+    bool holdsMouse() const { return m_mouseGrabber != nullptr; }
     // Shows the handles or marks of the selection again.
     void ReshowSelection() override;
     virtual void PopulateMenu();
@@ -332,6 +337,9 @@ private:
     // The widget holding the mouse grab while a drag runs: every move and the release reach the
     // surface even when the widget that took the press (a grab handle) is hidden.
     QPointer<QWidget> m_mouseGrabber;
+    // Modal windows opened so far: a press whose handling saw one open has lost its release to
+    // that window.
+    quint64 m_modalWindows = 0;
     QPointer<TControl> m_popupControl;
     QList<QPointer<TComponent>> m_renamed; // components the paste name hook renamed
     bool m_destroying = false;

@@ -58,6 +58,11 @@ TRTDesigner::Hit TRTDesigner::ControlAtCursor(const TDesignMessage& msg) const
     // grabbed by a drag: then the search starts at the base control.
     TControl* c = TControl::controlOf(msg.target);
     const bool fromBase = m_drag != RTD::DragState::None && m_base && screenRect(m_base).contains(p);
+    // The scroll bars of a scrolled base control are its own, not part of the design: they scroll.
+    if (!fromBase && c == m_base && m_base->clientWidget() && msg.target
+        && !m_base->clientWidget()->isAncestorOf(msg.target) && msg.target != m_base->clientWidget()
+        && msg.target != m_base->widget())
+        return hit;
     if (fromBase)
         c = m_base;
     while (auto* container = qobject_cast<TWinControl*>(c)) {
@@ -196,6 +201,10 @@ void TRTDesigner::clearActiveControl()
 
 void TRTDesigner::leftButtonDown(TDesignMessage& msg, const Hit& hit)
 {
+    // A handler of this press may open a modal window (a message box); the release then went to
+    // that window, and the press must not go on into a drag that would hold the mouse after it.
+    const quint64 modalBefore = m_modalWindows;
+    const auto pressLost = [&] { return m_modalWindows != modalBefore; };
     m_dragStart = msg.globalPos;
     m_delta = QPoint();
     const QPoint local = clientPoint(hit, msg.globalPos);
@@ -220,11 +229,11 @@ void TRTDesigner::leftButtonDown(TDesignMessage& msg, const Hit& hit)
             inserted = selectMadeControl();
         if (!inserted && m_base) {
             bool clear = true, drawFrame = true;
-            if (OnBaseControlClick)
+            if (OnBaseControlClick && !pressLost())
                 OnBaseControlClick(this, clear, drawFrame, msg.shift, local.x(), local.y());
             if (clear)
                 ClearSelection();
-            if (drawFrame) {
+            if (drawFrame && !pressLost()) {
                 m_drag = RTD::DragState::Band;
                 refreshFeedback();
             }
@@ -248,7 +257,7 @@ void TRTDesigner::leftButtonDown(TDesignMessage& msg, const Hit& hit)
         if (m_clickMade)
             inserted = selectMadeControl();
         msg.handled = true;
-        if (inserted) {
+        if (inserted || pressLost()) {
             m_drag = RTD::DragState::None;
             SetGrabHandlesVisible(true);
         } else if (guard) {
@@ -277,6 +286,11 @@ void TRTDesigner::leftButtonDown(TDesignMessage& msg, const Hit& hit)
     }
     if (!m_base)
         return;
+    if (pressLost()) {
+        m_drag = RTD::DragState::None;
+        refreshFeedback();
+        return;
+    }
     if ((m_drag == RTD::DragState::Move || m_drag == RTD::DragState::Size) && !m_selection.isEmpty())
         ClipCursorTo(m_selection.first());
     else if (m_drag == RTD::DragState::Band)
@@ -297,6 +311,10 @@ void TRTDesigner::mouseMove(TDesignMessage& msg, const Hit& hit)
         if (!isDesigning)
             return;
         clearActiveControl();
+    } else if (!msg.shift.testFlag(Input::ssLeft)) {
+        // The button came up where the surface did not see it: the drag ends with the press.
+        EndDrag();
+        return;
     } else {
         QPoint delta = msg.globalPos - m_dragStart;
         if (m_options.testFlag(RTD::rtdSnapToGrid) && m_drag != RTD::DragState::Band)
@@ -451,6 +469,13 @@ void TRTDesigner::EndDrag()
     m_drag = RTD::DragState::None;
     ClipCursorTo(nullptr);
     ReshowSelection();
+}
+
+void TRTDesigner::ModalWindowOpening()
+{
+    ++m_modalWindows;
+    if (isDragging() || m_mouseGrabber)
+        EndDrag();
 }
 
 void TRTDesigner::ClipCursorTo(TControl* control)

@@ -13,6 +13,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -322,6 +326,55 @@ TEST(Forms, ShowModalReturnsTheModalResultAndRefusesAVisibleForm)
 
     form.Show();
     EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+}
+
+// A scrolling form larger than its window: the scroll bars reach every control, the wheel moves
+// the area, and a control's Left and Top stay its place in the area whatever is in view.
+TEST(Forms, AScrollingFormReachesEveryControlAndKeepsTheirPlaces)
+{
+    TForm form;
+    form.SetBounds(50, 50, 400, 300);
+    auto* near = new Box(&form);
+    near->SetBounds(10, 10, 50, 20);
+    near->SetParent(&form);
+    form.enableScrolling();
+    auto* far = new Box(&form);
+    far->SetBounds(600, 1200, 75, 25);
+    far->SetParent(&form);
+    EXPECT_EQ(near->widget()->parentWidget(), form.clientWidget()) << "a control placed before moves in";
+    form.Show();
+    QCoreApplication::processEvents();
+    QScrollArea* area = form.scrollArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 1225 - form.ClientHeight());
+    EXPECT_LT(form.ClientHeight(), 300) << "the client area is what the window shows";
+
+    // Client coordinates are the area's, scrolled or not.
+    form.setScrollPosition(QPoint(0, 900));
+    EXPECT_EQ(form.scrollPosition(), QPoint(0, 900));
+    EXPECT_EQ(far->widget()->mapToGlobal(QPoint(0, 0)), form.ClientToScreen(QPoint(600, 1200)));
+    EXPECT_EQ(form.ScreenToClient(far->widget()->mapToGlobal(QPoint(3, 4))), QPoint(603, 1204));
+    EXPECT_EQ(QPoint(far->Left(), far->Top()), QPoint(600, 1200));
+
+    // The wheel over the form scrolls it.
+    const QPoint at = form.ClientToScreen(QPoint(200, 100));
+    form.setScrollPosition(QPoint(0, 0));
+    QWheelEvent wheel(QPointF(200, 100), QPointF(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    EXPECT_GT(form.scrollPosition().y(), 0);
+
+    // A control moved further grows the area; without AutoScroll the form does not scroll.
+    far->SetTop(1500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 1525 - form.ClientHeight());
+    form.SetAutoScroll(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(Forms, MdiChildLivesInsideTheMainFormAndStyleSwitchesAtRunTime)

@@ -1,6 +1,11 @@
 #include "surfacefixture.h"
 
 #include "platform/controls/menus.h"
+#include "platform/controls/userservices.h"
+
+#include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QThread>
 #include <QtTest/qtestspontaneevent.h>
@@ -486,4 +491,107 @@ TEST_F(MouseTest, AControlMadeByTheClickHandlerIsSelectedAndTheClickedPanelDoesN
     EXPECT_FALSE(designer->isDragging());
     release(at(form, QPoint(350, 280)));
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Made2")});
+}
+
+// A modal window opened by a handler of the press (a message box) takes the release: the press
+// starts no drag afterwards, and the surface holds no mouse the window or a later one would need.
+TEST_F(MouseTest, AModalWindowOpenedByThePressEndsIt)
+{
+    TScopedUserServices services;
+    services->runModal = [](TCustomForm&) { return int(ModalResults::mrOk); };
+    designer->OnMouseDown = [](TRTDesigner*, TControl*, Input::TMouseButton, TShiftState, int, int) {
+        TForm box;
+        box.ShowModal();
+    };
+    const struct {
+        const char* where;
+        QPoint point;
+    } presses[] = {{"a designed control", at(button1)}, {"the form", form->ClientToScreen({390, 290})}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.where);
+        press(p.point);
+        EXPECT_FALSE(designer->isDragging());
+        EXPECT_FALSE(designer->holdsMouse());
+        moveTo(p.point + QPoint(40, 20));
+        release(p.point + QPoint(40, 20));
+        EXPECT_EQ(button1->BoundsRect(), QRect(16, 16, 75, 25));
+        EXPECT_EQ(designer->UndoCount(), 0);
+        EXPECT_TRUE(designer->feedback().frames.isEmpty());
+        EXPECT_FALSE(designer->feedback().bandVisible);
+    }
+}
+
+// A modal window of any kind opening during a drag (Qt blocks the form's window for it) ends the
+// drag unapplied and lets the mouse go before the window takes input; so does a release the
+// surface never saw.
+TEST_F(MouseTest, ADragEndsWithAModalWindowOrALostRelease)
+{
+    press(at(button1));
+    moveTo(at(button1) + QPoint(40, 0));
+    ASSERT_TRUE(designer->isDragging());
+    ASSERT_TRUE(designer->holdsMouse());
+    // The next move comes with no button held: the release went elsewhere.
+    QWidget* target = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : form->widget();
+    const QPoint there = at(button1) + QPoint(60, 0);
+    QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(QPointF(there)), QPointF(there), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    EXPECT_FALSE(designer->isDragging());
+    EXPECT_FALSE(designer->holdsMouse());
+    release(there);
+    EXPECT_EQ(button1->Left(), 16);
+
+    press(at(button1, QPoint(30, 12)));
+    moveTo(at(button1) + QPoint(40, 0));
+    ASSERT_TRUE(designer->isDragging());
+    {
+        QDialog dialog(form->widget());
+        dialog.setModal(true);
+        dialog.show();
+        EXPECT_FALSE(designer->isDragging());
+        EXPECT_FALSE(designer->holdsMouse());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
+    release(at(button1) + QPoint(40, 0));
+    EXPECT_EQ(button1->Left(), 16);
+    EXPECT_EQ(designer->UndoCount(), 0);
+}
+
+// A form larger than its window scrolls; the surface works on what is in view: clicks select,
+// handles sit on the control, drags and inserts use the form's own coordinates, and the scroll bar
+// scrolls instead of starting a selection band.
+TEST_F(MouseTest, AScrolledFormIsDesignedWhereItShows)
+{
+    form->enableScrolling();
+    TButton* low = make<TButton>(QStringLiteral("Button9"), form, {40, 1000, 75, 25});
+    // The area takes its size, then shows its bars (each a turn of the event loop).
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    // Scrolled to its end: the part from 1025 less the window's height down is in view.
+    const int end = 1025 - form->ClientHeight();
+    form->setScrollPosition(QPoint(0, 1000));
+    ASSERT_EQ(form->scrollPosition(), QPoint(0, end));
+
+    moveTo(at(low)); // input after the window's new layout: the click is no activating one
+    click(at(low));
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Button9")});
+    EXPECT_EQ(designer->grabHandle(4)->mapToGlobal(QPoint(0, 0)), form->ClientToScreen({40 + 75 - 3, 1000 + 25 - 3}));
+    drag(at(low), at(low) + QPoint(8, -16));
+    EXPECT_EQ(low->BoundsRect().topLeft(), QPoint(48, 984));
+
+    QScrollBar* bar = form->scrollArea()->verticalScrollBar();
+    press(bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2)));
+    EXPECT_FALSE(designer->isDragging()) << "no selection band";
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Button9")});
+    release(bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2)));
+
+    form->setScrollPosition(QPoint(0, 1000)); // its end again: the area is smaller now
+    designer->OnInsertQuery = [](TRTDesigner*, TControl*, const QMetaObject*& cls) {
+        cls = &TButton::staticMetaObject;
+    };
+    TControl* inserted = nullptr;
+    designer->AfterInsert = [&](TRTDesigner*, TControl* c) { inserted = c; };
+    click(form->ClientToScreen({200, 990}));
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(inserted->BoundsRect().topLeft(), QPoint(200, 990));
 }
