@@ -329,10 +329,41 @@ void TFormPropriedades::AtualizaComponentes()
         }
     }
     items->EndUpdate();
-    EComponentes->SetItemIndex(items->Count() > 0 ? 0 : -1);
+    // The rebuilt list chooses what the design surface selects (a paste selects the pasted
+    // controls), else the report form itself: never merely the first name in sorted order, which
+    // would leave the list, the grid and the surface each on another component.
+    int index = -1;
+    if (TComponent* selected = surfaceSelection())
+        index = IndiceComponente(selected->Name());
+    if (TFormForma* form = reportSession().form(); index < 0 && form)
+        index = IndiceComponente(form->Name());
+    if (index < 0 && items->Count() > 0)
+        index = 0;
+    EComponentes->SetItemIndex(index);
     setChangeHandler(true);
+    showChosen();
+}
+
+TComponent* TFormPropriedades::surfaceSelection()
+{
+    TRTDesigner* surface = designerHub()->surface();
+    if (!surface || !surface->EditMode() || surface->SelectedCount() != 1)
+        return nullptr;
+    return qobject_cast<TComponent*>(componentShownFor(surface->GetSelectedControl(0)));
+}
+
+void TFormPropriedades::showChosen()
+{
+    // The grid, the properties and the events all show the chosen component.
+    TComponent* chosen = ComponenteSelecionado();
+    TFormForma* form = reportSession().form();
+    ComponentInspector2->SetRoot(form);
+    ComponentInspector2->SetInstance(chosen);
     refillEvents();
     AtualizaPropriedades();
+    ComponentInspector1->SetRoot(form);
+    ComponentInspector1->SetInstance(chosen);
+    ComponentInspector1->Refresh();
 }
 
 void TFormPropriedades::AtualizaPropriedades()
@@ -449,22 +480,30 @@ bool TFormPropriedades::SelecionaComponente(const QString& name, bool force)
 
 void TFormPropriedades::EComponentesChange(QObject*)
 {
-    refillEvents();
-    AtualizaPropriedades();
     TComponent* chosen = ComponenteSelecionado();
     if (auto* group = qobject_cast<TRLGroup*>(chosen); group && group->CanFocus())
         group->SetFocus();
-    ComponentInspector1->SetRoot(reportSession().form());
-    ComponentInspector1->SetInstance(chosen);
-    ComponentInspector1->Refresh();
-    // The design surface shows the same control chosen.
+    showChosen();
+    // The design surface shows the same component chosen: the control, the icon that stands for
+    // a non-visual component, or nothing for the report form itself.
     TRTDesigner* surface = designerHub()->surface();
-    auto* control = qobject_cast<TControl*>(chosen);
-    if (!m_followingSurface && surface && control && surface->EditMode() && control != surface->BaseControl()
-        && !(surface->SelectedCount() == 1 && surface->isSelected(control))) {
-        surface->ClearSelection();
-        surface->AddToSelection(control);
+    if (m_followingSurface || !surface || !surface->EditMode() || surfaceSelection() == chosen)
+        return;
+    TControl* control = qobject_cast<TControl*>(chosen);
+    if (!control || !control->Parent()) {
+        control = nullptr;
+        for (TSpeedButton* icon : reportSession().components<TSpeedButton>())
+            if (chosen && icon->Tag() == kIconTag && icon->Hint() == chosen->Name())
+                control = icon;
     }
+    if (control == surface->BaseControl())
+        control = nullptr;
+    if (!control && chosen != reportSession().form())
+        return;
+    // The surface's selection handler chooses back what is chosen already: nothing runs twice.
+    surface->ClearSelection();
+    if (control)
+        surface->AddToSelection(control);
 }
 
 QObject* TFormPropriedades::componentShownFor(TControl* control)

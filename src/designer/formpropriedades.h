@@ -110,6 +110,11 @@ private:
     void setColumnTitles();
     // Refills what follows the chosen entry: the events list (the grid's refill does that).
     void refillEvents();
+    // Shows the chosen entry's component in the grid and both inspectors ("Eventos" too).
+    void showChosen();
+    // The component the design surface selects alone (for an icon, the component it stands for);
+    // nullptr when it selects none or several, or is not designing.
+    static TComponent* surfaceSelection();
     // Entries whose name (the text before the first colon) equals `name`.
     static QString entryName(const QString& entry);
     // The change handler detached while the list is changed by code.

@@ -280,3 +280,40 @@ def test_a_search_dialog_read_from_a_file_gets_its_picture(s):
         s.check(report.prop(icon[0], "Glyph.Data") is not None, "the search dialog's icon has its picture")
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def test_the_list_and_the_grid_show_what_the_surface_selects(s):
+    """After a paste the property editor shows the pasted copy, after placing the form script its
+    "Eventos" are the script's own (none), and after a run it shows the report form (nothing
+    selected)."""
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Padrão", 12, 939, 143)                   # Panel1 at (936, 140), selected
+    desk.key("ctrl+c")
+    desk.click(*app.form_point(1016, 620))              # nothing selected: the copy goes on the form
+    desk.key("ctrl+v")                                  # Panel2, selected
+    app.set_property("Caption", "Colado")
+    app.place("Scripter Studio", 1, 963, 311)           # the form script, shown in the editor
+    # "Eventos" lists the script component's events, which it has none of (not the form's).
+    x, y, _, _ = app.property_editor()
+    desk.click(x + EVENTS_TAB[0], y + EVENTS_TAB[1])
+    def listed_text():
+        look = desk.pixels("events")
+        return any(max(look(xx, yy)) < 100 for yy in range(y + 40, y + 120) for xx in range(x + 8, x + 160, 2))
+    desk.wait_for(lambda: desk.pixels("tab")(x + 10, y + 60)[1] > 150, "the events list in view")
+    s.check(not listed_text(), "the events the editor lists for the form script: none")
+    desk.click(x + PROPERTIES_TAB[0], y + PROPERTIES_TAB[1])
+    # A run and its end: the editor, shown again, is on the report form.
+    from test_firstrun import close_preview, wait_preview
+    app.activate()
+    app.click_toolbar("executa")
+    close_preview(s, wait_preview(s))
+    app.activate()
+    app.click_toolbar("propriedades")
+    app.move_property_editor()
+    app.set_property("Caption", "Depois")
+    report = saved(app, "follow")
+    s.check_equal(report.prop("Panel2", "Caption"), "'Colado'", "the pasted panel's caption")
+    s.check(report.prop("Panel1", "Caption") != "'Colado'",
+            "the copied panel keeps its caption: %r" % report.prop("Panel1", "Caption"))
+    s.check_equal(report.prop(report.order[0], "Caption"), "'Depois'", "the report form's caption")

@@ -117,7 +117,9 @@ TEST_F(FormPropriedadesTest, ListHoldsTheFormAndItsComponentsSortedWithoutIconsO
     std::sort(sorted.begin(), sorted.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(list, sorted);
-    EXPECT_EQ(editor->EComponentes->ItemIndex(), 0);
+    // With nothing selected on a design surface the rebuilt list chooses the report form itself.
+    EXPECT_EQ(editor->chosenComponentName(), QStringLiteral("FormForma"));
+    EXPECT_EQ(editor->ComponentInspector1->Instance(), form);
 
     // Names are compared exactly: "label1" is another name, "Label1" is there already.
     editor->AdicionaComponente(QStringLiteral("Label1"), QStringLiteral("TLabel"));

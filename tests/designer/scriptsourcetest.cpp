@@ -217,10 +217,13 @@ TEST_F(ScriptSourceTest, DoubleClickOnAnEventOpensTheWindowOnItsNewHandler)
     editor.DoCreate();
     editor.FormShow(&editor);
     editor.MostraControle(label);
-    // Showing the window again chooses the list's first entry, the report form: the events shown
-    // are still the label's, and so is the handler.
+    // Showing the window again chooses the report form (nothing is selected on a design surface),
+    // and its events are the form's; the label clicked again is chosen with its events.
     editor.FormShow(&editor);
     ASSERT_EQ(editor.ComponenteSelecionado(), form.data());
+    EXPECT_EQ(editor.ComponentInspector2->Instance(), form.data());
+    editor.MostraControle(label);
+    ASSERT_EQ(editor.ComponenteSelecionado(), label);
     auto chooseEvent = [&](const char* event) {
         editor.ListBox1->SetItemIndex(editor.ListBox1->Items()->IndexOf(QString::fromLatin1(event)));
     };
