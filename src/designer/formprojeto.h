@@ -276,9 +276,9 @@ private:
     void showWorkingForm(TReportForm& form) override;
     void showPages(TRLReport& report) override;
     // The end of a run (its stop, or a close while it runs): the run controller gives back what
-    // the run changed, the parameter values close, and a component list the run's scripts added
-    // to is rebuilt.
-    void endRun();
+    // the run changed (with `keepDesign`, a design form its whole design), the parameter values
+    // close, and the component list is rebuilt on the form as it is now.
+    void endRun(bool keepDesign);
     // A report form closed while its run is under way (the close command, its close box) ends
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.

@@ -142,15 +142,27 @@ void TFormProjeto::showRunState(RunMode mode)
     TelaComponentes->SetEnabled(!runningNow);
 }
 
-void TFormProjeto::endRun()
+void TFormProjeto::endRun(bool keepDesign)
 {
-    const QStringList removed = m_session->run().finish();
-    dados->Close();
-    if (!removed.isEmpty()) {
-        DesignerHub* hub = designerHub();
-        hub->clearSelection();
-        hub->reportChanged(ReportChange::Restored);
+    // The component list and the surface follow the form as the run's end left it, also when the
+    // design could not be read back (whose error is then reported).
+    const auto afterRun = [this](bool changed) {
+        dados->Close();
+        if (changed) {
+            DesignerHub* hub = designerHub();
+            hub->clearSelection();
+            hub->reportChanged(ReportChange::Restored);
+        }
+    };
+    TFormForma* form = m_session->form();
+    bool changed = false;
+    try {
+        changed = m_session->run().finish(keepDesign && form && form->Modo == ReportPurpose::Design);
+    } catch (...) {
+        afterRun(true);
+        throw;
     }
+    afterRun(changed);
 }
 
 void TFormProjeto::endRunOnClose(bool keepDesign)
@@ -162,7 +174,7 @@ void TFormProjeto::endRunOnClose(bool keepDesign)
         RunSteps::stopScripts(form);
     }
     m_session->setRunReport(nullptr);
-    endRun();
+    endRun(keepDesign);
     MostraIcones(true);
     if (keepDesign && m_session->form())
         designerHub()->setEditMode(true);
@@ -183,7 +195,6 @@ void TFormProjeto::executaRelatorio()
     if (running())
         return;
 
-    showReportParts(form, false);
     DesignerHub* hub = designerHub();
     ReportRun run(m_session->run());
     run.start(form);
@@ -191,6 +202,9 @@ void TFormProjeto::executaRelatorio()
         for (TRLReport* report : RunSteps::reports(form))
             hub->surface()->SetBaseControl(report->Parent());
     }
+    // From here on the run changes the form: start noted the design its end puts back (a run's
+    // default title is part of it), with the report's parts still shown.
+    showReportParts(form, false);
     hub->closePropertyEditor();
     MostraIcones(false);
     hub->setEditMode(false);
@@ -239,7 +253,7 @@ void TFormProjeto::BFormaParaClick(QObject*)
         form->FechaDados();
         RunSteps::stopScripts(form);
         m_session->setRunReport(nullptr);
-        endRun();
+        endRun(true);
         MostraIcones(true);
         form->Show();
         designerHub()->setEditMode(true);

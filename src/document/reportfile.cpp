@@ -115,6 +115,25 @@ QByteArray readReportFile(const QString& path)
     return std::move(*bytes);
 }
 
+QByteArray GravaDesign(TReportForm& form)
+{
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    WriteComponentResource(stream, &form);
+    return stream.data();
+}
+
+void RestauraDesign(TReportForm& form, const QByteArray& design)
+{
+    const QString name = form.Name();
+    const QRect storedBounds = form.storedBounds();
+    const bool modified = form.Modificado;
+    LeRelatorioOuRestaura(form, design);
+    form.SetName(name);
+    form.setStoredBounds(storedBounds);
+    form.Modificado = modified;
+}
+
 void findDataModuleReferences()
 {
     TReader::SetGlobalComponentFinder([](const QString& name) -> TComponent* {

@@ -56,6 +56,15 @@ void LeRelatorioOuRestaura(TReportForm& form, const QByteArray& data);
 // report would block the program or never end. Raises EFilerError naming the file and the reason.
 QByteArray readReportFile(const QString& path);
 
+// The report form as it stands, as a report stream: what a run starts from. Throws when a
+// component cannot be written.
+QByteArray GravaDesign(TReportForm& form);
+// Puts the form back to a design that GravaDesign kept: every component is read again from it,
+// so what a run's scripts made, changed or moved is gone. The form keeps its name, its stored
+// bounds and whether it counts as modified. When the design cannot be read back, the form stays as
+// it was and the error propagates.
+void RestauraDesign(TReportForm& form, const QByteArray& design);
+
 // Lets report streams name components of the data module ("FormDados.VConnection"): the queries
 // a report places on the shared connection refer to it so. Start-up calls it once.
 void findDataModuleReferences();

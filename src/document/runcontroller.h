@@ -11,6 +11,7 @@
 
 class TComponent;
 class TDataSource;
+class TFormForma;
 class TZAbstractRODataset;
 
 // Whether the open report is being designed or run.
@@ -20,9 +21,11 @@ enum class RunMode {
 };
 
 // Owns the run state of the designer: the one answer to "is a report running?", and what a run
-// changes on the report that its end must give back (the queries bound to the parameter values,
-// the components the run's scripts created). The main window's run and stop buttons and the
-// palette follow it through modeChanged; nothing reads the run state from a control.
+// changes on the report that its end must give back: the design as it stood when the run started
+// (whatever the run's scripts create, change or move on the form is gone at its end, and the
+// report counts as modified only as it did before), and the queries bound to the parameter values.
+// The main window's run and stop buttons and the palette follow it through modeChanged; nothing
+// reads the run state from a control.
 class RunController : public QObject
 {
     Q_OBJECT
@@ -35,15 +38,18 @@ public:
     // Changes the state alone; modeChanged follows only a real change.
     void setMode(RunMode mode);
 
-    // Starts a run of `form`: what the form holds now is its design, and whatever the run creates
-    // on it from here on is taken away at its end.
-    void start(TComponent* form);
+    // Starts a run of `form`: what the form holds now is its design, kept to be put back at the
+    // run's end.
+    void start(TFormForma* form);
     // Every query of `form` named `masterName` takes its parameters from the fields of `values`
     // for this run; the end gives each the data source it had.
     void bindMasterQuery(TComponent* form, const QString& masterName, TDataSource* values);
-    // Ends the run: frees what it created on the form, gives the bound queries their data sources
-    // back and returns to design. Returns the names of the components it freed, outermost first.
-    QStringList finish();
+    // Ends the run and returns to design. With `restoreDesign` the form is put back to the design
+    // it started from, its components read again (the form stays open for design); without it only
+    // what the run created is freed (a form about to go). True when the form's components changed.
+    // A design that cannot be read back leaves the form as the run left it, and the error
+    // propagates once the run has ended.
+    bool finish(bool restoreDesign);
 
 Q_SIGNALS:
     void modeChanged(RunMode mode);
@@ -51,6 +57,10 @@ Q_SIGNALS:
 private:
     RunMode m_mode = RunMode::Design;
     RunSteps::RunComponents m_created;
+    QPointer<TFormForma> m_form;
+    // The form as a report stream when the run started; empty when it could not be written.
+    QByteArray m_design;
+    bool m_modifiedBefore = false;
     // Queries bound for this run, with the data source each had before.
     QList<std::pair<QPointer<TZAbstractRODataset>, QPointer<TDataSource>>> m_boundQueries;
 };

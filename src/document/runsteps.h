@@ -45,8 +45,9 @@ bool startScripts(TComponent* form, bool workingForm);
 void stopScripts(TComponent* form);
 
 // The components a form holds when a run starts. A script may create components while it runs
-// (`TLabel.Create(Form)`); they belong to that run only, so the stop takes them away and the design
-// holds what it held before the run. What the run changed on the components that were there stays.
+// (`TLabel.Create(Form)`); they belong to that run only. Freeing them is what the end of a run can
+// still do for a form whose design could not be kept (the designer reads the kept design back
+// otherwise); what the run changed on the components that were there stays then.
 class RunComponents
 {
 public:

@@ -1,6 +1,6 @@
 """What a new user meets, with real input: printing with no printer installed offers the PDF
-export, Esc closes the search window without a choice, and what a report's script creates while it
-runs is gone from the design after the run."""
+export, Esc closes the search window without a choice, and what a report's script creates or
+changes while it runs is gone from the design after the run."""
 
 import os
 import re
@@ -143,6 +143,12 @@ def test_esc_cancels_the_search_window(s):
 
 LABEL_SCRIPT = """var
   L;
+
+procedure RLBand2BeforePrint(Sender; var PrintIt);
+begin
+  RLBand2.Color := clYellow;
+end;
+
 begin
   L := TLabel.Create(Form);
   L.Name := 'RotuloDoScript';
@@ -150,13 +156,14 @@ begin
   L.SetBounds(920, 300, 100, 20);
   L.Caption := 'feito pelo script';
   RLReport1.Tag := 7;
+  RLBand2.BeforePrint := 'RLBand2BeforePrint';
   WriteLn('rotulo: ', L.Name);
 end."""
 
 
-def test_what_the_script_made_is_gone_after_the_run(s):
+def run_to_its_end(s):
+    """Runs the open report and closes its preview, which ends the run."""
     app, desktop = s.app, s.desktop
-    path = scripted_report(s, "rotulo.qvx", LABEL_SCRIPT)
     app.click_toolbar("executa")
     preview = wait_preview(s)
     desktop.wait_for(lambda: "rotulo: RotuloDoScript" in output(s), "the script's label", timeout=60)
@@ -164,13 +171,39 @@ def test_what_the_script_made_is_gone_after_the_run(s):
     desktop.wait_for(lambda: not desktop.windows(PREVIEW) or
                      [w for w, _ in desktop.windows(PREVIEW)] == [app.main_window()],
                      "the run to end")
+
+
+def test_a_run_leaves_the_design_as_designed(s):
+    app, desktop = s.app, s.desktop
+    path = scripted_report(s, "rotulo.qvx", LABEL_SCRIPT)
+    # The run changes nothing the user made: closing the report afterwards asks no question (a
+    # start with eight arguments ends with its report), also with the band the script colours
+    # shown in the property editor while it runs.
+    app.activate()
+    desktop.click(*app.form_point(700, 151))         # RLBand2, the detail band, an empty spot
+    run_to_its_end(s)
+    app.close_report()
+    desktop.wait_for(lambda: app.proc.poll() is not None or desktop.windows(r"^\?$"),
+                     "the program to end or ask", timeout=60)
+    asked = bool(desktop.windows(r"^\?$"))
+    if asked:
+        desktop.screenshot("asked")
+        desktop.key("n")                       # "Não": the program goes on to end
+    s.check(not asked, "no save question after a run: the run changed nothing of the report")
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
+
+    # Saved after a run, the report holds what was designed, not what the script did.
+    app.start(app.demo_arguments() + ["rotulo.qvx"])
+    run_to_its_end(s)
     desktop.screenshot("after-run")         # the stop closed the property editor
     app.save(path)
     report = app.read_report(path)
     s.check(not report.has("RotuloDoScript"), "the saved report holds no label the script made: %s"
             % ", ".join(report.order))
     s.check(report.has("RLReport1"), "the report's own components stay")
-    s.check_equal(report.prop("RLReport1", "Tag"), 7, "what the script changed on RLReport1")
+    s.check_equal(report.prop("RLReport1", "Tag"), None, "RLReport1's Tag, which the script set")
+    s.check(report.prop("RLBand2", "Color") != "clYellow",
+            "RLBand2's colour, which its BeforePrint set: %r" % report.prop("RLBand2", "Color"))
     app.close_report()
     s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
 

@@ -7,13 +7,16 @@
 #include "designer/editorseams.h"
 #include "designer/formidioma1.h"
 #include "designer/formprojeto.h"
+#include "designer/formpropriedades.h"
 #include "designer/palette.h"
 #include "designer/paletteicons.h"
 #include "designer/predrawnglyphs.h"
 #include "document/reportfile.h"
+#include "platform/base/classregistry.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/graphics.h"
 #include "platform/controls/label.h"
 #include "platform/controls/listbox.h"
@@ -253,7 +256,26 @@ TEST_F(PaletteTest, ASecondParameterListIsFreedAndTheFirstStays)
     palette->press(QStringLiteral("BDadosAcessoTParametros"));
     EXPECT_THROW(design->RTDesignerMouseDown(surface(), FormForma(), 50, 50, true), EComponentError);
     EXPECT_EQ(FormForma()->ComponentCount(), count) << "no unnamed list box is left on the form";
-    EXPECT_FALSE(palette->onlyCursorsDown()) << "the palette stays as it was";
+    EXPECT_TRUE(palette->onlyCursorsDown()) << "a failed placement disarms the palette";
+    // So the next click on the form is a click, not another failed placement.
+    EXPECT_NO_THROW(design->RTDesignerMouseDown(surface(), FormForma(), 50, 50, true));
+    EXPECT_EQ(FormForma()->ComponentCount(), count);
+}
+
+TEST_F(PaletteTest, EveryButtonPlacesItsClass)
+{
+    // Placement creates the class by its name, as a report file's reading does: a class the
+    // palette offers but nobody registered fails at the click ("Class ... not found").
+    for (int tab = 0; tab < ComponentPalette::kTabCount; ++tab)
+        for (const PaletteEntry& e : ComponentPalette::entries(tab))
+            EXPECT_NE(GetClass(QString::fromLatin1(e.className)), nullptr) << e.button << " places " << e.className;
+    TComponent* preview = place("BFortesReportTRLPreview", 200, 40);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_STREQ(preview->metaObject()->className(), "TRLPreview");
+    EXPECT_EQ(preview->Name(), QStringLiteral("RLPreview1"));
+    ASSERT_NE(iconFor(QStringLiteral("RLPreview1")), nullptr) << "the preview area is placed as an icon";
+    EXPECT_EQ(qobject_cast<TControl*>(preview)->Parent(), nullptr);
+    EXPECT_TRUE(palette->onlyCursorsDown());
 }
 
 TEST_F(PaletteTest, PopupListsTheChosenComponentsCommandsInOrder)
@@ -609,4 +631,60 @@ TEST_F(PaletteTest, PlacedComponentsAndTheirIconsComeBackFromTheReportFile)
     auto* searchIcon = qobject_cast<TSpeedButton*>(iconFor(QStringLiteral("Busca")));
     ASSERT_NE(searchIcon, nullptr);
     EXPECT_FALSE(searchIcon->Glyph()->image().isNull());
+}
+
+// The property editor's list (and the grid behind it), its inspectors and the design surface show
+// one component: after a paste the pasted copy, after placing the form script that script with its
+// own events, and with nothing selected the report form itself.
+TEST_F(PaletteTest, TheListTheInspectorsAndTheSurfaceShowOneComponent)
+{
+    auto* editor = new TFormPropriedades(nullptr);
+    editor->DoCreate();
+    const auto expectShown = [&](TComponent* c, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(editor->chosenComponentName(), c->Name());
+        EXPECT_EQ(editor->ComponenteSelecionado(), c);
+        EXPECT_EQ(editor->ComponentInspector1->Instance(), c);
+        EXPECT_EQ(editor->ComponentInspector2->Instance(), c);
+        QStringList listed = editor->ListBox1->Items()->toStringList();
+        QStringList events = editor->ComponentInspector2->Items();
+        listed.sort();
+        events.sort();
+        EXPECT_EQ(listed, events);
+        auto* control = qobject_cast<TControl*>(c);
+        if (control && control != FormForma()) {
+            EXPECT_EQ(surface()->Selection(), QList<TControl*>{control});
+        } else if (control) {
+            EXPECT_EQ(surface()->SelectedCount(), 0);
+        }
+    };
+
+    auto* panel = qobject_cast<TControl*>(place("BPadraoTPanel", 40, 40));
+    ASSERT_NE(panel, nullptr);
+    surface()->ClearSelection();
+    surface()->AddToSelection(panel);
+    expectShown(panel, "a placed panel selected on the surface");
+
+    design->MCopiarComponentesClick(nullptr);
+    design->MColarComponentesClick(nullptr);
+    auto* pasted = qobject_cast<TControl*>(FormForma()->FindComponent(QStringLiteral("Panel2")));
+    ASSERT_NE(pasted, nullptr);
+    expectShown(pasted, "after a paste");
+
+    TComponent* script = place("BTMSScripts", 300, 40);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(editor->chosenComponentName(), script->Name());
+    EXPECT_EQ(editor->ComponentInspector1->Instance(), script);
+    EXPECT_EQ(editor->ComponentInspector2->Instance(), script) << "Eventos lists the script's events";
+
+    surface()->ClearSelection();
+    designerHub()->reportChanged(ReportChange::Restored);
+    expectShown(FormForma(), "the list rebuilt with nothing selected");
+
+    // Choosing a non-visual component in the list selects its icon on the surface.
+    editor->EComponentes->SetItemIndex(editor->IndiceComponente(script->Name()));
+    editor->EComponentesChange(editor->EComponentes);
+    EXPECT_EQ(surface()->Selection(), QList<TControl*>{iconFor(script->Name())});
+    EXPECT_EQ(editor->chosenComponentName(), script->Name());
+    delete editor;
 }

@@ -11,6 +11,7 @@
 #include "designer/product.h"
 #include "document/reportfile.h"
 #include "document/reportparameters.h"
+#include "platform/base/objecttext.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/dialogs.h"
@@ -34,6 +35,7 @@
 #include "components/boxpergunta.h"
 #include "testconnection.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -108,6 +110,11 @@ protected:
             ++previews;
             for (const QString& folder : dialogFolders)
                 EXPECT_TRUE(QFileInfo::exists(folder)) << "the work files stay while the report is shown";
+            // The pages are the run's: its end puts the design back, prepared pages and all.
+            printed.clear();
+            if (auto* shown = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma())); shown && shown->Pages())
+                for (int i = 0; i < shown->Pages()->pageCount(); ++i)
+                    printed << pageTexts(*shown->Pages(), i);
         };
 
         // Report forms an earlier test closed go before a new one takes their name.
@@ -169,13 +176,14 @@ protected:
             list->Items()->Add(line);
     }
 
-    QStringList printedNames() const
+    // The texts of the pages the last preview showed.
+    QStringList printedNames() const { return printed; }
+
+    // The end of a run reads the design back: the report form's components are new ones.
+    void findDesignAgain()
     {
-        QStringList names;
-        TRLGraphicStorage* pages = report->Pages();
-        for (int i = 0; pages && i < pages->pageCount(); ++i)
-            names << pageTexts(*pages, i);
-        return names;
+        query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("ZQuery1")));
+        report = qobject_cast<TRLReport*>(FormForma()->FindComponent(QStringLiteral("RLReport1")));
     }
 
     int rowCount() const
@@ -214,7 +222,7 @@ protected:
     TZQuery* query = nullptr;
     TRLReport* report = nullptr;
     std::optional<QMap<QString, QString>> answers;
-    QStringList dialogFolders, dialogCaptions, errors, questions;
+    QStringList dialogFolders, dialogCaptions, errors, questions, printed;
     int previews = 0;
     int fileDialogs = 0;
     PreviewRunner savedPreview;
@@ -237,10 +245,12 @@ TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign
     for (const char* other : {"Ana", "Bia", "Enzo"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(other))) << other;
     EXPECT_TRUE(QFileInfo::exists(FormProjeto()->preparedReportFile()));
-    EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
 
     // The stop ended the run: the report is open for design again, its query as it was.
     ASSERT_TRUE(FormForma());
+    findDesignAgain();
+    ASSERT_TRUE(query && report);
+    EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
     expectDesignControls();
     expectNoWorkFilesLeft();
     EXPECT_EQ(query->DataSource(), nullptr);
@@ -330,6 +340,8 @@ TEST_P(ReportRun, AReportWhoseScriptBuildsItsBandPreviewsTheRows)
     // The band was the run's: the design has none of it, and the report keeps the title the run gave it.
     EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("BandaDoScript")));
     EXPECT_TRUE(FormForma()->findChildren<TRLDBText*>().isEmpty());
+    findDesignAgain();
+    ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
 }
 
@@ -414,16 +426,22 @@ TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
 
     FormProjeto()->MParar->Click();
     expectDesignControls();
-    EXPECT_FALSE(query->Active());
     ASSERT_TRUE(FormForma());
+    findDesignAgain();
+    ASSERT_NE(query, nullptr);
+    EXPECT_FALSE(query->Active());
     // Closing the report while it runs ends the run: the design state comes back.
     FormProjeto()->BFormaExecutaClick(FormProjeto());
     ASSERT_TRUE(FormProjeto()->running());
     FormProjeto()->BFormaAbreClick(FormProjeto());
     expectDesignControls();
-    EXPECT_FALSE(query->Active());
-    EXPECT_EQ(script->eventBindingCount(), 0);
     ASSERT_TRUE(FormForma()) << "a design closed during its run stays open, as at the end of a run";
+    findDesignAgain();
+    ASSERT_NE(query, nullptr);
+    EXPECT_FALSE(query->Active());
+    script = qobject_cast<TatPascalFormScripter*>(FormForma()->FindComponent(QStringLiteral("Scripter1")));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->eventBindingCount(), 0);
 
     // "Parar" while nothing runs leaves the controls in design state (and closes the report).
     FormProjeto()->MParar->Click();
@@ -431,16 +449,18 @@ TEST_P(ReportRunOnSQLite, RunAndStopControlsEndRightWhateverTheOrder)
     EXPECT_FALSE(FormForma());
 }
 
-// What a run's script creates belongs to that run: the stop, and a close during the run, take it
-// away, so it is neither left on the design nor saved. What the script changed on the design's own
-// components stays, and a control it moved into a panel of its own survives the panel.
-TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
+// A run leaves the design as it was designed: what its script creates goes, and what it changes or
+// moves on the design's own components comes back, at the stop and at a close during the run; the
+// report does not count as modified for it.
+TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedOrChangedGoesWithTheRun)
 {
     delete report;
     report = nullptr;
     auto* existing = new TLabel(FormForma());
     existing->SetName(QStringLiteral("Existente"));
     existing->SetParent(FormForma());
+    existing->SetAutoSize(false);
+    existing->SetBounds(16, 24, 60, 13);
     auto* script = new TatPascalFormScripter(FormForma());
     script->SetName(QStringLiteral("Scripter1"));
     script->SourceCode()->SetText(QStringLiteral("var P, L;\n"
@@ -453,8 +473,25 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
                                                  "  L.Parent := P;\n"
                                                  "  Existente.Parent := P;\n"
                                                  "  Existente.Caption := 'Mudado';\n"
+                                                 "  Existente.Color := clYellow;\n"
+                                                 "  Existente.Tag := 7;\n"
                                                  "end."));
     const int before = FormForma()->ComponentCount();
+    FormForma()->Modificado = false;
+    const auto asText = [] {
+        QBuffer binary;
+        binary.open(QIODevice::WriteOnly);
+        GravaRelatorio(*FormForma(), binary, ReportWriter::SaveToRepository);
+        binary.close();
+        binary.open(QIODevice::ReadOnly);
+        QBuffer text;
+        text.open(QIODevice::WriteOnly);
+        ObjectResourceToText(binary, text);
+        // The window's state is the close's (an MDI child minimized, maximized again by its
+        // resize when a window system resizes it), not the design's.
+        return QString::fromUtf8(text.data()).remove(QRegularExpression(QStringLiteral("\\s*WindowState = \\w+")));
+    };
+    const QString designed = asText();
 
     const std::vector<std::pair<const char*, std::function<void()>>> endings = {
         {"the stop", [] { FormProjeto()->MParar->Click(); }},
@@ -471,11 +508,51 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedGoesWithTheRunAndItsChangesStay)
         EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("PainelDoScript")));
         EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("RotuloDoScript")));
         EXPECT_EQ(FormForma()->ComponentCount(), before);
-        ASSERT_EQ(FormForma()->FindComponent(QStringLiteral("Existente")), existing);
-        EXPECT_EQ(existing->Parent(), FormForma());
-        EXPECT_EQ(existing->Caption(), QStringLiteral("Mudado"));
-        existing->SetCaption(QStringLiteral("Existente"));
+        auto* label = qobject_cast<TLabel*>(FormForma()->FindComponent(QStringLiteral("Existente")));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Parent(), FormForma());
+        EXPECT_EQ(label->BoundsRect(), QRect(16, 24, 60, 13));
+        EXPECT_EQ(label->Caption(), QStringLiteral("Existente"));
+        EXPECT_NE(label->Color(), TColor(Colors::clYellow));
+        EXPECT_EQ(label->Tag(), 0);
+        EXPECT_FALSE(FormForma()->Modificado) << "a run changes nothing the user did";
+        EXPECT_EQ(asText().toStdString(), designed.toStdString()) << "the report is saved as designed";
     }
+}
+
+// The script's handler colours the detail band while the report prints; once the run is over the
+// band has its designed colour, and the report is as modified as before the run (not at all).
+TEST_P(ReportRunOnSQLite, ABandColouredByItsBeforePrintIsAsDesignedAfterTheRun)
+{
+    query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 ORDER BY CODIGO").arg(table));
+    auto* script = new TatPascalFormScripter(FormForma());
+    script->SetName(QStringLiteral("Scripter1"));
+    script->SourceCode()->SetText(QStringLiteral("procedure RLBand2BeforePrint(Sender; var PrintIt);\n"
+                                                 "begin\n"
+                                                 "  RLBand2.Color := clYellow;\n"
+                                                 "end;\n"
+                                                 "begin\n"
+                                                 "  RLBand2.BeforePrint := 'RLBand2BeforePrint';\n"
+                                                 "end."));
+    auto band = [] { return qobject_cast<TControl*>(FormForma()->FindComponent(QStringLiteral("RLBand2"))); };
+    const TColor designed = band()->Color();
+    ASSERT_NE(designed, TColor(Colors::clYellow));
+    FormForma()->Modificado = false;
+    TColor whilePrinted = designed;
+    const PreviewRunner recording = previewRunner();
+    previewRunner() = [&](PreviewWindow& window) {
+        whilePrinted = band()->Color();
+        recording(window);
+    };
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
+    previewRunner() = recording;
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(whilePrinted, TColor(Colors::clYellow)) << "the handler ran";
+    expectDesignControls();
+    ASSERT_NE(band(), nullptr);
+    EXPECT_EQ(band()->Color(), designed);
+    EXPECT_FALSE(FormForma()->Modificado);
 }
 
 TEST_P(ReportRunOnSQLite, AReportNotPreparedInAdvanceShowsItsFormModallyThoughAnMdiChild)
@@ -597,6 +674,8 @@ TEST_P(ReportRunOnSQLite, TheLastBoundReportNamesTheMasterQueryAndTheFirstReport
     EXPECT_EQ(previews, 0);
     EXPECT_FALSE(QFileInfo::exists(FormProjeto()->preparedReportFile())) << "printing writes no prepared report";
     EXPECT_FALSE(FormProjeto()->Imprime());
+    second = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("ZQuery2")));
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->DataSource(), nullptr);
     expectDesignControls();
 }
@@ -626,7 +705,7 @@ TEST_P(ReportRunOnSQLite, EachShippedModelRunsOnTheDemoDatabase)
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(previews, before + 1);
         ASSERT_NE(report, nullptr);
-        EXPECT_GT(report->Pages()->pageCount(), 0);
+        EXPECT_FALSE(printed.isEmpty()) << "the preview showed pages";
         expectDesignControls();
     }
 }
