@@ -279,6 +279,9 @@ private:
     // the run changed (with `keepDesign`, a design form its whole design), the parameter values
     // close, and the component list is rebuilt on the form as it is now.
     void endRun(bool keepDesign);
+    // The selection and the component list follow the form after the end of a run changed its
+    // components.
+    void showDesignAfterRun();
     // A report form closed while its run is under way (the close command, its close box) ends
     // the run as the stop would: controls, queries, scripts; `keepDesign` when the form stays
     // open for design.

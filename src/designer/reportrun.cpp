@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 QList<TListBox*> parameterLists(TComponent* form)
@@ -127,6 +128,7 @@ void TFormProjeto::createRunData()
     connect(hub->action(DesignerCommand::Run), &QAction::triggered, this, [this] { BFormaExecutaClick(this); });
     connect(hub->action(DesignerCommand::OpenFromRepository), &QAction::triggered, this, [this] { AbreDoBanco(); });
     connect(&m_session->run(), &RunController::modeChanged, this, [this](RunMode mode) { showRunState(mode); });
+    connect(&m_session->run(), &RunController::designRestored, this, [this] { showDesignAfterRun(); });
     dados = new TClientDataSet(this);
     dados->SetName(QStringLiteral("dados"));
     DsDados = new TDataSource(this);
@@ -144,25 +146,19 @@ void TFormProjeto::showRunState(RunMode mode)
 
 void TFormProjeto::endRun(bool keepDesign)
 {
-    // The component list and the surface follow the form as the run's end left it, also when the
-    // design could not be read back (whose error is then reported).
-    const auto afterRun = [this](bool changed) {
-        dados->Close();
-        if (changed) {
-            DesignerHub* hub = designerHub();
-            hub->clearSelection();
-            hub->reportChanged(ReportChange::Restored);
-        }
-    };
+    // A design read back follows through designRestored; what else changed the components
+    // (the run's own, freed from a form about to go) is shown here.
     TFormForma* form = m_session->form();
-    bool changed = false;
-    try {
-        changed = m_session->run().finish(keepDesign && form && form->Modo == ReportPurpose::Design);
-    } catch (...) {
-        afterRun(true);
-        throw;
-    }
-    afterRun(changed);
+    const auto closeValues = qScopeGuard([this] { dados->Close(); });
+    if (m_session->run().finish(keepDesign && form && form->Modo == ReportPurpose::Design))
+        showDesignAfterRun();
+}
+
+void TFormProjeto::showDesignAfterRun()
+{
+    DesignerHub* hub = designerHub();
+    hub->clearSelection();
+    hub->reportChanged(ReportChange::Restored);
 }
 
 void TFormProjeto::endRunOnClose(bool keepDesign)
@@ -187,12 +183,16 @@ void TFormProjeto::BFormaExecutaClick(QObject*)
 
 void TFormProjeto::executaRelatorio()
 {
+    // Until this returns, the run holds the form's components: the end of the run (the stop this
+    // makes at its end, or one pressed meanwhile) reads the design back only then.
+    const RunController::CommandScope command(m_session->run());
     requireOpenReport();
     TFormForma* form = m_session->form();
     if (form->Modo != ReportPurpose::RunOnly && !m_session->isOpenForDesign())
         return;
-    // A second run while one is under way would ask and open everything again.
-    if (running())
+    // A second run while one is under way would ask and open everything again; one whose
+    // design is still to be read back would start from what the last run left.
+    if (running() || m_session->run().restorePending())
         return;
 
     DesignerHub* hub = designerHub();

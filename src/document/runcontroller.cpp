@@ -1,17 +1,29 @@
 #include "document/runcontroller.h"
 
-#include "designer/formforma.h"
 #include "document/reportfile.h"
+#include "document/reportform.h"
 #include "platform/base/errors.h"
+#include "platform/controls/showexception.h"
 #include "platform/db/datasource.h"
 #include "platform/db/zabstractrodataset.h"
+#include "platform/script/customscripter.h"
 
-#include <exception>
+#include <QTimer>
 
-void RunController::start(TFormForma* form)
+#include <algorithm>
+
+namespace {
+// How often a read back of the design that waits for a script looks again (a script stopped
+// in its loop ends at its next turn).
+constexpr int kRestoreRetryMs = 50;
+} // namespace
+
+void RunController::start(TComponent* component)
 {
+    auto* form = qobject_cast<TReportForm*>(component);
     m_form = form;
-    m_created = RunSteps::RunComponents(form);
+    m_restorePending = false;
+    m_created = RunSteps::RunComponents(component);
     m_modifiedBefore = form && form->Modificado;
     m_design.clear();
     if (form) {
@@ -49,29 +61,73 @@ bool RunController::finish(bool restoreDesign)
             query->SetDataSource(previous);
     }
     m_boundQueries.clear();
-    const QByteArray design = std::exchange(m_design, QByteArray());
-    const QPointer<TFormForma> form = std::exchange(m_form, nullptr);
-    std::exception_ptr failure;
+    const bool restore = restoreDesign && m_form && !m_design.isEmpty();
     bool changed = false;
-    if (restoreDesign && form && !design.isEmpty()) {
-        try {
-            RestauraDesign(*form, design);
-            changed = true;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    // A failed read left the form as the run left it (its components read back, so the ones
-    // noted at the start are gone): nothing more is taken away then.
-    if (!changed && !failure)
+    if (!restore) {
         changed = !m_created.removeCreated().isEmpty();
-    m_created = RunSteps::RunComponents();
-    if (form)
-        form->Modificado = m_modifiedBefore;
+        m_created = RunSteps::RunComponents();
+        m_design.clear();
+    }
+    if (m_form)
+        m_form->Modificado = m_modifiedBefore;
     setMode(RunMode::Design);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (restore) {
+        m_restorePending = true;
+        if (busy())
+            QTimer::singleShot(kRestoreRetryMs, this, [this] { restoreWhenIdle(); });
+        else
+            restoreNow();
+    }
     return changed;
+}
+
+bool RunController::busy() const
+{
+    if (m_commands > 0)
+        return true;
+    const QList<TatCustomScripter*> scripts =
+        m_form ? m_form->findChildren<TatCustomScripter*>() : QList<TatCustomScripter*>();
+    return std::any_of(scripts.cbegin(), scripts.cend(), [](const TatCustomScripter* s) { return s->isBusy(); });
+}
+
+void RunController::restoreWhenIdle()
+{
+    if (!restorePending())
+        return;
+    if (busy()) {
+        QTimer::singleShot(kRestoreRetryMs, this, [this] { restoreWhenIdle(); });
+        return;
+    }
+    runGuarded([this] { restoreNow(); });
+}
+
+void RunController::restoreNow()
+{
+    m_restorePending = false;
+    const QByteArray design = std::exchange(m_design, QByteArray());
+    m_created = RunSteps::RunComponents();
+    if (!m_form || design.isEmpty())
+        return;
+    const bool modified = m_form->Modificado;
+    // A failed read leaves the form as the run left it (its components read back, so nothing of
+    // the run can be told apart any more); the component list follows it all the same.
+    struct Restored {
+        RunController* controller;
+        ~Restored() { Q_EMIT controller->designRestored(); }
+    } restored{this};
+    RestauraDesign(*m_form, design);
+    m_form->Modificado = modified;
+}
+
+RunController::CommandScope::CommandScope(RunController& controller) : m_controller(controller)
+{
+    ++m_controller.m_commands;
+}
+
+RunController::CommandScope::~CommandScope()
+{
+    if (--m_controller.m_commands == 0 && m_controller.restorePending())
+        m_controller.restoreWhenIdle();
 }
 
 void RunController::setMode(RunMode mode)

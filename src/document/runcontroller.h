@@ -11,7 +11,7 @@
 
 class TComponent;
 class TDataSource;
-class TFormForma;
+class TReportForm;
 class TZAbstractRODataset;
 
 // Whether the open report is being designed or run.
@@ -40,27 +40,56 @@ public:
 
     // Starts a run of `form`: what the form holds now is its design, kept to be put back at the
     // run's end.
-    void start(TFormForma* form);
+    void start(TComponent* form);
     // Every query of `form` named `masterName` takes its parameters from the fields of `values`
     // for this run; the end gives each the data source it had.
     void bindMasterQuery(TComponent* form, const QString& masterName, TDataSource* values);
     // Ends the run and returns to design. With `restoreDesign` the form is put back to the design
-    // it started from, its components read again (the form stays open for design); without it only
-    // what the run created is freed (a form about to go). True when the form's components changed.
-    // A design that cannot be read back leaves the form as the run left it, and the error
-    // propagates once the run has ended.
+    // it started from, its components read again (the form stays open for design), and
+    // designRestored follows; without it only what the run created is freed (a form about to go),
+    // and the answer is whether that changed the form's components. The design is read back once
+    // nothing of the run holds the form's components any more: at once, or when the run command
+    // returns (a run ends itself with a stop from inside it) and no script of the form is under
+    // way (a stop pressed while a script sleeps in its loop). A design that cannot be read back
+    // leaves the form as the run left it; the error propagates, or goes to the error box when the
+    // read back waited.
     bool finish(bool restoreDesign);
+    // The design of the last run waits to be read back; a new run waits for it.
+    bool restorePending() const { return !m_design.isEmpty() && m_restorePending; }
+
+    // Held by the run command for as long as it runs: a read back of the design waits for it.
+    class CommandScope
+    {
+    public:
+        explicit CommandScope(RunController& controller);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        RunController& m_controller;
+    };
 
 Q_SIGNALS:
     void modeChanged(RunMode mode);
+    // The form's design was read back at the end of a run: its components are new ones.
+    void designRestored();
 
 private:
+    // Whether the run command or a script of the form is under way.
+    bool busy() const;
+    // Reads the design back now when nothing holds the form, else tries again later.
+    void restoreWhenIdle();
+    void restoreNow();
+
     RunMode m_mode = RunMode::Design;
     RunSteps::RunComponents m_created;
-    QPointer<TFormForma> m_form;
+    QPointer<TReportForm> m_form;
     // The form as a report stream when the run started; empty when it could not be written.
     QByteArray m_design;
     bool m_modifiedBefore = false;
+    bool m_restorePending = false;
+    int m_commands = 0;
     // Queries bound for this run, with the data source each had before.
     QList<std::pair<QPointer<TZAbstractRODataset>, QPointer<TDataSource>>> m_boundQueries;
 };

@@ -317,3 +317,5 @@ def test_the_list_and_the_grid_show_what_the_surface_selects(s):
     s.check(report.prop("Panel1", "Caption") != "'Colado'",
             "the copied panel keeps its caption: %r" % report.prop("Panel1", "Caption"))
     s.check_equal(report.prop(report.order[0], "Caption"), "'Depois'", "the report form's caption")
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")

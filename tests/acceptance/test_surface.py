@@ -156,6 +156,8 @@ def test_a_form_taller_than_its_window_scrolls(s):
     s.check_equal(report.objects.get("RLLabel6", {}).get("parent"), "RLReport1", "the new label's parent")
     # The click at form (500, 1100) is (388, 1068) in the page, snapped as (v - 3) div 4 * 4.
     s.check_equal(report.bounds("RLLabel6")[:2], (384, 1064), "the label on the page's lower part")
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
 
 
 def raise_name_box(app):
@@ -201,4 +203,6 @@ def test_a_box_raised_by_a_click_leaves_the_mouse_free(s):
     s.check_equal(report.objects.get("RLPreview1", {}).get("class"), "TRLPreview", "the placed preview area")
     icon_hints = [report.prop(n, "Hint") for n in report.names_of_class("TSpeedButton")]
     s.check("'RLPreview1'" in icon_hints, "an icon stands for the preview area: %r" % icon_hints)
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
 

@@ -555,6 +555,37 @@ TEST_P(ReportRunOnSQLite, ABandColouredByItsBeforePrintIsAsDesignedAfterTheRun)
     EXPECT_FALSE(FormForma()->Modificado);
 }
 
+// A stop pressed while the script still runs (it sleeps in a loop, so the window answers) stops
+// it; the design is read back only once the script has ended, since freeing the script under its
+// own feet would crash.
+TEST_P(ReportRunOnSQLite, AStopDuringTheScriptReadsTheDesignBackOnceTheScriptHasEnded)
+{
+    delete report;
+    report = nullptr;
+    auto* script = new TatPascalFormScripter(FormForma());
+    script->SetName(QStringLiteral("Scripter1"));
+    script->SourceCode()->SetText(QStringLiteral("var L;\n"
+                                                 "begin\n"
+                                                 "  L := TLabel.Create(Form);\n"
+                                                 "  L.Name := 'RotuloDoScript';\n"
+                                                 "  L.Parent := Form;\n"
+                                                 "  while True do Sleep(20);\n"
+                                                 "end."));
+    bool stoppedWhileRunning = false;
+    QTimer::singleShot(100, [&] {
+        stoppedWhileRunning = FormForma()->FindComponent(QStringLiteral("RotuloDoScript")) != nullptr;
+        FormProjeto()->BFormaParaClick(FormProjeto());
+    });
+    FormProjeto()->BFormaExecutaClick(FormProjeto());
+
+    EXPECT_TRUE(stoppedWhileRunning);
+    ASSERT_TRUE(FormForma());
+    expectDesignControls();
+    EXPECT_FALSE(FormProjeto()->session().run().restorePending());
+    EXPECT_FALSE(FormForma()->FindComponent(QStringLiteral("RotuloDoScript")));
+    EXPECT_TRUE(FormForma()->FindComponent(QStringLiteral("Scripter1")));
+}
+
 TEST_P(ReportRunOnSQLite, AReportNotPreparedInAdvanceShowsItsFormModallyThoughAnMdiChild)
 {
     FormProjeto()->Show();

@@ -90,8 +90,20 @@ bool TatCustomScripter::Compile()
     return m_compiled;
 }
 
+namespace {
+// Counts a call under way on the script for as long as it lasts.
+struct BusyScope {
+    int& depth;
+    explicit BusyScope(int& d) : depth(d) { ++depth; }
+    ~BusyScope() { --depth; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+} // namespace
+
 bool TatCustomScripter::Execute()
 {
+    const BusyScope busy(m_busy);
     ++m_executeCount;
     if (m_running) {
         // Asked again while its main block runs (from an event handled meanwhile).
@@ -113,6 +125,7 @@ bool TatCustomScripter::Execute()
 
 bool TatCustomScripter::callRoutine(const QString& name, QList<Script::Value>& args, Script::Value* result)
 {
+    const BusyScope busy(m_busy);
     if (!m_interpreter) {
         reportError(QStringLiteral("The script is not compiled"));
         return false;

@@ -77,6 +77,9 @@ public:
     bool callRoutine(const QString& name, QList<Script::Value>& args, Script::Value* result = nullptr);
     // Asks a running script to stop at its next loop turn or call.
     void Stop();
+    // Whether the main block or a routine of this script is under way (also while its error box
+    // is shown): the script must not be freed then.
+    bool isBusy() const { return m_busy > 0; }
     // Forgets every event-to-routine binding made by a previous run; each event gets back the
     // handler it had before.
     void clearEventBindings();
@@ -118,5 +121,6 @@ private:
     bool m_running = false;
     bool m_compiled = false;
     int m_executeCount = 0;
+    int m_busy = 0;
     TEventSetMode m_eventSetMode = esReplaceEvent;
 };
