@@ -75,7 +75,7 @@ TEST(ReportRun, AsksItsHostAsTheReportComponentsSay)
         EXPECT_EQ(host.calls, c.calls);
         for (TRLReport* report : RunSteps::reports(form.get()))
             EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
-        state.finish();
+        state.finish(false);
         EXPECT_FALSE(state.running());
     }
 }
@@ -122,7 +122,7 @@ TEST(ReportRun, TheValuesBindTheMasterQueryForTheRunOnly)
             EXPECT_EQ(host.calls, QStringList{QStringLiteral("values UF")});
             EXPECT_EQ(query->DataSource(), &designSource);
         }
-        state.finish();
+        state.finish(false);
         EXPECT_EQ(query->DataSource(), &designSource) << "the end gives the query its own source back";
     }
 }
