@@ -146,13 +146,39 @@ QString& TfmAQBuilder::exportFolder()
     return folder;
 }
 
-TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
+TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TfmAQBuilder(AOwner, MakeControls::Now)
+{
+    makeControls();
+}
+
+TfmAQBuilder::TfmAQBuilder(TComponent* AOwner, MakeControls when) : TForm(AOwner)
 {
     SetName(QStringLiteral("fmAQBuilder"));
     SetCaption(QStringLiteral("Tessary Report Tool"));
     SetBounds(0, 0, 1000, 700);
     SetPosition(poDesktopCenter);
     SetWindowState(wsMaximized);
+    SetVisible(false);
+    m_controlsPending = when == MakeControls::OnFirstShow;
+}
+
+void TfmAQBuilder::applyVisibility()
+{
+    if (Visible() && m_controlsPending) {
+        m_controlsPending = false;
+        makeControls();
+        runGuarded([this] { DoCreate(); });
+    }
+    TForm::applyVisibility();
+}
+
+TfmAQBuilder* TfmAQBuilder::withControlsOnFirstShow(TComponent* AOwner)
+{
+    return new TfmAQBuilder(AOwner, MakeControls::OnFirstShow);
+}
+
+void TfmAQBuilder::makeControls()
+{
     auto panel = [this](const char* name, TWinControl* parent, TAlign align) {
         auto* p = new TPanel(this);
         p->SetName(QLatin1String(name));
@@ -319,7 +345,6 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
-    SetVisible(false);
     auto* translation = new TLanguageController(this, QLatin1String(kSection));
     translation->SetName(QStringLiteral("DKLanguageController1"));
 }
@@ -327,7 +352,8 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner) : TForm(AOwner)
 TfmAQBuilder::~TfmAQBuilder()
 {
     // The grid lets go of the result before the query goes.
-    DataSource->SetDataSet(nullptr);
+    if (DataSource)
+        DataSource->SetDataSet(nullptr);
 }
 
 TZConnection* TfmAQBuilder::connection() const

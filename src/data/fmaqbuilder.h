@@ -36,6 +36,9 @@ class TfmAQBuilder : public TForm
 public:
     Q_INVOKABLE explicit TfmAQBuilder(TComponent* AOwner = nullptr);
     ~TfmAQBuilder() override;
+    // The window the start makes, which no command shows (each use of the builder makes its
+    // own): its controls are made, and its creation handler runs, when it is first shown.
+    static TfmAQBuilder* withControlsOnFirstShow(TComponent* AOwner);
 
     // The statement exchanged with the caller: handed in before the window is shown, read back
     // after it closed (the window itself writes it only on a confirmed close).
@@ -120,6 +123,14 @@ public:
     static QString& exportFolder();
 
 private:
+    enum class MakeControls {
+        Now,
+        OnFirstShow
+    };
+    // Makes the controls first when the window made without them is shown.
+    void applyVisibility() override;
+    TfmAQBuilder(TComponent* AOwner, MakeControls when);
+    void makeControls();
     void exportTo(GridExport::Format format);
     void installProvider(const TSyntaxProvider& provider);
 
@@ -127,7 +138,8 @@ private:
     QPointer<TZConnection> m_connection;
     QPointer<TZReadOnlyQuery> m_result;
     bool m_providerGuard = false;
-    bool m_runningQuery = false; // "Run Query" hands the editor's text to the builder
+    bool m_runningQuery = false;    // "Run Query" hands the editor's text to the builder
+    bool m_controlsPending = false; // made without its controls, not shown yet
 };
 
 // The instance the SQL command uses while it is shown.

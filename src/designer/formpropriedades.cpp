@@ -19,6 +19,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/grids.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/controls/panel.h"
@@ -146,6 +147,9 @@ TFormPropriedades::TFormPropriedades(TComponent* AOwner) : TForm(AOwner)
     ComponentInspector1->SetParent(Panel2);
     ComponentInspector1->SetAlign(alClient);
     ComponentInspector1->SetMode(imProperties);
+    // The grid lies under the inspector, which covers it whole: it is never seen, so it is never
+    // painted either (painting it cost as much as the inspector itself, each time the window is).
+    Grade->GPropriedades->widget()->setUpdatesEnabled(false);
 
     ListBox1 = new TListBox(this);
     ListBox1->SetName(QStringLiteral("ListBox1"));

@@ -147,10 +147,11 @@ QList<Window> windows()
         // its lasting title, the window's design caption.
         {QStringLiteral("fmMain"), Gate::Always, 0, [] { createForm<TfmMain>(); }},
         {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm<TFromGerados>(); }},
-        // The SQL command makes a builder of its own for each use; this one stands in the order.
+        // The SQL command makes a builder of its own for each use; this one stands in the order,
+        // its controls made only if it is ever shown.
         {QStringLiteral("fmAQBuilder"), Gate::Always, 0,
          [] {
-             createForm<TfmAQBuilder>();
+             setfmAQBuilder(TfmAQBuilder::withControlsOnFirstShow(Application()));
              installQueryBuilder();
          }},
         {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm<TMainFormAgenda>(); }},
