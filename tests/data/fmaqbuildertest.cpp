@@ -492,6 +492,32 @@ TEST(QueryBuilderWindow, DialectFollowsTheConnectionsProtocol)
     }
 }
 
+// The window the start makes has no controls until it is shown; shown, it has them and its
+// creation handler has run, as a window made with them would.
+TEST(QueryBuilderWindow, TheStartsWindowMakesItsControlsWhenFirstShown)
+{
+    TScopedUserServices services;
+    services->showException = [](const QString&) {};
+    QTemporaryDir dir;
+    TComponent owner;
+    auto* conn = new TZConnection(&owner);
+    conn->SetProtocol(QStringLiteral("sqlite-3"));
+    conn->SetDatabase(dir.filePath(QStringLiteral("vendas.db")));
+    std::unique_ptr<TfmAQBuilder> w(TfmAQBuilder::withControlsOnFirstShow(nullptr));
+    w->setConnection(conn);
+    EXPECT_EQ(w->QueryBuilder, nullptr);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Tessary Report Tool"));
+    w->Show();
+    ASSERT_NE(w->QueryBuilder, nullptr);
+    EXPECT_EQ(w->cbSyntaxProvider->ItemIndex(), 9);
+    EXPECT_EQ(w->QueryBuilder->SyntaxProvider().dialect, SqlSyntax::SQLite);
+    EXPECT_TRUE(w->widget()->isVisible());
+    w->Hide();
+    w->Show(); // once only
+    EXPECT_EQ(w->FindComponent(QStringLiteral("QueryBuilder")), w->QueryBuilder);
+    w->Hide();
+}
+
 TEST(QueryBuilderWindow, ADatabaseThatCannotBeOpenedIsToldAndNothingRuns)
 {
     TScopedUserServices services;
