@@ -7,6 +7,7 @@ lines."""
 
 import json
 import os
+import time
 
 from tessary import _is_highlight
 from test_firstrun import close_preview, output, wait_preview
@@ -211,8 +212,11 @@ def test_search_presets_chosen_from_the_box_stored_and_recalled_by_shortcut(s):
     ink = [(i, j) for i in range(x + left, x + right) for j in range(y + top, y + bottom)
            if sum(look(i, j)) < 300]
     s.check(not ink, "the preset box shows no preset at start (%d dark pixels)" % len(ink))
-    # The list opens with its first entry under the pointer: a second click chooses it.
+    # The list opens with its first entry under the pointer: a second click chooses it. A list
+    # lets a release go by for the double-click time after it opens (a press, drag and release
+    # picks in one go), so the second click comes as a user's would, after that time.
     open_popup(s, click, PRESET_BOX)
+    time.sleep(0.6)
     click(PRESET_BOX)
     click(VALUE_BOX)
     desktop.key("Return", "Return")
