@@ -4,6 +4,7 @@
 #include "platform/base/componentresource.h"
 #include "platform/base/errors.h"
 #include "platform/base/objecttext.h"
+#include "streamhelpers.h"
 #include "platform/controls/label.h"
 #include "platform/report/rlband.h"
 #include "platform/report/rlreport.h"
@@ -47,16 +48,7 @@ protected:
         return buffer.data();
     }
 
-    static QString asText(const QByteArray& stream)
-    {
-        QBuffer in;
-        in.setData(stream);
-        in.open(QIODevice::ReadOnly);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        ObjectResourceToText(in, out);
-        return QString::fromUtf8(out.data());
-    }
+    static QString asText(const QByteArray& stream) { return resourceToText(stream); }
 
     static void writeFile(const QString& path, const QByteArray& data)
     {

@@ -3,6 +3,7 @@
 #include "platform/base/classregistry.h"
 #include "platform/base/errors.h"
 #include "platform/base/objecttext.h"
+#include "streamhelpers.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/listbox.h"
 #include "platform/db/clientdataset.h"
@@ -35,16 +36,7 @@ protected:
         document.setRoot(root.get());
     }
 
-    static QString asText(const QByteArray& stream)
-    {
-        QBuffer in;
-        in.setData(stream);
-        in.open(QIODevice::ReadOnly);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        ObjectResourceToText(in, out);
-        return QString::fromUtf8(out.data());
-    }
+    static QString asText(const QByteArray& stream) { return resourceToText(stream); }
 
     TListBox* addParameterList(const QStringList& lines)
     {

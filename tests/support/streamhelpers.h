@@ -30,6 +30,18 @@ inline void readRoot(const QByteArray& data, TComponent* root)
     reader.ReadRootComponent(root);
 }
 
+// The text form of a stream with its resource header, as a saved report file holds it.
+inline QString resourceToText(const QByteArray& stream)
+{
+    QBuffer in;
+    in.setData(stream);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ObjectResourceToText(in, out);
+    return QString::fromUtf8(out.data());
+}
+
 inline QString toText(const QByteArray& binary)
 {
     QBuffer in;
