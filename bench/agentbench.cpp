@@ -9,7 +9,7 @@
 //   agent_bench PATH-TO-TessaryReportAgente
 
 #include "data/formdados.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/formforma.h"
 #include "document/reportfile.h"
 #include "platform/base/stringlist.h"

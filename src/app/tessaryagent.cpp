@@ -7,8 +7,8 @@
 // report goes into the generated-reports folder, the run's lines into its log; the exit status is
 // 0 only when the report was written (ReportAgent::ExitCode lists the others).
 
-#include "designer/classregistration.h"
-#include "designer/reportagent.h"
+#include "document/classregistration.h"
+#include "app/reportagent.h"
 
 #include <QApplication>
 #include <QFile>

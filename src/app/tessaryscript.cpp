@@ -11,7 +11,7 @@
 // status; Halt(n) ends it with status n.
 
 #include "components/inputboxes.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/formforma.h"
 #include "platform/base/wholefile.h"
 #include "platform/controls/showexception.h"

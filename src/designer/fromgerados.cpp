@@ -5,7 +5,7 @@
 #include "designer/formprojeto.h"
 #include "designer/product.h"
 #include "document/programfiles.h"
-#include "designer/schedulesettings.h"
+#include "document/schedulesettings.h"
 #include "platform/base/inifile.h"
 #include "platform/base/stringlist.h"
 #include "platform/controls/buttons.h"

@@ -3,7 +3,7 @@
 #include "designer/formprojeto.h"
 #include "data/datasettings.h"
 #include "designer/schedulecontrols.h"
-#include "designer/schedulesettings.h"
+#include "document/schedulesettings.h"
 #include "designer/taskscheduledlg.h"
 #include "document/programfiles.h"
 #include "platform/base/errors.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "designer/schedulecontrols.h"
-#include "designer/schedulesettings.h"
+#include "document/schedulesettings.h"
 #include "platform/controls/form.h"
 #include "platform/scheduler/scheduledtask.h"
 

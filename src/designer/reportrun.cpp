@@ -231,7 +231,8 @@ void TFormProjeto::executaRelatorio()
         form->ParametrosCancelados = true;
         BFormaParaClick(this);
         return;
-    case ReportRun::Outcome::Failed:
+    case ReportRun::Outcome::DataFailed:
+    case ReportRun::Outcome::ScriptFailed:
     case ReportRun::Outcome::Working:
         return;
     case ReportRun::Outcome::Done:

@@ -11,7 +11,7 @@
 #include "data/usuarios.h"
 #include "designer/boxentrada.h"
 #include "designer/boximage.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/boxcamponovo.h"
 #include "designer/editorseams.h"
 #include "designer/formcampos.h"

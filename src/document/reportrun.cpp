@@ -44,8 +44,10 @@ ReportRun::Outcome ReportRun::execute(TReportForm& form, ReportRunHost& host)
         RunSteps::KeepClosed keepClosed(streamed);
         opened = form.AbreDados();
     }
-    if (!opened || !RunSteps::startScripts(&form, first == nullptr))
-        return Outcome::Failed;
+    if (!opened)
+        return Outcome::DataFailed;
+    if (!RunSteps::startScripts(&form, first == nullptr))
+        return Outcome::ScriptFailed;
     if (!first)
         return Outcome::Working;
 

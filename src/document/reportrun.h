@@ -40,10 +40,11 @@ class ReportRun
 public:
     // How execute left the run.
     enum class Outcome {
-        Done,      // the pages were shown (or the form was closed under the run): the run can stop
-        Working,   // a form without report component runs as a working form until its stop
-        Cancelled, // the values were not given
-        Failed,    // a dataset or a script failed; its error went to the error box
+        Done,         // the pages were shown (or the form was closed under the run): the run can stop
+        Working,      // a form without report component runs as a working form until its stop
+        Cancelled,    // the values were not given
+        DataFailed,   // a dataset did not open; its error went to the error box
+        ScriptFailed, // a form script failed to start; its error went to the error box
     };
 
     explicit ReportRun(RunController& state) : m_state(state) {}

@@ -4,10 +4,10 @@
 
 #include "data/formdados.h"
 #include "data/parametros.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/formforma.h"
 #include "designer/fromgerados.h"
-#include "designer/reportagent.h"
+#include "app/reportagent.h"
 #include "document/reportfile.h"
 #include "platform/controls/listbox.h"
 #include "platform/db/clientdataset.h"

@@ -3,7 +3,7 @@
 
 #include "components/extensos.h"
 #include "components/tbsys.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "platform/controls/userservices.h"
 #include "platform/script/componentbridge.h"
 #include "platform/script/lang/interpreter.h"

@@ -1,6 +1,6 @@
 #include "mainwindowfixture.h"
 
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"

@@ -1,4 +1,4 @@
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 
 #include "platform/base/classregistry.h"
 #include "platform/chart/chart.h"

@@ -3,7 +3,7 @@
 #include "data/formdados.h"
 #include "designer/boximage.h"
 #include "designer/boxstrings.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"

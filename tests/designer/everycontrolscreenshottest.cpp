@@ -1,7 +1,7 @@
 // One of each visual class on a form, drawn into a picture. Set TESSARY_SCREENSHOT to a file
 // name to keep the picture (for looking at it under a real X server).
 
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 
 #include "platform/base/classregistry.h"
 #include "platform/chart/chart.h"

@@ -1,5 +1,5 @@
 #include "designer/boxcamponovo.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"

@@ -6,7 +6,7 @@
 
 #include "data/formdados.h"
 #include "data/parametrosaceita.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/frmlistaarquivos.h"
 #include "designer/fromgerados.h"
 #include "document/reportfile.h"

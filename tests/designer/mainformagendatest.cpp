@@ -5,7 +5,7 @@
 #include "designer/mainformagenda.h"
 #include "designer/newtaskwizard.h"
 #include "designer/propsdlg.h"
-#include "designer/schedulesettings.h"
+#include "document/schedulesettings.h"
 #include "designer/taskscheduledlg.h"
 #include "document/programfiles.h"
 #include "platform/base/inifile.h"

@@ -2,7 +2,7 @@
 
 #include "components/xursearchdialogzeos.h"
 #include "data/formdados.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/editorseams.h"
 #include "designer/formidioma1.h"

@@ -2,7 +2,7 @@
 
 #include "data/fmaqbuilder.h"
 #include "data/formdados.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"

@@ -3,7 +3,7 @@
 #include "strangerreport.h"
 
 #include "data/formdados.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designerhub.h"
 #include "designer/formpropriedades.h"
 #include "designer/frmmodelosrelatorios.h"

@@ -1,7 +1,7 @@
 // Every class a report may hold, placed on a form with non-default values, written to a report
 // stream and read back into a fresh form: the second stream must equal the first.
 
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 
 #include "components/xursearchdialogintl.h"
 #include "platform/base/classregistry.h"

@@ -6,7 +6,7 @@
 #include "data/formparametros.h"
 #include "data/parametros.h"
 #include "data/parametrosaceita.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/editorseams.h"
 #include "designer/product.h"
 #include "document/reportfile.h"

@@ -3,7 +3,7 @@
 #include "testservers.h"
 
 #include "data/formdados.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/frmlistaobjetosbanco.h"
 #include "document/reportfile.h"
 #include "platform/base/abort.h"

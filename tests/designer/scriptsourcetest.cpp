@@ -2,7 +2,7 @@
 // tab, and the script source window that writes its text back when it closes.
 
 #include "data/formdados.h"
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 #include "designer/designcommands.h"
 #include "designer/designerhub.h"
 #include "designer/editorseams.h"

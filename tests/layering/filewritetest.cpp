@@ -113,7 +113,7 @@ const Exception kExceptions[] = {
      "libxlsxwriter writes to a path only: a temporary file beside the target, put in place by replaceWithFile"},
     {"src/platform/reportengine/xlsxexport.cpp", R"(\bworkbook_new\w*\s*\()",
      "libxlsxwriter writes to a path only: a temporary file beside the target, put in place by replaceWithFile"},
-    {"src/designer/reportagent.cpp", R"(\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b)",
+    {"src/app/reportagent.cpp", R"(\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b)",
      "the report agent's run log, to which lines are appended (a log grows; it is never replaced)"},
     {"src/data/gridexport.cpp", R"(\bworkbook_new\w*\s*\()",
      "libxlsxwriter writes to a path only: a temporary file beside the target, put in place by replaceWithFile"},

@@ -1,4 +1,4 @@
-#include "designer/runlimit.h"
+#include "app/runlimit.h"
 
 #include <algorithm>
 #include <atomic>

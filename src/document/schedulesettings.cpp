@@ -1,4 +1,4 @@
-#include "designer/schedulesettings.h"
+#include "document/schedulesettings.h"
 
 #include "data/datasettings.h"
 #include "platform/base/inifile.h"

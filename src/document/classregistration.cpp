@@ -1,4 +1,4 @@
-#include "designer/classregistration.h"
+#include "document/classregistration.h"
 
 #include "components/botaoactivepage.h"
 #include "components/systemscriptlibraries.h"

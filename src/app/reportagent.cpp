@@ -1,17 +1,19 @@
-#include "designer/reportagent.h"
+#include "app/reportagent.h"
 
 #include "components/inputboxes.h"
 #include "data/datasettings.h"
 #include "data/formdados.h"
 #include "data/loginsettings.h"
 #include "data/parametros.h"
-#include "designer/formforma.h"
-#include "designer/formprojeto.h"
 #include "document/reportfile.h"
+#include "document/reportform.h"
+#include "document/reportparameters.h"
+#include "document/reportrun.h"
+#include "document/runcontroller.h"
 #include "document/runsteps.h"
 #include "document/programfiles.h"
-#include "designer/runlimit.h"
-#include "designer/schedulesettings.h"
+#include "app/runlimit.h"
+#include "document/schedulesettings.h"
 #include "platform/base/errors.h"
 #include "platform/base/inifile.h"
 #include "platform/base/newfilewriter.h"
@@ -49,9 +51,6 @@ constexpr int kMaxRunsASecond = 10000;
 // Room kept in the log file for the lines of a run, so that a disk the run fills still takes the
 // line that says so.
 constexpr off_t kLogReserve = 64 * 1024;
-
-const QString kParametros = QStringLiteral("_Parametros");
-const QString kTituloPadrao = QStringLiteral("NovoRelatorio Tessary Report");
 
 // The modal result of a message dialog nobody can answer: No when offered, else Cancel, else the
 // first button it shows (an information box has only OK).
@@ -93,16 +92,6 @@ struct UnattendedAnswers {
         progressWindowFactory() = progress;
     }
 };
-
-// Binds the master query to the values, so its parameters take them from the fields of the same
-// names; answers whether a query of that name was found.
-bool bindMasterQuery(TComponent& form, const QString& masterName, TDataSource* values)
-{
-    TZAbstractRODataset* query = RunSteps::masterQuery(masterName.isEmpty() ? nullptr : form.FindComponent(masterName));
-    if (query)
-        query->SetDataSource(values);
-    return query != nullptr;
-}
 
 // A text as one piece of a log line: a line break or another control character (a value or a
 // report name made to forge a line of its own, a multi-line database message) is written as an
@@ -318,20 +307,20 @@ int ReportAgent::runReport(const QStringList& arguments)
     }
 
     // Made before the form, so they outlive the query that is bound to them.
-    TClientDataSet definicoes;
     TClientDataSet valores;
     TDataSource valoresSource;
     valoresSource.SetDataSet(&valores);
-    std::unique_ptr<TFormForma> form;
+    std::unique_ptr<TReportForm> form;
     try {
-        form.reset(TFormForma::Create(nullptr));
+        form = std::make_unique<TReportForm>();
+        form->ApplyDesign();
         form->Modo = ReportPurpose::RunOnly;
         LeRelatorioOuRestaura(*form, *bytes);
     } catch (const std::exception& e) {
         fail(ReportError, QStringLiteral("Cannot read the report %1: %2").arg(reportPath, messageOf(e)));
     }
     struct Stop {
-        TFormForma& form;
+        TReportForm& form;
         ~Stop()
         {
             form.FechaDados();
@@ -339,67 +328,82 @@ int ReportAgent::runReport(const QStringList& arguments)
         }
     } stop{*form};
 
-    // The values: one record whose fields the master query's parameters are bound from.
-    auto* parametros = qobject_cast<TListBox*>(form->FindComponent(kParametros));
-    if (parametros) {
-        try {
-            ParameterWorkFolder folder;
-            if (!folder.isValid())
-                throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
-            if (parametros->Items()->Count() > 0)
-                parametros->Items()->SaveToFile(folder.definitions());
-            else
-                GravaDefinicoesVazias(folder.definitions());
-            definicoes.LoadFromFile(folder.definitions());
-            PreencheValoresParametros(definicoes, valores, values);
-        } catch (const std::exception& e) {
-            fail(RunError, QStringLiteral("The parameter values do not fit the report: %1").arg(messageOf(e)));
-        }
-    } else if (!values.isEmpty()) {
+    if (!ListaParametros(form.get()) && !values.isEmpty())
         fail(UsageError, QStringLiteral("The report has no parameters, and %1 value(s) were given").arg(values.size()));
-    }
-
-    const QList<TRLReport*> reports = RunSteps::reports(form.get());
-    TRLReport* first = reports.value(0);
+    TRLReport* first = RunSteps::reports(form.get()).value(0);
     if (!first)
         fail(RunError, QStringLiteral("The report %1 has no report component to prepare").arg(reportPath));
     if (!first->ForcePrepare())
         fail(RunError,
              QStringLiteral("The report %1 is run on its form and needs a person at the screen").arg(reportPath));
-    for (TRLReport* report : reports) {
-        if (report->Title().isEmpty())
-            report->SetTitle(kTituloPadrao);
-    }
-    if (parametros && valores.FieldCount() > 0
-        && !bindMasterQuery(*form, RunSteps::masterDataSetName(form.get()), &valoresSource))
-        fail(RunError, QStringLiteral("The report has parameters but no query of its report component takes them"));
 
-    bool opened = false;
+    // The run as the designer runs it, with this agent as its host: the values come from the
+    // command line, the pages go into the generated-reports folder.
+    AgentHost host(*this, values, valores, valoresSource, generated, arguments[1]);
+    RunController state;
+    ReportRun run(state);
+    run.start(form.get());
+    ReportRun::Outcome outcome = ReportRun::Outcome::DataFailed;
     try {
-        // The report's own records are read by the engine, forward-only, so memory stays flat.
-        TDataSet* streamed = first->DataSource() ? first->DataSource()->DataSet() : nullptr;
-        RunSteps::KeepClosed keepClosed(streamed);
-        opened = form->AbreDados();
+        outcome = run.execute(*form, host);
+    } catch (const Failure&) {
+        throw;
     } catch (const std::exception& e) {
+        if (host.askingValues())
+            fail(RunError, QStringLiteral("The parameter values do not fit the report: %1").arg(messageOf(e)));
         m_errors << messageOf(e);
     }
-    if (!opened)
-        fail(DatabaseError, QStringLiteral("Cannot open the report's data: %1").arg(takeErrors()));
-    takeErrors();
-    if (!RunSteps::startScripts(form.get(), false))
+    switch (outcome) {
+    case ReportRun::Outcome::Done:
+        break;
+    case ReportRun::Outcome::ScriptFailed:
         fail(RunError, QStringLiteral("The report's script failed: %1").arg(takeErrors()));
-
-    try {
-        first->Prepare();
-    } catch (const std::exception& e) {
-        const QString boxes = takeErrors();
-        fail(RunError, QStringLiteral("The report could not be prepared: %1")
-                           .arg(boxes.isEmpty() ? messageOf(e) : boxes + QStringLiteral(" | ") + messageOf(e)));
+    case ReportRun::Outcome::DataFailed:
+        fail(DatabaseError, QStringLiteral("Cannot open the report's data: %1").arg(takeErrors()));
+    case ReportRun::Outcome::Working:
+    case ReportRun::Outcome::Cancelled:
+        fail(RunError, QStringLiteral("The report %1 was not prepared").arg(reportPath));
     }
-
-    writeOutput(generated, arguments[1], *first->Pages());
-    log(QStringLiteral("Wrote %1 (%2 page(s))").arg(m_output).arg(first->Pages()->pageCount()));
     return Ok;
+}
+
+ReportAgent::AgentHost::AgentHost(ReportAgent& agent, const QStringList& values, TClientDataSet& valores,
+                                  TDataSource& source, const QString& generated, const QString& reportFile)
+    : m_agent(agent), m_values(values), m_valores(valores), m_source(source), m_generated(generated),
+      m_reportFile(reportFile)
+{
+}
+
+TDataSource* ReportAgent::AgentHost::askValues(TReportForm& form, const TListBox& list, const QStringList&)
+{
+    m_asking = true;
+    TClientDataSet definicoes;
+    loadParameterDefinitions(list, definicoes);
+    PreencheValoresParametros(definicoes, m_valores, m_values);
+    m_asking = false;
+    if (m_valores.FieldCount() > 0 && !RunSteps::masterQuery(form.FindComponent(RunSteps::masterDataSetName(&form))))
+        m_agent.fail(RunError,
+                     QStringLiteral("The report has parameters but no query of its report component takes them"));
+    return &m_source;
+}
+
+void ReportAgent::AgentHost::showWorkingForm(TReportForm& form)
+{
+    // Nobody is at the screen: a report component run on its form is answered as a modal window.
+    m_agent.log(QStringLiteral("Window %1 answered Cancel").arg(form.Name()));
+}
+
+void ReportAgent::AgentHost::showPages(TRLReport& report)
+{
+    try {
+        report.Prepare();
+    } catch (const std::exception& e) {
+        const QString boxes = m_agent.takeErrors();
+        m_agent.fail(RunError, QStringLiteral("The report could not be prepared: %1")
+                                   .arg(boxes.isEmpty() ? messageOf(e) : boxes + QStringLiteral(" | ") + messageOf(e)));
+    }
+    m_agent.writeOutput(m_generated, m_reportFile, *report.Pages());
+    m_agent.log(QStringLiteral("Wrote %1 (%2 page(s))").arg(m_agent.m_output).arg(report.Pages()->pageCount()));
 }
 
 void ReportAgent::writeOutput(const QString& folder, const QString& reportFile, const TRLGraphicStorage& pages)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "document/reportrun.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <mutex>
 
+class TClientDataSet;
+class TDataSource;
 class TRLGraphicStorage;
 
 // The report agent: what a scheduled task starts to run one report with nobody at the screen. Its
@@ -65,6 +69,30 @@ private:
     struct Failure {
         ExitCode code;
         QString message;
+    };
+
+    // The agent as the host of the report's run: the values come from the command line, a
+    // working form is answered as every window is, and the pages are prepared and written.
+    class AgentHost : public ReportRunHost
+    {
+    public:
+        AgentHost(ReportAgent& agent, const QStringList& values, TClientDataSet& valores, TDataSource& source,
+                  const QString& generated, const QString& reportFile);
+        // True while the values are being filled in: an error then is the values' own.
+        bool askingValues() const { return m_asking; }
+
+        TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) override;
+        void showWorkingForm(TReportForm& form) override;
+        void showPages(TRLReport& report) override;
+
+    private:
+        ReportAgent& m_agent;
+        const QStringList& m_values;
+        TClientDataSet& m_valores;
+        TDataSource& m_source;
+        QString m_generated;
+        QString m_reportFile;
+        bool m_asking = false;
     };
 
     int runReport(const QStringList& arguments);
