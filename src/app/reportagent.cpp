@@ -374,12 +374,10 @@ ReportAgent::AgentHost::AgentHost(ReportAgent& agent, const QStringList& values,
 {
 }
 
-TDataSource* ReportAgent::AgentHost::askValues(TReportForm& form, const TListBox& list, const QStringList&)
+TDataSource* ReportAgent::AgentHost::askValues(TReportForm& form, TClientDataSet& definitions, const QStringList&)
 {
     m_asking = true;
-    TClientDataSet definicoes;
-    loadParameterDefinitions(list, definicoes);
-    PreencheValoresParametros(definicoes, m_valores, m_values);
+    PreencheValoresParametros(definitions, m_valores, m_values);
     m_asking = false;
     if (m_valores.FieldCount() > 0 && !RunSteps::masterQuery(form.FindComponent(RunSteps::masterDataSetName(&form))))
         m_agent.fail(RunError,

@@ -81,7 +81,7 @@ private:
         // True while the values are being filled in: an error then is the values' own.
         bool askingValues() const { return m_asking; }
 
-        TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) override;
+        TDataSource* askValues(TReportForm& form, TClientDataSet& definitions, const QStringList& names) override;
         void showWorkingForm(TReportForm& form) override;
         void showPages(TRLReport& report) override;
 

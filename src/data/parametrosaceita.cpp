@@ -359,7 +359,10 @@ bool TBoxParametros::AbreArquivosParametros()
     SetCaption(languageText(kSection, "TituloParametros", "Parâmetros"));
     FechaArquivosParametros();
     try {
-        P_ParametrosNomes->LoadFromFile(Pasta + kArquivoDefinicoes);
+        if (ModoValores)
+            P_ParametrosNomes->LoadFromData(Definicoes, QStringLiteral("P_ParametrosNomes"));
+        else
+            P_ParametrosNomes->LoadFromFile(Pasta + kArquivoDefinicoes);
     } catch (const std::exception& e) {
         HandleException(std::current_exception());
         showMessageOpenFailed(QStringLiteral("P_ParametrosNomes"));
@@ -379,10 +382,10 @@ bool TBoxParametros::AbreArquivosParametros()
 void TBoxParametros::construirValores()
 {
     DefineCamposValores(*P_ParametrosNomes, *P_ParametrosDados);
-    // A values file of the same folder (written by an earlier confirmation of this edit) gives
-    // the values back; a new folder has none.
+    // In configuration mode a values file of the same folder (written by an earlier confirmation
+    // of this edit) gives the values back; a values-mode dialog starts empty.
     const QString values = Pasta + kArquivoValores;
-    if (QFileInfo::exists(values))
+    if (!ModoValores && QFileInfo::exists(values))
         P_ParametrosDados->LoadFromFile(values);
     else
         P_ParametrosDados->CreateDataSet();
@@ -544,9 +547,7 @@ void TBoxParametros::ConfirmaValores()
         P_ParametrosDados->Edit();
     // The editor being typed in hands its text over with the post.
     P_ParametrosDados->Post();
-    if (ModoValores)
-        P_ParametrosDados->SaveToFile(Pasta + kArquivoValores, Db::dfXML);
-    else
+    if (!ModoValores)
         GravaArquivos();
 }
 
@@ -599,7 +600,9 @@ void TBoxParametros::BManutencaoClick(QObject*)
 }
 
 namespace {
-int showDialog(TBoxParametros& box)
+// Shows the dialog; `confirmed` takes what it holds when the user confirmed it, before its
+// datasets close.
+int showDialog(TBoxParametros& box, const std::function<void()>& confirmed = {})
 {
     const int result = box.ShowModal();
     if (result != ModalResults::mrOk) {
@@ -607,25 +610,34 @@ int showDialog(TBoxParametros& box)
         // The maintenance page keeps what was posted there, however it closes.
         if (!box.ModoValores)
             box.GravaArquivos();
+    } else if (confirmed) {
+        confirmed();
     }
     box.FechaArquivosParametros();
     return result;
 }
 }
 
-bool AceitaParametros(const QString& folder, const QString& Caption, const QStringList& Names)
+bool AceitaParametros(TClientDataSet& definitions, const QString& Caption, const QStringList& Names,
+                      TClientDataSet& values)
 {
     if (Names.isEmpty())
         return true;
     std::unique_ptr<TBoxParametros> box(new TBoxParametros(Application()));
     box->ModoValores = true;
-    box->Pasta = folder;
+    box->Definicoes = definitions.XMLData().toUtf8();
     if (!box->AbreArquivosParametros())
         return false;
     box->SetCaption(Caption);
     for (const QString& name : Names)
         box->AdicionaParametro(name);
-    return showDialog(*box) == ModalResults::mrOk;
+    return showDialog(*box,
+                      [&] {
+                          values.Close();
+                          values.LoadFromData(box->P_ParametrosDados->XMLData().toUtf8(),
+                                              QStringLiteral("P_ParametrosDados"));
+                      })
+           == ModalResults::mrOk;
 }
 
 int ConfiguraParametros(const QString& folder)

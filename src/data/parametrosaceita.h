@@ -2,6 +2,7 @@
 
 #include "platform/controls/form.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,11 +26,11 @@ class TScrollBox;
 class TTabSheet;
 class TWinControl;
 
-// The dialog that asks the values of a report's parameters before it runs. It works on the two
-// parameter files of a work folder (see parametros.h): the definitions, read, and the values,
-// written when the user confirms. In values mode (AceitaParametros) it shows one row, a label and
-// a data-aware editor, per requested parameter; in configuration mode (ConfiguraParametros) it
-// shows the definitions in a grid to be edited.
+// The dialog that asks the values of a report's parameters before it runs. In values mode
+// (AceitaParametros) it works on the definitions its caller read from the report and hands the
+// values back in memory: one row, a label and a data-aware editor, per requested parameter. In
+// configuration mode (ConfiguraParametros) it edits the two parameter files of a work folder (see
+// parametros.h), showing the definitions in a grid.
 class TBoxParametros : public TForm
 {
     Q_OBJECT
@@ -43,8 +44,11 @@ public:
 
     // True in values mode.
     bool ModoValores = false;
-    // The work folder whose files the dialog reads and writes, ending in '/'.
+    // The work folder whose files the dialog reads and writes in configuration mode, ending in
+    // '/'; empty in values mode.
     QString Pasta;
+    // Values mode: the definitions as a data packet, read instead of a file.
+    QByteArray Definicoes;
 
     // One row of the dialog: a parameter's label and its editor.
     struct Linha {
@@ -92,8 +96,9 @@ public:
     Q_INVOKABLE void BAdcionaEmValoresClick(QObject* Sender);
     Q_INVOKABLE void BValoresClick(QObject* Sender);
 
-    // Opens the definitions and builds and opens the values dataset (one field per definition);
-    // false, after telling the user, when a file cannot be read or the fields cannot be built.
+    // Opens the definitions (Definicoes, or the folder's file) and builds and opens the values
+    // dataset (one field per definition); false, after telling the user, when the definitions
+    // cannot be read or the fields cannot be built.
     bool AbreArquivosParametros();
     // Releases the rows and closes the datasets.
     void FechaArquivosParametros();
@@ -106,7 +111,8 @@ public:
     int ProcuraEditorParametro(const QString& Name) const;
     // The editor of a parameter's row, or null.
     TWinControl* editor(const QString& Name) const;
-    // Takes the editors' texts into the values record, posts it and writes the values file.
+    // Takes the editors' texts into the values record and posts it; in configuration mode writes
+    // both files.
     void ConfirmaValores();
     // Drops what was typed; the values file stays as last written.
     void CancelaValores();
@@ -132,10 +138,12 @@ private:
     void showMessageOpenFailed(const QString& dataset);
 };
 
-// Asks the values of `Names` in the parameter files of `folder`, with `Caption` as the dialog's
-// caption. True when the user confirmed them; they are then in the values file of the folder.
-// An empty list answers true at once, without opening or showing anything.
-bool AceitaParametros(const QString& folder, const QString& Caption, const QStringList& Names);
+// Asks the values of `Names`, defined by the records of `definitions`, with `Caption` as the
+// dialog's caption. True when the user confirmed them; `values` then holds them: one record, one
+// field per definition. An empty list answers true at once, without showing anything, and leaves
+// `values` as it was. No file is read or written.
+bool AceitaParametros(TClientDataSet& definitions, const QString& Caption, const QStringList& Names,
+                      TClientDataSet& values);
 // Shows the definitions of `folder` for editing; the modal result (1 OK, 2 Cancel), or 0 when a
 // file could not be opened.
 int ConfiguraParametros(const QString& folder);

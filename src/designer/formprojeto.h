@@ -15,7 +15,6 @@
 #include <memory>
 
 class ComponentPalette;
-class ParameterWorkFolder;
 class TListBox;
 class TRLReport;
 class DesignCommands;
@@ -213,7 +212,6 @@ public:
     // The run state; the run and stop buttons and the palette follow it.
     RunController& runController() const { return m_session->run(); }
     // The folder of the run's parameter files while a run asks for them; null otherwise.
-    const ParameterWorkFolder* runFolder() const { return m_runFolder.get(); }
     // The prepared report a previewed run leaves in the working folder.
     static QString preparedReportFile();
 
@@ -272,7 +270,7 @@ private:
     void showRunState(RunMode mode);
     // The main window as the host of the run: the values dialog, the report form shown modally
     // as a working form, the preview (its pages kept as the prepared report) or the printer.
-    TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) override;
+    TDataSource* askValues(TReportForm& form, TClientDataSet& definitions, const QStringList& names) override;
     void showWorkingForm(TReportForm& form) override;
     void showPages(TRLReport& report) override;
     // The end of a run (its stop, or a close while it runs): the run controller gives back what
@@ -287,7 +285,6 @@ private:
     // open for design.
     void endRunOnClose(bool keepDesign);
     ReportSession* m_session = nullptr;
-    std::unique_ptr<ParameterWorkFolder> m_runFolder;
     // The language the interface texts were last filled in (the built one until then).
     int m_textsLanguage = 1046;
 };

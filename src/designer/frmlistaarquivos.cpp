@@ -2,7 +2,6 @@
 
 #include "components/boxinformacao.h"
 #include "data/formdados.h"
-#include "data/parametros.h"
 #include "data/parametrosaceita.h"
 #include "designer/designerhub.h"
 #include "designer/formforma.h"
@@ -369,25 +368,19 @@ public:
 
     const QStringList& names() const { return m_names; }
 
-    TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) override
+    TDataSource* askValues(TReportForm& form, TClientDataSet& definitions, const QStringList& names) override
     {
-        if (!m_folder.isValid())
-            throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(m_folder.errorString()));
-        writeParameterDefinitions(list, m_folder.definitions());
         form.SetWindowState(TForm::wsMinimized);
-        if (!AceitaParametros(m_folder.path(), form.Caption(), names))
+        m_values.Close();
+        if (!AceitaParametros(definitions, form.Caption(), names, m_values))
             return nullptr;
         m_names = names;
-        m_values.Close();
-        if (!names.isEmpty())
-            m_values.LoadFromFile(m_folder.values());
         return &m_source;
     }
     void showWorkingForm(TReportForm&) override {}
     void showPages(TRLReport&) override {}
 
 private:
-    ParameterWorkFolder m_folder;
     TClientDataSet& m_values;
     TDataSource m_source;
     QStringList m_names;

@@ -103,16 +103,13 @@ void TFormProjeto::showPages(TRLReport& report)
     report.SaveToFile(preparedReportFile());
 }
 
-TDataSource* TFormProjeto::askValues(TReportForm& form, const TListBox& list, const QStringList& names)
+TDataSource* TFormProjeto::askValues(TReportForm& form, TClientDataSet& definitions, const QStringList& names)
 {
-    // The values dialog reads the definitions from a file of the run's folder and writes the
-    // values beside them.
-    writeParameterDefinitions(list, m_runFolder->definitions());
-    if (!AceitaParametros(m_runFolder->path(), form.Caption(), names))
-        return nullptr;
+    // The values come back in memory; a report that names no parameter binds its master query to
+    // no value.
     dados->Close();
-    if (QFileInfo::exists(m_runFolder->values()))
-        dados->LoadFromFile(m_runFolder->values());
+    if (!AceitaParametros(definitions, form.Caption(), names, *dados))
+        return nullptr;
     return DsDados;
 }
 
@@ -212,16 +209,6 @@ void TFormProjeto::executaRelatorio()
     // dialog, a failure on the way), the close that follows ends a run, so a design stays open
     // and no save question comes in between.
     form->SituacaoExecucao = RunSituation::Running;
-
-    // The parameter files of this run live in a folder of its own, removed when the run ends
-    // whichever way it ends.
-    m_runFolder = std::make_unique<ParameterWorkFolder>();
-    struct RemoveFolder {
-        std::unique_ptr<ParameterWorkFolder>& folder;
-        ~RemoveFolder() { folder.reset(); }
-    } removeFolder{m_runFolder};
-    if (!m_runFolder->isValid())
-        throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(m_runFolder->errorString()));
 
     m_session->setRunReport(PrimeiroRelatorio(form));
     // A dataset that did not open or a script that failed was reported, and a working form runs

@@ -29,7 +29,7 @@ QStringList parameterNames(TClientDataSet& definitions)
     TField* nome = definitions.FieldByName(QStringLiteral("Nome"));
     for (definitions.First(); !definitions.Eof(); definitions.Next())
         names << nome->AsString();
-    definitions.Close();
+    definitions.First();
     return names;
 }
 

@@ -9,8 +9,8 @@ class TListBox;
 
 // A report's parameter definitions travel inside the report as the lines of a list box named
 // exactly "_Parametros": the text of the definitions dataset as an XML data packet, one text line
-// per list line. They are read from those lines in memory; a file is written only for a window
-// that reads one (the values dialog, the parameter list).
+// per list line. They are read from those lines in memory; a file is written only for the window
+// that edits them (the parameter list).
 
 inline const QString kListaParametros = QStringLiteral("_Parametros");
 
@@ -22,7 +22,7 @@ TListBox* ListaParametros(TComponent* root);
 // parameters (no record). Raises the data layer's error naming "_Parametros" for lines that are no
 // definitions.
 void loadParameterDefinitions(const TListBox& list, TClientDataSet& definitions);
-// The "Nome" of every definition of the open `definitions`, first to last; leaves it closed.
+// The "Nome" of every definition of the open `definitions`, first to last; leaves it on the first.
 QStringList parameterNames(TClientDataSet& definitions);
 // Writes the definitions the list holds to `path`, for a window that reads them from a file.
 void writeParameterDefinitions(const TListBox& list, const QString& path);

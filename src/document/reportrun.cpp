@@ -71,5 +71,5 @@ TDataSource* ReportRun::askValues(TReportForm& form, const TListBox& list, Repor
     // A list without lines is a report without parameters: the host is asked for no value.
     loadParameterDefinitions(list, m_definitions);
     const QStringList names = parameterNames(m_definitions);
-    return host.askValues(form, list, names);
+    return host.askValues(form, m_definitions, names);
 }

@@ -18,10 +18,11 @@ class ReportRunHost
 public:
     virtual ~ReportRunHost() = default;
 
-    // The values of the report's parameters: `list` holds their definitions and `names` their
-    // names in the order of the definitions. Answers the data source over one record whose fields
-    // carry the parameters' names, or null when they were not given (the user cancelled).
-    virtual TDataSource* askValues(TReportForm& form, const TListBox& list, const QStringList& names) = 0;
+    // The values of the report's parameters: `definitions` holds their definitions, read from the
+    // report in memory and open on the first, and `names` their names in the order of the
+    // definitions. Answers the data source over one record whose fields carry the parameters'
+    // names, or null when they were not given (the user cancelled).
+    virtual TDataSource* askValues(TReportForm& form, TClientDataSet& definitions, const QStringList& names) = 0;
     // Shows the form as a working form for a report component that is not prepared in advance;
     // returns when its user is done with it.
     virtual void showWorkingForm(TReportForm& form) = 0;

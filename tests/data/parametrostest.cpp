@@ -43,9 +43,9 @@ struct Definition {
     QString itens;
 };
 
-void writeDefinitions(const QString& folder, const QList<Definition>& definitions)
+// Fills `cds` with the definitions, as a report's list holds them.
+void makeDefinitions(TClientDataSet& cds, const QList<Definition>& definitions)
 {
-    TClientDataSet cds;
     DefineCamposParametros(cds);
     cds.CreateDataSet();
     for (const Definition& d : definitions) {
@@ -58,6 +58,12 @@ void writeDefinitions(const QString& folder, const QList<Definition>& definition
         cds.FieldByName(QStringLiteral("Itens"))->SetAsString(d.itens);
         cds.Post();
     }
+}
+
+void writeDefinitions(const QString& folder, const QList<Definition>& definitions)
+{
+    TClientDataSet cds;
+    makeDefinitions(cds, definitions);
     cds.SaveToFile(folder + kArquivoDefinicoes, Db::dfXML);
 }
 
@@ -77,19 +83,21 @@ protected:
     QTemporaryDir dir;
     QString folder;
     QStringList messages;
+    // Values mode: the definitions as the report's list gives them, and the values given back.
+    TClientDataSet definitions, values;
 };
 
 TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
 {
-    writeDefinitions(folder, {
-                                 {"SIMNAO", "RESPOSTA", "STRING", 0, "SIM\r\nNAO\r\n"},
-                                 {"TEXTO", "UM TEXTO", "STRING"},
-                                 {"CURTO", "CURTO", "string", 5},
-                                 {"QTD", "QUANTIDADE", "INTEIRO"},
-                                 {"DTINI", "DATA INICIAL", "DATA"},
-                                 {"MOMENTO", "MOMENTO", "data e hora"},
-                                 {"VALOR1", "VALOR", "VALOR"},
-                             });
+    makeDefinitions(definitions, {
+                                     {"SIMNAO", "RESPOSTA", "STRING", 0, "SIM\r\nNAO\r\n"},
+                                     {"TEXTO", "UM TEXTO", "STRING"},
+                                     {"CURTO", "CURTO", "string", 5},
+                                     {"QTD", "QUANTIDADE", "INTEIRO"},
+                                     {"DTINI", "DATA INICIAL", "DATA"},
+                                     {"MOMENTO", "MOMENTO", "data e hora"},
+                                     {"VALOR1", "VALOR", "VALOR"},
+                                 });
     struct Row {
         const char* name;
         const char* editorClass;
@@ -149,17 +157,17 @@ TEST_F(ValuesDialog, EachTypeGetsItsEditorWidthAndHint)
         EXPECT_EQ(box.editor(QStringLiteral("QTD"))->Hint(), QStringLiteral("Informe\r\nQUANTIDADE"));
         return ModalResults::mrCancel;
     });
-    EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("Relatório"), names));
+    EXPECT_FALSE(AceitaParametros(definitions, QStringLiteral("Relatório"), names, values));
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(QFileInfo::exists(folder + kArquivoValores)) << "a cancelled dialog writes no values";
+    EXPECT_FALSE(values.Active()) << "a cancelled dialog gives no values";
 }
 
-TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
+TEST_F(ValuesDialog, ConfirmedValuesComeBackTypedInMemory)
 {
-    writeDefinitions(folder, {{"NOME", "NOME", "STRING"},
-                              {"DTINI", "DATA", "DATA"},
-                              {"DTFIM", "DATA FINAL", "DATA"},
-                              {"SOBRA", "SEM LINHA", "INTEIRO"}});
+    makeDefinitions(definitions, {{"NOME", "NOME", "STRING"},
+                                  {"DTINI", "DATA", "DATA"},
+                                  {"DTFIM", "DATA FINAL", "DATA"},
+                                  {"SOBRA", "SEM LINHA", "INTEIRO"}});
     answerModal<TBoxParametros>([](TBoxParametros& box) -> int {
         // A name asked twice and a name without definition get no further row.
         box.AdicionaParametro(QStringLiteral("NOME"));
@@ -193,10 +201,10 @@ TEST_F(ValuesDialog, ConfirmedValuesAreWrittenTypedToTheValuesFile)
         box.BOk->Click();
         return box.ModalResult();
     });
-    ASSERT_TRUE(AceitaParametros(folder, QStringLiteral("x"),
-                                 {QStringLiteral("NOME"), QStringLiteral("DTINI"), QStringLiteral("DTFIM")}));
-    TClientDataSet values;
-    values.LoadFromFile(folder + kArquivoValores);
+    ASSERT_TRUE(AceitaParametros(definitions, QStringLiteral("x"),
+                                 {QStringLiteral("NOME"), QStringLiteral("DTINI"), QStringLiteral("DTFIM")}, values));
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "no work file is written";
+    ASSERT_TRUE(values.Active());
     ASSERT_EQ(values.RecordCount(), 1);
     EXPECT_EQ(values.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("O'Hara; --"));
     EXPECT_EQ(values.FieldByName(QStringLiteral("DTINI"))->DataType(), Db::ftDate);
@@ -209,8 +217,8 @@ TEST_F(ValuesDialog, NothingAskedOrBadDefinitionsNeverShowTheDialog)
 {
     int shown = 0;
     answerModal<TBoxParametros>([&](TBoxParametros&) { return ++shown, ModalResults::mrOk; });
-    EXPECT_TRUE(AceitaParametros(folder, QStringLiteral("x"), {}));
-    EXPECT_TRUE(QDir(folder).isEmpty()) << "an empty list opens and writes nothing";
+    EXPECT_TRUE(AceitaParametros(definitions, QStringLiteral("x"), {}, values));
+    EXPECT_FALSE(values.Active()) << "an empty list asks and gives nothing";
 
     struct Case {
         const char* what;
@@ -223,16 +231,18 @@ TEST_F(ValuesDialog, NothingAskedOrBadDefinitionsNeverShowTheDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        writeDefinitions(folder, c.definitions);
-        EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("x"), {QStringLiteral("A")}));
+        TClientDataSet bad;
+        makeDefinitions(bad, c.definitions);
+        EXPECT_FALSE(AceitaParametros(bad, QStringLiteral("x"), {QStringLiteral("A")}, values));
         EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosDados")));
     }
-    QFile::remove(folder + kArquivoDefinicoes);
+    // Definitions that hold no data packet at all.
+    TClientDataSet none;
     messages.clear();
-    EXPECT_FALSE(AceitaParametros(folder, QStringLiteral("x"), {QStringLiteral("A")}));
+    EXPECT_FALSE(AceitaParametros(none, QStringLiteral("x"), {QStringLiteral("A")}, values));
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("P_ParametrosNomes")));
     EXPECT_EQ(shown, 0);
-    EXPECT_FALSE(QFileInfo::exists(folder + kArquivoValores));
+    EXPECT_FALSE(values.Active());
 }
 
 TEST_F(ValuesDialog, TheMaintenancePageAddsDefinitionsAndKeepsThemHoweverItCloses)

@@ -99,6 +99,8 @@ protected:
             return false;
         };
         answerModal<TBoxParametros>([this](TBoxParametros& box) {
+            // The values are asked on the definitions in memory: the dialog has no work folder.
+            EXPECT_TRUE(box.Pasta.isEmpty());
             dialogFolders << box.Pasta;
             dialogCaptions << box.Caption();
             if (!answers)
@@ -108,8 +110,6 @@ protected:
         savedPreview = previewRunner();
         previewRunner() = [this](PreviewWindow&) {
             ++previews;
-            for (const QString& folder : dialogFolders)
-                EXPECT_TRUE(QFileInfo::exists(folder)) << "the work files stay while the report is shown";
             // The pages are the run's: its end puts the design back, prepared pages and all.
             printed.clear();
             if (auto* shown = qobject_cast<TRLReport*>(PrimeiroRelatorio(FormForma())); shown && shown->Pages())
@@ -204,13 +204,6 @@ protected:
         EXPECT_FALSE(FormProjeto()->running());
     }
 
-    void expectNoWorkFilesLeft() const
-    {
-        EXPECT_EQ(FormProjeto()->runFolder(), nullptr);
-        for (const QString& folder : dialogFolders)
-            EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
-    }
-
 public:
     TZQuery* masterQuery() const { return query; }
 
@@ -252,7 +245,6 @@ TEST_P(ReportRun, TwoParametersSelectTheRowsTheirValuesGiveAndTheRunEndsInDesign
     ASSERT_TRUE(query && report);
     EXPECT_EQ(report->Title(), QStringLiteral("NovoRelatorio Tessary Report"));
     expectDesignControls();
-    expectNoWorkFilesLeft();
     EXPECT_EQ(query->DataSource(), nullptr);
     EXPECT_FALSE(query->Active());
     EXPECT_TRUE(report->Visible());
@@ -290,7 +282,6 @@ TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
     EXPECT_EQ(fileDialogs, 0);
     EXPECT_TRUE(FormForma()->Modificado);
     expectDesignControls();
-    expectNoWorkFilesLeft();
 }
 
 TEST_P(ReportRun, AReportWithoutParametersRunsOnEveryRow)
@@ -394,7 +385,6 @@ TEST_P(ReportRunOnSQLite, ARunFailingOnItsWayLeavesStopAndCloseWorking)
         EXPECT_EQ(previews, 0);
         EXPECT_TRUE(FormProjeto()->running());
         EXPECT_FALSE(FormProjeto()->BFormaExecuta->Enabled());
-        expectNoWorkFilesLeft();
 
         FormProjeto()->BFormaParaClick(FormProjeto());
         ASSERT_TRUE(FormForma()) << "the stop keeps the report open for design";

@@ -22,7 +22,7 @@ namespace {
 class RecordingHost : public ReportRunHost
 {
 public:
-    TDataSource* askValues(TReportForm&, const TListBox&, const QStringList& names) override
+    TDataSource* askValues(TReportForm&, TClientDataSet&, const QStringList& names) override
     {
         calls << QStringLiteral("values ") + names.join(QLatin1Char(','));
         return givesValues ? &source : nullptr;
