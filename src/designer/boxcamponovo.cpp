@@ -359,9 +359,14 @@ bool TBoxCampoNovo::AdicionaCampoNovo()
     TDataSet* lookupDataSet = table.isEmpty() ? nullptr : ProcuraTabelaConsulta(reportSession().form(), table);
     const QString fieldName = ENomeCampo->Text();
     TField* existing = dataSet ? dataSet->FindField(fieldName) : nullptr;
-    TField* field = CriaCampoNovo(dataSet ? dataSet->Owner() : nullptr, dataSet, fieldName, ENomeComponente->Text(),
-                                  fieldClass, size, kind, lookupDataSet, ECamposUsadosProcura->Text(),
-                                  ECamposChavesAssociado->Text(), chosenLine(ECampoResultado));
+    TField* field = nullptr;
+    // A field of that name that existed already is no new component of the report.
+    designerHub()->edit(ReportEdit::Kind::Placement, [&] {
+        field = CriaCampoNovo(dataSet ? dataSet->Owner() : nullptr, dataSet, fieldName, ENomeComponente->Text(),
+                              fieldClass, size, kind, lookupDataSet, ECamposUsadosProcura->Text(),
+                              ECamposChavesAssociado->Text(), chosenLine(ECampoResultado));
+        return field && field != existing;
+    });
     if (!field) {
         ShowMessage(QStringLiteral("ERRO: Na Criação do Campo!"));
         return false;
@@ -378,6 +383,5 @@ bool TBoxCampoNovo::AdicionaCampoNovo()
         ListaCampos->Items()->Add(fieldName);
     designerHub()->componentList()->AdicionaComponente(ENomeComponente->Text(),
                                                        QString::fromLatin1(fieldClass->className()));
-    designerHub()->reportChanged();
     return true;
 }

@@ -154,12 +154,13 @@ bool EditaFigura(TComponent* component)
     box->ImagemAtual = box->Imagem->Picture();
     if (box->ShowModal() != ModalResults::mrOk)
         return false;
-    if (slot.picture)
-        slot.picture->Assign(box->Imagem->Picture());
-    else if (box->ImagemAtual)
-        slot.glyph->Assign(box->Imagem->Picture());
-    else
-        slot.glyph->Clear();
-    designerHub()->reportChanged();
-    return true;
+    return designerHub()->edit(ReportEdit::Kind::Property, [&] {
+        if (slot.picture)
+            slot.picture->Assign(box->Imagem->Picture());
+        else if (box->ImagemAtual)
+            slot.glyph->Assign(box->Imagem->Picture());
+        else
+            slot.glyph->Clear();
+        return true;
+    });
 }

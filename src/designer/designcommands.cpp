@@ -10,6 +10,7 @@
 #include "designer/designshell.h"
 #include "designer/palette.h"
 #include "designer/reportsession.h"
+#include "document/editchannel.h"
 #include "platform/base/abort.h"
 #include "platform/base/stringlist.h"
 #include "platform/chart/chart.h"
@@ -49,6 +50,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -97,10 +100,13 @@ void DesignCommands::bindSurface()
     d->SetOptions(RTD::TRTDOptions(RTD::rtdProportionalSizing | RTD::rtdSnapToGrid));
     d->SetUndoLimit(255);
 
-    d->AfterInsert = [this](TRTDesigner*, TControl*) { markModified(); };
-    const auto moved = [this](TRTDesigner*) {
+    // The surface placed a control of its own: a placement already made, recorded.
+    d->AfterInsert = [](TRTDesigner*, TControl*) {
+        designerHub()->edit(ReportEdit::Kind::Placement, [] { return true; });
+    };
+    const auto moved = [this](TRTDesigner* surface) {
         designerHub()->componentList()->SelecionaComponente(selectedName(), true);
-        markModified();
+        commitGeometry(*surface);
     };
     d->AfterMove = moved;
     d->AfterSized = moved;
@@ -129,9 +135,17 @@ void DesignCommands::bindSurface()
         connect(hub->action(command), &QAction::triggered, this, [this, run = run] { (this->*run)(nullptr); });
 }
 
-void DesignCommands::markModified()
+void DesignCommands::commitGeometry(TRTDesigner& surface)
 {
-    designerHub()->reportChanged();
+    QList<GeometryEdit::Placed> placed;
+    for (TControl* control : surface.Selection())
+        placed.append({control, control->BoundsRect()});
+    designerHub()->edit(std::make_unique<GeometryEdit>(std::move(placed)));
+}
+
+bool DesignCommands::edit(const std::function<bool()>& change)
+{
+    return designerHub()->edit(ReportEdit::Kind::Property, change);
 }
 
 TFormForma* DesignCommands::reportForm() const
@@ -188,8 +202,10 @@ void DesignCommands::RTDesignerMouseDown(TRTDesigner* sender, TControl* control,
         return;
     PropertyEditorPort* list = designerHub()->componentList();
     if (control->Name().isEmpty()) {
-        markModified();
-        control->SetName(NomeUnico(QStringLiteral("Indefinido")));
+        edit([&] {
+            control->SetName(NomeUnico(QStringLiteral("Indefinido")));
+            return true;
+        });
         list->AdicionaComponente(control->Name(), QLatin1String(control->metaObject()->className()));
         list->SelecionaComponente(control->Name(), true);
     }
@@ -241,7 +257,7 @@ void DesignCommands::RTDesignerBeforeSelectControl(TRTDesigner*, TControl* contr
 
 void DesignCommands::RTDesignerApplySize(TRTDesigner*, TControl* sized, bool& applySize)
 {
-    markModified();
+    // An applied size is committed when the surface reports it sized (AfterSized).
     if (sized && sized->Tag() == kIconTag)
         applySize = false;
 }
@@ -250,9 +266,10 @@ void DesignCommands::RTDesignerDeleteQuery(TRTDesigner*, bool&)
 {
     if (m_nonVisualChosen)
         return;
-    // The clipboard keeps what a delete took away, for the restore command.
+    // What a delete takes away goes to the clipboard, as a copy does; the removal keeps its own
+    // record for the restore command.
     CopiaComponentes();
-    markModified();
+    m_removedText = m_shell.surface().selectionText();
 }
 
 void DesignCommands::RTDesignerPopulateDesignerMenu(TRTDesigner* sender, TPopupMenu*& menu)
@@ -347,8 +364,10 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
             QString field, function;
             const DesignerEditors::FieldRequest request{caption, report->DataSource()->DataSet(), withFunction};
             if (editors.fieldPicker(request, field, function) && !field.isEmpty()) {
-                apply(report, field, function);
-                markModified();
+                edit([&] {
+                    apply(report, field, function);
+                    return true;
+                });
             }
         }
     };
@@ -389,8 +408,10 @@ void DesignCommands::RTDesignerDblClick(TRTDesigner*, TControl* control)
                                value))
             value = old;
         if (textual && value != old) {
-            selected->setProperty("Caption", value);
-            markModified();
+            edit([&] {
+                selected->setProperty("Caption", value);
+                return true;
+            });
             // A label that sizes itself has a new size: its handles and the property editor
             // show the new text and bounds at once.
             m_shell.surface().UpdateGrabHandles();
@@ -418,12 +439,20 @@ void DesignCommands::CopiaComponentes()
 
 void DesignCommands::ColaComponentes()
 {
-    m_shell.surface().PasteFromClipboard();
-    designerHub()->reportChanged(ReportChange::Components);
+    designerHub()->edit(ReportEdit::Kind::Paste, [this] {
+        m_shell.surface().PasteFromClipboard();
+        return true;
+    });
 }
 
 void DesignCommands::RemoveComponentes()
 {
+    designerHub()->edit(std::make_unique<RemovalEdit>([this] { return removeSelection(); }));
+}
+
+QString DesignCommands::removeSelection()
+{
+    m_removedText.clear();
     TRTDesigner* d = &m_shell.surface();
     PropertyEditorPort* list = designerHub()->componentList();
     QList<QPointer<TControl>> icons;
@@ -450,6 +479,7 @@ void DesignCommands::RemoveComponentes()
     for (const QPointer<TControl>& icon : icons)
         delete icon.data();
     list->SelecionaComponente(reportForm()->Name(), true);
+    return std::exchange(m_removedText, QString());
 }
 
 bool DesignCommands::RenomeiaIcone(const QString& oldName, const QString& newName)
@@ -513,13 +543,19 @@ void DesignCommands::Desfazer1Click(QObject*)
                 d->RemoveFromSelection(c);
                 c->Repaint();
             }
-        // The delete copied what it took away; it comes back once.
-        const QString text = QGuiApplication::clipboard()->text();
+        // What the last removal took away comes back once, from the removal's own record: a
+        // copy made since, here or in another program, does not take its place. The clipboard,
+        // which holds the removal's copy, is emptied as well.
+        EditChannel& edits = reportForm()->edits();
+        const QString removed = edits.removedText();
         QGuiApplication::clipboard()->clear();
-        if (!text.trimmed().isEmpty()) {
-            d->pasteText(text);
-            designerHub()->reportChanged(ReportChange::Components);
+        if (!removed.trimmed().isEmpty()) {
+            designerHub()->edit(ReportEdit::Kind::Restore, [&] {
+                d->pasteText(removed);
+                return true;
+            });
         }
+        edits.takeRemovedText();
     });
 }
 
@@ -569,14 +605,18 @@ void DesignCommands::MNovaPaginaClick(QObject*)
         auto* pages = qobject_cast<TPageControl*>(ComponenteSelecionado());
         if (!pages)
             return;
-        auto* sheet = new TTabSheet(reportForm());
-        sheet->SetName(NomeUnico(QStringLiteral("TabSheet")));
-        sheet->SetPageControl(pages);
-        pages->SetActivePage(sheet);
+        TTabSheet* sheet = nullptr;
+        designerHub()->edit(ReportEdit::Kind::Placement, [&] {
+            auto page = std::make_unique<TTabSheet>(reportForm());
+            page->SetName(NomeUnico(QStringLiteral("TabSheet")));
+            page->SetPageControl(pages);
+            pages->SetActivePage(page.get());
+            sheet = page.release();
+            return true;
+        });
         PropertyEditorPort* list = designerHub()->componentList();
         list->AdicionaComponente(sheet->Name(), QLatin1String(sheet->metaObject()->className()));
         list->SelecionaComponente(sheet->Name(), true);
-        markModified();
     });
 }
 
@@ -585,10 +625,8 @@ void DesignCommands::MEditarGraficoClick(QObject*)
     TComponent* s = ComponenteSelecionado();
     // The editor writes into the chart itself, so an edit makes the report modified like any
     // other change to a component, and the property editor reads the chart again.
-    if ((is<TChart>(s) || is<TDBChart>(s)) && DesignerEditors::current().chartEditor(s)) {
-        markModified();
+    if ((is<TChart>(s) || is<TDBChart>(s)) && edit([s] { return DesignerEditors::current().chartEditor(s); }))
         designerHub()->selectInPropertyEditor(s->Name());
-    }
 }
 
 void DesignCommands::MEditarCamposClick(QObject*)
@@ -604,25 +642,29 @@ void DesignCommands::MEditarParametrosClick(QObject*)
 
 void DesignCommands::MExpressaoClick(QObject*)
 {
-    markModified();
+    // The expression is given to itself: nothing changes, and the report counts as edited.
+    edit([] { return true; });
 }
 
 void DesignCommands::MConfiguraDataBaseClick(QObject*) {}
 
 void DesignCommands::MWizardSql1Click(QObject*)
 {
+    // The command counts as an edit of the script whether or not the window opens.
     runGuarded([this] {
-        markModified();
-        if (!is<TatPascalScripter>(ComponenteSelecionado()))
-            return;
-        const QList<TatPascalFormScripter*> scripts = formScripts(reportForm());
-        if (scripts.isEmpty()) {
-            ShowMessage(m_shell.designText(DesignText::FormWithoutScript));
-            return;
-        }
-        // The window writes its text back into every form script when it closes.
-        DesignerEditors::current().scriptSource(reportForm(), scripts.last()->SourceCode()->toStringList(), QString(),
-                                                true);
+        edit([this] {
+            if (!is<TatPascalScripter>(ComponenteSelecionado()))
+                return true;
+            const QList<TatPascalFormScripter*> scripts = formScripts(reportForm());
+            if (scripts.isEmpty()) {
+                ShowMessage(m_shell.designText(DesignText::FormWithoutScript));
+                return true;
+            }
+            // The window writes its text back into every form script when it closes.
+            DesignerEditors::current().scriptSource(reportForm(), scripts.last()->SourceCode()->toStringList(),
+                                                    QString(), true);
+            return true;
+        });
     });
 }
 
@@ -638,11 +680,13 @@ void DesignCommands::WizardSql2Click(QObject*)
         const bool confirmed = DesignerEditors::current().queryBuilder(sql);
         session.setBuilderSql(sql);
         if (confirmed && !sql.isEmpty()) {
-            markModified();
-            if (query) {
-                query->statementLines()->Clear();
-                query->statementLines()->SetText(sql);
-            }
+            edit([&] {
+                if (query) {
+                    query->statementLines()->Clear();
+                    query->statementLines()->SetText(sql);
+                }
+                return true;
+            });
         }
         m_shell.showBusy(false);
     });
@@ -661,8 +705,10 @@ void DesignCommands::EditarSql1Click(QObject*)
             return;
         QString text = m_shell.session().stringsText();
         if (DesignerEditors::current().stringsEditor(text)) {
-            query->statementLines()->SetText(text);
-            markModified();
+            edit([&] {
+                query->statementLines()->SetText(text);
+                return true;
+            });
         }
     });
 }
@@ -700,8 +746,9 @@ void DesignCommands::Dialogo1Click(QObject*)
             return items;
         };
         const QStringList before = fields();
-        DesignerEditors::current().searchFieldSettings(s, text);
-        if (fields() != before)
-            markModified();
+        edit([&] {
+            DesignerEditors::current().searchFieldSettings(s, text);
+            return fields() != before;
+        });
     });
 }

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class ComponentPalette;
 class DesignShell;
 class TFormForma;
@@ -69,7 +71,14 @@ public:
 
 private:
     void bindSurface();
-    void markModified();
+    // A property edit of the open report through the designer's edit channel; true when it
+    // changed the report.
+    bool edit(const std::function<bool()>& change);
+    // The surface moved or sized its selection: the edit commits the controls' bounds.
+    void commitGeometry(TRTDesigner& surface);
+    // Removes the selection (RemoveComponentes' routine); answers the text form of what a restore
+    // may bring back.
+    QString removeSelection();
     // The open report's form; null while none is open.
     TFormForma* reportForm() const;
     // Commands that need an open report stop here, after telling the user, when none is.
@@ -85,4 +94,6 @@ private:
     bool m_nonVisualChosen = false;
     // A control was selected on the surface since the property editor last followed a click.
     bool m_pickedOnSurface = false;
+    // What the removal under way took away, as its delete query wrote it.
+    QString m_removedText;
 };

@@ -1,5 +1,7 @@
 #include "designer/designerhub.h"
 
+#include "designer/formforma.h"
+
 #include "platform/surface/rtdesigner.h"
 #include "platform/controls/application.h"
 #include "platform/base/component.h"
@@ -132,12 +134,26 @@ void DesignerHub::selectInPropertyEditor(const QString& componentName)
     componentList()->SelecionaComponente(componentName, true);
 }
 
-void DesignerHub::reportChanged(ReportChange change)
+bool DesignerHub::edit(std::unique_ptr<ReportEdit> edit)
 {
-    if (change != ReportChange::Properties)
+    // Pasted and restored components are read from a stream, not listed one by one as a
+    // placement or a removal lists them: the component list is built again.
+    const bool relist = edit->kind() == ReportEdit::Kind::Paste || edit->kind() == ReportEdit::Kind::Restore;
+    TFormForma* form = FormForma();
+    const bool changed = form ? form->edits().submit(std::move(edit)) : edit->apply();
+    if (changed && relist)
         refreshPropertyEditor();
-    if (change == ReportChange::Properties || change == ReportChange::Components)
-        Q_EMIT reportModified();
+    return changed;
+}
+
+bool DesignerHub::edit(ReportEdit::Kind kind, const std::function<bool()>& change)
+{
+    return edit(std::make_unique<RoutineEdit>(kind, change));
+}
+
+void DesignerHub::reportChanged(ReportChange)
+{
+    refreshPropertyEditor();
 }
 
 void DesignerHub::refreshPropertyEditor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/shellservices.h"
+#include "document/editchannel.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QWidget;
@@ -37,13 +40,10 @@ enum class DesignerCommand {
     OpenFromRepository, // open the repository's current report as a new report
 };
 
-// What changed in the open report (DesignerHub::reportChanged).
+// How the open report's content was replaced without an edit (DesignerHub::reportChanged).
 enum class ReportChange {
-    Properties, // a property, a field, a picture or the parameter definitions
-    Components, // components came or went: the component list is rebuilt as well
-    Read,       // the report was read (opened, read again): the component list is rebuilt, and the
-                // report is as its file holds it, so it does not count as modified
-    Restored,   // what a run created was taken away: the list is rebuilt, the report is as it was
+    Read,     // the report was read (opened, read again): it is as its file holds it
+    Restored, // what a run created was taken away: the report is as it was
 };
 
 // What the designer asks of the property editor window (it implements this when it is built).
@@ -222,9 +222,15 @@ public:
     void closePropertyEditor();
 
     // --- Changes to the report -----------------------------------------------------------------
-    // Every change to the open report passes through here: the report counts as modified, so
-    // closing it offers to save it, and a change of components rebuilds the component list.
-    void reportChanged(ReportChange change = ReportChange::Properties);
+    // Every change the designer makes to the open report goes through here as an edit: the
+    // report's edit channel carries it out and records it, so the report counts as modified and
+    // closing it offers to save it; an edit that places, pastes, removes or restores components
+    // rebuilds the component list. Without an open report the edit is carried out and not
+    // recorded. True when it changed the report.
+    bool edit(std::unique_ptr<ReportEdit> edit);
+    bool edit(ReportEdit::Kind kind, const std::function<bool()>& change);
+    // The open report's content was replaced, not edited: the component list is rebuilt.
+    void reportChanged(ReportChange change);
 
     // --- Commands ------------------------------------------------------------------------------
     // The action of a command: menus, keys and the report form all trigger it; whoever carries
@@ -236,11 +242,9 @@ public:
 Q_SIGNALS:
     // The report's components were replaced or rebuilt (a report opened for design, read again).
     void componentsChanged();
-    // The open report changed (reportChanged); the open report form marks itself modified.
-    void reportModified();
 
 private:
-    // Rebuilds the component list (reportChanged is the way in).
+    // Rebuilds the component list (edit and reportChanged are the ways in).
     void refreshPropertyEditor();
 
     QPointer<TRTDesigner> m_surface;

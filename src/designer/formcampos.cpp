@@ -327,12 +327,15 @@ void TFormCampos::LCamposClick(QObject*)
 void TFormCampos::CriaCampo(int index)
 {
     QString classText;
-    TField* field = criaCampoDeDefinicao(DataSetCampos, index, reportSession().form(), &classText);
+    TField* field = nullptr;
+    designerHub()->edit(ReportEdit::Kind::Placement, [&] {
+        field = criaCampoDeDefinicao(DataSetCampos, index, reportSession().form(), &classText);
+        return field != nullptr;
+    });
     if (!field)
         return;
     LCampos->Items()->Add(field->FieldName());
     componentList()->AdicionaComponente(field->Name(), classText);
-    designerHub()->reportChanged();
 }
 
 QStringList TFormCampos::candidates(bool ignoreCase) const
@@ -444,7 +447,10 @@ void TFormCampos::MRemoverClick(QObject*)
         componentList()->RemoveComponente(field->Name(), false);
         chosenRemoved = chosenRemoved || field->Name() == chosen;
         const QString fieldName = field->FieldName();
-        delete field;
+        designerHub()->edit(ReportEdit::Kind::Removal, [field] {
+            delete field;
+            return true;
+        });
         selected.removeAt(line);
         for (int j = 0; j < LCampos->Count(); ++j) {
             if (LCampos->Items()->Strings(j) == fieldName) {
@@ -452,7 +458,6 @@ void TFormCampos::MRemoverClick(QObject*)
                 break;
             }
         }
-        designerHub()->reportChanged();
         --i;
     }
     if (chosenRemoved)

@@ -23,11 +23,6 @@ TFormForma::TFormForma(TComponent* AOwner) : TReportForm(AOwner)
 {
     // A report page is taller than most windows: the form scrolls to every part of it.
     enableScrolling();
-    // Only the open report takes the changes the designer makes.
-    connect(designerHub(), &DesignerHub::reportModified, this, [this] {
-        if (FormForma() == this)
-            Modificado = true;
-    });
 }
 
 TFormForma::~TFormForma() = default;
@@ -150,7 +145,7 @@ void TFormForma::FormClose(QObject*, TCloseAction& Action)
     const RunSituation situacao = SituacaoExecucao;
     m_closeSaveRefused = false;
     FechaDados();
-    if (Modificado && SituacaoExecucao != RunSituation::Running
+    if (Modificado() && SituacaoExecucao != RunSituation::Running
         && MsgPergunta(QStringLiteral("?"), MsgSalvarAlteracoes, true) == TBoxPergunta::kYes) {
         SetFormStyle(fsNormal);
         try {

@@ -246,10 +246,10 @@ void TFormPropriedades::hookInspectors()
     // its next show lists the new name. Done once the new name was accepted, so a refused name
     // changes nothing.
     ComponentInspector1->OnChange = [this](TComponentInspector*, TProperty& p) {
-        // A written value changes the report: closing it asks to save, instead of losing the edit.
-        // The grab handles follow a control whose bounds the write changed (Left, Width, or a
-        // Caption under AutoSize).
-        designerHub()->reportChanged();
+        // The inspector wrote the value itself: the edit records it, so closing the report asks
+        // to save instead of losing it. The grab handles follow a control whose bounds the write
+        // changed (Left, Width, or a Caption under AutoSize).
+        designerHub()->edit(ReportEdit::Kind::Property, [] { return true; });
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
         if (PropriedadeSelecionada != QLatin1String("Name") || p.Name != QLatin1String("Name"))
@@ -547,7 +547,8 @@ void TFormPropriedades::ListBox1DblClick(QObject*)
     TFormForma* form = reportSession().form();
     if (!form)
         return;
-    designerHub()->reportChanged();
+    // A double click counts as an edit of the script, whether or not a handler is written.
+    designerHub()->edit(ReportEdit::Kind::Property, [] { return true; });
     const int index = ListBox1->ItemIndex();
     if (index < 0)
         return;

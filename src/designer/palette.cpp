@@ -250,29 +250,32 @@ TComponent* ComponentPalette::create(const Button& chosen, int x, int y, TContro
     const int left = snap(x);
     const int top = snap(y);
     const PaletteEntry& e = chosen.entry;
-    std::unique_ptr<TComponent> component(CreateComponent(QString::fromLatin1(e.className), form));
-    const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
-    // A name that is taken ("_Parametros" a second time) fails here, and the component goes.
-    component->SetName(parameters ? QStringLiteral("_Parametros") : NomeUnico(baseName(e), form));
-    if (e.nonVisual) {
-        drawGlyphs(chosen.tab);
-        const QPoint at = inForm(parent, form, x, y);
-        m_lastIcon = CriaIconeInvisivel(component->Name(), chosen.button->Glyph(), snap(at.x()), snap(at.y()));
-    } else if (auto* control = qobject_cast<TControl*>(component.get())) {
-        control->SetParent(parent);
-        // The report engine places groups and detail grids itself.
-        const QString cls = QString::fromLatin1(e.className);
-        if (cls != QLatin1String("TRLDetailGrid") && cls != QLatin1String("TRLGroup")) {
-            control->SetLeft(left);
-            control->SetTop(top);
+    TComponent* made = nullptr;
+    designerHub()->edit(ReportEdit::Kind::Placement, [&] {
+        std::unique_ptr<TComponent> component(CreateComponent(QString::fromLatin1(e.className), form));
+        const bool parameters = qstrcmp(e.baseName, "_Parametros") == 0;
+        // A name that is taken ("_Parametros" a second time) fails here, and the component goes.
+        component->SetName(parameters ? QStringLiteral("_Parametros") : NomeUnico(baseName(e), form));
+        if (e.nonVisual) {
+            drawGlyphs(chosen.tab);
+            const QPoint at = inForm(parent, form, x, y);
+            m_lastIcon = CriaIconeInvisivel(component->Name(), chosen.button->Glyph(), snap(at.x()), snap(at.y()));
+        } else if (auto* control = qobject_cast<TControl*>(component.get())) {
+            control->SetParent(parent);
+            // The report engine places groups and detail grids itself.
+            const QString cls = QString::fromLatin1(e.className);
+            if (cls != QLatin1String("TRLDetailGrid") && cls != QLatin1String("TRLGroup")) {
+                control->SetLeft(left);
+                control->SetTop(top);
+            }
         }
-    }
-    applyExtras(component.get(), form);
-    TComponent* made = component.release();
+        applyExtras(component.get(), form);
+        made = component.release();
+        return true;
+    });
     PropertyEditorPort* list = designerHub()->componentList();
     list->AdicionaComponente(made->Name(), QLatin1String(made->metaObject()->className()));
     list->SelecionaComponente(made->Name(), true);
-    designerHub()->reportChanged();
     if (QLatin1String(made->metaObject()->className()) == QLatin1String("TPageControl"))
         designerHub()->request(DesignerCommand::NewPage);
     return made;

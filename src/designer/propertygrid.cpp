@@ -415,7 +415,10 @@ void TPropertyGrid::commit(const QString& value, bool rename)
     QString path = pathOfRow(row);
     QObject* holder = ObjetoDaPropriedade(component, path);
     try {
-        GravaPropriedadeConfere(holder, path, value);
+        designerHub()->edit(ReportEdit::Kind::Property, [&] {
+            GravaPropriedadeConfere(holder, path, value);
+            return true;
+        });
     } catch (const std::exception& e) {
         const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
         const QString message = modelError ? modelError->message() : QString::fromUtf8(e.what());
@@ -424,7 +427,6 @@ void TPropertyGrid::commit(const QString& value, bool rename)
         return;
     }
     GPropriedades->SetCells(1, row, value);
-    designerHub()->reportChanged();
     if (!rename || GPropriedades->Cells(0, row) != QLatin1String("Name") || m_host->chosenComponentName().isEmpty())
         return;
     // A name the component refused leaves the list as it was.
@@ -530,8 +532,10 @@ bool TPropertyGrid::editFont(TFont* font, QObject* holder)
     DFont->SetFont(font);
     if (!DFont->Execute())
         return false;
-    font->Assign(DFont->Font());
-    designerHub()->reportChanged();
+    designerHub()->edit(ReportEdit::Kind::Property, [&] {
+        font->Assign(DFont->Font());
+        return true;
+    });
     if (holder != reportSession().form())
         if (TRTDesigner* surface = designerHub()->surface())
             surface->UpdateGrabHandles();
@@ -540,10 +544,7 @@ bool TPropertyGrid::editFont(TFont* font, QObject* holder)
 
 bool TPropertyGrid::editStrings(TStrings* strings)
 {
-    if (!strings || !EditaStrings(strings))
-        return false;
-    designerHub()->reportChanged();
-    return true;
+    return strings && designerHub()->edit(ReportEdit::Kind::Property, [strings] { return EditaStrings(strings); });
 }
 
 void TPropertyGrid::EditaFonte(QObject*)

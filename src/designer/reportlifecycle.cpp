@@ -153,7 +153,6 @@ bool TFormProjeto::FormaAbre2(const QString& path)
         return false;
     }
     form->SetName(QStringLiteral("NovoRelatorio"));
-    form->Modificado = false;
     designerHub()->reportChanged(ReportChange::Read);
     return true;
 }
@@ -212,17 +211,16 @@ void TFormProjeto::FormaSalvaBanco()
     if (!repository)
         throw EInvalidOperation(QStringLiteral("The report repository is not available"));
     // Straight into the row: no stream file that could overwrite the file of a "Save As".
-    TFormForma* form = m_session->form();
-    const bool modified = form->Modificado;
+    EditChannel& edits = m_session->form()->edits();
+    const quint64 savedBefore = edits.savedRevision();
     const QByteArray stream = m_session->document().write(ReportWriter::SaveToRepository);
     try {
         repository->storeSource(stream);
     } catch (...) {
-        // The row refused the report, so it is still unsaved.
-        form->Modificado = modified;
+        // The row refused the report, so it is as unsaved as it was.
+        edits.markSaved(savedBefore);
         throw;
     }
-    form->Modificado = false;
 }
 
 void TFormProjeto::BFormaSalvaClick(QObject*)

@@ -274,10 +274,11 @@ void installParameterEditor()
         FormParametros()->ArquivoDefinicoes = definitions;
         FormParametros()->ShowModal();
         FormParametros()->cds->Close();
-        const QString before = list->Items()->Text();
-        list->Items()->LoadFromFile(definitions);
         // Changed definitions are part of the report: closing it must offer to save them.
-        if (list->Items()->Text() != before)
-            designerHub()->reportChanged();
+        designerHub()->edit(ReportEdit::Kind::Property, [&] {
+            const QString before = list->Items()->Text();
+            list->Items()->LoadFromFile(definitions);
+            return list->Items()->Text() != before;
+        });
     };
 }

@@ -30,9 +30,14 @@ public:
     const QString& file() const { return m_file; }
     void setFile(const QString& path) { m_file = path; }
 
-    // Reads the report stream `data` into the root; a stream that cannot be read leaves the root as
-    // it was and its error propagates.
-    void read(const QByteArray& data) { LeRelatorioOuRestaura(*m_root, data); }
+    // Reads the report stream `data` into the root, which is then as the stream holds it
+    // (unmodified); a stream that cannot be read leaves the root as it was and its error
+    // propagates.
+    void read(const QByteArray& data)
+    {
+        LeRelatorioOuRestaura(*m_root, data);
+        m_root->edits().markSaved();
+    }
     // Reads the report file `path` into the root as `read` does; its file becomes the document's
     // only once it was read. Raises EFilerError naming a file that is missing or cannot be read.
     void readFile(const QString& path);

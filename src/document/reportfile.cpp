@@ -20,6 +20,7 @@ constexpr int kExtensionLength = 4;
 
 void GravaRelatorio(TReportForm& form, QIODevice& stream, ReportWriter writer)
 {
+    const quint64 written = form.edits().revision();
     // The window's own events and, per writer, its style, visibility and bounds are stored as the
     // writer says instead of as the live window has them.
     QHash<QByteArray, QVariant> stored;
@@ -65,7 +66,7 @@ void GravaRelatorio(TReportForm& form, QIODevice& stream, ReportWriter writer)
         throw;
     }
     leaveStyle();
-    form.Modificado = false;
+    form.edits().markSaved(written);
 }
 
 void LeRelatorio(TReportForm& form, QIODevice& stream)
@@ -86,7 +87,6 @@ void LeRelatorioOuRestaura(TReportForm& form, const QByteArray& data)
         kept = false;
     }
     const QString name = form.Name();
-    const bool modified = form.Modificado;
     QBuffer in;
     in.setData(data);
     in.open(QIODevice::ReadOnly);
@@ -98,7 +98,6 @@ void LeRelatorioOuRestaura(TReportForm& form, const QByteArray& data)
             before.open(QIODevice::ReadOnly);
             LeRelatorio(form, before);
             form.SetName(name);
-            form.Modificado = modified;
         } else {
             form.DestroyComponents();
         }
@@ -127,11 +126,9 @@ void RestauraDesign(TReportForm& form, const QByteArray& design)
 {
     const QString name = form.Name();
     const QRect storedBounds = form.storedBounds();
-    const bool modified = form.Modificado;
     LeRelatorioOuRestaura(form, design);
     form.SetName(name);
     form.setStoredBounds(storedBounds);
-    form.Modificado = modified;
 }
 
 void findDataModuleReferences()
@@ -185,7 +182,7 @@ void GravaRelatorioArquivo(TReportForm& form, const QString& path, const QString
         if (!file.commit())
             throw EFilerError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
     } catch (...) {
-        form.Modificado = true;
+        form.edits().forgetSaved();
         throw;
     }
 }

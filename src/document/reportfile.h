@@ -21,9 +21,9 @@ enum class ReportWriter {
 // never stored; OnShow and OnClose are. The stream holds the style and visibility the writer
 // stores (and, for the file writers, the form's stored bounds) without the live form taking them
 // while it is written: it stays where it is shown, with its events bound. Afterwards the form is
-// visible with the writer's style. Modificado is cleared only when the write succeeded: a failed
-// write leaves the report marked modified, so the user is still asked to save it. The error of a
-// failed write propagates.
+// visible with the writer's style. The report counts as saved (its edit channel notes the edits
+// written) only when the write succeeded: after a failed write the user is still asked to save
+// it. The error of a failed write propagates.
 void GravaRelatorio(TReportForm& form, QIODevice& stream, ReportWriter writer);
 
 // Replaces the content of the existing `form` with the report in `stream`: frees everything the

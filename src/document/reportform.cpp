@@ -94,7 +94,7 @@ void TReportForm::FechaDados()
 
 void TReportForm::FormCreate(QObject*)
 {
-    Modificado = false;
+    m_edits.markSaved();
 }
 
 void TReportForm::FormShow(QObject*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/editchannel.h"
 #include "platform/controls/form.h"
 
 #include <QRect>
@@ -50,8 +51,10 @@ public:
     ReportPurpose Modo = ReportPurpose::None;
     // Shown when the form is shown; Running from the start of a run; Closed after every close.
     RunSituation SituacaoExecucao = RunSituation::Shown;
-    // The report changed since it was created, loaded or written.
-    bool Modificado = false;
+    // The report changed since it was created, loaded or written: read from its edit channel.
+    bool Modificado() const { return m_edits.modified(); }
+    // Every change the designer makes to the report goes through here.
+    EditChannel& edits() { return m_edits; }
     // The user cancelled the parameter values dialog of a run of this form; its close keeps a
     // design open.
     bool ParametrosCancelados = false;
@@ -82,4 +85,5 @@ protected:
 
 private:
     QRect m_storedBounds;
+    EditChannel m_edits;
 };

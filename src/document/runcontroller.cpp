@@ -24,7 +24,6 @@ void RunController::start(TComponent* component)
     m_form = form;
     m_restorePending = false;
     m_created = RunSteps::RunComponents(component);
-    m_modifiedBefore = form && form->Modificado;
     m_design.clear();
     if (form) {
         try {
@@ -68,8 +67,6 @@ bool RunController::finish(bool restoreDesign)
         m_created = RunSteps::RunComponents();
         m_design.clear();
     }
-    if (m_form)
-        m_form->Modificado = m_modifiedBefore;
     setMode(RunMode::Design);
     if (restore) {
         m_restorePending = true;
@@ -108,7 +105,6 @@ void RunController::restoreNow()
     m_created = RunSteps::RunComponents();
     if (!m_form || design.isEmpty())
         return;
-    const bool modified = m_form->Modificado;
     // A failed read leaves the form as the run left it (its components read back, so nothing of
     // the run can be told apart any more); the component list follows it all the same.
     struct Restored {
@@ -116,7 +112,6 @@ void RunController::restoreNow()
         ~Restored() { Q_EMIT controller->designRestored(); }
     } restored{this};
     RestauraDesign(*m_form, design);
-    m_form->Modificado = modified;
 }
 
 RunController::CommandScope::CommandScope(RunController& controller) : m_controller(controller)

@@ -87,7 +87,6 @@ private:
     QPointer<TReportForm> m_form;
     // The form as a report stream when the run started; empty when it could not be written.
     QByteArray m_design;
-    bool m_modifiedBefore = false;
     bool m_restorePending = false;
     int m_commands = 0;
     // Queries bound for this run, with the data source each had before.

@@ -101,7 +101,7 @@ TEST_F(BoxImageTest, AJpegKeepsItsBytesThroughTheEditorTheReportFileAndASave)
         image, [&](TBoxImage& box) { open(box, jpeg); }, ModalResults::mrOk));
     EXPECT_EQ(image->Picture()->graphicClass(), QStringLiteral("TJPEGImage"));
     EXPECT_EQ(image->Picture()->encoded(), fileBytes(jpeg));
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
 
     QBuffer file;
     file.open(QIODevice::ReadWrite);
@@ -131,12 +131,12 @@ TEST_F(BoxImageTest, CancelAndAFileThatIsNoPictureChangeNothing)
     edit(
         image, [&](TBoxImage& box) { open(box, png); }, ModalResults::mrOk);
     const QByteArray before = image->Picture()->encoded();
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
 
     EXPECT_FALSE(edit(
         image, [&](TBoxImage& box) { box.BLimpaClick(box.BLimpa); }, ModalResults::mrCancel));
     EXPECT_EQ(image->Picture()->encoded(), before);
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
 
     QFile text(dir.filePath(QStringLiteral("nota.bmp")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));

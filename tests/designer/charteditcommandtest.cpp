@@ -44,7 +44,7 @@ protected:
         chart->AddSeries(Charts::skBar, QStringLiteral("Vendas"))->Values()->setStringList({"1", "2"});
         chart->AddSeries(Charts::skLine, QStringLiteral("Meta"))->Values()->setStringList({"3", "3"});
         designerHub()->componentList()->SelecionaComponente(QStringLiteral("Chart1"), true);
-        FormForma()->Modificado = false;
+        FormForma()->edits().markSaved();
     }
 
     void TearDown() override
@@ -96,7 +96,7 @@ TEST_F(ChartEditCommandTest, EditedSeriesMarkTheReportModifiedAndSurviveTheRepor
         editor.findChild<QPushButton*>(QStringLiteral("deleteSeries"))->click();
         editor.accept();
     });
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
 
     const QByteArray report = saved();
     delete FormForma();
@@ -118,13 +118,13 @@ TEST_F(ChartEditCommandTest, EditedSeriesMarkTheReportModifiedAndSurviveTheRepor
 TEST_F(ChartEditCommandTest, ACancelledEditorLeavesTheReportAsItWas)
 {
     const QByteArray before = saved();
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     editChart([](TChartEditor& editor) {
         editor.findChild<QPushButton*>(QStringLiteral("deleteSeries"))->click();
         editor.findChild<QComboBox*>(QStringLiteral("seriesKind"))->setCurrentIndex(int(Charts::skPie));
         editor.reject();
     });
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
     EXPECT_EQ(chart->SeriesCount(), 2);
     EXPECT_EQ(saved(), before);
 }
@@ -142,5 +142,5 @@ TEST_F(ChartEditCommandTest, OnlyAChartOpensTheEditor)
     designerHub()->componentList()->SelecionaComponente(QStringLiteral("Chart1"), true);
     FormProjeto()->Design->MEditarGraficoClick(nullptr);
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
 }

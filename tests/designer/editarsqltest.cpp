@@ -37,7 +37,7 @@ protected:
         ASSERT_NE(query, nullptr);
         query->SQL()->SetText(QStringLiteral("select * from clientes\n"));
         designerHub()->componentList()->SelecionaComponente(QStringLiteral("Query1"), true);
-        FormForma()->Modificado = false;
+        FormForma()->edits().markSaved();
         savedEditors = DesignerEditors::current();
     }
 
@@ -69,7 +69,7 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
     FormProjeto()->Design->EditarSql1Click(nullptr);
     EXPECT_EQ(shown, QStringLiteral("select * from clientes\n"));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select nome\nfrom clientes\n"));
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
     EXPECT_EQ(FormProjeto()->TextoStrings(), QStringLiteral("select * from clientes\n"));
     // The grid's current row is the query's SQL row, and its button edits string lists.
     TPropertyGrid* grid = FormPropriedades()->Grade;
@@ -85,7 +85,7 @@ TEST_F(EditarSqlTest, CancellingLeavesTheQueryAndTheReportAsTheyWere)
     });
     FormProjeto()->Design->EditarSql1Click(nullptr);
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select * from clientes\n"));
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
 }
 
 TEST_F(EditarSqlTest, TheDesignersSeamsOpenTheStringsAndPictureEditors)

@@ -243,7 +243,7 @@ TEST_F(FieldsEditorTest, AddingAllFieldsThenNothingIsLeftToOffer)
     click(FormCampos()->MAdicionarCampos);
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(FormForma()->ComponentCount(), count);
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
 }
 
 TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)

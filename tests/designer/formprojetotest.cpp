@@ -131,7 +131,7 @@ TEST_F(FormProjetoTest, NewReportIsTheBareDesignWithoutTheDefaultModel)
     EXPECT_TRUE(w->RelatorioAberto());
     EXPECT_EQ(w->NomeRelatorio(), QStringLiteral("NovoRelatorio.qvx"));
     EXPECT_NE(FormForma()->FindComponent(QStringLiteral("RLBand2")), nullptr);
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
     // A second new report is refused while one is open.
     TFormForma* first = FormForma();
     w->RelatrioSimples2Click(w);
@@ -187,7 +187,7 @@ TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
     };
     QTemporaryDir dir;
     w->DefineArquivo(dir.filePath(QStringLiteral("no/such/folder/r.qvx")));
-    form->Modificado = true;
+    form->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     QStringList errors;
     const auto savedError = ShowExceptionProc;
     ShowExceptionProc = [&](const QString& m) { errors << m; };
@@ -196,7 +196,7 @@ TEST_F(FormProjetoTest, ClosingAModifiedReportAsksAgainAfterAFailedSave)
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(errors.size(), 1) << "the failed write is shown";
     ASSERT_TRUE(form) << "a report that could not be saved stays open";
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
 
     // Answered "no" the second time: the report closes and is freed.
     form->Close();
@@ -258,19 +258,19 @@ TEST_F(FormProjetoTest, TheSurfaceEditsTheReportAndMarksItModified)
     auto* band = qobject_cast<TControl*>(FormForma()->FindComponent(QStringLiteral("RLBand2")));
     ASSERT_TRUE(band);
     w->RTDesigner->AddToSelection(band);
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     w->RTDesigner->AlignToGrid();
-    EXPECT_TRUE(FormForma()->Modificado) << "a move";
+    EXPECT_TRUE(FormForma()->Modificado()) << "a move";
 
     // Copy and paste through the main window's commands: the copy is RLBand4, the report modified.
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     w->MCopiarComponentesClick(w);
     auto* report = FormForma()->FindComponent(QStringLiteral("RLReport1"));
     w->RTDesigner->ClearSelection();
     w->RTDesigner->AddToSelection(qobject_cast<TControl*>(report));
     w->MColarComponentesClick(w);
     EXPECT_TRUE(FormForma()->FindComponent(QStringLiteral("RLBand4")));
-    EXPECT_TRUE(FormForma()->Modificado) << "a paste";
+    EXPECT_TRUE(FormForma()->Modificado()) << "a paste";
 }
 
 TEST_F(FormProjetoTest, ActivationTogglesEditModeOnlyForAReportThatIsNotRunning)

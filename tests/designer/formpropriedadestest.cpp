@@ -213,10 +213,10 @@ TEST_F(FormPropriedadesTest, AnEditMarksTheReportModifiedAndMovesTheGrabHandles)
 
     editor->AtualizaComponentes();
     editor->SelecionaComponente(QStringLiteral("Label1"), false);
-    form->Modificado = false;
+    form->edits().markSaved();
     EXPECT_TRUE(editor->ComponentInspector1->SetValue(QStringLiteral("Width"), QStringLiteral("160")));
     EXPECT_EQ(designer.grabHandle(3)->x(), rightBefore + 60);
-    EXPECT_TRUE(form->Modificado) << "closing the report must ask to save the edit";
+    EXPECT_TRUE(form->Modificado()) << "closing the report must ask to save the edit";
     designerHub()->setSurface(nullptr);
 }
 

@@ -189,7 +189,7 @@ TEST_F(PaletteTest, APageControlGetsItsFirstPage)
     choose(pages);
     FormProjeto()->Design->MNovaPaginaClick(nullptr);
     EXPECT_EQ(pages->ActivePage()->Name(), QStringLiteral("TabSheet2"));
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
 }
 
 TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
@@ -206,7 +206,7 @@ TEST_F(PaletteTest, AQueryGetsTheSharedConnectionAndAnIcon)
     EXPECT_EQ(icon->Parent(), FormForma());
     EXPECT_FALSE(static_cast<TSpeedButton*>(icon)->Glyph()->image().isNull());
     EXPECT_TRUE(designerHub()->ownComponentList().entries().contains(QStringLiteral("Query1: TZQuery")));
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
 
     // Clicking the icon chooses the query; the icon cannot be resized; renaming follows the icon.
     choose(icon);
@@ -337,6 +337,30 @@ TEST_F(PaletteTest, DeletedControlsComeBackIntoTheChosenBandOnce)
     const int count = FormForma()->ComponentCount();
     FormProjeto()->Desfazer1Click(nullptr);
     EXPECT_EQ(FormForma()->ComponentCount(), count) << "a second restore pastes nothing";
+}
+
+TEST_F(PaletteTest, TheRestoreBringsBackWhatWasRemovedWhateverTheClipboardHoldsSince)
+{
+    auto* report = qobject_cast<TWinControl*>(place("BFortesReportTRLReport", 0, 0));
+    auto* band = qobject_cast<TWinControl*>(place("BFortesReportTRLBand", 10, 10, report));
+    auto* label = qobject_cast<TControl*>(place("BFortesReportTRLLabel", 20, 4, band));
+    auto* other = qobject_cast<TControl*>(place("BFortesReportTRLLabel", 20, 30, band));
+    ASSERT_TRUE(report && band && label && other);
+    const QString labelName = label->Name();
+    choose(label);
+    FormProjeto()->MRemoverComponentesClick(nullptr);
+    ASSERT_EQ(FormForma()->FindComponent(labelName), nullptr);
+    FormForma()->edits().markSaved();
+
+    // Another program (or a copy here) replaces the clipboard before the restore.
+    QGuiApplication::clipboard()->setText(QStringLiteral("not a component"));
+    choose(band);
+    FormProjeto()->Desfazer1Click(nullptr);
+    auto* back = qobject_cast<TControl*>(FormForma()->FindComponent(labelName));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Parent(), band);
+    EXPECT_TRUE(FormForma()->Modificado()) << "a restore is an edit";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 TEST_F(PaletteTest, RemovingControlsAndIconsTogetherLeavesNoOrphan)
@@ -493,10 +517,10 @@ TEST_F(PaletteTest, TheDialogCommandFillsTheSearchFieldsFromTheQuery)
 
     // The marker and the keyword go, whatever their case, so the query lists every row's columns.
     search->SearchQuery()->SetText(QStringLiteral("select CODIGO, NOME, UF from CLIENTES where %where%"));
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     design->Dialogo1Click(nullptr);
     EXPECT_EQ(FormProjeto()->SearchQueryTexto().trimmed(), QStringLiteral("select CODIGO, NOME, UF from CLIENTES"));
-    EXPECT_TRUE(FormForma()->Modificado) << "new field settings are a change to save";
+    EXPECT_TRUE(FormForma()->Modificado()) << "new field settings are a change to save";
     TXurSearchDialogFieldList* fields = search->SearchDialogFieldList();
     ASSERT_EQ(fields->Count(), 3);
     EXPECT_EQ(fields->Item(0)->fieldName(), QStringLiteral("CODIGO"));

@@ -191,7 +191,7 @@ TEST_F(PropertyGridTest, LeavingAnEditorWritesTheValueAndAFailureGoesToTheMessag
     grid->EPropriedadeStringExit(grid->EPropriedadeString);
     EXPECT_EQ(label1->Caption(), QStringLiteral("Soma"));
     EXPECT_EQ(cell(1, row("Caption")), QStringLiteral("Soma"));
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
 
     // A value the property takes back silently: the cell shows what was entered.
     activate("Align");
@@ -264,7 +264,7 @@ TEST_F(PropertyGridTest, TheStringsRowEditsTheQuerysSqlAndCancelChangesNothing)
     EXPECT_TRUE(editor->editStringsProperty(QStringLiteral("Query1"), QStringLiteral("SQL")));
     EXPECT_EQ(shown, QStringLiteral("select 1\n"));
     EXPECT_EQ(query->SQL()->Text(), QStringLiteral("select 1\n"));
-    EXPECT_FALSE(form->Modificado);
+    EXPECT_FALSE(form->Modificado());
 
     answerModal<TBoxStrings>([&](TBoxStrings& box) {
         box.MStrings->setText(QStringLiteral("select * from clientes\nwhere id = 1\n"));
@@ -273,7 +273,7 @@ TEST_F(PropertyGridTest, TheStringsRowEditsTheQuerysSqlAndCancelChangesNothing)
     EXPECT_TRUE(editor->editStringsProperty(QStringLiteral("Query1"), QStringLiteral("SQL")));
     EXPECT_EQ(query->SQL()->Count(), 2);
     EXPECT_EQ(query->SQL()->Strings(1), QStringLiteral("where id = 1"));
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
     EXPECT_EQ(editor->chosenComponentName(), QStringLiteral("Query1"));
 
     // A component without such a row: nothing is shown.
@@ -302,7 +302,7 @@ TEST_F(PropertyGridTest, TheFontButtonAssignsTheChosenFont)
     grid->EditaFonte(grid->BBotaoDialogo);
     EXPECT_EQ(label1->Font()->Size(), 20);
     EXPECT_EQ(label1->Font()->Name(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
 
     // Cancelled: the font stays.
     services->commonDialog = [](TCommonDialog&) { return false; };

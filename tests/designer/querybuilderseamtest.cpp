@@ -89,7 +89,7 @@ TEST_F(QueryBuilderSeamTest, TheBuiltSqlGoesBackIntoTheQueryWhenKept)
     // The window shows the query's statement as it was written.
     EXPECT_EQ(shownText.trimmed(), QStringLiteral("select CLIENTES.ID from CLIENTES"));
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID,\n  CLIENTES.NOME\nfrom CLIENTES"));
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE((fmAQBuilder() == nullptr)); // the window was freed
 

@@ -128,9 +128,9 @@ TEST_F(ReportFileTest, WrittenReportReadsBackIntoAnotherForm)
                          ? static_cast<TWinControl*>(form->FindComponent(QStringLiteral("RLBand1")))
                          : form.get());
     label->SetCaption(QStringLiteral("Título"));
-    form->Modificado = true;
+    form->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     const QByteArray stream = write(ReportWriter::SaveToFile);
-    EXPECT_FALSE(form->Modificado);
+    EXPECT_FALSE(form->Modificado());
 
     std::unique_ptr<TFormForma> other(TFormForma::Create(nullptr));
     auto* stray = new TLabel(other.get());
@@ -182,11 +182,11 @@ TEST_F(ReportFileTest, ReadingSomethingThatIsNoReportFails)
 
 TEST_F(ReportFileTest, FailedWriteKeepsTheReportModified)
 {
-    form->Modificado = true;
+    form->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
     EXPECT_ANY_THROW(GravaRelatorio(*form, readOnly, ReportWriter::SaveToFile));
-    EXPECT_TRUE(form->Modificado) << "the user must still be asked to save";
+    EXPECT_TRUE(form->Modificado()) << "the user must still be asked to save";
     EXPECT_TRUE(form->Visible());
     EXPECT_EQ(form->FormStyle(), TCustomForm::fsMDIChild);
     EXPECT_EQ(form->OnKeyDown().Name, QStringLiteral("FormKeyDown"));
@@ -194,7 +194,7 @@ TEST_F(ReportFileTest, FailedWriteKeepsTheReportModified)
     QTemporaryDir dir;
     const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/r.qvx"));
     EXPECT_ANY_THROW(GravaRelatorioArquivo(*form, missingFolder, QStringLiteral(".bak"), ReportWriter::SaveToFile));
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
 }
 
 TEST_F(ReportFileTest, SaveOnAFullDiskKeepsReportAndBackupAndTheReportModified)
@@ -205,7 +205,7 @@ TEST_F(ReportFileTest, SaveOnAFullDiskKeepsReportAndBackupAndTheReportModified)
     writeFile(path, "old report");
     writeFile(disk.path(QStringLiteral("r.bak")), "older report");
     disk.fill();
-    form->Modificado = true;
+    form->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     try {
         GravaRelatorioArquivo(*form, path, QStringLiteral(".bak"), ReportWriter::SaveToFile);
         ADD_FAILURE() << "saved";
@@ -213,14 +213,14 @@ TEST_F(ReportFileTest, SaveOnAFullDiskKeepsReportAndBackupAndTheReportModified)
         EXPECT_TRUE(e.message().contains(path) && e.message().endsWith(QStringLiteral("No space left on device")))
             << e.message().toStdString();
     }
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
     EXPECT_EQ(readFile(path), QByteArray("old report"));
     EXPECT_EQ(readFile(disk.path(QStringLiteral("r.bak"))), QByteArray("older report"));
     EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("r.bak"), QStringLiteral("r.qvx")}));
 
     disk.makeRoom();
     GravaRelatorioArquivo(*form, path, QStringLiteral(".bak"), ReportWriter::SaveToFile);
-    EXPECT_FALSE(form->Modificado);
+    EXPECT_FALSE(form->Modificado());
     EXPECT_EQ(readFile(disk.path(QStringLiteral("r.bak"))), QByteArray("old report"));
 }
 

@@ -104,7 +104,7 @@ TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnec
     EXPECT_TRUE(FormProjeto()->ArquivoRelatorio().isEmpty());
     EXPECT_TRUE(FormProjeto()->ArquivoModelo().isEmpty());
     EXPECT_TRUE(FormProjeto()->RelatorioAberto());
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
     auto* query = qobject_cast<TZQuery*>(FormForma()->FindComponent(QStringLiteral("ZQuery1")));
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->Connection(), FormDados()->VConnection());
@@ -233,11 +233,11 @@ TEST_F(ReportLifeCycle, SaveReopenAndSaveAsFollowTheBackupRule)
     // Reopened and saved again without a question: the same bytes.
     ASSERT_TRUE(FormProjeto()->FormaAbre2(report));
     EXPECT_EQ(FormForma()->Name(), QStringLiteral("NovoRelatorio"));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->MSalvarForma->Click();
     EXPECT_EQ(dialogs.size(), 1);
     EXPECT_EQ(fileBytes(report), saved);
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
 
     // "Save As" onto a model: no backup; the report now lives there.
     saveAnswer = dir.filePath(QStringLiteral("modelo.rqz"));

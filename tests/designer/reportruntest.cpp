@@ -270,7 +270,7 @@ TEST_P(ReportRun, AHostileValueSelectsNothingAndChangesNothing)
 TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
 {
     addParameters({{"UF", "STRING"}, {"MINIMO", "INTEIRO"}});
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaExecutaClick(FormProjeto());
 
     EXPECT_EQ(dialogFolders.size(), 1);
@@ -280,7 +280,7 @@ TEST_P(ReportRun, ACancelledDialogStopsTheRunAndKeepsTheReportForDesign)
     EXPECT_FALSE(FormForma()->ParametrosCancelados);
     EXPECT_TRUE(questions.isEmpty()) << "a cancelled run is no close of the report";
     EXPECT_EQ(fileDialogs, 0);
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
     expectDesignControls();
 }
 
@@ -467,7 +467,7 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedOrChangedGoesWithTheRun)
                                                  "  Existente.Tag := 7;\n"
                                                  "end."));
     const int before = FormForma()->ComponentCount();
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     const auto asText = [] {
         QBuffer binary;
         binary.open(QIODevice::WriteOnly);
@@ -505,7 +505,7 @@ TEST_P(ReportRunOnSQLite, WhatTheScriptCreatedOrChangedGoesWithTheRun)
         EXPECT_EQ(label->Caption(), QStringLiteral("Existente"));
         EXPECT_NE(label->Color(), TColor(Colors::clYellow));
         EXPECT_EQ(label->Tag(), 0);
-        EXPECT_FALSE(FormForma()->Modificado) << "a run changes nothing the user did";
+        EXPECT_FALSE(FormForma()->Modificado()) << "a run changes nothing the user did";
         EXPECT_EQ(asText().toStdString(), designed.toStdString()) << "the report is saved as designed";
     }
 }
@@ -527,7 +527,7 @@ TEST_P(ReportRunOnSQLite, ABandColouredByItsBeforePrintIsAsDesignedAfterTheRun)
     auto band = [] { return qobject_cast<TControl*>(FormForma()->FindComponent(QStringLiteral("RLBand2"))); };
     const TColor designed = band()->Color();
     ASSERT_NE(designed, TColor(Colors::clYellow));
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     TColor whilePrinted = designed;
     const PreviewRunner recording = previewRunner();
     previewRunner() = [&](PreviewWindow& window) {
@@ -542,7 +542,7 @@ TEST_P(ReportRunOnSQLite, ABandColouredByItsBeforePrintIsAsDesignedAfterTheRun)
     expectDesignControls();
     ASSERT_NE(band(), nullptr);
     EXPECT_EQ(band()->Color(), designed);
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
 }
 
 // A stop pressed while the script still runs (it sleeps in a loop, so the window answers) stops
@@ -608,7 +608,7 @@ TEST_P(ReportRunOnSQLite, AModifiedReportAsksOnlyWhenClosedAfterTheRunAndKeepsIt
     }
     FormProjeto()->DefineArquivo(file);
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1").arg(table));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaExecutaClick(FormProjeto());
     EXPECT_TRUE(questions.isEmpty());
     ASSERT_TRUE(FormForma());
@@ -647,12 +647,12 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     EXPECT_EQ(list->Items()->Text().trimmed(), QStringLiteral("<DATAPACKET"));
     EXPECT_FALSE(FormParametros() && FormParametros()->Visible());
     list->Items()->Clear();
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
 
     EXPECT_GT(list->Items()->Count(), 0);
-    EXPECT_TRUE(FormForma()->Modificado) << "changed definitions are offered for saving";
+    EXPECT_TRUE(FormForma()->Modificado()) << "changed definitions are offered for saving";
     query->SQL()->SetText(QStringLiteral("SELECT NOME FROM %1 WHERE UF = :UF ORDER BY CODIGO").arg(table));
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("RJ")}};
     FormProjeto()->BFormaExecutaClick(FormProjeto());

@@ -204,9 +204,9 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     ASSERT_TRUE(FormForma());
     FormForma()->SetCaption(QStringLiteral("Primeira versao"));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaSalvaClick(FormProjeto());
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
     const QByteArray first = storedSource(QStringLiteral("Vendas do mes"));
     EXPECT_TRUE(first.contains("Primeira versao"));
     FormProjeto()->BFormaAbreClick(FormProjeto());
@@ -221,7 +221,7 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
     ASSERT_TRUE(FormForma());
     EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Primeira versao"));
     FormForma()->SetCaption(QStringLiteral("Segunda versao"));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaSalvaClick(FormProjeto());
     EXPECT_TRUE(storedSource(QStringLiteral("Vendas do mes")).contains("Segunda versao"));
     EXPECT_EQ(Form1()->Q_Rotinas->FieldByName(QStringLiteral("SOURCE"))->AsBytes(),
@@ -305,9 +305,9 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
     // The repository save refuses too, and the report stays modified.
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     ASSERT_TRUE(FormForma());
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaSalvaClick(FormProjeto());
-    EXPECT_TRUE(FormForma()->Modificado) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FormForma()->Modificado()) << boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows->State(), Db::dsBrowse);
     // So does the save on close: the close stops, the report stays open inside the main window,
     // and the caption stays the report's.
@@ -321,7 +321,7 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(FormForma()) << "a refused save keeps the report open";
         EXPECT_TRUE(FormForma()->closeSaveRefused());
-        EXPECT_TRUE(FormForma()->Modificado);
+        EXPECT_TRUE(FormForma()->Modificado());
         EXPECT_EQ(FormForma()->FormStyle(), TCustomForm::fsMDIChild);
         EXPECT_TRUE(FormForma()->Visible());
         EXPECT_EQ(FormProjeto()->Caption(), caption);
@@ -346,7 +346,7 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     ASSERT_TRUE(FormForma());
     FormForma()->SetCaption(QStringLiteral("Trabalho aberto"));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     exec(QStringLiteral("UPDATE C_ROTINAS SET SOURCE = ? WHERE NOME = 'A'"),
          {fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"))});
     chooseModule(QStringLiteral("A"));
@@ -354,7 +354,7 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
     Form1()->DBGrid1DblClick(Form1()->DBGrid1);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|") + FormProjeto()->MsgFecheFormulario + QStringLiteral("|beep")});
     EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Trabalho aberto"));
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
 }
 
 TEST_P(Repository, OnceItsWindowIsFreedTheRepositoryCommandsSayItIsMissing)
@@ -395,9 +395,9 @@ TEST_P(Repository, TheRepositorySaveLeavesTheFileOfSaveAsAlone)
     ASSERT_FALSE(saved.isEmpty());
 
     FormForma()->SetCaption(QStringLiteral("Depois"));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaSalvaClick(FormProjeto());
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
     EXPECT_TRUE(storedSource(QStringLiteral("Primeira")).contains("Depois"));
     EXPECT_EQ(fileBytes(fileAnswer), saved);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("~TEMP.BSI")}, QDir::Files), QStringList());
@@ -411,7 +411,7 @@ TEST_P(Repository, ClosingAModifiedReportSavesItToTheRowAndKeepsTheForm)
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     ASSERT_TRUE(FormForma());
     FormForma()->SetCaption(QStringLiteral("Ao fechar"));
-    FormForma()->Modificado = true;
+    FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     TScopedUserServices answers;
     QStringList questions;
     answers->questionBox = [&questions](const QString& caption, const QString&, bool) -> quint16 {
@@ -422,7 +422,7 @@ TEST_P(Repository, ClosingAModifiedReportSavesItToTheRowAndKeepsTheForm)
     EXPECT_EQ(questions, QStringList{QStringLiteral("?")});
     EXPECT_TRUE(storedSource(QStringLiteral("Primeira")).contains("Ao fechar"));
     ASSERT_TRUE(FormForma()) << "the repository save ends the close there";
-    EXPECT_FALSE(FormForma()->Modificado);
+    EXPECT_FALSE(FormForma()->Modificado());
     EXPECT_EQ(FormForma()->FormStyle(), TCustomForm::fsMDIChild) << "the report stays inside the main window";
     EXPECT_NE(FormForma()->WindowState(), TCustomForm::wsMinimized);
 

@@ -231,7 +231,7 @@ TEST_F(ScriptSourceTest, DoubleClickOnAnEventOpensTheWindowOnItsNewHandler)
     // No event chosen: the report is marked modified, nothing else.
     editor.ListBox1->SetItemIndex(-1);
     editor.ListBox1DblClick(editor.ListBox1);
-    EXPECT_TRUE(form->Modificado);
+    EXPECT_TRUE(form->Modificado());
     EXPECT_TRUE(opened.isEmpty());
 
     chooseEvent("OnClick");
@@ -401,10 +401,10 @@ TEST_F(ScriptCommandTest, OpensTheLastScriptModallyOnlyForAScriptComponent)
     DesignerEditors::current().scriptSource = [&](TComponent* f, const QStringList& l, const QString&, bool m) {
         opened.append({f, l, m});
     };
-    FormForma()->Modificado = false;
+    FormForma()->edits().markSaved();
     // Not a script component chosen: the report is marked modified, nothing opens.
     FormProjeto()->Design->MWizardSql1Click(nullptr);
-    EXPECT_TRUE(FormForma()->Modificado);
+    EXPECT_TRUE(FormForma()->Modificado());
     EXPECT_TRUE(opened.isEmpty());
 
     auto* first = new TatPascalFormScripter(FormForma());
