@@ -138,3 +138,51 @@ def test_a_refused_save_on_close_keeps_the_report_open_inside_the_main_window(s)
     close_report(s)
     app.menu("a", "s")                              # Arquivo > Sair
     s.check_equal(app.wait_exit(), 0, "exit status")
+
+
+# The routine grid's columns (the first five) and the navigator's buttons, in the report form's
+# client coordinates (the routine list is the maximised MDI child).
+GRID_COLUMNS = {"CODIGO_MODULO": 34, "CODIGO": 74, "DESCRICAO": 190, "TIPO": 330, "LOCAL": 460}
+INSERT_BUTTON = (410, 33)
+POST_BUTTON = (501, 33)
+
+
+def routine(s, description):
+    """The row of module "Vendas" described so: its first five columns, or None."""
+    connection = sqlite3.connect(os.path.join(s.app.demo_dir, "tessary-demo.db"))
+    try:
+        rows = connection.execute("SELECT CODIGO_MODULO, CODIGO, DESCRICAO, TIPO, LOCAL FROM C_ROTINAS"
+                                  " WHERE NOME = 'Vendas' AND DESCRICAO = ?", (description,)).fetchall()
+    finally:
+        connection.close()
+    return rows[0] if rows else None
+
+
+def test_a_routine_is_typed_cell_after_cell_with_tab(s):
+    """Tab takes the typing on to the next cell of the row, for a row edited and for a new one,
+    whose record is written once it is whole."""
+    app, desk = s.app, s.desktop
+    start_in_repository_mode(s)
+    row = FIRST_ROW[1]
+    # "Lista Simples": its kind typed, Tab, its folder typed, Return.
+    desk.click(*app.form_point(GRID_COLUMNS["TIPO"], row))
+    desk.type("REL")
+    desk.key("Tab")
+    desk.type("pasta")
+    desk.key("Return")
+    desk.wait_for(lambda: routine(s, ROW) == ("VEN", "001", ROW, "REL", "pasta"),
+                  "the kind and folder typed into the row of %r (it holds %r)" % (ROW, routine(s, ROW)))
+    # A new row typed from its first cell on, each cell left with Tab, written by the navigator.
+    desk.click(*app.form_point(*INSERT_BUTTON))
+    desk.click(*app.form_point(GRID_COLUMNS["CODIGO_MODULO"], row))
+    for text in ("VEN", "005", "Da tarde", "RELATORIO"):
+        desk.type(text)
+        desk.key("Tab")
+    desk.type("tarde")
+    desk.screenshot("typed")
+    desk.click(*app.form_point(*POST_BUTTON))
+    desk.wait_for(lambda: routine(s, "Da tarde") == ("VEN", "005", "Da tarde", "RELATORIO", "tarde"),
+                  "the new row as typed (it holds %r)" % (routine(s, "Da tarde"),))
+    s.check(not desk.windows(r"^!!!$"), "no box about the row's key")
+    app.menu("a", "s")                              # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status")

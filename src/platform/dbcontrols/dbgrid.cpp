@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <algorithm>
@@ -249,16 +250,30 @@ public:
         if (role != Qt::EditRole || !f)
             return false;
         bool done = false;
+        // The cell's editor is the one writing: the post must not close it under the view.
+        const QScopedValueRollback<bool> writing(m_grid->m_writingCell, true);
         runGuarded([&] {
             TDataSet* ds = dataSet();
             if (ds->RecNo() != index.row() + 1)
                 ds->SetRecNo(index.row() + 1);
+            // A record being inserted is written once it is whole: when the row is left or the
+            // navigator posts it. Posting it cell by cell would check a record half typed.
+            const bool inserting = ds->State() == Db::dsInsert;
             ds->Edit();
             f->SetAsString(value.toString());
-            ds->Post();
+            if (!inserting)
+                ds->Post();
             done = true;
         });
         return done;
+    }
+
+    void refreshAll()
+    {
+        const int rows = rowCount({});
+        if (rows > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rows - 1, std::max(0, columnCount({}) - 1)));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, std::max(0, rows - 1));
     }
 
     void refreshRow(int row)
@@ -383,7 +398,7 @@ void TDBGrid::SetDataSource(TDataSource* source)
     m_connections.clear();
     m_dataSource = source;
     if (source) {
-        m_connections.append(connect(source, &TDataSource::StateChange, this, [this] { rebuild(); }));
+        m_connections.append(connect(source, &TDataSource::StateChange, this, [this] { stateChanged(); }));
         m_connections.append(connect(source, &TDataSource::DataChange, this, [this](TField* field) {
             TDataSet* ds = m_model->dataSet();
             if (ds != m_shownDataSet) {
@@ -415,7 +430,7 @@ void TDBGrid::updateData()
     // posted from here, the post under way does that.
     TDataSet* ds = m_model->dataSet();
     const QModelIndex current = tableView()->currentIndex();
-    if (!ds || !current.isValid() || ds->RecNo() != current.row() + 1)
+    if (m_writingCell || !ds || !current.isValid() || ds->RecNo() != current.row() + 1)
         return;
     QWidget* editor = nullptr;
     for (QWidget* child : tableView()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -433,13 +448,29 @@ void TDBGrid::updateData()
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
+void TDBGrid::stateChanged()
+{
+    // Editing and posting a record keep the rows and the columns: the cells are only drawn
+    // again, so the view keeps the editor it is closing and moves on to the next cell (Tab).
+    TDataSet* ds = m_model->dataSet();
+    if (ds && ds == m_shownDataSet && ds->Active() && m_shownActive && m_model->rowCount({}) == m_shownRows) {
+        m_model->refreshAll();
+        return;
+    }
+    rebuild();
+}
+
 void TDBGrid::rebuild()
 {
     if (isLoading())
         return;
     m_syncing = true;
+    // The current column survives the reset, so typing goes on in the column the user was in.
+    const int column = tableView()->currentIndex().column();
     m_shownDataSet = m_model->dataSet();
     m_model->reset();
+    m_shownActive = m_shownDataSet && m_shownDataSet->Active();
+    m_shownRows = m_model->rowCount({});
     for (int i = 0; i < m_model->columns.size(); ++i) {
         TColumn* c = m_model->columns.at(i).column;
         TField* f = m_model->field(i);
@@ -447,7 +478,7 @@ void TDBGrid::rebuild()
         tableView()->setColumnWidth(i, width);
     }
     m_syncing = false;
-    showCurrentRow();
+    showCurrentRow(column);
 }
 
 int TDBGrid::fittedWidth(int column, TField* field) const
@@ -469,14 +500,16 @@ int TDBGrid::fittedWidth(int column, TField* field) const
     return std::clamp(std::min(declared, needed), kMinColumnWidth, std::max(kShortColumnWidth, screenShare));
 }
 
-void TDBGrid::showCurrentRow()
+void TDBGrid::showCurrentRow(int column)
 {
     TDataSet* ds = m_model->dataSet();
     if (!ds || !ds->Active() || ds->RecNo() < 1)
         return;
     m_syncing = true;
-    const QModelIndex current = tableView()->currentIndex();
-    tableView()->setCurrentIndex(m_model->index(ds->RecNo() - 1, std::max(0, current.column())));
+    if (column < 0)
+        column = tableView()->currentIndex().column();
+    column = std::clamp(column, 0, std::max(0, m_model->columnCount({}) - 1));
+    tableView()->setCurrentIndex(m_model->index(ds->RecNo() - 1, column));
     m_syncing = false;
 }
 

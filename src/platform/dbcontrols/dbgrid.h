@@ -184,10 +184,13 @@ public:
 private:
     friend class DBGridModel;
     void rebuild();
+    // A state change of the dataset: the grid is rebuilt only when its rows or columns changed.
+    void stateChanged();
     // The width of a column that has none of its own: its field's display width; a long one
     // capped to what its title and its first rows need and to a share of the screen.
     int fittedWidth(int column, TField* field) const;
-    void showCurrentRow();
+    // Makes the dataset's record the current row, in `column` (the current one when -1).
+    void showCurrentRow(int column = -1);
     // Puts the text of a cell editor still open into its field, as the record is posted.
     void updateData();
 
@@ -197,11 +200,16 @@ private:
     // The dataset the columns were built for: a source switched to another open dataset sends
     // only a data change, which must rebuild them.
     QPointer<TDataSet> m_shownDataSet;
+    // Whether that dataset was open and how many rows the view was given at the last rebuild.
+    bool m_shownActive = false;
+    int m_shownRows = 0;
     QList<QMetaObject::Connection> m_connections;
     TDBGridOptions m_options = TDBGridOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines
                                               | dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit);
     bool m_readOnly = false;
     bool m_syncing = false;
+    // A cell's editor is writing its text (the view commits it): nothing else may close it.
+    bool m_writingCell = false;
     TColor m_fixedColor = Colors::clBtnFace;
     Controls::TBorderStyle m_borderStyle = Controls::bsSingle;
     TFont* m_titleFont;

@@ -251,6 +251,53 @@ TEST_F(DBControlsTest, TheNavigatorsPostTakesTheTextOfTheCellBeingTyped)
     EXPECT_FALSE(view->viewport()->findChild<QLineEdit*>()) << "the cell's editor is closed";
 }
 
+// Tab in a cell being typed writes it and goes on to the next cell, editing it: in a record that
+// is posted cell by cell, and in one being inserted, which is written once when the row is left.
+TEST_F(DBControlsTest, TabTakesTheTypingOnToTheNextCell)
+{
+    auto* grid = place<TDBGrid>();
+    grid->SetDataSource(source);
+    for (const char* name : {"NOME", "ATIVO", "REGIAO"})
+        grid->Columns()->Add()->SetFieldName(QLatin1String(name));
+    query->Open();
+    QStringList errors;
+    const auto saved = ShowExceptionProc;
+    ShowExceptionProc = [&errors](const QString& message) { errors << message; };
+    QTableView* view = grid->tableView();
+    view->setFocus();
+    const auto typeCells = [&](const QStringList& texts) {
+        for (const QString& text : texts) {
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* open : view->viewport()->findChildren<QLineEdit*>())
+                if (open->isVisible())
+                    editor = open;
+            ASSERT_TRUE(editor) << "an editor for " << text.toStdString();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Tab);
+        }
+    };
+    view->setCurrentIndex(view->model()->index(1, 0));
+    view->edit(view->currentIndex());
+    typeCells({QStringLiteral("Bia"), QStringLiteral("N")});
+    EXPECT_EQ(view->currentIndex().column(), 2);
+    EXPECT_EQ(query->State(), Db::dsBrowse);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Bia"));
+
+    query->Append();
+    view->setCurrentIndex(view->model()->index(query->RecNo() - 1, 0));
+    view->edit(view->currentIndex());
+    typeCells({QStringLiteral("Davi"), QStringLiteral("S")});
+    EXPECT_EQ(query->State(), Db::dsInsert) << "a record being inserted is not posted cell by cell";
+    view->setCurrentIndex(view->model()->index(0, 0)); // the row left: the record is written
+    ShowExceptionProc = saved;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(query->State(), Db::dsBrowse);
+    query->Refresh();
+    query->Last();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Davi"));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("ATIVO"))->AsString(), QStringLiteral("S"));
+}
+
 TEST_F(DBControlsTest, GridShowsBytesAsTheirKindAndLeavesThemUnedited)
 {
     connection->ExecuteDirect(QStringLiteral("CREATE TABLE DOCS (ID INTEGER PRIMARY KEY, NOTA TEXT, CORPO BLOB)"));
