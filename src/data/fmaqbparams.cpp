@@ -236,6 +236,14 @@ TPanel* TfmAQBParams::addRow(const TQueryParameter& parameter, int index)
     return row;
 }
 
+void TfmAQBParams::DoShow()
+{
+    TForm::DoShow();
+    // The first value takes the keys, so a value typed at once is not lost on the buttons.
+    if (TWinControl* first = m_rows.isEmpty() ? nullptr : editorOf(m_rows.first()))
+        first->SetFocus();
+}
+
 TWinControl* TfmAQBParams::editorOf(TPanel* row)
 {
     for (TControl* c : row->controls())

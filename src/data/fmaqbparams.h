@@ -38,6 +38,9 @@ public:
     // The value editor of a row: its first windowed child.
     static TWinControl* editorOf(TPanel* row);
 
+protected:
+    void DoShow() override;
+
 private:
     QList<TPanel*> m_rows;
 };

@@ -165,9 +165,9 @@ PARAMETER_ROW = (22, 45)
 VALUE_COLUMN = 356
 
 
-def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
-    """In Portuguese (the README's start), the wizard asks the value of a date parameter; the
-    date typed into its "Valor" editor fits the editor."""
+def _parameter_values_asked(s, sql):
+    """The README's start, a new report, a query with `sql` opened in Sql-Wizard and run: returns
+    the wizard and the parameter values dialog it shows, with the value editor's ink finder."""
     app, desktop = s.app, s.desktop
     _readme_settings(app)
     _login(s)
@@ -179,7 +179,7 @@ def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
     _popup_item(s, icon, 2)                     # Editar SQL
     strings = app.activate(STRINGS)
     desktop.click(*_client_point(s, strings, 200, 150))
-    desktop.type("select NUMERO from PEDIDOS where DATA_PEDIDO < :data")
+    desktop.type(sql)
     desktop.click(*_client_point(s, strings, *STRINGS_OK))
     desktop.wait_window_gone(STRINGS)
     app.activate()
@@ -189,18 +189,19 @@ def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
     dialog = app.activate(PARAMETERS)
     x, y, w, _ = desktop.geometry(dialog)
     row_top, row_bottom = y + PARAMETER_ROW[0], y + PARAMETER_ROW[1]
-    desktop.click(x + VALUE_COLUMN + 8, (row_top + row_bottom) // 2)
-    desktop.type("01/03/2025")
-    look = desktop.pixels("typed")
-    inked = [xx for xx in range(x + VALUE_COLUMN, x + w)
-             if any(sum(look(xx, yy)) < 250 for yy in range(row_top + 5, row_bottom - 5))]
-    s.check(inked and inked[-1] - inked[0] >= 55,
-            "the typed date is seen whole: ink from x %r to %r" % (inked[:1], inked[-1:]))
-    desktop.key("Return")                       # OK: the query runs with the date
-    desktop.wait_window_gone(PARAMETERS)
-    s.check(not desktop.windows(r"^SQL"), "no SQL error box after the run")
-    # OK closes the wizard; the statement it was given comes back as it was, so it asks nothing
-    # (a question, were it asked, is answered yes).
+
+    def inked(name):
+        """The screen columns of the first row's value editor that show dark ink."""
+        look = desktop.pixels(name)
+        return [xx for xx in range(x + VALUE_COLUMN, x + w)
+                if any(sum(look(xx, yy)) < 250 for yy in range(row_top + 5, row_bottom - 5))]
+    return wizard, (x + VALUE_COLUMN + 8, (row_top + row_bottom) // 2), inked
+
+
+def _close_wizard(s, wizard):
+    """OK closes the wizard; the statement it was given comes back as it was, so it asks nothing
+    (a question, were it asked, is answered yes)."""
+    app, desktop = s.app, s.desktop
     app.activate(WIZARD)
     desktop.click(*_client_point(s, wizard, *WIZARD_BACK))
     desktop.click(*_client_point(s, wizard, *WIZARD_OK))
@@ -210,10 +211,51 @@ def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
             desktop.key("Return")
         return not desktop.windows(WIZARD)
     desktop.wait_for(closed, "the wizard to close")
+
+
+def test_a_date_typed_for_a_query_parameter_is_seen_whole(s):
+    """In Portuguese (the README's start), the wizard asks the value of a date parameter; the
+    date typed into its "Valor" editor fits the editor."""
+    app, desktop = s.app, s.desktop
+    wizard, value_editor, inked = _parameter_values_asked(
+        s, "select NUMERO from PEDIDOS where DATA_PEDIDO < :data")
+    desktop.click(*value_editor)
+    desktop.type("01/03/2025")
+    ink = inked("typed")
+    s.check(ink and ink[-1] - ink[0] >= 55,
+            "the typed date is seen whole: ink from x %r to %r" % (ink[:1], ink[-1:]))
+    desktop.key("Return")                       # OK: the query runs with the date
+    desktop.wait_window_gone(PARAMETERS)
+    s.check(not desktop.windows(r"^SQL"), "no SQL error box after the run")
+    _close_wizard(s, wizard)
     path = os.path.join(app.reports_dir, "parametro.qvx")
     app.save_as(path)
     s.check(":data" in app.read_report(path).text, "the saved query keeps its parameter")
     app.close_report()
+    desktop.wait_window_gone(app.PROPERTY_EDITOR)
+    app.menu("a", "s")                          # Arquivo > Sair
+    s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
+
+
+def test_a_value_typed_at_once_goes_to_the_first_parameter(s):
+    """The parameter values dialog opens with its first value editor taking the keys: a value
+    typed at once is that parameter's, and Return runs the query with it."""
+    app, desktop = s.app, s.desktop
+    wizard, _, inked = _parameter_values_asked(s, "select NOME, CIDADE from CLIENTES where UF = :uf")
+    desktop.type("RJ")
+    s.check(inked("typed"), "RJ typed at once shows in the value editor of uf")
+    desktop.key("Return")                       # OK: the query runs with RJ
+    desktop.wait_window_gone(PARAMETERS)
+    # The result lists the clients of RJ: its first row has text.
+    x, y, _, _ = desktop.geometry(wizard)
+    def first_row_inked():
+        look = desktop.pixels("result")
+        return any(sum(look(xx, yy)) < 250 for xx in range(x + 20, x + 300) for yy in range(y + 68, y + 82))
+    desktop.wait_for(first_row_inked, "the result's first row (the clients of RJ)", timeout=10)
+    _close_wizard(s, wizard)
+    app.close_report()
+    app.activate(r"^\?$")                      # save the changed report?
+    desktop.key("Escape")                       # "Não"
     desktop.wait_window_gone(app.PROPERTY_EDITOR)
     app.menu("a", "s")                          # Arquivo > Sair
     s.check_equal(app.wait_exit(), 0, "exit status after Arquivo > Sair")
