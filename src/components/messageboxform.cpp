@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QStyle>
@@ -196,6 +197,16 @@ bool TMessageBoxForm::widgetEvent(QEvent* event)
             m_cancelButton->click();
             return true;
         }
+        // A letter clicks the button that underlines it ("&Não": N), as Alt with the letter does.
+        const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && key >= Qt::Key_A
+            && key <= Qt::Key_Z)
+            for (QPushButton* button : widget()->findChildren<QPushButton*>())
+                if (button->isVisible() && button->isEnabled()
+                    && QKeySequence::mnemonic(button->text()) == QKeySequence(Qt::ALT | Qt::Key(key))) {
+                    button->click();
+                    return true;
+                }
     }
     return TForm::widgetEvent(event);
 }

@@ -226,3 +226,20 @@ def test_the_save_dialog_shows_reports_as_one_type(s):
     desk.wait_window_gone(SAVE_DIALOG)
     app.close_report()
     s.check_equal(app.wait_exit(), 0, "exit status after closing the report")
+
+
+def test_the_save_question_is_answered_by_its_underlined_letters(s):
+    """The question on closing a changed report takes "n" for "&Não" and "s" for "&Sim", as its
+    buttons' underlined letters say, while the focus is on a button."""
+    from test_run import model_report
+    app, desk = s.app, s.desktop
+    path = model_report(s, "letras.qvx")
+    for letter, saved in (("n", False), ("s", True)):
+        app.start(app.demo_arguments() + ["letras.qvx"])
+        app.place("Padrão", 1, 923, 131)        # Label1: a change
+        app.close_report()
+        app.activate(QUESTION_BOX)
+        desk.key(letter)
+        # The start opened the report with connection arguments: its close ends the program.
+        s.check_equal(app.wait_exit(), 0, "exit status after answering %r" % letter)
+        s.check_equal(app.read_report(path).has("Label1"), saved, "Label1 saved after %r" % letter)

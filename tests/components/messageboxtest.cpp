@@ -91,6 +91,15 @@ TEST_F(MessageBoxTest, QuestionAnswersSixOnlyForSim)
         {"click Nao", [](TMessageBoxForm* b) { clickButton(b, "BNao"); }, 7},
         {"Enter on the default button", [](TMessageBoxForm* b) { QTest::keyClick(b->widget(), Qt::Key_Return); }, 6},
         {"Esc", [](TMessageBoxForm* b) { QTest::keyClick(b->widget(), Qt::Key_Escape); }, 7},
+        {"n, underlined in Nao", [](TMessageBoxForm* b) { QTest::keyClick(b->widget(), Qt::Key_N); }, 7},
+        {"S, underlined in Sim", [](TMessageBoxForm* b) { QTest::keyClick(b->widget(), Qt::Key_S, Qt::ShiftModifier); },
+         6},
+        {"a letter no button underlines, then Esc",
+         [](TMessageBoxForm* b) {
+             QTest::keyClick(b->widget(), Qt::Key_X);
+             QTest::keyClick(b->widget(), Qt::Key_Escape);
+         },
+         7},
         {"close box", [](TMessageBoxForm* b) { b->widget()->close(); }, 7},
         {"form closed by code", [](TMessageBoxForm* b) { b->Close(); }, 7},
     };
