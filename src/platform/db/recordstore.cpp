@@ -259,37 +259,44 @@ namespace {
 
 // A packed block: u32 size of the whole block, u32 count, the values.
 constexpr size_t kBlockHeader = 2 * sizeof(quint32);
-// Records are cut from chunks of this size (a larger record gets a chunk of its own) ...
+// The first chunks of an arena are of this size (a larger block gets a chunk of its own) ...
 constexpr size_t kChunkSize = 256 * 1024;
-// ... and, once a store holds this many, from large chunks whose memory the system is asked to
-// back with huge pages: a million records then cost a few dozen page faults instead of tens of
-// thousands, each of which has the system clear a page.
-constexpr size_t kSmallChunks = 16;
+// ... and once it has this many bytes, it takes large chunks whose memory the system is asked to
+// back with huge pages. A store that grows past a megabyte is likely to grow much further, and
+// every small page costs it a fault.
+constexpr size_t kSmallChunkBytes = 1024 * 1024;
 constexpr size_t kLargeChunkSize = 8 * 1024 * 1024;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-
-// A new chunk of at least `atLeast` bytes for `chunks`: where its usable bytes start and how many.
-// The memory is not cleared (records are written before they are read).
-char* allocateChunk(std::vector<std::unique_ptr<char[]>>& chunks, size_t atLeast, size_t& usable)
-{
-    if (chunks.size() < kSmallChunks || atLeast > kLargeChunkSize) {
-        usable = std::max(kChunkSize, atLeast);
-        chunks.emplace_back(new char[usable]);
-        return chunks.back().get();
-    }
-    // A huge page starts on a boundary of its size: the chunk starts at the first boundary of its
-    // block, and the bytes before it are never touched (so never made resident).
-    chunks.emplace_back(new char[kLargeChunkSize + kHugePage]);
-    const auto start = reinterpret_cast<std::uintptr_t>(chunks.back().get());
-    char* aligned = chunks.back().get() + ((kHugePage - start % kHugePage) % kHugePage);
-    madvise(aligned, kLargeChunkSize, MADV_HUGEPAGE);
-    usable = kLargeChunkSize;
-    return aligned;
-}
 constexpr size_t kRowAlignment = alignof(std::max_align_t);
 } // namespace
 
-void* TRowArena::allocate(size_t bytes)
+void TRecordArena::moveToNewChunk(size_t written, size_t more)
+{
+    // The memory is not cleared (records are written before they are read). A huge page starts
+    // on a boundary of its size: a large chunk starts at the first boundary of its block, and the
+    // bytes before it are never touched (so never made resident).
+    const size_t atLeast = 2 * (written + more);
+    char* start = nullptr;
+    if (m_chunkBytes < kSmallChunkBytes || atLeast > kLargeChunkSize) {
+        m_left = std::max(kChunkSize, atLeast);
+        m_chunks.emplace_back(new char[m_left]);
+        start = m_chunks.back().get();
+    } else {
+        m_chunks.emplace_back(new char[kLargeChunkSize + kHugePage]);
+        const auto at = reinterpret_cast<std::uintptr_t>(m_chunks.back().get());
+        start = m_chunks.back().get() + ((kHugePage - at % kHugePage) % kHugePage);
+        madvise(start, kLargeChunkSize, MADV_HUGEPAGE);
+        m_left = kLargeChunkSize;
+    }
+    m_chunkBytes += m_left;
+    // The block so far moves along (before the first chunk it has no bytes yet, only a count of
+    // the header's); the old chunk's tail stays unused.
+    if (written > 0 && m_free)
+        std::memcpy(start, m_free, written);
+    m_free = start;
+}
+
+void* TRecordArena::allocate(size_t bytes)
 {
     bytes = (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
     for (auto& [size, blocks] : m_spare) {
@@ -299,15 +306,17 @@ void* TRowArena::allocate(size_t bytes)
             return block;
         }
     }
-    if (bytes > m_left)
-        m_free = allocateChunk(m_chunks, bytes, m_left);
-    void* block = m_free;
-    m_free += bytes;
-    m_left -= bytes;
-    return block;
+    // Index blocks are aligned; the records' blocks before them are not.
+    const size_t pad = (kRowAlignment - reinterpret_cast<std::uintptr_t>(m_free) % kRowAlignment) % kRowAlignment;
+    if (pad + bytes > m_left) {
+        room(0, bytes); // a new chunk, whose start is aligned
+        return take(bytes);
+    }
+    take(pad);
+    return take(bytes);
 }
 
-void TRowArena::deallocate(void* block, size_t bytes)
+void TRecordArena::deallocate(void* block, size_t bytes)
 {
     bytes = (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
     for (auto& [size, blocks] : m_spare) {
@@ -523,20 +532,6 @@ size_t packDirect(char* out, const QVariant& v, bool isNull)
 
 } // namespace
 
-char* TRecordStore::reserve(size_t size)
-{
-    if (size > m_left)
-        m_free = allocateChunk(m_chunks, size, m_left);
-    return m_free;
-}
-
-void TRecordStore::commit(size_t size)
-{
-    m_free += size;
-    m_left -= size;
-    m_used += size;
-}
-
 void TRecordStore::beginBlock()
 {
     m_blockSize = kBlockHeader;
@@ -545,26 +540,28 @@ void TRecordStore::beginBlock()
 
 char* TRecordStore::room(size_t size)
 {
-    if (m_blockSize + size > m_left) {
-        // The block so far moves to a new chunk; the old chunk's tail stays unused.
-        const char* written = m_free;
-        m_free = allocateChunk(m_chunks, 2 * (m_blockSize + size), m_left);
-        if (written)
-            std::memcpy(m_free, written, m_blockSize);
-    }
-    return m_free + m_blockSize;
+    return m_arena->room(m_blockSize, size) + m_blockSize;
 }
 
 const char* TRecordStore::finishBlock()
 {
-    room(0); // the header's room, for a block of no values
-    char* block = m_free;
+    char* block = m_arena->room(m_blockSize, 0); // the header's room, for a block of no values
     const quint32 header[2] = {quint32(m_blockSize), m_blockCount};
     std::memcpy(block, header, sizeof header);
-    commit(m_blockSize);
+    m_arena->take(m_blockSize);
+    m_used += m_blockSize;
     m_blockSize = 0;
     m_blockCount = 0;
     return block;
+}
+
+const char* TRecordStore::copyBlock(const char* block, size_t size)
+{
+    char* to = m_arena->room(0, size);
+    std::memcpy(to, block, size);
+    m_arena->take(size);
+    m_used += size;
+    return to;
 }
 
 void TRecordStore::addValue(const QVariant& v)
@@ -705,23 +702,17 @@ void TRecordStore::reclaim()
 {
     if (m_released < kReclaimAfter || m_released < m_used - m_released)
         return;
-    // Repack the live blocks into fresh chunks.
-    std::vector<std::unique_ptr<char[]>> old = std::move(m_chunks);
-    m_chunks.clear();
-    m_free = nullptr;
-    m_left = m_used = m_released = 0;
-    auto copy = [this](const char* block) -> const char* {
-        if (!block)
-            return nullptr;
-        const size_t size = blockSize(block);
-        char* to = reserve(size);
-        std::memcpy(to, block, size);
-        commit(size);
-        return to;
-    };
-    for (Row& r : m_rows) {
-        r.values = copy(r.values);
-        r.original = copy(r.original);
+    // The live blocks move to a fresh index and arena; the old arena goes with the old index.
+    const decltype(m_rows) old = std::move(m_rows);
+    m_rows = decltype(m_rows)();
+    m_arena = m_rows.get_allocator().arena();
+    m_used = m_released = 0;
+    for (const Row& r : old) {
+        const char* values = r.values ? copyBlock(r.values, blockSize(r.values)) : nullptr;
+        const char* original = r.original == r.values ? values
+                               : r.original           ? copyBlock(r.original, blockSize(r.original))
+                                                      : nullptr;
+        m_rows.push_back(Row{values, original, r.status});
     }
 }
 
@@ -736,9 +727,8 @@ void TRecordStore::clear()
 {
     // A new index with an arena of its own: the old one's memory goes with it.
     m_rows = decltype(m_rows)();
-    m_chunks.clear();
-    m_free = nullptr;
-    m_left = m_used = m_released = 0;
+    m_arena = m_rows.get_allocator().arena();
+    m_used = m_released = 0;
     touch();
 }
 

@@ -19,18 +19,41 @@ struct TRecord {
     bool calcValid = false;
 };
 
-// Memory for a record store's row index, cut from the same large chunks as the records (huge
-// pages once the store is large), so a million rows do not take tens of thousands of small heap
-// blocks on fresh pages, each one a page fault. Blocks given back are kept for the next request
-// of their size; the memory goes with the last allocator that shares the arena.
-class TRowArena
+// The memory of a record store: chunks from which the records' packed blocks and the blocks of
+// the row index are cut one after the other, so the pages a store first touches are few and each
+// is touched once. The first megabyte comes in small chunks; past it the chunks are large and
+// backed with huge pages, so a million rows cost a few dozen page faults instead of tens of
+// thousands, each of which has the system clear a page. Blocks the index gives back are kept for
+// its next request of their size; the memory goes with the last allocator that shares the arena.
+class TRecordArena
 {
 public:
+    // For the row index.
     void* allocate(size_t bytes);
     void deallocate(void* block, size_t bytes);
 
+    // The block being written at the cursor: room for `more` bytes after the `written` ones,
+    // which move to a new chunk when the current one lacks it. Returns the block's start.
+    char* room(size_t written, size_t more)
+    {
+        if (written + more > m_left)
+            moveToNewChunk(written, more);
+        return m_free;
+    }
+    // Takes the `bytes` written at the cursor; returns where they start.
+    char* take(size_t bytes)
+    {
+        char* block = m_free;
+        m_free += bytes;
+        m_left -= bytes;
+        return block;
+    }
+
 private:
+    void moveToNewChunk(size_t written, size_t more);
+
     std::vector<std::unique_ptr<char[]>> m_chunks;
+    size_t m_chunkBytes = 0;
     char* m_free = nullptr;
     size_t m_left = 0;
     // Blocks given back, by size (a deque asks for few sizes: its blocks and its map).
@@ -45,7 +68,7 @@ public:
     using propagate_on_container_move_assignment = std::true_type;
     using propagate_on_container_swap = std::true_type;
 
-    TRowAllocator() : m_arena(std::make_shared<TRowArena>()) {}
+    TRowAllocator() : m_arena(std::make_shared<TRecordArena>()) {}
     // Copied, never moved from: a container moved from keeps an arena to allocate from.
     TRowAllocator(const TRowAllocator&) = default;
     template <class U> TRowAllocator(const TRowAllocator<U>& other) : m_arena(other.m_arena) {}
@@ -54,10 +77,11 @@ public:
     T* allocate(size_t n) { return static_cast<T*>(m_arena->allocate(n * sizeof(T))); }
     void deallocate(T* p, size_t n) { m_arena->deallocate(p, n * sizeof(T)); }
     template <class U> bool operator==(const TRowAllocator<U>& other) const { return m_arena == other.m_arena; }
+    TRecordArena* arena() const { return m_arena.get(); }
 
 private:
     template <class U> friend class TRowAllocator;
-    std::shared_ptr<TRowArena> m_arena;
+    std::shared_ptr<TRecordArena> m_arena;
 };
 
 // The records a dataset holds while it is open, in source order, with the bookkeeping of cached
@@ -139,19 +163,16 @@ private:
     // One value of the block: its tag, a 32-bit count and `length` bytes of data.
     void addCounted(quint8 tag, const char* data, qsizetype length);
     const char* finishBlock();
-    // Room for `size` bytes at the end of the current chunk (a new chunk when it lacks it), and
-    // taking the bytes of it that were written.
-    char* reserve(size_t size);
-    void commit(size_t size);
+    // A whole block of `size` bytes copied into the arena.
+    const char* copyBlock(const char* block, size_t size);
     void release(const char* block);
     void reclaim();
     void touch();
 
-    // A deque grows without moving the records already stored.
+    // A deque grows without moving the records already stored; its blocks and the records share
+    // one arena, which m_arena points to.
     std::deque<Row, TRowAllocator<Row>> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_chunks;
-    char* m_free = nullptr;
-    size_t m_left = 0;
+    TRecordArena* m_arena = m_rows.get_allocator().arena();
     size_t m_used = 0;
     size_t m_released = 0;
     // The block being written: its bytes so far (header included) and its values.
