@@ -680,7 +680,7 @@ void TRecordStore::beginRecord()
 
 void TRecordStore::endRecord()
 {
-    m_rows.push_back(Row{finishBlock(), nullptr, Db::usUnmodified});
+    m_rows.push_back(finishBlock());
     touch();
 }
 
@@ -707,13 +707,21 @@ void TRecordStore::reclaim()
     m_rows = decltype(m_rows)();
     m_arena = m_rows.get_allocator().arena();
     m_used = m_released = 0;
-    for (const Row& r : old) {
-        const char* values = r.values ? copyBlock(r.values, blockSize(r.values)) : nullptr;
-        const char* original = r.original == r.values ? values
-                               : r.original           ? copyBlock(r.original, blockSize(r.original))
-                                                      : nullptr;
-        m_rows.push_back(Row{values, original, r.status});
+    std::unordered_map<const char*, Pending> pending;
+    for (const Row values : old) {
+        const char* moved = copyBlock(values, blockSize(values));
+        m_rows.push_back(moved);
+        const auto change = m_pending.find(values);
+        if (change == m_pending.end())
+            continue;
+        Pending p = change->second;
+        if (p.original == values)
+            p.original = moved;
+        else if (p.original)
+            p.original = copyBlock(p.original, blockSize(p.original));
+        pending.emplace(moved, p);
     }
+    m_pending = std::move(pending);
 }
 
 void TRecordStore::touch()
@@ -728,13 +736,14 @@ void TRecordStore::clear()
     // A new index with an arena of its own: the old one's memory goes with it.
     m_rows = decltype(m_rows)();
     m_arena = m_rows.get_allocator().arena();
+    m_pending.clear();
     m_used = m_released = 0;
     touch();
 }
 
 void TRecordStore::read(int index, QList<QVariant>& values) const
 {
-    unpackBlock(m_rows[size_t(index)].values, values);
+    unpackBlock(m_rows[size_t(index)], values);
 }
 
 QList<QVariant> TRecordStore::values(int index) const
@@ -746,7 +755,7 @@ QList<QVariant> TRecordStore::values(int index) const
 
 QVariant TRecordStore::value(int index, int column) const
 {
-    const char* block = m_rows[size_t(index)].values;
+    const char* block = m_rows[size_t(index)];
     if (column < 0 || column >= blockCount(block))
         return QVariant();
     const char* p = block + kBlockHeader;
@@ -755,71 +764,113 @@ QVariant TRecordStore::value(int index, int column) const
     return unpackValue(p);
 }
 
+const TRecordStore::Pending* TRecordStore::pending(int index) const
+{
+    if (m_pending.empty())
+        return nullptr;
+    const auto change = m_pending.find(m_rows[size_t(index)]);
+    return change == m_pending.end() ? nullptr : &change->second;
+}
+
+Db::TUpdateStatus TRecordStore::status(int index) const
+{
+    const Pending* change = pending(index);
+    return change ? change->status : Db::usUnmodified;
+}
+
+void TRecordStore::replaceValues(int index, const char* block)
+{
+    Row& values = m_rows[size_t(index)];
+    if (const auto change = m_pending.find(values); change != m_pending.end()) {
+        const Pending p = change->second;
+        m_pending.erase(change);
+        m_pending.emplace(block, p);
+    }
+    values = block;
+}
+
 QList<QVariant> TRecordStore::original(int index) const
 {
-    const Row& r = m_rows[size_t(index)];
+    const Pending* change = pending(index);
     QList<QVariant> out;
-    unpackBlock(r.original ? r.original : r.values, out);
+    unpackBlock(change && change->original ? change->original : m_rows[size_t(index)], out);
     return out;
 }
 
 void TRecordStore::append(const QList<QVariant>& values)
 {
-    m_rows.push_back(Row{pack(values), nullptr, Db::usUnmodified});
+    m_rows.push_back(pack(values));
     touch();
 }
 
 void TRecordStore::setValues(int index, const QList<QVariant>& values)
 {
-    Row& r = m_rows[size_t(index)];
-    release(r.values);
-    r.values = pack(values);
+    const Row old = m_rows[size_t(index)];
+    const Pending* change = pending(index);
+    // The values a pending change keeps stay.
+    if (!change || change->original != old)
+        release(old);
+    replaceValues(index, pack(values));
     touch();
     reclaim();
 }
 
 void TRecordStore::modify(int index, const QList<QVariant>& values, bool pending)
 {
-    Row& r = m_rows[size_t(index)];
-    if (pending && r.status == Db::usUnmodified) {
-        r.original = r.values;
-        r.status = Db::usModified;
+    const Row old = m_rows[size_t(index)];
+    const Pending* change = this->pending(index);
+    const char* block = pack(values);
+    if (pending && !change) {
+        m_pending.emplace(block, Pending{old, Db::usModified});
+        m_rows[size_t(index)] = block;
     } else {
-        release(r.values);
+        if (!change || change->original != old)
+            release(old);
+        replaceValues(index, block);
     }
-    r.values = pack(values);
     touch();
     reclaim();
 }
 
 void TRecordStore::insertNew(int index, const QList<QVariant>& values, bool pending)
 {
-    m_rows.insert(m_rows.begin() + index, Row{pack(values), nullptr, pending ? Db::usInserted : Db::usUnmodified});
+    const char* block = pack(values);
+    m_rows.insert(m_rows.begin() + index, block);
+    if (pending)
+        m_pending.emplace(block, Pending{nullptr, Db::usInserted});
     touch();
 }
 
 void TRecordStore::remove(int index, bool pending)
 {
     touch();
-    Row& r = m_rows[size_t(index)];
-    if (!pending || r.status == Db::usInserted) {
-        release(r.values);
-        if (r.original != r.values)
-            release(r.original);
+    const Row values = m_rows[size_t(index)];
+    const auto change = m_pending.find(values);
+    const bool hasChange = change != m_pending.end();
+    if (!pending || (hasChange && change->second.status == Db::usInserted)) {
+        release(values);
+        if (hasChange) {
+            if (change->second.original != values)
+                release(change->second.original);
+            m_pending.erase(change);
+        }
         m_rows.erase(m_rows.begin() + index);
         reclaim();
         return;
     }
-    if (r.status == Db::usUnmodified)
-        r.original = r.values;
-    r.status = Db::usDeleted;
+    if (hasChange)
+        change->second.status = Db::usDeleted;
+    else
+        m_pending.emplace(values, Pending{values, Db::usDeleted});
 }
 
 QList<int> TRecordStore::pendingChanges() const
 {
     QList<int> out;
+    if (m_pending.empty())
+        return out;
     for (int i = 0; i < size(); ++i) {
-        if (m_rows[size_t(i)].status != Db::usUnmodified)
+        if (m_pending.count(m_rows[size_t(i)]) > 0)
             out.append(i);
     }
     return out;
@@ -827,29 +878,25 @@ QList<int> TRecordStore::pendingChanges() const
 
 bool TRecordStore::hasPendingChanges() const
 {
-    for (const Row& r : m_rows) {
-        if (r.status != Db::usUnmodified)
-            return true;
-    }
-    return false;
+    return !m_pending.empty();
 }
 
 void TRecordStore::commitChanges()
 {
     touch();
-    for (int i = size() - 1; i >= 0; --i) {
-        Row& r = m_rows[size_t(i)];
-        if (r.status == Db::usDeleted) {
-            release(r.values);
-            if (r.original != r.values)
-                release(r.original);
-            m_rows.erase(m_rows.begin() + i);
+    for (int i = size() - 1; i >= 0 && !m_pending.empty(); --i) {
+        const Row values = m_rows[size_t(i)];
+        const auto change = m_pending.find(values);
+        if (change == m_pending.end())
             continue;
+        const Pending p = change->second;
+        m_pending.erase(change);
+        if (p.original != values)
+            release(p.original);
+        if (p.status == Db::usDeleted) {
+            release(values);
+            m_rows.erase(m_rows.begin() + i);
         }
-        if (r.original != r.values)
-            release(r.original);
-        r.status = Db::usUnmodified;
-        r.original = nullptr;
     }
     reclaim();
 }
@@ -857,24 +904,19 @@ void TRecordStore::commitChanges()
 void TRecordStore::cancelChanges()
 {
     touch();
-    for (int i = size() - 1; i >= 0; --i) {
-        Row& r = m_rows[size_t(i)];
-        switch (r.status) {
-        case Db::usInserted:
-            release(r.values);
-            m_rows.erase(m_rows.begin() + i);
+    for (int i = size() - 1; i >= 0 && !m_pending.empty(); --i) {
+        Row& values = m_rows[size_t(i)];
+        const auto change = m_pending.find(values);
+        if (change == m_pending.end())
             continue;
-        case Db::usModified:
-        case Db::usDeleted:
-            if (r.values != r.original)
-                release(r.values);
-            r.values = r.original;
-            break;
-        default:
-            break;
-        }
-        r.status = Db::usUnmodified;
-        r.original = nullptr;
+        const Pending p = change->second;
+        m_pending.erase(change);
+        if (p.original != values)
+            release(values);
+        if (p.status == Db::usInserted)
+            m_rows.erase(m_rows.begin() + i);
+        else
+            values = p.original;
     }
     reclaim();
 }

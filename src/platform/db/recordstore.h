@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // One record of a dataset as the dataset works on it: the values of its data columns in column
@@ -103,7 +104,7 @@ public:
     void clear();
     quint64 generation() const { return m_generation; }
 
-    Db::TUpdateStatus status(int index) const { return m_rows[size_t(index)].status; }
+    Db::TUpdateStatus status(int index) const;
     // Fills `values` (reusing its storage) with the record's values.
     void read(int index, QList<QVariant>& values) const;
     QList<QVariant> values(int index) const;
@@ -147,12 +148,18 @@ public:
     void cancelChanges();
 
 private:
-    // One record: its packed values and, while a change is pending, the values it had.
-    struct Row {
-        const char* values = nullptr;
-        const char* original = nullptr; // only while a change is pending
+    // One record is its packed values: every record has a block of its own, so the block tells
+    // the record's pending change, if any.
+    using Row = const char*;
+    // A pending change: the values the record had (none for an insert, the current block itself
+    // for a delete) and what the change is.
+    struct Pending {
+        const char* original = nullptr;
         Db::TUpdateStatus status = Db::usUnmodified;
     };
+    const Pending* pending(int index) const;
+    // The record at `index` now has the values `block`; a pending change goes along.
+    void replaceValues(int index, const char* block);
     // Packs values into the current chunk.
     const char* pack(const QList<QVariant>& values);
     // The block being written (beginBlock, then one value after another): `size` more bytes of
@@ -173,6 +180,9 @@ private:
     // one arena, which m_arena points to.
     std::deque<Row, TRowAllocator<Row>> m_rows;
     TRecordArena* m_arena = m_rows.get_allocator().arena();
+    // The pending changes by the record's values block; records read from the source have none,
+    // so a large result pays nothing for them.
+    std::unordered_map<const char*, Pending> m_pending;
     size_t m_used = 0;
     size_t m_released = 0;
     // The block being written: its bytes so far (header included) and its values.
