@@ -296,6 +296,12 @@ void TRecordArena::moveToNewChunk(size_t written, size_t more)
     m_free = start;
 }
 
+void TRecordArena::expect(size_t bytes)
+{
+    if (bytes > kSmallChunkBytes)
+        m_chunkBytes = std::max(m_chunkBytes, kSmallChunkBytes);
+}
+
 void* TRecordArena::allocate(size_t bytes)
 {
     bytes = (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
@@ -801,6 +807,12 @@ void TRecordStore::append(const QList<QVariant>& values)
 {
     m_rows.push_back(pack(values));
     touch();
+}
+
+void TRecordStore::expect(qsizetype records)
+{
+    if (records > 0 && !m_rows.empty())
+        m_arena->expect(size_t(records) * (blockSize(m_rows.back()) + sizeof(Row)));
 }
 
 void TRecordStore::setValues(int index, const QList<QVariant>& values)

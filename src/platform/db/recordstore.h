@@ -41,6 +41,8 @@ public:
             moveToNewChunk(written, more);
         return m_free;
     }
+    // The store is to hold about `bytes`: past the first megabyte its chunks are large at once.
+    void expect(size_t bytes);
     // Takes the `bytes` written at the cursor; returns where they start.
     char* take(size_t bytes)
     {
@@ -115,6 +117,9 @@ public:
 
     // Adds a record read from the source.
     void append(const QList<QVariant>& values);
+    // About `records` more records like the last one are coming (a count the source knew before
+    // they are read), so the memory for them is taken in large chunks from the start.
+    void expect(qsizetype records);
     // Adds a record value by value, for a reader that takes the values straight from its source
     // without making a QVariant of each: beginRecord(), one add per column in column order, then
     // endRecord(). The record reads back exactly as append() of the same values would give it.

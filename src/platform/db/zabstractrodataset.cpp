@@ -449,6 +449,9 @@ void TZAbstractRODataset::readResult(TZConnection* connection)
                 longest[i] = std::max(longest.at(i), textLength(first.at(i)));
         }
         m_store.append(first);
+        // A driver that holds the whole result (PostgreSQL, MySQL) knows its size.
+        if (const int rows = m_reader->size(); rows > 1)
+            m_store.expect(rows - 1);
         storeRows(columns, measure, longest);
     }
     if (readerError().isValid())

@@ -205,28 +205,36 @@ TEST(RecordStore, AStoreMovedAwayOrClearedTakesNewRecords)
     EXPECT_EQ(moved.value(1, 0), QVariant(-1));
 }
 
-// A store past a few megabytes takes its records from large chunks, and a record larger than any
-// chunk gets one of its own: every record reads back as it went in, across all of them.
+// A store past a megabyte takes its records from large chunks (at once when told how many records
+// are coming), and a record larger than any chunk gets one of its own: every record reads back as
+// it went in, across all of them.
 TEST(RecordStore, RecordsStayRightAcrossSmallLargeAndOversizedChunks)
 {
-    TRecordStore store;
-    const int count = 80000; // about 8 MB of records: small chunks first, then large ones
-    for (int i = 0; i < count; ++i)
-        store.append({QVariant(i), QVariant(QStringLiteral("registro número %1 de muitos").arg(i)), QVariant(i * 0.5)});
-    const QString huge(5 * 1024 * 1024, QChar(0x263A)); // UTF-16: 10 MB, past a large chunk
-    store.append({QVariant(-1), QVariant(huge)});
-    store.append({QVariant(count), QVariant(QStringLiteral("after"))});
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "count known" : "count unknown");
+        TRecordStore store;
+        const int count = 80000; // about 8 MB of records
+        const auto text = [](int i) { return QStringLiteral("registro número %1 de muitos").arg(i); };
+        store.append({QVariant(0), QVariant(text(0)), QVariant(0.0)});
+        if (told)
+            store.expect(count - 1);
+        for (int i = 1; i < count; ++i)
+            store.append({QVariant(i), QVariant(text(i)), QVariant(i * 0.5)});
+        const QString huge(5 * 1024 * 1024, QChar(0x263A)); // UTF-16: 10 MB, past a large chunk
+        store.append({QVariant(-1), QVariant(huge)});
+        store.append({QVariant(count), QVariant(QStringLiteral("after"))});
 
-    for (int i = 0; i < count; i += 997) {
-        const QList<QVariant> values = store.values(i);
-        ASSERT_EQ(values.size(), 3) << i;
-        EXPECT_EQ(values.at(0), QVariant(i)) << i;
-        EXPECT_EQ(values.at(1), QVariant(QStringLiteral("registro número %1 de muitos").arg(i))) << i;
-        EXPECT_EQ(values.at(2), QVariant(i * 0.5)) << i;
+        for (int i = 0; i < count; i += 997) {
+            const QList<QVariant> values = store.values(i);
+            ASSERT_EQ(values.size(), 3) << i;
+            EXPECT_EQ(values.at(0), QVariant(i)) << i;
+            EXPECT_EQ(values.at(1), QVariant(text(i))) << i;
+            EXPECT_EQ(values.at(2), QVariant(i * 0.5)) << i;
+        }
+        EXPECT_EQ(store.value(count - 1, 1), QVariant(text(count - 1)));
+        EXPECT_EQ(store.value(count, 1).toString(), huge);
+        EXPECT_EQ(store.values(count + 1), QList<QVariant>({count, QStringLiteral("after")}));
     }
-    EXPECT_EQ(store.value(count - 1, 1), QVariant(QStringLiteral("registro número %1 de muitos").arg(count - 1)));
-    EXPECT_EQ(store.value(count, 1).toString(), huge);
-    EXPECT_EQ(store.values(count + 1), QList<QVariant>({count, QStringLiteral("after")}));
 }
 
 } // namespace
