@@ -648,12 +648,17 @@ void TfmAQBuilder::SpeedButton2Click(QObject*)
     panelGrid->Hide();
 }
 
+void TfmAQBuilder::setExportWindow(TfrmExport* window)
+{
+    m_exportWindow = window;
+}
+
 void TfmAQBuilder::SpeedButton3Click(QObject*)
 {
-    if (!frmExport())
+    if (!m_exportWindow)
         return;
-    frmExport()->DBGrid->SetDataSource(DataSource);
-    frmExport()->ShowModal();
+    m_exportWindow->DBGrid->SetDataSource(DataSource);
+    m_exportWindow->ShowModal();
 }
 
 void TfmAQBuilder::ExecutaConsulta(bool run)

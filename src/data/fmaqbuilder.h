@@ -2,7 +2,6 @@
 
 #include "data/gridexport.h"
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,6 +22,7 @@ class TSqlTextEditor;
 class TZConnection;
 class TZReadOnlyQuery;
 class TacQueryBuilder;
+class TfrmExport;
 struct TSyntaxProvider;
 
 // The SQL wizard: the visual query builder over the SQL editor, both editing one SELECT. The
@@ -119,6 +119,9 @@ public:
     // The builder could not read a statement.
     void QueryBuilderSQLError(const QString& message, int position);
 
+    // The export window "Exportar" shows over the result (start-up makes one for every builder).
+    void setExportWindow(TfrmExport* window);
+
     // Where the export files go; the executable's folder unless a test sets it.
     static QString& exportFolder();
 
@@ -140,14 +143,5 @@ private:
     bool m_providerGuard = false;
     bool m_runningQuery = false;    // "Run Query" hands the editor's text to the builder
     bool m_controlsPending = false; // made without its controls, not shown yet
+    QPointer<TfrmExport> m_exportWindow;
 };
-
-// The instance the SQL command uses while it is shown.
-inline TfmAQBuilder* fmAQBuilder()
-{
-    return windowSlot<TfmAQBuilder>();
-}
-inline void setfmAQBuilder(TfmAQBuilder* window)
-{
-    windowSlot<TfmAQBuilder>() = window;
-}

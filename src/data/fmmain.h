@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -105,12 +104,3 @@ private:
 // The table names listed for a protocol, from the names the connection gives: sorted, and for
 // ADO and SQL Server upper-cased, with a name holding a blank or a point in brackets.
 QStringList olderWizardTableNames(const QString& protocol, QStringList names);
-
-inline TfmMain* fmMain()
-{
-    return windowSlot<TfmMain>();
-}
-inline void setfmMain(TfmMain* window)
-{
-    windowSlot<TfmMain>() = window;
-}

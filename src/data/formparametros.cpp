@@ -102,16 +102,21 @@ void TFormParametros::FormClose(QObject*, TCloseAction&)
     cds->SaveToFile(ArquivoDefinicoes, Db::dfXML);
 }
 
+void TFormParametros::setAddDialog(TBoxAdicionaParametros* dialog)
+{
+    m_addDialog = dialog;
+}
+
 void TFormParametros::SpeedButton1Click(QObject*)
 {
-    if (!BoxAdicionaParametros())
-        setBoxAdicionaParametros(new TBoxAdicionaParametros(Owner()));
-    BoxAdicionaParametros()->bindTo(dsObjetoCampos);
+    if (!m_addDialog)
+        m_addDialog = new TBoxAdicionaParametros(Owner());
+    m_addDialog->bindTo(dsObjetoCampos);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    BoxAdicionaParametros()->ShowModal();
+    m_addDialog->ShowModal();
 }
 
 void TFormParametros::SpeedButton2Click(QObject*)

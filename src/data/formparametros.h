@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,6 +15,7 @@ class TDBGrid;
 class TDBMemo;
 class TDBNavigator;
 class TBitBtn;
+class TBoxAdicionaParametros;
 class TLabel;
 class TListBox;
 class TMenuItem;
@@ -24,7 +24,7 @@ class TSpeedButton;
 
 // The list of a report's parameter definitions ("Parametros Disponiveis"): a grid over the
 // definitions dataset `cds`, read from ArquivoDefinicoes when the window is shown and written back
-// there when it closes. "&Editar/Adicionar" opens BoxAdicionaParametros on the current definition.
+// there when it closes. "&Editar/Adicionar" opens its add/edit dialog on the current definition.
 class TFormParametros : public TForm
 {
     Q_OBJECT
@@ -50,10 +50,16 @@ public:
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
     Q_INVOKABLE void SpeedButton1Click(QObject* Sender);
     Q_INVOKABLE void SpeedButton2Click(QObject* Sender);
+
+    // The add/edit dialog start-up made for this window; without one, the first use makes one.
+    void setAddDialog(TBoxAdicionaParametros* dialog);
+
+private:
+    QPointer<TBoxAdicionaParametros> m_addDialog;
 };
 
 // The add/edit dialog ("Adicionar Parametro"): data controls on the current definition of
-// FormParametros' dataset. OK and Cancel only close it; what was typed stays in the record.
+// the parameter list's dataset. OK and Cancel only close it; what was typed stays in the record.
 class TBoxAdicionaParametros : public TForm
 {
     Q_OBJECT
@@ -77,20 +83,3 @@ public:
 
     Q_INVOKABLE void FormShow(QObject* Sender);
 };
-
-inline TFormParametros* FormParametros()
-{
-    return windowSlot<TFormParametros>();
-}
-inline void setFormParametros(TFormParametros* window)
-{
-    windowSlot<TFormParametros>() = window;
-}
-inline TBoxAdicionaParametros* BoxAdicionaParametros()
-{
-    return windowSlot<TBoxAdicionaParametros>();
-}
-inline void setBoxAdicionaParametros(TBoxAdicionaParametros* window)
-{
-    windowSlot<TBoxAdicionaParametros>() = window;
-}

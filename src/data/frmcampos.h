@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -36,13 +35,3 @@ public:
     // Takes the current line; with Panel1 shown, a function must be chosen first.
     Q_INVOKABLE void LCamposDblClick(QObject* Sender);
 };
-
-// The instance a caller is using, cleared when it is freed.
-inline TFrmCampo* FrmCampo()
-{
-    return windowSlot<TFrmCampo>();
-}
-inline void setFrmCampo(TFrmCampo* window)
-{
-    windowSlot<TFrmCampo>() = window;
-}

@@ -2,7 +2,6 @@
 
 #include "platform/base/color.h"
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QList>
 #include <QPointer>
@@ -115,12 +114,3 @@ public:
     Q_INVOKABLE void btnBrowseClick(QObject* Sender);
     Q_INVOKABLE void btnOkClick(QObject* Sender);
 };
-
-inline TfrmExport* frmExport()
-{
-    return windowSlot<TfrmExport>();
-}
-inline void setfrmExport(TfrmExport* window)
-{
-    windowSlot<TfrmExport>() = window;
-}

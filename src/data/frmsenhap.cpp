@@ -19,14 +19,6 @@ QString TPasswordDlg::msgSenhaNaoConfere()
     return languageText("FrmReplaceSenhaAdm", "MsgSenhaNaoConfere", "Atenção a Senha digitada Não Confere");
 }
 
-namespace {
-void showUsersWindow()
-{
-    if (FormUsuarios())
-        FormUsuarios()->Show();
-}
-} // namespace
-
 TPasswordDlg::TPasswordDlg(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("PasswordDlg"));
@@ -106,7 +98,6 @@ void TPasswordDlg::OKBtnClick(QObject*)
         Abort();
     }
     Q_EMIT passwordAccepted();
-    showUsersWindow();
     Close();
 }
 
@@ -145,7 +136,6 @@ void TPasswordDlg::setFirstPassword()
     m_settingFirst = false;
     Label1->SetCaption(m_enterCaption);
     Q_EMIT passwordAccepted();
-    showUsersWindow();
     Close();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -42,7 +41,8 @@ public:
     static QString msgSenhaNaoConfere();
 
 Q_SIGNALS:
-    // The password matched (or a first one was stored): the users window opens next.
+    // The password matched (or a first one was stored): the users window opens next (start-up
+    // shows it on this signal).
     void passwordAccepted();
 
 private:
@@ -54,12 +54,3 @@ private:
     QString m_firstEntry;   // the new password typed once, until it is confirmed
     QString m_enterCaption; // the label's text for entering the password (translated)
 };
-
-inline TPasswordDlg* PasswordDlg()
-{
-    return windowSlot<TPasswordDlg>();
-}
-inline void setPasswordDlg(TPasswordDlg* window)
-{
-    windowSlot<TPasswordDlg>() = window;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -91,12 +90,3 @@ private:
     void openUsers();
     void createAuthentication();
 };
-
-inline TFormUsuarios* FormUsuarios()
-{
-    return windowSlot<TFormUsuarios>();
-}
-inline void setFormUsuarios(TFormUsuarios* window)
-{
-    windowSlot<TFormUsuarios>() = window;
-}

@@ -2,7 +2,6 @@
 
 #include "platform/controls/form.h"
 #include "platform/db/dbtypes.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -78,12 +77,3 @@ public:
     Q_INVOKABLE void ENomeCampoChange(QObject* Sender);
     Q_INVOKABLE void ETabelaConsultaExit(QObject* Sender);
 };
-
-inline TBoxCampoNovo* BoxCampoNovo()
-{
-    return windowSlot<TBoxCampoNovo>();
-}
-inline void setBoxCampoNovo(TBoxCampoNovo* window)
-{
-    windowSlot<TBoxCampoNovo>() = window;
-}

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 constexpr int kSplashWidth = 343;
 constexpr int kSplashHeight = 340;
@@ -159,8 +161,7 @@ QString VersaoPrograma()
 
 void MostraSobre()
 {
-    setBoxEntrada(new TBoxEntrada(Application()));
-    TBoxEntrada* box = BoxEntrada();
+    const std::unique_ptr<TBoxEntrada> box(new TBoxEntrada(Application()));
     box->SetBorderStyle(TCustomForm::bsDialog);
     box->Progresso()->setEnabled(false);
     box->Progresso()->hide();
@@ -169,13 +170,5 @@ void MostraSobre()
     box->SetClientHeight(kAboutHeight);
     box->SetClientWidth(kAboutWidth);
     box->widget()->findChild<QFrame*>(QStringLiteral("Bevel1"))->setGeometry(0, 0, kAboutWidth, kAboutHeight);
-    try {
-        box->ShowModal();
-    } catch (...) {
-        delete box;
-        setBoxEntrada(nullptr);
-        throw;
-    }
-    delete box;
-    setBoxEntrada(nullptr);
+    box->ShowModal();
 }

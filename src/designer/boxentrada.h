@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,16 +37,6 @@ private:
     QPointer<QPushButton> m_ok;
     QPointer<QLabel> m_versionLabel;
 };
-
-// The splash or About box while either is shown; null otherwise.
-inline TBoxEntrada* BoxEntrada()
-{
-    return windowSlot<TBoxEntrada>();
-}
-inline void setBoxEntrada(TBoxEntrada* window)
-{
-    windowSlot<TBoxEntrada>() = window;
-}
 
 // The version of the running program as four parts: major, minor, release, build.
 using VersionParts = std::array<quint32, 4>;

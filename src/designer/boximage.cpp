@@ -134,13 +134,12 @@ void TBoxImage::BLimpaClick(QObject*)
     ImagemAtual = nullptr;
 }
 
-bool EditaFigura(TComponent* component)
+bool EditaFigura(TComponent* component, TBoxImage* box)
 {
     const PictureSlot slot = pictureSlotOf(component);
     if (!slot.picture && !slot.glyph)
         return false;
     std::unique_ptr<TBoxImage> own;
-    TBoxImage* box = BoxImage();
     if (!box) {
         own = std::make_unique<TBoxImage>(nullptr);
         box = own.get();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 
@@ -45,18 +44,9 @@ public:
     Q_INVOKABLE void BLimpaClick(QObject* Sender);
 };
 
-inline TBoxImage* BoxImage()
-{
-    return windowSlot<TBoxImage>();
-}
-inline void setBoxImage(TBoxImage* window)
-{
-    windowSlot<TBoxImage>() = window;
-}
-
-// Edits the picture of `component` in the picture editor: an image's or report image's Picture,
-// a report's background picture, a button's Glyph. On OK the property takes the editor's
-// picture (a button's glyph is cleared when the editor's picture was cleared) and the report
-// is marked modified; Cancel changes nothing. Other components: nothing happens. True when the
-// picture was written.
-bool EditaFigura(TComponent* component);
+// Edits the picture of `component` in the picture editor `box` (without one, a fresh editor for
+// this use): an image's or report image's Picture, a report's background picture, a button's
+// Glyph. On OK the property takes the editor's picture (a button's glyph is cleared when the
+// editor's picture was cleared) and the report is marked modified; Cancel changes nothing. Other
+// components: nothing happens. True when the picture was written.
+bool EditaFigura(TComponent* component, TBoxImage* box = nullptr);

@@ -290,9 +290,9 @@ void TFormCampos::editFields(TDataSet* dataSet)
         });
     DataSetCampos = dataSet;
     // The new-field dialog adds to the dataset shown here.
-    if (BoxCampoNovo()) {
-        BoxCampoNovo()->DataSetCampos = dataSet;
-        BoxCampoNovo()->ListaCampos = LCampos;
+    if (m_newField) {
+        m_newField->DataSetCampos = dataSet;
+        m_newField->ListaCampos = LCampos;
     }
     if (Visible())
         Close();
@@ -385,13 +385,13 @@ void TFormCampos::MAdicionarCamposClick(QObject*)
         WaitCursor wait;
         names = candidates(true);
     }
-    TStrings* lines = BoxCamposAdiciona()->LCamposDisponiveis->Items();
+    TStrings* lines = m_chooser->LCamposDisponiveis->Items();
     lines->Clear();
     for (const QString& name : names)
         lines->Add(name);
-    if (BoxCamposAdiciona()->ShowModal() != ModalResults::mrOk)
+    if (m_chooser->ShowModal() != ModalResults::mrOk)
         return;
-    const QStringList chosen = BoxCamposAdiciona()->selectedLines();
+    const QStringList chosen = m_chooser->selectedLines();
     if (chosen.isEmpty())
         return;
     WaitCursor wait;
@@ -404,7 +404,7 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
         return;
     WaitCursor wait;
     const QStringList names = candidates(false);
-    TStrings* lines = BoxCamposAdiciona()->LCamposDisponiveis->Items();
+    TStrings* lines = m_chooser->LCamposDisponiveis->Items();
     lines->Clear();
     for (const QString& name : names)
         lines->Add(name);
@@ -413,11 +413,17 @@ void TFormCampos::MAdicionarTodososCamposClick(QObject*)
 
 void TFormCampos::MNovoCampoClick(QObject*)
 {
-    if (!BoxCampoNovo())
+    if (!m_newField)
         return;
-    BoxCampoNovo()->DataSetCampos = DataSetCampos.data();
-    BoxCampoNovo()->ListaCampos = LCampos;
-    BoxCampoNovo()->ShowModal();
+    m_newField->DataSetCampos = DataSetCampos.data();
+    m_newField->ListaCampos = LCampos;
+    m_newField->ShowModal();
+}
+
+void TFormCampos::setFieldDialogs(TBoxCamposAdiciona* chooser, TBoxCampoNovo* newField)
+{
+    m_chooser = chooser;
+    m_newField = newField;
 }
 
 void TFormCampos::MRemoverClick(QObject*)
@@ -464,11 +470,11 @@ void TFormCampos::MRemoverClick(QObject*)
         componentList()->SelecionaComponente(dataSet->Name(), true);
 }
 
-void installFieldsEditor()
+void installFieldsEditor(TFormCampos* window)
 {
-    DesignerEditors::current().fieldsEditor = [](TComponent* component) {
+    DesignerEditors::current().fieldsEditor = [window = QPointer<TFormCampos>(window)](TComponent* component) {
         auto* dataSet = qobject_cast<TDataSet*>(component);
-        if (FormCampos() && dataSet)
-            FormCampos()->editFields(dataSet);
+        if (window && dataSet)
+            window->editFields(dataSet);
     };
 }

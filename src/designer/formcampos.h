@@ -2,13 +2,13 @@
 
 #include "platform/controls/form.h"
 #include "platform/db/dbtypes.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class TBoxCampoNovo;
 class TButton;
 class TDataSet;
 class TDataSource;
@@ -62,15 +62,6 @@ public:
     Q_INVOKABLE void FormShow(QObject* Sender);
 };
 
-inline TBoxCamposAdiciona* BoxCamposAdiciona()
-{
-    return windowSlot<TBoxCamposAdiciona>();
-}
-inline void setBoxCamposAdiciona(TBoxCamposAdiciona* window)
-{
-    windowSlot<TBoxCamposAdiciona>() = window;
-}
-
 // --- The fields editor ----------------------------------------------------------------------------
 
 // The tool window that lists and edits the persistent fields of one dataset of the report form.
@@ -111,6 +102,10 @@ public:
     Q_INVOKABLE void MNovoCampoClick(QObject* Sender);
     Q_INVOKABLE void MRemoverClick(QObject* Sender);
 
+    // The chooser of definitions to add and the new-field dialog this window opens; start-up
+    // makes them and hands them over.
+    void setFieldDialogs(TBoxCamposAdiciona* chooser, TBoxCampoNovo* newField);
+
 private:
     // The definition names not listed yet (compared ignoring case or exactly), read with the
     // dataset opened for the moment when it was closed; raises when it cannot be opened.
@@ -119,16 +114,10 @@ private:
     // the state it had.
     void createFields(const QStringList& names, bool ignoreCase, bool refreshDefs);
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<TBoxCamposAdiciona> m_chooser;
+    QPointer<TBoxCampoNovo> m_newField;
 };
 
-inline TFormCampos* FormCampos()
-{
-    return windowSlot<TFormCampos>();
-}
-inline void setFormCampos(TFormCampos* window)
-{
-    windowSlot<TFormCampos>() = window;
-}
-
-// Makes the fields editor the designer's "Editar Campos" editor.
-void installFieldsEditor();
+// Makes `window` the designer's "Editar Campos" editor.
+void installFieldsEditor(TFormCampos* window);

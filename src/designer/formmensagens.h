@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QRect>
@@ -32,15 +31,6 @@ public:
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void LMensagensDblClick(QObject* Sender);
 };
-
-inline TFormMensagens* FormMensagens()
-{
-    return windowSlot<TFormMensagens>();
-}
-inline void setFormMensagens(TFormMensagens* window)
-{
-    windowSlot<TFormMensagens>() = window;
-}
 
 // The desktop's work area (the screen less the panels the desktop reserves). True when the
 // desktop reserves some of the screen; otherwise the work area is the whole screen.

@@ -67,7 +67,17 @@ QString UsuarioRede()
 
 QString TFormProjeto::SqlErro() const
 {
-    return fmMain() ? fmMain()->SqlErro() : QString();
+    return m_sqlWizard ? m_sqlWizard->SqlErro() : QString();
+}
+
+void TFormProjeto::setSqlWizard(TfmMain* window)
+{
+    m_sqlWizard = window;
+}
+
+void TFormProjeto::setPasswordPrompt(TPasswordDlg* window)
+{
+    m_passwordPrompt = window;
 }
 
 ShellServices::UsersFile TFormProjeto::usersFile()
@@ -551,6 +561,6 @@ void TFormProjeto::Usurios1Click(QObject*)
 
 void TFormProjeto::SenhaAdministrador1Click(QObject*)
 {
-    if (PasswordDlg())
-        PasswordDlg()->Show();
+    if (m_passwordPrompt)
+        m_passwordPrompt->Show();
 }

@@ -28,7 +28,11 @@ class TPopupMenu;
 class TSpeedButton;
 class TTabSheet;
 class TFormForma;
+class TFormParametros;
+class TFrmModelosRelatorios;
+class TPasswordDlg;
 class TRTDesigner;
+class TfmMain;
 class TSaveDialog;
 class QIODevice;
 
@@ -154,6 +158,14 @@ public:
     Q_INVOKABLE void SenhaAdministrador1Click(QObject* Sender);
     // Every caller refuses earlier while a report form exists, so this is true.
     Q_INVOKABLE bool DestroiForma();
+
+    // --- The windows the main window's commands show ------------------------------------------
+    // Start-up makes them in its order and hands them over; a command whose window is not there
+    // (freed, or never handed over) goes on without it.
+    void setModelPicker(TFrmModelosRelatorios* window);
+    void setPasswordPrompt(TPasswordDlg* window);
+    // The older SQL wizard's window, which keeps whether it failed to parse a statement (SqlErro).
+    void setSqlWizard(TfmMain* window);
 
     // --- Report life cycle ---------------------------------------------------------------------
     void DefineArquivo(const QString& path) { m_session->setFile(path); }
@@ -285,6 +297,9 @@ private:
     // open for design.
     void endRunOnClose(bool keepDesign);
     ReportSession* m_session = nullptr;
+    QPointer<TFrmModelosRelatorios> m_modelPicker;
+    QPointer<TPasswordDlg> m_passwordPrompt;
+    QPointer<TfmMain> m_sqlWizard;
     // The language the interface texts were last filled in (the built one until then).
     int m_textsLanguage = 1046;
 };
@@ -302,8 +317,9 @@ inline void setFormProjeto(TFormProjeto* window)
 // The first report component of a form in component order, or null.
 TComponent* PrimeiroRelatorio(TComponent* form);
 // Makes the parameter list window the designer's parameter editor: the definitions a list box
-// holds go through a private definitions file to the window and back into its lines.
-void installParameterEditor();
+// holds go through a private definitions file to the window and back into its lines. Without a
+// window, the first use makes one and keeps it.
+void installParameterEditor(TFormParametros* window = nullptr);
 
 // The logged-on user's name in upper case; empty when it cannot be found.
 QString UsuarioRede();

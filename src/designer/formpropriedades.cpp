@@ -6,6 +6,7 @@
 #include "designer/boxstrings.h"
 #include "designer/editorseams.h"
 #include "designer/eventstub.h"
+#include "designer/formmensagens.h"
 #include "designer/formcampos.h"
 #include "designer/formforma.h"
 #include "designer/designerhub.h"
@@ -378,7 +379,17 @@ void TFormPropriedades::AtualizaPropriedades()
 
 void TFormPropriedades::EditaFigura()
 {
-    ::EditaFigura(ComponenteSelecionado());
+    editPicture(ComponenteSelecionado());
+}
+
+bool TFormPropriedades::editPicture(TComponent* component)
+{
+    return ::EditaFigura(component, m_pictureEditor);
+}
+
+void TFormPropriedades::setPictureEditor(TBoxImage* box)
+{
+    m_pictureEditor = box;
 }
 
 bool TFormPropriedades::editStringsProperty(const QString& componentName, const QString& path)
@@ -428,6 +439,17 @@ QString TFormPropriedades::chosenComponentName() const
 {
     const int index = EComponentes->ItemIndex();
     return index < 0 ? QString() : entryName(EComponentes->Items()->Strings(index));
+}
+
+void TFormPropriedades::setMessageList(TFormMensagens* list)
+{
+    m_messageList = list;
+}
+
+void TFormPropriedades::showMessage(const QString& text)
+{
+    if (m_messageList)
+        m_messageList->AdicionaMensagem(text);
 }
 
 void TFormPropriedades::showStatus(const QString& text)
@@ -626,14 +648,12 @@ bool TStringPropertyEditor::Edit()
 
     // Freed on every way out, an error while the picker opens its dataset included.
     std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
-    setFrmCampo(picker.get());
     picker->DataSource1->SetDataSet(dataSet);
     picker->SetFormStyle(TForm::fsStayOnTop);
     picker->ShowModal();
     const QString before = Value();
     const QString chosen = picker->CampoEscolhido;
     picker.reset();
-    setFrmCampo(nullptr);
     // Closing the picker without a choice keeps the field name.
     if (!chosen.isEmpty())
         SetValue(chosen);
@@ -646,7 +666,6 @@ void installFieldPicker()
     DesignerEditors::current().fieldPicker = [](const DesignerEditors::FieldRequest& request, QString& field,
                                                 QString& function) {
         std::unique_ptr<TFrmCampo> picker(new TFrmCampo(Application()));
-        setFrmCampo(picker.get());
         picker->SetCaption(request.caption);
         picker->DataSource1->SetDataSet(request.dataSet);
         picker->SetFormStyle(TForm::fsStayOnTop);
@@ -655,7 +674,6 @@ void installFieldPicker()
         field = picker->CampoEscolhido;
         function = request.withFunction ? picker->CmbFuncao->Text() : QString();
         picker.reset();
-        setFrmCampo(nullptr);
         return !field.isEmpty();
     };
 }
@@ -768,7 +786,7 @@ void TFormPropriedades::LCamposDisponiveisClick(QObject*)
     palette->press(large ? QStringLiteral("BFortesReportTRLDBMEMO") : QStringLiteral("BFortesReportTRLDBText"));
 }
 
-void installPropertyEditors()
+void installPropertyEditors(TBoxImage* pictureBox)
 {
     DesignerEditors& editors = DesignerEditors::current();
     editors.stringsEditor = [](QString& text) {
@@ -779,5 +797,7 @@ void installPropertyEditors()
         text = lines.Text();
         return true;
     };
-    editors.pictureEditor = [](TComponent* component) { EditaFigura(component); };
+    editors.pictureEditor = [pictureBox = QPointer<TBoxImage>(pictureBox)](TComponent* component) {
+        EditaFigura(component, pictureBox);
+    };
 }

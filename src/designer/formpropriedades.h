@@ -5,14 +5,15 @@
 #include "designer/windowplace.h"
 #include "platform/controls/form.h"
 #include "platform/inspector/componentinspector.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
 
 class TComboBox;
 class TDataSet;
+class TBoxImage;
 class TDataSource;
+class TFormMensagens;
 class TListBox;
 class TPageControl;
 class TPanel;
@@ -65,6 +66,12 @@ public:
     int rightEdge() const override { return Left() + Width(); }
     TComponent* ComponenteSelecionado() const override;
     void showStatus(const QString& text) override;
+    void showMessage(const QString& text) override;
+    bool editPicture(TComponent* component) override;
+    // The message list a value the grid could not write goes to, and the picture editor of the
+    // picture rows (start-up hands them over).
+    void setMessageList(TFormMensagens* list);
+    void setPictureEditor(TBoxImage* box);
     QString chosenComponentName() const override;
     bool SelecionaComponente(const QString& name, bool force) override;
     void showEditor() override;
@@ -128,16 +135,9 @@ private:
     // Where the user left the window; put back before its first showing.
     WindowPlace m_place{QStringLiteral("FormPropriedades")};
     bool m_placeRestored = false;
+    QPointer<TFormMensagens> m_messageList;
+    QPointer<TBoxImage> m_pictureEditor;
 };
-
-inline TFormPropriedades* FormPropriedades()
-{
-    return windowSlot<TFormPropriedades>();
-}
-inline void setFormPropriedades(TFormPropriedades* window)
-{
-    windowSlot<TFormPropriedades>() = window;
-}
 
 // The editor of a field-name row ("DataField"): opens the field picker on the dataset behind the
 // component's data source.
@@ -164,6 +164,6 @@ private:
 // component or a group).
 void installFieldPicker();
 
-// Makes the strings editor and the picture editor the designer's ("Editar Sql" without the
-// property editor, and the double click on an image or a report).
-void installPropertyEditors();
+// Makes the strings editor and the picture editor `pictureBox` the designer's ("Editar Sql"
+// without the property editor, and the double click on an image or a report).
+void installPropertyEditors(TBoxImage* pictureBox = nullptr);

@@ -514,6 +514,11 @@ void TFrmListaArquivos::Gerados1Click(QObject*)
     if (selectedFile().isEmpty())
         return;
     RelatorioSelecionado = baseName(FileListBox1->Items()->Strings(FileListBox1->ItemIndex()));
-    if (FromGerados())
-        FromGerados()->showForReport(RelatorioSelecionado);
+    if (m_generatedList)
+        m_generatedList->showForReport(RelatorioSelecionado);
+}
+
+void TFrmListaArquivos::setGeneratedList(TFromGerados* list)
+{
+    m_generatedList = list;
 }

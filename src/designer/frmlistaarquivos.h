@@ -2,7 +2,6 @@
 
 #include "designer/designerhub.h"
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,6 +10,7 @@
 #include <functional>
 
 class TFileListBox;
+class TFromGerados;
 class TMenuItem;
 class TOpenDialog;
 class TPanel;
@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE void Arquivados1Click(QObject* Sender);
     Q_INVOKABLE void Gerados1Click(QObject* Sender);
 
+    // The generated-reports list "Gerados" shows (start-up hands it over).
+    void setGeneratedList(TFromGerados* list);
+
 private:
     // Shows the close-first box and answers true while a report form exists.
     bool reportOpen() const;
@@ -84,13 +87,6 @@ private:
     void runSelected();
     void schedule();
     void popupAt(TPopupMenu* menu, QWidget* widget, const QPoint& pos);
-};
 
-inline TFrmListaArquivos* FrmListaArquivos()
-{
-    return windowSlot<TFrmListaArquivos>();
-}
-inline void setFrmListaArquivos(TFrmListaArquivos* window)
-{
-    windowSlot<TFrmListaArquivos>() = window;
-}
+    QPointer<TFromGerados> m_generatedList;
+};

@@ -2,7 +2,6 @@
 
 #include "designer/designerhub.h"
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -85,13 +84,3 @@ private:
     // NOME and DESCRICAO of the row being edited as they were read.
     RowKey m_editedKey;
 };
-
-// The repository routine list; nil unless reports are kept in the database.
-inline TForm1* Form1()
-{
-    return windowSlot<TForm1>();
-}
-inline void setForm1(TForm1* window)
-{
-    windowSlot<TForm1>() = window;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -39,12 +38,3 @@ public:
     Q_INVOKABLE void FormKeyDown(QObject* Sender, quint16& Key, TShiftState Shift);
     Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
 };
-
-inline TFrmModelosRelatorios* FrmModelosRelatorios()
-{
-    return windowSlot<TFrmModelosRelatorios>();
-}
-inline void setFrmModelosRelatorios(TFrmModelosRelatorios* window)
-{
-    windowSlot<TFrmModelosRelatorios>() = window;
-}

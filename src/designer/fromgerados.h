@@ -2,7 +2,6 @@
 
 #include "platform/controls/control.h"
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QSet>
@@ -71,15 +70,6 @@ private:
     // the tree cannot make it go round for ever.
     QSet<QString> m_visited;
 };
-
-inline TFromGerados* FromGerados()
-{
-    return windowSlot<TFromGerados>();
-}
-inline void setFromGerados(TFromGerados* window)
-{
-    windowSlot<TFromGerados>() = window;
-}
 
 // The caption of the preview of a generated report.
 QString generatedPreviewCaption();

@@ -124,16 +124,17 @@ TMainFormAgenda::TMainFormAgenda(TComponent* AOwner) : TForm(AOwner)
     // then this window, modally.
     m_hub = designerHub();
     m_previousSchedule = m_hub->services().schedule;
-    m_hub->services().schedule = [](const QStringList& arguments, const QString& taskName) {
-        if (!MainFormAgenda())
+    m_hub->services().schedule = [window = QPointer<TMainFormAgenda>(this)](const QStringList& arguments,
+                                                                            const QString& taskName) {
+        if (!window)
             return;
-        MainFormAgenda()->Argumentos = arguments;
-        MainFormAgenda()->Parametros = QStringList{AgentCommand::joinQuoted(arguments)};
-        MainFormAgenda()->NomeTarefa = taskName;
-        MainFormAgenda()->acNewExecute(FrmListaArquivos());
+        window->Argumentos = arguments;
+        window->Parametros = QStringList{AgentCommand::joinQuoted(arguments)};
+        window->NomeTarefa = taskName;
+        window->acNewExecute(window);
         // Tasks change outside the program too: the window shows them as they are now.
-        MainFormAgenda()->acRefreshExecute(MainFormAgenda());
-        MainFormAgenda()->ShowModal();
+        window->acRefreshExecute(window);
+        window->ShowModal();
     };
     auto* translation = new TLanguageController(this, QStringLiteral("BoxAgendar"));
     translation->SetName(QStringLiteral("DKLanguageController1"));

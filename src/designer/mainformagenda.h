@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/controls/form.h"
-#include "platform/controls/windowslot.h"
 
 #include <QPointer>
 #include <QString>
@@ -88,12 +87,3 @@ private:
     QPointer<DesignerHub> m_hub;
     std::function<void(const QStringList&, const QString&)> m_previousSchedule;
 };
-
-inline TMainFormAgenda* MainFormAgenda()
-{
-    return windowSlot<TMainFormAgenda>();
-}
-inline void setMainFormAgenda(TMainFormAgenda* window)
-{
-    windowSlot<TMainFormAgenda>() = window;
-}

@@ -4,7 +4,6 @@
 #include "designer/boximage.h"
 #include "designer/boxstrings.h"
 #include "designer/formforma.h"
-#include "designer/formmensagens.h"
 #include "designer/designerhub.h"
 #include "designer/reportsession.h"
 #include "designer/designcommands.h"
@@ -422,8 +421,7 @@ void TPropertyGrid::commit(const QString& value, bool rename)
     } catch (const std::exception& e) {
         const auto* modelError = dynamic_cast<const EComponentModelError*>(&e);
         const QString message = modelError ? modelError->message() : QString::fromUtf8(e.what());
-        if (FormMensagens())
-            FormMensagens()->AdicionaMensagem(message);
+        m_host->showMessage(message);
         return;
     }
     GPropriedades->SetCells(1, row, value);
@@ -521,7 +519,7 @@ bool TPropertyGrid::editClassProperty(QObject* holder, const QMetaProperty& prop
     if (handler == QLatin1String("BBotaoDialogoStringsClick"))
         return editStrings(qobject_cast<TStrings*>(heldObject(holder, property)));
     if (handler == QLatin1String("EditaFigura"))
-        return ::EditaFigura(chosen());
+        return m_host->editPicture(chosen());
     return false;
 }
 
@@ -561,7 +559,7 @@ void TPropertyGrid::BBotaoDialogoStringsClick(QObject*)
 
 void TPropertyGrid::EditaFigura(QObject*)
 {
-    ::EditaFigura(chosen());
+    m_host->editPicture(chosen());
 }
 
 void TPropertyGrid::BBotaoParametrosClick(QObject*) {}

@@ -30,6 +30,10 @@ public:
     // The component whose properties the grid shows; null when none is chosen.
     virtual TComponent* ComponenteSelecionado() const = 0;
     virtual void showStatus(const QString& text) = 0;
+    // A value the grid could not write: the message goes to the message list.
+    virtual void showMessage(const QString& text) = 0;
+    // Edits the picture of `component` in the picture editor; true when it was written.
+    virtual bool editPicture(TComponent* component) = 0;
 };
 
 // The property editor's own grid of properties, kept under the inspector that covers it: one row

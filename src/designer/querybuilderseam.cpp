@@ -1,15 +1,16 @@
 #include "designer/querybuilderseam.h"
 
 #include "data/fmaqbuilder.h"
+#include "data/frmexport.h"
 #include "designer/editorseams.h"
 
 #include <memory>
 
-void installQueryBuilder()
+void installQueryBuilder(TfrmExport* exportWindow)
 {
-    DesignerEditors::current().queryBuilder = [](QString& sql) {
+    DesignerEditors::current().queryBuilder = [exportWindow = QPointer<TfrmExport>(exportWindow)](QString& sql) {
         std::unique_ptr<TfmAQBuilder> window(new TfmAQBuilder(nullptr));
-        setfmAQBuilder(window.get());
+        window->setExportWindow(exportWindow);
         window->setSqlTexto(sql);
         window->DoCreate();
         window->ShowModal();

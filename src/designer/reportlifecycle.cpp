@@ -99,15 +99,20 @@ void TFormProjeto::RelatrioSimples2Click(QObject*)
     runGuarded([this] { newReport(true); });
 }
 
+void TFormProjeto::setModelPicker(TFrmModelosRelatorios* window)
+{
+    m_modelPicker = window;
+}
+
 void TFormProjeto::RelatrioAgrupado1Click(QObject*)
 {
     runGuarded([this] {
-        if (FrmModelosRelatorios()) {
-            FrmModelosRelatorios()->ArquivoModelo.clear();
-            FrmModelosRelatorios()->ShowModal();
-            if (!FrmModelosRelatorios()->ArquivoModelo.isEmpty())
-                m_session->setModel(FrmModelosRelatorios()->ArquivoModelo);
-            FrmModelosRelatorios()->ArquivoModelo.clear();
+        if (m_modelPicker) {
+            m_modelPicker->ArquivoModelo.clear();
+            m_modelPicker->ShowModal();
+            if (!m_modelPicker->ArquivoModelo.isEmpty())
+                m_session->setModel(m_modelPicker->ArquivoModelo);
+            m_modelPicker->ArquivoModelo.clear();
         }
         newReport(false);
     });

@@ -254,31 +254,32 @@ void TFormProjeto::BFormaParaClick(QObject*)
 
 // --- Editing the parameter definitions of a list box ------------------------------------------
 
-void installParameterEditor()
+void installParameterEditor(TFormParametros* window)
 {
-    DesignerEditors::current().parameterEditor = [](TComponent* component) {
-        auto* list = qobject_cast<TListBox*>(component);
-        if (!list)
-            return;
-        ParameterWorkFolder folder;
-        if (!folder.isValid())
-            throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
-        const QString definitions = folder.definitions();
-        // Lines that are no definitions (a report edited by hand) are reported here, before
-        // the window would open on them.
-        TClientDataSet readable;
-        loadParameterDefinitions(*list, readable);
-        writeParameterDefinitions(*list, definitions);
-        if (!FormParametros())
-            setFormParametros(new TFormParametros(Application()));
-        FormParametros()->ArquivoDefinicoes = definitions;
-        FormParametros()->ShowModal();
-        FormParametros()->cds->Close();
-        // Changed definitions are part of the report: closing it must offer to save them.
-        designerHub()->edit(ReportEdit::Kind::Property, [&] {
-            const QString before = list->Items()->Text();
-            list->Items()->LoadFromFile(definitions);
-            return list->Items()->Text() != before;
-        });
-    };
+    DesignerEditors::current().parameterEditor =
+        [window = QPointer<TFormParametros>(window)](TComponent* component) mutable {
+            auto* list = qobject_cast<TListBox*>(component);
+            if (!list)
+                return;
+            ParameterWorkFolder folder;
+            if (!folder.isValid())
+                throw EInvalidOperation(QStringLiteral("Cannot create a work folder: %1").arg(folder.errorString()));
+            const QString definitions = folder.definitions();
+            // Lines that are no definitions (a report edited by hand) are reported here, before
+            // the window would open on them.
+            TClientDataSet readable;
+            loadParameterDefinitions(*list, readable);
+            writeParameterDefinitions(*list, definitions);
+            if (!window)
+                window = new TFormParametros(Application());
+            window->ArquivoDefinicoes = definitions;
+            window->ShowModal();
+            window->cds->Close();
+            // Changed definitions are part of the report: closing it must offer to save them.
+            designerHub()->edit(ReportEdit::Kind::Property, [&] {
+                const QString before = list->Items()->Text();
+                list->Items()->LoadFromFile(definitions);
+                return list->Items()->Text() != before;
+            });
+        };
 }

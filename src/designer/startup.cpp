@@ -51,24 +51,35 @@ const QString kSection = QStringLiteral("AGENDADOR");
 const QString kNao = QStringLiteral("NAO");
 const QString kSim = QStringLiteral("SIM");
 
-// Creates a window owned by the application into its slot (what its accessor answers); the first
-// window created becomes the main form. When its creation handler raises, the error is shown and
-// the window stays, without the rest of that handler.
-template <class T> void createForm()
+// Creates a window owned by the application; the first window created becomes the main form.
+// When its creation handler raises, the error is shown and the window stays, without the rest of
+// that handler. The caller hands the window to whoever works with it.
+template <class T> T* createForm()
 {
     auto* form = new T(Application());
-    windowSlot<T>() = form;
     if (!Application()->MainForm())
         Application()->SetMainForm(form);
     runGuarded([form] { form->DoCreate(); });
+    return form;
 }
 
-void advanceSplash(int steps)
+// A window the start made earlier in its order (each kind is made once), to hand a later window
+// to it; null when its gate kept it out or it is gone.
+template <class T> T* madeWindow()
 {
-    for (int i = 0; i < steps; ++i) {
-        if (BoxEntrada())
-            BoxEntrada()->stepProgress();
-    }
+    return Application()->findChild<T*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The main window, which keeps the windows its commands show.
+TFormProjeto* shell()
+{
+    return madeWindow<TFormProjeto>();
+}
+
+void advanceSplash(TBoxEntrada* splash, int steps)
+{
+    for (int i = 0; splash && i < steps; ++i)
+        splash->stepProgress();
     // Painting and the window system's own events only: what a user does waits for the loop, when
     // every window exists (the main window is on screen before the others are made).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -76,15 +87,15 @@ void advanceSplash(int steps)
 
 // Puts the main form on screen without running its show handler, which may open a report that
 // uses windows not made yet; returns the handler, to be run once they exist.
-TMethod showHoldingShowHandler(TCustomForm* form)
+TMethod showHoldingShowHandler(TCustomForm* form, TBoxEntrada* splash)
 {
     const TMethod onShow = form->OnShow();
     form->SetOnShow(TMethod());
     form->Show();
     form->SetOnShow(onShow);
     // The splash stays above it while the other windows are made.
-    if (BoxEntrada())
-        BoxEntrada()->BringToFront();
+    if (splash)
+        splash->BringToFront();
     return onShow;
 }
 }
@@ -111,48 +122,81 @@ QList<Window> windows()
     return {
         {QStringLiteral("FormProjeto"), Gate::Always, 2,
          [] {
-             createForm<TFormProjeto>();
+             setFormProjeto(createForm<TFormProjeto>());
              installChartEditor();
          }},
-        {QStringLiteral("FormCampos"), Gate::Always, 1,
-         [] {
-             createForm<TFormCampos>();
-             installFieldsEditor();
-         }},
+        {QStringLiteral("FormCampos"), Gate::Always, 1, [] { installFieldsEditor(createForm<TFormCampos>()); }},
         {QStringLiteral("FormPropriedades"), Gate::Always, 1,
          [] {
              createForm<TFormPropriedades>();
              installFieldPicker();
          }},
         {QStringLiteral("BoxCamposAdiciona"), Gate::Always, 1, [] { createForm<TBoxCamposAdiciona>(); }},
-        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1, [] { createForm<TBoxCampoNovo>(); }},
-        {QStringLiteral("FormMensagens"), Gate::Always, 1, [] { createForm<TFormMensagens>(); }},
+        {QStringLiteral("BoxCampoNovo"), Gate::Always, 1,
+         [] {
+             auto* newField = createForm<TBoxCampoNovo>();
+             if (auto* fields = madeWindow<TFormCampos>())
+                 fields->setFieldDialogs(madeWindow<TBoxCamposAdiciona>(), newField);
+         }},
+        {QStringLiteral("FormMensagens"), Gate::Always, 1,
+         [] {
+             auto* messages = createForm<TFormMensagens>();
+             if (auto* editor = madeWindow<TFormPropriedades>())
+                 editor->setMessageList(messages);
+         }},
         {QStringLiteral("BoxImage"), Gate::Always, 3,
          [] {
-             createForm<TBoxImage>();
-             installPropertyEditors();
+             auto* pictureBox = createForm<TBoxImage>();
+             if (auto* editor = madeWindow<TFormPropriedades>())
+                 editor->setPictureEditor(pictureBox);
+             installPropertyEditors(pictureBox);
          }},
         {QStringLiteral("FormParametros"), Gate::Always, 1,
+         [] { installParameterEditor(createForm<TFormParametros>()); }},
+        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1,
          [] {
-             createForm<TFormParametros>();
-             installParameterEditor();
+             auto* dialog = createForm<TBoxAdicionaParametros>();
+             if (auto* list = madeWindow<TFormParametros>())
+                 list->setAddDialog(dialog);
          }},
-        {QStringLiteral("BoxAdicionaParametros"), Gate::Always, 1, [] { createForm<TBoxAdicionaParametros>(); }},
         {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm<TfrmExport>(); }},
         {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm<TFrmListaArquivos>(); }},
         {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm<TFormUsuarios>(); }},
-        {QStringLiteral("PasswordDlg"), Gate::Always, 0, [] { createForm<TPasswordDlg>(); }},
-        {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0, [] { createForm<TFrmModelosRelatorios>(); }},
+        {QStringLiteral("PasswordDlg"), Gate::Always, 0,
+         [] {
+             auto* prompt = createForm<TPasswordDlg>();
+             if (auto* users = madeWindow<TFormUsuarios>())
+                 QObject::connect(prompt, &TPasswordDlg::passwordAccepted, users, [users] { users->Show(); });
+             if (TFormProjeto* main = shell())
+                 main->setPasswordPrompt(prompt);
+         }},
+        {QStringLiteral("FrmModelosRelatorios"), Gate::Always, 0,
+         [] {
+             auto* picker = createForm<TFrmModelosRelatorios>();
+             if (TFormProjeto* main = shell())
+                 main->setModelPicker(picker);
+         }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
         // its lasting title, the window's design caption.
-        {QStringLiteral("fmMain"), Gate::Always, 0, [] { createForm<TfmMain>(); }},
-        {QStringLiteral("FromGerados"), Gate::Always, 0, [] { createForm<TFromGerados>(); }},
+        {QStringLiteral("fmMain"), Gate::Always, 0,
+         [] {
+             auto* wizard = createForm<TfmMain>();
+             if (TFormProjeto* main = shell())
+                 main->setSqlWizard(wizard);
+         }},
+        {QStringLiteral("FromGerados"), Gate::Always, 0,
+         [] {
+             auto* generated = createForm<TFromGerados>();
+             if (auto* browser = madeWindow<TFrmListaArquivos>())
+                 browser->setGeneratedList(generated);
+         }},
         // The SQL command makes a builder of its own for each use; this one stands in the order,
         // its controls made only if it is ever shown.
         {QStringLiteral("fmAQBuilder"), Gate::Always, 0,
          [] {
-             setfmAQBuilder(TfmAQBuilder::withControlsOnFirstShow(Application()));
-             installQueryBuilder();
+             auto* exportWindow = madeWindow<TfrmExport>();
+             TfmAQBuilder::withControlsOnFirstShow(Application())->setExportWindow(exportWindow);
+             installQueryBuilder(exportWindow);
          }},
         {QStringLiteral("MainFormAgenda"), Gate::SchedulerOn, 0, [] { createForm<TMainFormAgenda>(); }},
         {QStringLiteral("Form1"), Gate::RepositoryMode, 0, [] { createForm<TForm1>(); }},
@@ -172,19 +216,19 @@ bool createWindow(const Window& w, const QString& settingsFile)
 }
 }
 
-QStringList createWindows(const QList<Window>& order, const QString& settingsFile)
+QStringList createWindows(const QList<Window>& order, const QString& settingsFile, TBoxEntrada* splash)
 {
     QStringList created;
     for (const Window& w : order) {
         if (!createWindow(w, settingsFile))
             continue;
         created << w.name;
-        advanceSplash(w.progressSteps);
+        advanceSplash(splash, w.progressSteps);
     }
     return created;
 }
 
-QStringList startWindows(const QList<Window>& order, const QString& settingsFile)
+QStringList startWindows(const QList<Window>& order, const QString& settingsFile, TBoxEntrada* splash)
 {
     // The main form goes on screen before anything of the start is painted: the splash, shown just
     // before, paints together with it at the first turn of events below, so the main window does
@@ -196,15 +240,14 @@ QStringList startWindows(const QList<Window>& order, const QString& settingsFile
         mainSteps = order.first().progressSteps;
     }
     const QPointer<TCustomForm> mainForm = Application()->MainForm();
-    const TMethod onShow = mainForm ? showHoldingShowHandler(mainForm) : TMethod();
-    advanceSplash(mainSteps);
-    created += createWindows(order.mid(1), settingsFile);
+    const TMethod onShow = mainForm ? showHoldingShowHandler(mainForm, splash) : TMethod();
+    advanceSplash(splash, mainSteps);
+    created += createWindows(order.mid(1), settingsFile, splash);
 
-    if (BoxEntrada()) {
-        BoxEntrada()->Hide();
-        delete BoxEntrada();
+    if (splash) {
+        splash->Hide();
+        delete splash;
     }
-    setBoxEntrada(nullptr);
     if (mainForm)
         runGuarded([mainForm, &onShow] { fireEvent(onShow, mainForm); });
     return created;
@@ -280,12 +323,12 @@ int run()
         return 0;
     }
 
-    setBoxEntrada(new TBoxEntrada(Application()));
-    BoxEntrada()->Show();
+    auto* splash = new TBoxEntrada(Application());
+    splash->Show();
     // Its first step; it is painted when the main window is on screen too (startWindows).
-    BoxEntrada()->stepProgress();
+    splash->stepProgress();
 
-    startWindows(windows(), programSettingsFile());
+    startWindows(windows(), programSettingsFile(), splash);
 
     scheduleClicks(qEnvironmentVariable("TESSARY_CLICKS"));
     const int exitCode = Application()->Run();

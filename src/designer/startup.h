@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TBoxEntrada;
 class TIniFile;
 
 // The program's start: registrations, the application object's title and help file, the data
@@ -37,16 +38,16 @@ bool isOpen(Gate gate, const TIniFile& ini);
 // when it is built.
 QList<Window> windows();
 
-// Creates the windows of `order` whose gates are open, advancing the splash after each as asked.
-// Returns the names of the windows created.
-QStringList createWindows(const QList<Window>& order, const QString& settingsFile);
+// Creates the windows of `order` whose gates are open, advancing `splash` (when given) after each
+// as asked. Returns the names of the windows created.
+QStringList createWindows(const QList<Window>& order, const QString& settingsFile, TBoxEntrada* splash = nullptr);
 
 // The start's windows: the first of `order` (the main form) is made and put on screen at once,
 // then the others are made in their order behind the splash, which lets no user input through;
-// then the splash is released and, last, the main form's show handler runs (it may open a report
+// then the splash is freed and, last, the main form's show handler runs (it may open a report
 // that uses the other windows). The user sees the main window early; every window still exists
 // before the first thing a user does and before the show handler. Returns the names created.
-QStringList startWindows(const QList<Window>& order, const QString& settingsFile);
+QStringList startWindows(const QList<Window>& order, const QString& settingsFile, TBoxEntrada* splash = nullptr);
 
 // Creates the data module into FormDados, before any window: the connection from the settings
 // file, the command line or the login form.

@@ -37,6 +37,12 @@ public:
     }
 };
 
+// The window of class T the start made, as the application holds it; null when none was made.
+template <class T> T* made()
+{
+    return Application()->findChild<T*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 QString writeSettings(const QTemporaryDir& dir, const QByteArray& agendador)
 {
     const QString path = dir.filePath(QStringLiteral("tessary.ini"));
@@ -93,14 +99,14 @@ TEST(Startup, WindowsAreCreatedInOrderWithTheirGatesAndSplashSteps)
         window("Scheduler", Gate::SchedulerOn, 0),
         window("Repository", Gate::RepositoryMode, 0),
     };
-    setBoxEntrada(new TBoxEntrada(Application()));
-    const QStringList created = Startup::createWindows(order, settings);
+    auto* splash = new TBoxEntrada(Application());
+    const QStringList created = Startup::createWindows(order, settings, splash);
     const QStringList expected = {QStringLiteral("Main"),  QStringLiteral("Fields"),    QStringLiteral("Picture"),
                                   QStringLiteral("Users"), QStringLiteral("Scheduler"), QStringLiteral("Repository")};
     EXPECT_EQ(made, expected);
     EXPECT_EQ(created, expected);
-    EXPECT_EQ(BoxEntrada()->Progresso()->value(), 6);
-    delete BoxEntrada();
+    EXPECT_EQ(splash->Progresso()->value(), 6);
+    delete splash;
 }
 
 TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
@@ -128,7 +134,7 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
     const QStringList created = Startup::createWindows(order, writeSettings(dir, ""));
     designerHub()->services().usersFile = saved;
     EXPECT_TRUE(created.contains(QStringLiteral("FormUsuarios")) && created.contains(QStringLiteral("PasswordDlg")));
-    EXPECT_TRUE(FormUsuarios() && PasswordDlg());
+    EXPECT_TRUE(made<TFormUsuarios>() && made<TPasswordDlg>());
     EXPECT_EQ(errors, QStringList());
     ASSERT_TRUE(FormProjeto());
     EXPECT_EQ(Application()->MainForm(), FormProjeto());
@@ -139,23 +145,23 @@ TEST(Startup, TheMainWindowComesFirstAndBecomesTheMainForm)
         << "the older SQL wizard's step sets the lasting title";
     EXPECT_EQ(Application()->HelpFile(), QStringLiteral("tessary.hlp"));
     EXPECT_EQ(users.size(), 1);
-    delete FormUsuarios();
-    delete PasswordDlg();
+    delete made<TFormUsuarios>();
+    delete made<TPasswordDlg>();
     // The generated-reports list follows the older SQL wizard's step, created hidden.
     QStringList names;
     for (const Startup::Window& w : order)
         names << w.name;
     EXPECT_EQ(names.indexOf(QStringLiteral("FromGerados")), names.indexOf(QStringLiteral("fmMain")) + 1);
-    ASSERT_TRUE(FromGerados());
-    EXPECT_FALSE(FromGerados()->Visible());
-    delete FromGerados();
+    ASSERT_TRUE(made<TFromGerados>());
+    EXPECT_FALSE(made<TFromGerados>()->Visible());
+    delete made<TFromGerados>();
     // The older SQL wizard and the export options are made at start-up and stay hidden.
-    ASSERT_TRUE(fmMain() && frmExport());
-    EXPECT_FALSE(fmMain()->Visible());
-    EXPECT_FALSE(frmExport()->Visible());
+    ASSERT_TRUE(made<TfmMain>() && made<TfrmExport>());
+    EXPECT_FALSE(made<TfmMain>()->Visible());
+    EXPECT_FALSE(made<TfrmExport>()->Visible());
     EXPECT_EQ(names.indexOf(QStringLiteral("frmExport")), names.indexOf(QStringLiteral("BoxAdicionaParametros")) + 1);
-    delete fmMain();
-    delete frmExport();
+    delete made<TfmMain>();
+    delete made<TfrmExport>();
     delete FormProjeto();
 }
 
@@ -180,15 +186,15 @@ TEST(Startup, TheMainWindowIsOnScreenBeforeTheOthersAndItsShowHandlerRunsAfterTh
              recorder.other = new TForm(Application());
          }},
     };
-    setBoxEntrada(new TBoxEntrada(Application()));
-    BoxEntrada()->Show();
-    const QStringList created = Startup::startWindows(order, writeSettings(dir, ""));
+    QPointer<TBoxEntrada> splash = new TBoxEntrada(Application());
+    splash->Show();
+    const QStringList created = Startup::startWindows(order, writeSettings(dir, ""), splash);
     EXPECT_EQ(created, QStringList({QStringLiteral("Main"), QStringLiteral("Other")}));
     EXPECT_TRUE(mainVisibleWhenOtherMade) << "the main window goes on screen first";
     EXPECT_EQ(showsWhenOtherMade, 0) << "its show handler waits for the other windows";
     EXPECT_EQ(recorder.shows, 1);
     EXPECT_TRUE(recorder.otherWindowExisted);
-    EXPECT_TRUE((BoxEntrada() == nullptr)) << "the splash is released before the show handler runs";
+    EXPECT_TRUE(splash.isNull()) << "the splash is released before the show handler runs";
     ASSERT_TRUE(main);
     EXPECT_EQ(main->OnShow().Name, QStringLiteral("FormShow")) << "the handler stays bound for later shows";
     Application()->SetMainForm(nullptr);

@@ -44,19 +44,20 @@ TEST(BoxEntrada, AboutBoxIsADialogWithOkAndIsFreedAfterwards)
 {
     bool checked = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(BoxEntrada());
-        EXPECT_EQ(BoxEntrada()->Width(), 560);
-        EXPECT_EQ(BoxEntrada()->Height(), 330);
-        EXPECT_EQ(BoxEntrada()->BorderStyle(), TCustomForm::bsDialog);
-        EXPECT_TRUE(BoxEntrada()->Progresso()->isHidden());
-        EXPECT_TRUE(BoxEntrada()->BOk()->isEnabled());
-        EXPECT_EQ(BoxEntrada()->Label3()->text(), QStringLiteral("Versão ") + VersaoPrograma());
+        TBoxEntrada* about = Application()->findChild<TBoxEntrada*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(about);
+        EXPECT_EQ(about->Width(), 560);
+        EXPECT_EQ(about->Height(), 330);
+        EXPECT_EQ(about->BorderStyle(), TCustomForm::bsDialog);
+        EXPECT_TRUE(about->Progresso()->isHidden());
+        EXPECT_TRUE(about->BOk()->isEnabled());
+        EXPECT_EQ(about->Label3()->text(), QStringLiteral("Versão ") + VersaoPrograma());
         checked = true;
-        BoxEntrada()->BOk()->click();
+        about->BOk()->click();
     });
     MostraSobre();
     EXPECT_TRUE(checked);
-    EXPECT_TRUE((BoxEntrada() == nullptr));
+    EXPECT_TRUE(Application()->findChildren<TBoxEntrada*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 } // namespace

@@ -32,8 +32,8 @@ protected:
     {
         MainWindowFixture::SetUp();
         savedEditors = DesignerEditors::current();
-        setFormPropriedades(new TFormPropriedades(Application()));
-        FormPropriedades()->DoCreate();
+        propertyEditor = new TFormPropriedades(Application());
+        propertyEditor->DoCreate();
         openReportForDesign();
         ASSERT_TRUE(FormForma());
         Startup::installChartEditor();
@@ -51,7 +51,7 @@ protected:
     {
         DesignerEditors::current() = savedEditors;
         delete FormForma();
-        delete FormPropriedades();
+        delete propertyEditor;
         MainWindowFixture::TearDown();
         delete FormDados();
     }
@@ -82,6 +82,7 @@ protected:
 
     TChart* chart = nullptr;
     DesignerEditors savedEditors;
+    QPointer<TFormPropriedades> propertyEditor;
 };
 
 TEST_F(ChartEditCommandTest, EditedSeriesMarkTheReportModifiedAndSurviveTheReportFile)

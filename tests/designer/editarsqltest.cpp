@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        setFormPropriedades(new TFormPropriedades(Application()));
-        FormPropriedades()->DoCreate();
+        propertyEditor = new TFormPropriedades(Application());
+        propertyEditor->DoCreate();
         openReportForDesign();
         ASSERT_TRUE(FormForma());
         FormProjeto()->Palette->press(QStringLiteral("BDadosAcessoTQuery"));
@@ -45,11 +45,12 @@ protected:
     {
         DesignerEditors::current() = savedEditors;
         delete FormForma();
-        delete FormPropriedades();
+        delete propertyEditor;
         MainWindowFixture::TearDown();
         delete FormDados();
     }
 
+    QPointer<TFormPropriedades> propertyEditor;
     TZQuery* query = nullptr;
     // Answers the modal windows the tests show; put back after each test.
     TScopedUserServices modalAnswers;
@@ -72,7 +73,7 @@ TEST_F(EditarSqlTest, TheEditedSqlReachesTheQueryThroughTheGridsSqlRow)
     EXPECT_TRUE(FormForma()->Modificado());
     EXPECT_EQ(FormProjeto()->TextoStrings(), QStringLiteral("select * from clientes\n"));
     // The grid's current row is the query's SQL row, and its button edits string lists.
-    TPropertyGrid* grid = FormPropriedades()->Grade;
+    TPropertyGrid* grid = propertyEditor->Grade;
     EXPECT_EQ(grid->pathOfRow(grid->GPropriedades->Row()), QStringLiteral("SQL"));
     EXPECT_EQ(grid->dialogHandler(), QStringLiteral("BBotaoDialogoStringsClick"));
 }

@@ -63,10 +63,11 @@ protected:
         createMainWindow()->setInterfaceTexts(1046);
         FormProjeto()->AbreModelo();
         ASSERT_TRUE(FormForma());
-        setFormCampos(new TFormCampos(Application()));
-        setBoxCamposAdiciona(new TBoxCamposAdiciona(Application()));
-        setBoxCampoNovo(new TBoxCampoNovo(Application()));
-        installFieldsEditor();
+        fieldsEditor = new TFormCampos(Application());
+        newFieldBox = new TBoxCampoNovo(Application());
+        fieldChooser = new TBoxCamposAdiciona(Application());
+        fieldsEditor->setFieldDialogs(fieldChooser, newFieldBox);
+        installFieldsEditor(fieldsEditor);
 
         connection = new TZConnection(FormForma());
         connection->SetName(QStringLiteral("Conexao"));
@@ -95,10 +96,10 @@ protected:
 
     void TearDown() override
     {
-        delete FormCampos();
-        delete BoxCamposAdiciona();
-        delete BoxCampoNovo();
-        delete FormPropriedades();
+        delete fieldsEditor;
+        delete fieldChooser;
+        delete newFieldBox;
+        delete propertyEditor;
         DesignerEditors::current() = savedEditors;
         ShowExceptionProc = savedException;
         delete FormForma();
@@ -134,7 +135,7 @@ protected:
     }
     QStringList listed() const
     {
-        return FormCampos()->LCampos->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return fieldsEditor->LCampos->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QStringList fieldNames(TDataSet* dataSet) const
     {
@@ -152,11 +153,15 @@ protected:
     }
     void selectLines(const QStringList& lines)
     {
-        for (int i = 0; i < FormCampos()->LCampos->Count(); ++i)
-            FormCampos()->LCampos->SetSelected(i, lines.contains(FormCampos()->LCampos->Items()->Strings(i)));
+        for (int i = 0; i < fieldsEditor->LCampos->Count(); ++i)
+            fieldsEditor->LCampos->SetSelected(i, lines.contains(fieldsEditor->LCampos->Items()->Strings(i)));
     }
 
     QTemporaryDir dir;
+    QPointer<TFormCampos> fieldsEditor;
+    QPointer<TBoxCamposAdiciona> fieldChooser;
+    QPointer<TBoxCampoNovo> newFieldBox;
+    QPointer<TFormPropriedades> propertyEditor;
     TZConnection* connection = nullptr;
     TZQuery* clientes = nullptr;
     TZTable* cidades = nullptr;
@@ -182,18 +187,18 @@ TEST_F(FieldsEditorTest, CommandShowsTheDatasetAndListsOnlyItsOwnFields)
     own->SetDataSet(clientes);
 
     editFields(clientes);
-    EXPECT_TRUE(FormCampos()->Visible());
-    EXPECT_EQ(FormCampos()->Caption(), QStringLiteral("Clientes"));
-    EXPECT_EQ(FormCampos()->DataSetCampos, clientes);
+    EXPECT_TRUE(fieldsEditor->Visible());
+    EXPECT_EQ(fieldsEditor->Caption(), QStringLiteral("Clientes"));
+    EXPECT_EQ(fieldsEditor->DataSetCampos, clientes);
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
     // Shown again on another dataset, the list is rebuilt.
     editFields(cidades);
     EXPECT_EQ(listed(), QStringList({"NOME"}));
     // The dataset going (its report closed) empties and hides the window.
     delete clientes;
-    EXPECT_TRUE(FormCampos()->Visible());
+    EXPECT_TRUE(fieldsEditor->Visible());
     delete cidades;
-    EXPECT_FALSE(FormCampos()->Visible());
+    EXPECT_FALSE(fieldsEditor->Visible());
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -207,7 +212,7 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         clientes->SetActive(open);
         editFields(clientes);
         chooseInChooser({"NOME", "CODIGO"});
-        click(FormCampos()->MAdicionarCampos);
+        click(fieldsEditor->MAdicionarCampos);
         EXPECT_EQ(offered, QStringList({"CODIGO", "NOME", "CIDADE"}));
         EXPECT_EQ(clientes->Active(), open);
         // Made in the chooser's order, owned by the report form, named dataset + column.
@@ -225,7 +230,7 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
         EXPECT_EQ(clientes->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ana"));
         // What is listed is not offered again, whatever its letter case.
         chooseInChooser({});
-        click(FormCampos()->MAdicionarCampos);
+        click(fieldsEditor->MAdicionarCampos);
         EXPECT_EQ(offered, QStringList({"CIDADE"}));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
@@ -234,13 +239,13 @@ TEST_F(FieldsEditorTest, AddingChosenFieldsMakesPersistentFieldsAndKeepsTheDatas
 TEST_F(FieldsEditorTest, AddingAllFieldsThenNothingIsLeftToOffer)
 {
     editFields(clientes);
-    click(FormCampos()->MAdicionarTodososCampos);
+    click(fieldsEditor->MAdicionarTodososCampos);
     EXPECT_EQ(listed(), QStringList({"CODIGO", "NOME", "CIDADE"}));
     EXPECT_FALSE(clientes->Active());
     const int count = FormForma()->ComponentCount();
-    click(FormCampos()->MAdicionarTodososCampos);
+    click(fieldsEditor->MAdicionarTodososCampos);
     chooseInChooser({});
-    click(FormCampos()->MAdicionarCampos);
+    click(fieldsEditor->MAdicionarCampos);
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(FormForma()->ComponentCount(), count);
     EXPECT_TRUE(FormForma()->Modificado());
@@ -250,7 +255,7 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
 {
     clientes->Open();
     editFields(clientes);
-    click(FormCampos()->MAdicionarTodososCampos);
+    click(fieldsEditor->MAdicionarTodososCampos);
     // A component whose name merely begins with a removed field's name stays listed.
     auto* label = new TLabel(FormForma());
     label->SetName(QStringLiteral("ClientesNOMELabel"));
@@ -259,7 +264,7 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     // The field chosen in the property editor goes: the editor shows its dataset instead.
     designerHub()->componentList()->SelecionaComponente(QStringLiteral("ClientesNOME"), true);
     selectLines({"CODIGO", "NOME"});
-    click(FormCampos()->MRemover);
+    click(fieldsEditor->MRemover);
     EXPECT_EQ(designerHub()->componentList()->chosenComponentName(), QStringLiteral("Clientes"));
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
     EXPECT_EQ(FormForma()->FindComponent(QStringLiteral("ClientesCODIGO")), nullptr);
@@ -272,12 +277,12 @@ TEST_F(FieldsEditorTest, RemovingSelectedFieldsTakesOutOnlyTheirOwnEntries)
     EXPECT_EQ(fieldNames(clientes), QStringList({"CIDADE"}));
     // Nothing selected: nothing happens.
     selectLines({});
-    click(FormCampos()->MRemover);
+    click(fieldsEditor->MRemover);
     EXPECT_EQ(listed(), QStringList({"CIDADE"}));
 
     // A field made again goes last; the values still come from its own column.
     chooseInChooser({"CODIGO"});
-    click(FormCampos()->MAdicionarCampos);
+    click(fieldsEditor->MAdicionarCampos);
     EXPECT_EQ(listed(), QStringList({"CIDADE", "CODIGO"}));
     ASSERT_EQ(fieldNames(clientes), QStringList({"CIDADE", "CODIGO"}));
     clientes->First();
@@ -294,7 +299,7 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
     clientes->Open();
     editFields(clientes);
     const int count = FormForma()->ComponentCount();
-    click(FormCampos()->MAdicionarTodososCampos);
+    click(fieldsEditor->MAdicionarTodososCampos);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("ClientesNOME"))) << errors.first().toStdString();
     EXPECT_EQ(listed(), QStringList({"CODIGO"}));
@@ -314,8 +319,8 @@ TEST_F(FieldsEditorTest, FailuresLeaveNothingHalfMadeAndSayWhy)
         chooserShown = true;
         return int(ModalResults::mrOk);
     });
-    click(FormCampos()->MAdicionarCampos);
-    click(FormCampos()->MAdicionarTodososCampos);
+    click(fieldsEditor->MAdicionarCampos);
+    click(fieldsEditor->MAdicionarTodososCampos);
     EXPECT_FALSE(chooserShown);
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"), Qt::CaseInsensitive))
@@ -378,8 +383,8 @@ protected:
     {
         FieldsEditorTest::SetUp();
         editFields(clientes);
-        FormCampos()->MAdicionarTodososCamposClick(nullptr);
-        box = BoxCampoNovo();
+        fieldsEditor->MAdicionarTodososCamposClick(nullptr);
+        box = newFieldBox;
         box->FormShow(box);
         messages.clear();
     }
@@ -514,7 +519,7 @@ TEST_F(NewFieldTest, LookupFieldReadsItsValueFromTheOtherTableAndSurvivesTheRepo
 {
     // The lookup table needs persistent fields to offer its keys.
     editFields(cidades);
-    FormCampos()->MAdicionarTodososCamposClick(nullptr);
+    fieldsEditor->MAdicionarTodososCamposClick(nullptr);
     editFields(clientes);
     box->FormShow(box);
     fillData(QStringLiteral("NOMECIDADE"), 3, QStringLiteral("30"));
@@ -590,27 +595,27 @@ TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
     notas->SetConnection(connection);
     notas->SQL()->SetText(QStringLiteral("SELECT ID, TEXTO FROM NOTAS"));
     cidades->Open();
-    setFormPropriedades(new TFormPropriedades(Application()));
-    FormPropriedades()->DoCreate();
-    FormPropriedades()->FormShow(FormPropriedades());
-    FormPropriedades()->PageControl1->SetActivePage(FormPropriedades()->TabSheet3);
+    propertyEditor = new TFormPropriedades(Application());
+    propertyEditor->DoCreate();
+    propertyEditor->FormShow(propertyEditor);
+    propertyEditor->PageControl1->SetActivePage(propertyEditor->TabSheet3);
 
     const QStringList entries =
-        FormPropriedades()->LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        propertyEditor->LCamposDisponiveis->Items()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(entries, QStringList({"*Notas.TEXTO", "Cidades.ID", "Cidades.NOME_CIDADE", "Clientes.CIDADE",
                                     "Clientes.CODIGO", "Clientes.NOME", "Notas.ID"}));
     // Each dataset is left as it was; the last one listed is the chosen component.
     EXPECT_FALSE(clientes->Active());
     EXPECT_TRUE(cidades->Active());
-    EXPECT_EQ(FormPropriedades()->ComponenteSelecionado(), notas);
+    EXPECT_EQ(propertyEditor->ComponenteSelecionado(), notas);
 
     auto* report = new TRLReport(FormForma());
     report->SetName(QStringLiteral("RelCampos"));
     report->SetParent(FormForma());
-    const auto click = [](const QString& entry) {
-        TListBox* list = FormPropriedades()->LCamposDisponiveis;
+    const auto click = [this](const QString& entry) {
+        TListBox* list = propertyEditor->LCamposDisponiveis;
         list->SetItemIndex(list->Items()->IndexOf(entry));
-        runGuarded([] { FormPropriedades()->LCamposDisponiveisClick(nullptr); });
+        runGuarded([this] { propertyEditor->LCamposDisponiveisClick(nullptr); });
     };
     click(QStringLiteral("Clientes.NOME"));
     EXPECT_EQ(FormProjeto()->CampoPendente(), QStringLiteral("NOME"));
@@ -621,8 +626,8 @@ TEST_F(FieldsEditorTest, CamposTabListsColumnsAndArmsThePalette)
     // A column whose dataset has no data source: the message names it, nothing is armed.
     reportSession().takePendingField();
     click(QStringLiteral("*Notas.TEXTO"));
-    EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + FormPropriedades()->MsgConsultaTabela + QStringLiteral("Notas")
-                                + FormPropriedades()->MsgSemDataSource + QStringLiteral("|beep"));
+    EXPECT_EQ(boxes.last(), QStringLiteral("!!!|") + propertyEditor->MsgConsultaTabela + QStringLiteral("Notas")
+                                + propertyEditor->MsgSemDataSource + QStringLiteral("|beep"));
     EXPECT_TRUE(FormProjeto()->CampoPendente().isEmpty());
     auto* notasSource = new TDataSource(FormForma());
     notasSource->SetName(QStringLiteral("DsNotas"));

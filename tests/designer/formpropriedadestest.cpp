@@ -285,7 +285,7 @@ TEST_F(FormPropriedadesTest, FieldNameRowsOpenTheFieldPicker)
     EXPECT_TRUE(inspector->EditExternally(QStringLiteral("DataField")));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
     EXPECT_EQ(dbText->DataField(), QStringLiteral("CODIGO"));
-    EXPECT_TRUE((FrmCampo() == nullptr));
+    EXPECT_TRUE(Application()->findChildren<TFrmCampo*>().isEmpty()); // the picker was freed
 
     // Closed without a choice: the field name stays.
     answerModal<TFrmCampo>([](TFrmCampo& picker) { picker.FormShow(&picker); });

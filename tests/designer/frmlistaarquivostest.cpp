@@ -105,7 +105,7 @@ protected:
 
     void TearDown() override
     {
-        delete FrmListaArquivos();
+        delete browser;
         previewRunner() = savedPreview;
         designerHub()->services().schedule = savedSchedule;
         designerHub()->services().clock = savedClock;
@@ -163,14 +163,14 @@ protected:
 
     TFrmListaArquivos* createBrowser()
     {
-        setFrmListaArquivos(new TFrmListaArquivos(Application()));
-        runGuarded([] { FrmListaArquivos()->DoCreate(); });
-        return FrmListaArquivos();
+        browser = new TFrmListaArquivos(Application());
+        runGuarded([this] { browser->DoCreate(); });
+        return browser;
     }
 
     void choose(const QString& name)
     {
-        TFileListBox* list = FrmListaArquivos()->FileListBox1;
+        TFileListBox* list = browser->FileListBox1;
         list->SetItemIndex(list->Items()->IndexOf(name));
         ASSERT_GE(list->ItemIndex(), 0) << name.toStdString();
     }
@@ -178,8 +178,9 @@ protected:
     // The event loop's turn between two commands: a report form closed by the first goes.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QStringList listed() const { return FrmListaArquivos()->FileListBox1->Items()->toStringList(); }
+    QStringList listed() const { return browser->FileListBox1->Items()->toStringList(); }
 
+    QPointer<TFrmListaArquivos> browser;
     TScopedUserServices services;
     ScopedHome home;
     QString reports, settings;
@@ -196,25 +197,25 @@ protected:
 TEST_F(Browser, ListsTheReportFilesOfTheReportsFolderAndFollowsTheTree)
 {
     createBrowser();
-    EXPECT_TRUE(FrmListaArquivos()->Visible());
-    EXPECT_EQ(FrmListaArquivos()->FormStyle(), TForm::fsMDIChild);
+    EXPECT_TRUE(browser->Visible());
+    EXPECT_EQ(browser->FormStyle(), TForm::fsMDIChild);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Antigo.LQE"), QStringLiteral("Lista.qvx"),
                                      QStringLiteral("Quebrado.qvx"), QStringLiteral("Vendas.qvx")}));
-    EXPECT_EQ(FrmListaArquivos()->ShellTreeView1->Root(), QDir::cleanPath(reports));
-    EXPECT_EQ(FrmListaArquivos()->selectedFile(), QString());
+    EXPECT_EQ(browser->ShellTreeView1->Root(), QDir::cleanPath(reports));
+    EXPECT_EQ(browser->selectedFile(), QString());
 
     // Choosing a folder in the tree lists that folder; the first save proposes it.
     writeFile(QStringLiteral("Mensais/Junho.qvx"), "x");
-    FrmListaArquivos()->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
+    browser->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Junho.qvx")});
     EXPECT_EQ(QDir::cleanPath(designerHub()->reportBrowser()->browserFolder()),
               QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 
     // With nothing chosen, the commands that need a file do nothing.
-    FrmListaArquivos()->EditarRelatrio1Click(nullptr);
-    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
-    FrmListaArquivos()->Arquivados1Click(nullptr);
-    FrmListaArquivos()->Gerados1Click(nullptr);
+    browser->EditarRelatrio1Click(nullptr);
+    browser->ExecutarRelatrio1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
+    browser->Gerados1Click(nullptr);
     EXPECT_FALSE(FormForma());
     EXPECT_TRUE(errors.isEmpty() && boxes.isEmpty() && messages.isEmpty());
 }
@@ -244,19 +245,19 @@ TEST_F(Browser, TheUsersOwnFolderRootsTheBrowserAndF5ReadsItAgain)
     users->Open();
 
     createBrowser();
-    EXPECT_EQ(FrmListaArquivos()->ShellTreeView1->Root(), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(browser->ShellTreeView1->Root(), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 
     writeUsers(home.path());
     quint16 key = 116; // F5
-    FrmListaArquivos()->FileListBox1KeyDown(nullptr, key, TShiftState());
-    EXPECT_EQ(FrmListaArquivos()->ShellTreeView1->Root(), QDir::cleanPath(home.path()));
+    browser->FileListBox1KeyDown(nullptr, key, TShiftState());
+    EXPECT_EQ(browser->ShellTreeView1->Root(), QDir::cleanPath(home.path()));
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
 {
     createBrowser();
-    FrmListaArquivos()->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
+    browser->ShellTreeView1->SetPath(reports + QStringLiteral("/Mensais"));
     QString typed;
     services->inputQuery = [&typed](const QString&, const QString&, QString& value) {
         value = typed;
@@ -269,14 +270,13 @@ TEST_F(Browser, ANewFolderIsMadeInsideTheChosenOneOnly)
     for (const auto& c : cases) {
         typed = QString::fromUtf8(c.name);
         const int before = int(errors.size());
-        FrmListaArquivos()->btnNewFolderClick(nullptr);
+        browser->btnNewFolderClick(nullptr);
         EXPECT_EQ(errors.size() > before, !c.made && !typed.isEmpty()) << c.name;
     }
     EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/Mensais/Julho")).isDir());
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Fora")));
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/Mensais/a")));
-    EXPECT_EQ(QDir::cleanPath(FrmListaArquivos()->ShellTreeView1->Path()),
-              QDir::cleanPath(reports + QStringLiteral("/Mensais")));
+    EXPECT_EQ(QDir::cleanPath(browser->ShellTreeView1->Path()), QDir::cleanPath(reports + QStringLiteral("/Mensais")));
 }
 
 TEST_F(Browser, TheSchedulingEntriesFollowTheSchedulerSwitch)
@@ -288,10 +288,10 @@ TEST_F(Browser, TheSchedulingEntriesFollowTheSchedulerSwitch)
     for (const auto& c : cases) {
         setScheduler(QString::fromLatin1(c.ativo));
         createBrowser();
-        EXPECT_EQ(FrmListaArquivos()->Arquivados1->Visible(), c.shown) << c.ativo;
-        EXPECT_EQ(FrmListaArquivos()->Gerados1->Visible(), c.shown) << c.ativo;
-        EXPECT_TRUE(FrmListaArquivos()->EditarRelatrio1->Visible() && FrmListaArquivos()->ExecutarRelatrio1->Visible());
-        delete FrmListaArquivos();
+        EXPECT_EQ(browser->Arquivados1->Visible(), c.shown) << c.ativo;
+        EXPECT_EQ(browser->Gerados1->Visible(), c.shown) << c.ativo;
+        EXPECT_TRUE(browser->EditarRelatrio1->Visible() && browser->ExecutarRelatrio1->Visible());
+        delete browser;
     }
 }
 
@@ -299,8 +299,8 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
 {
     createBrowser();
     choose(QStringLiteral("Vendas.qvx"));
-    const QString path = FrmListaArquivos()->selectedFile();
-    FrmListaArquivos()->btnOpenReportClick(nullptr);
+    const QString path = browser->selectedFile();
+    browser->btnOpenReportClick(nullptr);
 
     ASSERT_TRUE(FormForma());
     EXPECT_TRUE(FormForma()->FindComponent(QStringLiteral("_Parametros")));
@@ -313,16 +313,16 @@ TEST_F(Browser, OpensAReportForDesignAndRefusesASecondOne)
     EXPECT_FALSE(FormProjeto()->Imprime());
     // The browser shown after it opened the report (an eight-argument start opens it while the
     // browser is made) keeps the report's name, which "Salvar Relatório Como..." needs.
-    FrmListaArquivos()->FormShow(FrmListaArquivos());
+    browser->FormShow(browser);
     EXPECT_EQ(FormProjeto()->NomeRelatorio(), path);
 
     // Only one report form at a time: every command that would make one says so first.
     TFormForma* open = FormForma();
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos()->EditarRelatrio1Click(nullptr);
-    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
-    FrmListaArquivos()->btnPrintPreviewClick(nullptr);
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->EditarRelatrio1Click(nullptr);
+    browser->ExecutarRelatrio1Click(nullptr);
+    browser->btnPrintPreviewClick(nullptr);
+    browser->Arquivados1Click(nullptr);
     EXPECT_EQ(FormForma(), open);
     EXPECT_EQ(boxes, QStringList(4, QStringLiteral("!!!|Atenção Feche o Formulário Primeiro!|beep")));
     EXPECT_EQ(valueDialogs, 0);
@@ -333,18 +333,18 @@ TEST_F(Browser, AReportThatCannotBeReadLeavesNoReportOpen)
     createBrowser();
     const QString caption = FormProjeto()->Caption();
     choose(QStringLiteral("Quebrado.qvx"));
-    FrmListaArquivos()->EditarRelatrio1Click(nullptr);
+    browser->EditarRelatrio1Click(nullptr);
     EXPECT_FALSE(FormForma()) << "an empty design under the file's name would overwrite it when saved";
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(FormProjeto()->ArquivoRelatorio(), QString());
     EXPECT_EQ(FormProjeto()->Caption(), caption);
 
     // Running a damaged file, or one gone since it was listed, names the file in the error box.
-    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
+    browser->ExecutarRelatrio1Click(nullptr);
     choose(QStringLiteral("Lista.qvx"));
-    const QString gone = FrmListaArquivos()->selectedFile();
+    const QString gone = browser->selectedFile();
     QFile::remove(gone);
-    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
+    browser->ExecutarRelatrio1Click(nullptr);
     ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.at(1).contains(gone)) << errors.at(1).toStdString();
     EXPECT_FALSE(FormForma());
@@ -358,7 +358,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     choose(QStringLiteral("Vendas.qvx"));
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")},
                                      {QStringLiteral("DESDE"), QStringLiteral("x")}};
-    FrmListaArquivos()->btnPrintPreviewClick(nullptr);
+    browser->btnPrintPreviewClick(nullptr);
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(valueDialogs, 1);
@@ -376,7 +376,7 @@ TEST_F(Browser, RunsAReportWithTheValuesTheDialogGetsAndFreesItsForm)
     const auto savedPrint = TRLReport::PrintProc();
     TRLReport::PrintProc() = [&](TRLReport& r) { printedReports << r.Name(); };
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos()->btnPrintClick(nullptr);
+    browser->btnPrintClick(nullptr);
     TRLReport::PrintProc() = savedPrint;
     EXPECT_EQ(printedReports, QStringList{QStringLiteral("RLReport1")});
     EXPECT_EQ(previews, 1);
@@ -388,14 +388,14 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
 {
     setScheduler(QStringLiteral("SIM"));
     createBrowser();
-    const QString folder = FrmListaArquivos()->FileListBox1->Directory();
+    const QString folder = browser->FileListBox1->Directory();
 
     // A value with blanks, quotes and a semicolon stays one argument.
     choose(QStringLiteral("Vendas.qvx"));
     const QString hostile = QStringLiteral("SP'; rm ~ \"x y\"");
     answers = QMap<QString, QString>{{QStringLiteral("UF"), hostile},
                                      {QStringLiteral("DESDE"), QStringLiteral("01/02/2024")}};
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
     ASSERT_EQ(scheduled.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scheduled[0].first,
               (QStringList{folder, QStringLiteral("Vendas.qvx"), hostile, QStringLiteral("01/02/2024")}));
@@ -404,7 +404,7 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     // No parameter list: the folder and the file only, and no dialog.
     settle();
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
     ASSERT_EQ(scheduled.size(), 2) << (errors + boxes + messages).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scheduled[1].first, (QStringList{folder, QStringLiteral("Lista.qvx")}));
     EXPECT_EQ(valueDialogs, 1);
@@ -413,10 +413,10 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     choose(QStringLiteral("Vendas.qvx"));
     answers.reset();
     settle();
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
     answers = QMap<QString, QString>{{QStringLiteral("UF"), QStringLiteral("SP")}};
     settle();
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
     EXPECT_EQ(scheduled.size(), 2);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Você não informou todos os Parametros")});
 
@@ -430,7 +430,7 @@ TEST_F(Browser, SchedulingHandsTheAgentArgumentsAndTaskNameToTheScheduler)
     // With no scheduler window to take it, the user is told so and nothing is scheduled.
     designerHub()->services().schedule = nullptr;
     choose(QStringLiteral("Lista.qvx"));
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
     EXPECT_EQ(scheduled.size(), 2);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|O agendador não está disponível nesta versão.|beep")});
     settle();
@@ -446,12 +446,12 @@ TEST_F(Browser, SchedulingAStrangersReportRunsNothingAndItsRunDoesWhatItStored)
     setScheduler(QStringLiteral("SIM"));
     createBrowser();
     choose(QStringLiteral("Estranho.qvx"));
-    FrmListaArquivos()->Arquivados1Click(nullptr);
+    browser->Arquivados1Click(nullptr);
     ASSERT_EQ(scheduled.size(), 1) << (errors + boxes + messages).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stranger.rowsLeft(), 1);
 
     settle();
-    FrmListaArquivos()->ExecutarRelatrio1Click(nullptr);
+    browser->ExecutarRelatrio1Click(nullptr);
     EXPECT_EQ(stranger.rowsLeft(), 0) << (errors + boxes + messages).join(QLatin1Char('\n')).toStdString();
     FormProjeto()->BFormaParaClick(FormProjeto());
     settle();
@@ -461,14 +461,14 @@ TEST_F(Browser, SchedulingAStrangersReportRunsNothingAndItsRunDoesWhatItStored)
 TEST_F(Browser, TheGeneratedEntryShowsTheListForTheReportsBaseName)
 {
     setScheduler(QStringLiteral("SIM"));
-    setFromGerados(new TFromGerados(Application()));
-    createBrowser();
+    QPointer<TFromGerados> generated = new TFromGerados(Application());
+    createBrowser()->setGeneratedList(generated);
     choose(QStringLiteral("Vendas.qvx"));
-    QTimer::singleShot(0, [] { FromGerados()->SpeedButton1->Click(); });
-    FrmListaArquivos()->Gerados1Click(nullptr);
-    EXPECT_EQ(FrmListaArquivos()->RelatorioSelecionado, QStringLiteral("Vendas"));
-    EXPECT_EQ(FromGerados()->RelatorioSelecionado, QStringLiteral("Vendas"));
-    delete FromGerados();
+    QTimer::singleShot(0, [generated] { generated->SpeedButton1->Click(); });
+    browser->Gerados1Click(nullptr);
+    EXPECT_EQ(browser->RelatorioSelecionado, QStringLiteral("Vendas"));
+    EXPECT_EQ(generated->RelatorioSelecionado, QStringLiteral("Vendas"));
+    delete generated;
 }
 
 } // namespace

@@ -67,13 +67,13 @@ protected:
             return answer;
         };
         services->showException = [this](const QString& message) { errors << message; };
-        setMainFormAgenda(new TMainFormAgenda(Application()));
-        MainFormAgenda()->DoCreate();
+        scheduler = new TMainFormAgenda(Application());
+        scheduler->DoCreate();
     }
 
     void TearDown() override
     {
-        delete MainFormAgenda();
+        delete scheduler;
         taskStoreFactory() = savedFactory;
         designerHub()->services().schedule = savedSchedule;
         setProgramSettingsFile(QString());
@@ -104,7 +104,7 @@ protected:
             kind->SetChecked(true);
     }
 
-    TaskStore& store() const { return *MainFormAgenda()->store(); }
+    TaskStore& store() const { return *scheduler->store(); }
 
     ScheduledTask stored(const QString& name) const
     {
@@ -126,7 +126,7 @@ protected:
                 next(w);
             });
         }
-        TMainFormAgenda& window = *MainFormAgenda();
+        TMainFormAgenda& window = *scheduler;
         window.acRefreshExecute(nullptr);
         return window;
     }
@@ -139,6 +139,7 @@ protected:
             {QStringLiteral("/home/ana/Rel"), QStringLiteral("Vendas.qvx"), QStringLiteral("SP'; rm ~")}, name);
     }
 
+    QPointer<TMainFormAgenda> scheduler;
     TScopedUserServices services;
     QTemporaryDir dir;
     QString settings, folder;
@@ -182,7 +183,7 @@ TEST_F(Scheduler, TheBrowsersSchedulingStoresTheAgentsTaskThroughTheWizard)
     EXPECT_EQ(task.comment, QStringLiteral("Agendado por Tessary Report"));
     EXPECT_EQ(task.trigger.kind, TaskTrigger::Daily);
     EXPECT_EQ(task.trigger.daysInterval, 3);
-    EXPECT_EQ(MainFormAgenda()->Parametros, QStringList{QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'")});
+    EXPECT_EQ(scheduler->Parametros, QStringList{QStringLiteral("/home/ana/Rel Vendas.qvx 'SP'\\''; rm ~'")});
 
     // Then the window, listing the new task: never run yet.
     EXPECT_EQ(windowShown, 1);
@@ -517,9 +518,9 @@ TEST_F(Scheduler, ASchedulesTimeAndSettingsAreCorrectedInPlace)
         return dialog.ModalResult();
     });
     calls.clear();
-    MainFormAgenda()->acRefreshExecute(nullptr);
-    MainFormAgenda()->ListView->SetSelected(0, true);
-    MainFormAgenda()->acPropertiesExecute(nullptr);
+    scheduler->acRefreshExecute(nullptr);
+    scheduler->ListView->SetSelected(0, true);
+    scheduler->acPropertiesExecute(nullptr);
 
     ASSERT_EQ(store().tasks().size(), 1) << "the task is changed under its name, not made again";
     task = stored(QStringLiteral("Vendas"));

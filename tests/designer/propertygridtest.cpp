@@ -50,9 +50,10 @@ protected:
         query = new TZQuery(form);
         query->SetName(QStringLiteral("Query1"));
         query->SQL()->SetText(QStringLiteral("select 1\n"));
-        setFormMensagens(new TFormMensagens(nullptr));
+        messageList = new TFormMensagens(nullptr);
         editor = new TFormPropriedades(nullptr);
         editor->DoCreate();
+        editor->setMessageList(messageList);
         editor->AtualizaComponentes();
         grid = editor->Grade;
     }
@@ -60,7 +61,7 @@ protected:
     void TearDown() override
     {
         delete editor;
-        delete FormMensagens();
+        delete messageList;
         delete FormForma();
     }
 
@@ -85,8 +86,8 @@ protected:
     QStringList messages() const
     {
         QStringList lines;
-        for (int i = 0; i < FormMensagens()->LMensagens->Items()->Count(); ++i)
-            lines << FormMensagens()->LMensagens->Items()->Strings(i);
+        for (int i = 0; i < messageList->LMensagens->Items()->Count(); ++i)
+            lines << messageList->LMensagens->Items()->Strings(i);
         return lines;
     }
 
@@ -95,6 +96,7 @@ protected:
     TLabel* label2 = nullptr;
     TZQuery* query = nullptr;
     TFormPropriedades* editor = nullptr;
+    TFormMensagens* messageList = nullptr;
     TPropertyGrid* grid = nullptr;
     // Answers the modal windows the tests show; put back after each test.
     TScopedUserServices modalAnswers;

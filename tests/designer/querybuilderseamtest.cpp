@@ -62,7 +62,7 @@ protected:
     void userAddsTheName()
     {
         answerModal<TfmAQBuilder>([this](TfmAQBuilder& w) {
-            EXPECT_EQ(fmAQBuilder(), &w);
+            shownWindow = &w;
             w.FormShow(&w);
             shownText = w.editSQL->Text();
             w.QueryBuilder->SetColumnOutput(QStringLiteral("CLIENTES"), QStringLiteral("NOME"), true);
@@ -77,6 +77,7 @@ protected:
     TScopedUserServices services;
     quint16 answer = 6;
     QString shownText;
+    QPointer<TfmAQBuilder> shownWindow; // the window the command showed
     QStringList errors;
 };
 
@@ -91,7 +92,7 @@ TEST_F(QueryBuilderSeamTest, TheBuiltSqlGoesBackIntoTheQueryWhenKept)
     EXPECT_EQ(query->SQL()->Text().trimmed(), QStringLiteral("select CLIENTES.ID,\n  CLIENTES.NOME\nfrom CLIENTES"));
     EXPECT_TRUE(FormForma()->Modificado());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_TRUE((fmAQBuilder() == nullptr)); // the window was freed
+    EXPECT_TRUE(shownWindow.isNull()); // the window was freed
 
     // Refused: the query keeps its text.
     answer = 7;

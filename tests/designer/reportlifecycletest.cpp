@@ -67,7 +67,7 @@ protected:
         MainWindowFixture::SetUp();
         setFormDados(new TFormDados(nullptr));
         findDataModuleReferences();
-        setFrmModelosRelatorios(new TFrmModelosRelatorios(nullptr));
+        modelPicker = new TFrmModelosRelatorios(nullptr);
         QDir().mkpath(TFrmModelosRelatorios::modelsFolder());
         for (const QString& model : shippedModels())
             QFile::copy(QStringLiteral(TESSARY_MODELS_DIR "/") + model,
@@ -79,19 +79,21 @@ protected:
             return !saveAnswer.isEmpty();
         });
         createMainWindow()->setInterfaceTexts(1033);
+        FormProjeto()->setModelPicker(modelPicker);
     }
 
     void TearDown() override
     {
         TCommonDialog::setRunner({});
         delete FormForma();
-        delete FrmModelosRelatorios();
+        delete modelPicker;
         MainWindowFixture::TearDown();
         delete FormDados();
     }
 
     QString saveAnswer;
     QStringList dialogs;
+    QPointer<TFrmModelosRelatorios> modelPicker;
     QTemporaryDir dir;
 };
 
@@ -119,8 +121,8 @@ TEST_F(ReportLifeCycle, NewReportStartsFromTheDefaultModelBoundToTheSharedConnec
 // seven-argument start) fills the window maximized, and the property editor shows the report form.
 TEST_F(ReportLifeCycle, ANewReportInTheShownMainWindowIsMaximizedAndInspected)
 {
-    setFormPropriedades(new TFormPropriedades(Application()));
-    FormPropriedades()->DoCreate();
+    QPointer<TFormPropriedades> propertyEditor = new TFormPropriedades(Application());
+    propertyEditor->DoCreate();
     FormProjeto()->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FormProjeto()->widget()));
     QCoreApplication::processEvents();
@@ -135,10 +137,10 @@ TEST_F(ReportLifeCycle, ANewReportInTheShownMainWindowIsMaximizedAndInspected)
     EXPECT_NE(client, QSize(1032, 676));
     EXPECT_LE(std::abs(client.width() - frame->contentsRect().width()), 16) << client.width();
     EXPECT_LE(std::abs(client.height() - frame->contentsRect().height()), 40) << client.height();
-    EXPECT_EQ(FormPropriedades()->ComponenteSelecionado(), FormForma());
-    EXPECT_EQ(FormPropriedades()->ComponentInspector1->Instance(), FormForma());
+    EXPECT_EQ(propertyEditor->ComponenteSelecionado(), FormForma());
+    EXPECT_EQ(propertyEditor->ComponentInspector1->Instance(), FormForma());
     delete FormForma();
-    delete FormPropriedades();
+    delete propertyEditor;
 }
 
 TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackByteForByte)
@@ -182,7 +184,7 @@ TEST_F(ReportLifeCycle, EachShippedModelOpensAndItsStreamConvertsToTextAndBackBy
 TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
 {
     // Closed without a double click: the bare report.
-    QTimer::singleShot(0, [] { FrmModelosRelatorios()->Close(); });
+    QTimer::singleShot(0, [this] { modelPicker->Close(); });
     FormProjeto()->RelatrioAgrupado1Click(FormProjeto());
     ASSERT_TRUE(FormForma());
     EXPECT_EQ(FormForma()->Name(), QStringLiteral("FormForma"));
@@ -192,8 +194,8 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
     // Only models are listed; a double click on one starts the report from it.
     writeFile(TFrmModelosRelatorios::modelsFolder() + QStringLiteral("/leia-me.txt"), "not a model");
     QStringList listed;
-    QTimer::singleShot(0, [&listed] {
-        TFileListBox* list = FrmModelosRelatorios()->FileModelos;
+    QTimer::singleShot(0, [this, &listed] {
+        TFileListBox* list = modelPicker->FileModelos;
         listed = list->Items()->toStringList();
         // A double click on the line reaches the list as its signal.
         QListWidget* view = list->listWidget();
@@ -201,8 +203,8 @@ TEST_F(ReportLifeCycle, ModelPickerChoosesTheModelOrLeavesTheBareReport)
             view->setCurrentItem(line);
             Q_EMIT view->itemDoubleClicked(line);
         }
-        if (FrmModelosRelatorios()->Visible())
-            FrmModelosRelatorios()->Close();
+        if (modelPicker->Visible())
+            modelPicker->Close();
     });
     FormProjeto()->RelatrioAgrupado1Click(FormProjeto());
     EXPECT_EQ(listed, shippedModels());
@@ -389,7 +391,7 @@ TEST_F(ReportLifeCycle, CommandsFollowTheStateTable)
     boxes.clear();
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
     QPointer<TFormForma> form = FormForma();
-    QTimer::singleShot(0, [] { FrmModelosRelatorios()->Close(); });
+    QTimer::singleShot(0, [this] { modelPicker->Close(); });
     FormProjeto()->RelatrioAgrupado1->Click();
     EXPECT_EQ(boxes, QStringList{closeFirst});
     EXPECT_EQ(FormForma(), form.data());

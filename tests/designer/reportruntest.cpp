@@ -627,7 +627,8 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
 {
     const DesignerEditors savedEditors = DesignerEditors::current();
     TScopedUserServices modalAnswers;
-    installParameterEditor();
+    QPointer<TFormParametros> parameterList = new TFormParametros(Application());
+    installParameterEditor(parameterList);
     answerModal<TFormParametros>([](TFormParametros& window) {
         window.FormShow(&window);
         EXPECT_EQ(window.cds->RecordCount(), 0) << "an empty list starts from no definitions";
@@ -645,11 +646,12 @@ TEST_P(ReportRunOnSQLite, DefinitionsEditedInTheListWindowComeBackIntoTheListAnd
     list->Items()->Add(QStringLiteral("<DATAPACKET"));
     EXPECT_ANY_THROW(DesignerEditors::current().parameterEditor(list));
     EXPECT_EQ(list->Items()->Text().trimmed(), QStringLiteral("<DATAPACKET"));
-    EXPECT_FALSE(FormParametros() && FormParametros()->Visible());
+    EXPECT_FALSE(parameterList->Visible());
     list->Items()->Clear();
     FormForma()->edits().markSaved();
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
+    delete parameterList;
 
     EXPECT_GT(list->Items()->Count(), 0);
     EXPECT_TRUE(FormForma()->Modificado()) << "changed definitions are offered for saving";
@@ -740,21 +742,22 @@ TEST_P(ReportRunOnSQLite, ClosingTheListWindowWithItsButtonClosesOnlyIt)
 {
     FormProjeto()->Show();
     const DesignerEditors savedEditors = DesignerEditors::current();
-    installParameterEditor();
+    QPointer<TFormParametros> parameterList = new TFormParametros(Application());
+    installParameterEditor(parameterList);
     auto* list = new TListBox(FormForma());
     list->SetName(QStringLiteral("_Parametros"));
     list->SetParent(FormForma());
     bool clicked = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(FormParametros() && FormParametros()->Visible());
-        QTest::mouseClick(FormParametros()->SpeedButton2->widget(), Qt::LeftButton);
+        ASSERT_TRUE(parameterList && parameterList->Visible());
+        QTest::mouseClick(parameterList->SpeedButton2->widget(), Qt::LeftButton);
         clicked = true;
     });
     DesignerEditors::current().parameterEditor(list);
     DesignerEditors::current() = savedEditors;
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(FormForma());
-    EXPECT_FALSE(FormParametros()->Visible());
-    delete FormParametros();
+    EXPECT_FALSE(parameterList->Visible());
+    delete parameterList;
 }
 } // namespace

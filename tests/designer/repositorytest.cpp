@@ -101,7 +101,7 @@ protected:
         EXPECT_EQ(errors, QStringList());
         TCommonDialog::setRunner({});
         delete FormForma();
-        delete Form1();
+        delete repository;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setProgramSettingsFile(QString());
         if (FormDados() && !schema.isEmpty() && FormDados()->VConnection()->Connected())
@@ -133,15 +133,15 @@ protected:
 
     TForm1* showWindow()
     {
-        setForm1(new TForm1(Application()));
-        Form1()->DoCreate();
-        return Form1();
+        repository = new TForm1(Application());
+        repository->DoCreate();
+        return repository;
     }
 
     void chooseModule(const QString& module)
     {
-        Form1()->ComboBox1->SetItemIndex(Form1()->ComboBox1->Items()->IndexOf(module));
-        Form1()->ComboBox1Select(Form1()->ComboBox1);
+        repository->ComboBox1->SetItemIndex(repository->ComboBox1->Items()->IndexOf(module));
+        repository->ComboBox1Select(repository->ComboBox1);
     }
 
     // The rows of the table as the database holds them: "NOME|DESCRICAO|CODIGO".
@@ -167,11 +167,12 @@ protected:
 
     void addRow(const QString& descricao)
     {
-        Form1()->Q_Rotinas->Append();
-        Form1()->Q_Rotinas->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(descricao);
-        Form1()->Q_Rotinas->Post();
+        repository->Q_Rotinas->Append();
+        repository->Q_Rotinas->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(descricao);
+        repository->Q_Rotinas->Post();
     }
 
+    QPointer<TForm1> repository;
     TScopedUserServices services;
     QStringList errors; // errors no handler caught, which the program shows in its error box
     QTemporaryDir dir;
@@ -186,15 +187,15 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
 {
     createTables();
     showWindow();
-    EXPECT_EQ(Form1()->Caption(), QStringLiteral("Lista de Objetos e  Funções do Sistema"));
-    EXPECT_EQ(Form1()->ComboBox1->Items()->Text(), QStringLiteral("Compras\nVendas\n"));
-    EXPECT_EQ(Form1()->Q_Rotinas->RecordCount(), 1) << "before a module is chosen the rows of module A show";
+    EXPECT_EQ(repository->Caption(), QStringLiteral("Lista de Objetos e  Funções do Sistema"));
+    EXPECT_EQ(repository->ComboBox1->Items()->Text(), QStringLiteral("Compras\nVendas\n"));
+    EXPECT_EQ(repository->Q_Rotinas->RecordCount(), 1) << "before a module is chosen the rows of module A show";
 
     chooseModule(QStringLiteral("Vendas"));
-    EXPECT_TRUE(Form1()->Q_Rotinas->IsEmpty());
+    EXPECT_TRUE(repository->Q_Rotinas->IsEmpty());
     // New rows only while the palette shows its data-access page.
     FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesPadrao);
-    EXPECT_THROW(Form1()->Q_Rotinas->Append(), EAbort);
+    EXPECT_THROW(repository->Q_Rotinas->Append(), EAbort);
     FormProjeto()->TelaComponentes->SetActivePage(FormProjeto()->TelaComponentesDadosAcesso);
     addRow(QStringLiteral("Vendas do mes"));
     EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("A|Primeira|001"), QStringLiteral("Vendas|Vendas do mes|")}))
@@ -216,30 +217,30 @@ TEST_P(Repository, ReportIsSavedListedOpenedChangedSavedAgainAndDeleted)
     // Listed again in a fresh query, opened by a double click, changed and saved back.
     chooseModule(QStringLiteral("Compras"));
     chooseModule(QStringLiteral("Vendas"));
-    ASSERT_EQ(Form1()->Q_Rotinas->RecordCount(), 1);
-    Form1()->DBGrid1DblClick(Form1()->DBGrid1);
+    ASSERT_EQ(repository->Q_Rotinas->RecordCount(), 1);
+    repository->DBGrid1DblClick(repository->DBGrid1);
     ASSERT_TRUE(FormForma());
     EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Primeira versao"));
     FormForma()->SetCaption(QStringLiteral("Segunda versao"));
     FormForma()->edits().submit(ReportEdit::Kind::Property, [] { return true; });
     FormProjeto()->BFormaSalvaClick(FormProjeto());
     EXPECT_TRUE(storedSource(QStringLiteral("Vendas do mes")).contains("Segunda versao"));
-    EXPECT_EQ(Form1()->Q_Rotinas->FieldByName(QStringLiteral("SOURCE"))->AsBytes(),
+    EXPECT_EQ(repository->Q_Rotinas->FieldByName(QStringLiteral("SOURCE"))->AsBytes(),
               storedSource(QStringLiteral("Vendas do mes")));
 
     // Deleted through the navigator: gone from the database at once.
     TScopedUserServices answers;
     answers->confirmDelete = [](const QString&) { return true; };
-    Form1()->DBNavigator1->BtnClick(TDBNavigator::nbDelete);
+    repository->DBNavigator1->BtnClick(TDBNavigator::nbDelete);
     EXPECT_EQ(tableRows(), QStringList{QStringLiteral("A|Primeira|001")});
-    EXPECT_FALSE(Form1()->Q_Rotinas->UpdatesPending());
+    EXPECT_FALSE(repository->Q_Rotinas->UpdatesPending());
 }
 
 TEST_P(Repository, ImportStoresTheFileByteForByteFromTheNomeColumnOnly)
 {
     createTables();
     showWindow();
-    ASSERT_EQ(Form1()->Q_Rotinas->RecordCount(), 1);
+    ASSERT_EQ(repository->Q_Rotinas->RecordCount(), 1);
     QByteArray bytes = fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/Relatorio Com query.rqz"));
     ASSERT_FALSE(bytes.isEmpty());
     bytes.append(QByteArray("\0\xff\r\n\x1a", 5)); // bytes no text conversion may touch
@@ -255,8 +256,8 @@ TEST_P(Repository, ImportStoresTheFileByteForByteFromTheNomeColumnOnly)
         return 1;
     };
 
-    QTableView* view = Form1()->DBGrid1->tableView();
-    const QStringList titles = Form1()->DBGrid1->columnTitles();
+    QTableView* view = repository->DBGrid1->tableView();
+    const QStringList titles = repository->DBGrid1->columnTitles();
     const auto column = [&titles](const char* name) {
         for (int i = 0; i < titles.size(); ++i) {
             if (titles.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -265,11 +266,11 @@ TEST_P(Repository, ImportStoresTheFileByteForByteFromTheNomeColumnOnly)
         return -1;
     };
     view->setCurrentIndex(view->model()->index(0, column("DESCRICAO")));
-    Form1()->DBGrid1->EditButtonClick();
+    repository->DBGrid1->EditButtonClick();
     EXPECT_TRUE(dialogs.isEmpty()) << "the edit button works on the NOME column only";
 
     view->setCurrentIndex(view->model()->index(0, column("NOME")));
-    Form1()->DBGrid1->EditButtonClick();
+    repository->DBGrid1->EditButtonClick();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Tessary Report (*.Qvx)|*.Qvx")});
     EXPECT_EQ(boxes, QStringList{QStringLiteral("2|Arquivo importador com Sucesso ")});
     EXPECT_EQ(storedSource(QStringLiteral("Primeira")), bytes);
@@ -289,10 +290,10 @@ TEST_P(Repository, RowsSharingNomeAndDescricaoAreNeitherChangedNorDeleted)
     exec(QStringLiteral("INSERT INTO C_ROTINAS (NOME, DESCRICAO, CODIGO) VALUES ('A', 'Outra', '003')"));
     const QStringList before = tableRows();
     showWindow();
-    ASSERT_EQ(Form1()->Q_Rotinas->RecordCount(), 3);
-    ASSERT_TRUE(Form1()->Q_Rotinas->Locate(QStringLiteral("CODIGO"), QStringLiteral("002")));
+    ASSERT_EQ(repository->Q_Rotinas->RecordCount(), 3);
+    ASSERT_TRUE(repository->Q_Rotinas->Locate(QStringLiteral("CODIGO"), QStringLiteral("002")));
 
-    TDataSet* rows = Form1()->Q_Rotinas;
+    TDataSet* rows = repository->Q_Rotinas;
     rows->Edit();
     rows->FieldByName(QStringLiteral("TIPO"))->SetAsString(QStringLiteral("X"));
     EXPECT_THROW(rows->Post(), EAbort);
@@ -351,7 +352,7 @@ TEST_P(Repository, OpeningFromTheRepositoryWithAReportOpenOnlyAsksToCloseItFirst
          {fileBytes(QStringLiteral(TESSARY_MODELS_DIR "/Lista Simples.rqz"))});
     chooseModule(QStringLiteral("A"));
     boxes.clear();
-    Form1()->DBGrid1DblClick(Form1()->DBGrid1);
+    repository->DBGrid1DblClick(repository->DBGrid1);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("!!!|") + FormProjeto()->MsgFecheFormulario + QStringLiteral("|beep")});
     EXPECT_EQ(FormForma()->Caption(), QStringLiteral("Trabalho aberto"));
     EXPECT_TRUE(FormForma()->Modificado());
@@ -361,7 +362,7 @@ TEST_P(Repository, OnceItsWindowIsFreedTheRepositoryCommandsSayItIsMissing)
 {
     createTables();
     showWindow();
-    delete Form1();
+    delete repository;
     FormProjeto()->AbreDoBanco();
     EXPECT_FALSE(FormForma()) << "no new report without a repository to fill it";
     FormProjeto()->RelatrioSimples2Click(FormProjeto());
@@ -375,7 +376,7 @@ TEST_P(Repository, ARowWithoutAReportOpensANewReportAndSaysTheStreamIsBlank)
 {
     createTables();
     showWindow();
-    Form1()->DBGrid1DblClick(Form1()->DBGrid1);
+    repository->DBGrid1DblClick(repository->DBGrid1);
     ASSERT_TRUE(FormForma());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).startsWith(QLatin1String("Arquivo em Branco ou com prolemas..:+")))
