@@ -29,6 +29,8 @@ count "main window: public text fields" "$(awk '
   /;/ { stmt = 0 }
   END { print n + 0 }' src/designer/formprojeto.h)"
 
+# Window classes behind a process-wide guarded slot (an accessor over windowSlot<T>()).
+count "process-wide window slots" "$(g -rhoE 'windowSlot<T[A-Za-z_0-9]+>\(\)' "${subsystems[@]}" | sort -u | wc -l)"
 count "global window pointers (extern QPointer)" "$(g -rhE '^extern QPointer<' "${subsystems[@]}" | wc -l)"
 # Calls of the window accessors (a section or object name in quotes is no use of the window).
 for global in FormForma FormProjeto; do
