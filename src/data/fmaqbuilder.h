@@ -119,7 +119,8 @@ public:
     // The builder could not read a statement.
     void QueryBuilderSQLError(const QString& message, int position);
 
-    // The export window "Exportar" shows over the result (start-up makes one for every builder).
+    // The export window "Exportar" shows over the result (start-up makes one, which every builder
+    // shows).
     void setExportWindow(TfrmExport* window);
 
     // Where the export files go; the executable's folder unless a test sets it.

@@ -10,6 +10,7 @@
 #include "platform/base/componentresource.h"
 #include "platform/base/objecttext.h"
 #include "platform/base/stringlist.h"
+#include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/label.h"
