@@ -159,17 +159,11 @@ TfmAQBuilder::TfmAQBuilder(TComponent* AOwner, MakeControls when) : TForm(AOwner
     SetPosition(poDesktopCenter);
     SetWindowState(wsMaximized);
     SetVisible(false);
-    m_controlsPending = when == MakeControls::OnFirstShow;
-}
-
-void TfmAQBuilder::applyVisibility()
-{
-    if (Visible() && m_controlsPending) {
-        m_controlsPending = false;
-        makeControls();
-        runGuarded([this] { DoCreate(); });
-    }
-    TForm::applyVisibility();
+    if (when == MakeControls::OnFirstShow)
+        makeControlsOnFirstShow([this] {
+            makeControls();
+            runGuarded([this] { DoCreate(); });
+        });
 }
 
 TfmAQBuilder* TfmAQBuilder::withControlsOnFirstShow(TComponent* AOwner)

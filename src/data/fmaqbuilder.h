@@ -131,8 +131,6 @@ private:
         Now,
         OnFirstShow
     };
-    // Makes the controls first when the window made without them is shown.
-    void applyVisibility() override;
     TfmAQBuilder(TComponent* AOwner, MakeControls when);
     void makeControls();
     void exportTo(GridExport::Format format);
@@ -142,7 +140,6 @@ private:
     QPointer<TZConnection> m_connection;
     QPointer<TZReadOnlyQuery> m_result;
     bool m_providerGuard = false;
-    bool m_runningQuery = false;    // "Run Query" hands the editor's text to the builder
-    bool m_controlsPending = false; // made without its controls, not shown yet
+    bool m_runningQuery = false; // "Run Query" hands the editor's text to the builder
     QPointer<TfrmExport> m_exportWindow;
 };

@@ -90,13 +90,47 @@ QStringList olderWizardTableNames(const QString& protocol, QStringList names)
     return names;
 }
 
-TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
+TfmMain::TfmMain(TComponent* AOwner) : TfmMain(AOwner, MakeControls::Now) {}
+
+TfmMain::TfmMain(TComponent* AOwner, MakeControls when) : TForm(AOwner)
 {
     SetName(QStringLiteral("fmMain"));
     SetCaption(kTitle + QStringLiteral(" - ") + webAddress());
     SetBounds(0, 0, 900, 600);
     SetPosition(poDesktopCenter);
+    SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
+    SetOnShow(TMethod{this, QStringLiteral("FormShow")});
+    SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
+    SetOnClose(TMethod{this, QStringLiteral("FormClose")});
+    SetVisible(false);
+    if (when == MakeControls::Now) {
+        makeControls();
+        addTranslation();
+        return;
+    }
+    // The creation handler gives the program its title from the caption, in the language shown:
+    // the translation is there at once, and reaches the controls once they are made.
+    addTranslation();
+    makeControlsOnFirstShow([this] {
+        makeControls();
+        m_translation->apply(LangManager().activeFile());
+        connectControls();
+    });
+}
 
+TfmMain* TfmMain::withControlsOnFirstShow(TComponent* AOwner)
+{
+    return new TfmMain(AOwner, MakeControls::OnFirstShow);
+}
+
+void TfmMain::addTranslation()
+{
+    m_translation = new TLanguageController(this, QLatin1String(kSection));
+    m_translation->SetName(QStringLiteral("DKLanguageController1"));
+}
+
+void TfmMain::makeControls()
+{
     auto* toolbar = new TPanel(this);
     toolbar->SetName(QStringLiteral("ToolBar"));
     toolbar->SetParent(this);
@@ -224,19 +258,12 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner)
     TMenuItem* help = item(root, "miHelp", QStringLiteral("&Help"), 0, nullptr);
     help->SetVisible(false);
     item(help, "miAbout", QStringLiteral("&About..."), Qt::Key_F1, "miAboutClick");
-
-    SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
-    SetOnShow(TMethod{this, QStringLiteral("FormShow")});
-    SetOnActivate(TMethod{this, QStringLiteral("FormActivate")});
-    SetOnClose(TMethod{this, QStringLiteral("FormClose")});
-    SetVisible(false);
-    auto* translation = new TLanguageController(this, QLatin1String(kSection));
-    translation->SetName(QStringLiteral("DKLanguageController1"));
 }
 
 TfmMain::~TfmMain()
 {
-    DataSource->SetDataSet(nullptr);
+    if (DataSource)
+        DataSource->SetDataSet(nullptr);
 }
 
 TZConnection* TfmMain::connection() const
@@ -249,7 +276,8 @@ TZConnection* TfmMain::connection() const
 void TfmMain::setConnection(TZConnection* connection)
 {
     m_connection = connection;
-    Query->SetConnection(connection);
+    if (Query)
+        Query->SetConnection(connection);
 }
 
 QString TfmMain::protocol() const
@@ -260,14 +288,21 @@ QString TfmMain::protocol() const
 
 void TfmMain::FormCreate(QObject*)
 {
+    Application()->SetTitle(Caption());
+    TZConnection* c = connection();
+    SetCaption(kTitle + QStringLiteral(" - ") + webAddress() + QStringLiteral(" [") + (c ? c->Database() : QString())
+               + QLatin1Char(']'));
+    if (!controlsPending())
+        connectControls();
+}
+
+void TfmMain::connectControls()
+{
     m_loading = true;
     tsResult->SetTabVisible(false);
-    Application()->SetTitle(Caption());
     TZConnection* c = connection();
     Query->SetConnection(c);
     QueryBuilder->MetadataProvider().setConnection(c);
-    SetCaption(kTitle + QStringLiteral(" - ") + webAddress() + QStringLiteral(" [") + (c ? c->Database() : QString())
-               + QLatin1Char(']'));
     tbTablesClick(this);
     m_loading = false;
 }

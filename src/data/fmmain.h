@@ -11,6 +11,7 @@
 class TDataSource;
 class TDBGrid;
 class TDBNavigator;
+class TLanguageController;
 class TListBox;
 class TMainMenu;
 class TMemo;
@@ -33,6 +34,9 @@ class TfmMain : public TForm
 public:
     Q_INVOKABLE explicit TfmMain(TComponent* AOwner = nullptr);
     ~TfmMain() override;
+    // The window the start makes, which no command shows: its creation handler gives the program
+    // its title at once, its controls are made when it is first shown.
+    static TfmMain* withControlsOnFirstShow(TComponent* AOwner);
 
     // The statement exchanged with the caller: handed in before the window is shown, read back
     // after it closed.
@@ -91,6 +95,15 @@ public:
     void QueryBuilderParserError(const QString& message, int position);
 
 private:
+    enum class MakeControls {
+        Now,
+        OnFirstShow
+    };
+    TfmMain(TComponent* AOwner, MakeControls when);
+    void makeControls();
+    void addTranslation();
+    // What the creation handler does with the controls.
+    void connectControls();
     QString protocol() const;
     void syncMemoFromPage();
     bool m_parseFailed = false;
@@ -99,6 +112,7 @@ private:
     QString m_sqlText; // SqlTexto
     bool m_loading = true;
     QPointer<TZConnection> m_connection;
+    TLanguageController* m_translation = nullptr;
 };
 
 // The table names listed for a protocol, from the names the connection gives: sorted, and for

@@ -71,17 +71,9 @@ bool isEditing(const TDataSet* dataSet)
 }
 } // namespace
 
-TFormUsuarios::TFormUsuarios(TComponent* AOwner) : TForm(AOwner)
-{
-    buildDesign();
-    DKLanguageController1 = new TLanguageController(this, QStringLiteral("BoxConfUsers"),
-                                                    {QStringLiteral("*.DataField"), QStringLiteral("*.FileName")});
-    DKLanguageController1->SetName(QStringLiteral("DKLanguageController1"));
-}
+TFormUsuarios::TFormUsuarios(TComponent* AOwner) : TFormUsuarios(AOwner, MakeControls::Now) {}
 
-TFormUsuarios::~TFormUsuarios() = default;
-
-void TFormUsuarios::buildDesign()
+TFormUsuarios::TFormUsuarios(TComponent* AOwner, MakeControls when) : TForm(AOwner)
 {
     SetName(QStringLiteral("FormUsuarios"));
     SetCaption(QStringLiteral("Usuários"));
@@ -89,7 +81,37 @@ void TFormUsuarios::buildDesign()
     SetBorderIcons(TBorderIcons(biSystemMenu));
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 600, 540);
+    SetVisible(false);
+    if (when == MakeControls::Now) {
+        buildDesign();
+        addTranslation();
+        return;
+    }
+    // The caption is in the language shown from the start; the controls' texts once they exist.
+    addTranslation();
+    makeControlsOnFirstShow([this] {
+        buildDesign();
+        DKLanguageController1->apply(LangManager().activeFile());
+        runGuarded([this] { DoCreate(); });
+    });
+}
 
+TFormUsuarios* TFormUsuarios::withControlsOnFirstShow(TComponent* AOwner)
+{
+    return new TFormUsuarios(AOwner, MakeControls::OnFirstShow);
+}
+
+TFormUsuarios::~TFormUsuarios() = default;
+
+void TFormUsuarios::addTranslation()
+{
+    DKLanguageController1 = new TLanguageController(this, QStringLiteral("BoxConfUsers"),
+                                                    {QStringLiteral("*.DataField"), QStringLiteral("*.FileName")});
+    DKLanguageController1->SetName(QStringLiteral("DKLanguageController1"));
+}
+
+void TFormUsuarios::buildDesign()
+{
     Usuarios = new TClientDataSet(this);
     Usuarios->SetName(QStringLiteral("Usuarios"));
     Usuarios->setProperty("BeforePost", QVariant::fromValue(TMethod{this, QStringLiteral("UsuariosBeforePost")}));
@@ -200,7 +222,6 @@ void TFormUsuarios::buildDesign()
     SetOnCreate(TMethod{this, QStringLiteral("FormCreate")});
     SetOnShow(TMethod{this, QStringLiteral("FormShow")});
     SetOnCloseQuery(TMethod{this, QStringLiteral("FormCloseQuery")});
-    SetVisible(false);
 }
 
 void TFormUsuarios::openUsers()

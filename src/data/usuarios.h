@@ -28,6 +28,9 @@ class TFormUsuarios : public TForm
 public:
     Q_INVOKABLE explicit TFormUsuarios(TComponent* AOwner = nullptr);
     ~TFormUsuarios() override;
+    // The window the start makes, shown only by the password box's command: its controls are
+    // made, and its creation handler runs, when it is first shown.
+    static TFormUsuarios* withControlsOnFirstShow(TComponent* AOwner);
 
     // Users ("Usuario" string 30, "caminhopadrao" string 120).
     TClientDataSet* Usuarios = nullptr;
@@ -86,7 +89,13 @@ protected:
     bool widgetEvent(QEvent* event) override;
 
 private:
+    enum class MakeControls {
+        Now,
+        OnFirstShow
+    };
+    TFormUsuarios(TComponent* AOwner, MakeControls when);
     void buildDesign();
+    void addTranslation();
     void openUsers();
     void createAuthentication();
 };

@@ -51,16 +51,20 @@ const QString kSection = QStringLiteral("AGENDADOR");
 const QString kNao = QStringLiteral("NAO");
 const QString kSim = QStringLiteral("SIM");
 
-// Creates a window owned by the application; the first window created becomes the main form.
+// Takes a window owned by the application; the first window created becomes the main form.
 // When its creation handler raises, the error is shown and the window stays, without the rest of
 // that handler. The caller hands the window to whoever works with it.
-template <class T> T* createForm()
+template <class T> T* createForm(T* form)
 {
-    auto* form = new T(Application());
     if (!Application()->MainForm())
         Application()->SetMainForm(form);
     runGuarded([form] { form->DoCreate(); });
     return form;
+}
+
+template <class T> T* createForm()
+{
+    return createForm(new T(Application()));
 }
 
 // A window the start made earlier in its order (each kind is made once), to hand a later window
@@ -161,7 +165,8 @@ QList<Window> windows()
          }},
         {QStringLiteral("frmExport"), Gate::Always, 1, [] { createForm<TfrmExport>(); }},
         {QStringLiteral("FrmListaArquivos"), Gate::FilesMode, 0, [] { createForm<TFrmListaArquivos>(); }},
-        {QStringLiteral("FormUsuarios"), Gate::Always, 0, [] { createForm<TFormUsuarios>(); }},
+        {QStringLiteral("FormUsuarios"), Gate::Always, 0,
+         [] { createForm(TFormUsuarios::withControlsOnFirstShow(Application())); }},
         {QStringLiteral("PasswordDlg"), Gate::Always, 0,
          [] {
              auto* prompt = createForm<TPasswordDlg>();
@@ -177,10 +182,10 @@ QList<Window> windows()
                  main->setModelPicker(picker);
          }},
         // The older SQL wizard's window: no command shows it, but creating it gives the program
-        // its lasting title, the window's design caption.
+        // its lasting title, the window's design caption; its controls wait for a first show.
         {QStringLiteral("fmMain"), Gate::Always, 0,
          [] {
-             auto* wizard = createForm<TfmMain>();
+             auto* wizard = createForm(TfmMain::withControlsOnFirstShow(Application()));
              if (TFormProjeto* main = shell())
                  main->setSqlWizard(wizard);
          }},

@@ -300,6 +300,28 @@ TEST_F(UsersWindowTest, AMissingUsersFileIsToldWhenTheWindowIsShown)
     EXPECT_ANY_THROW(users.FormShow(&users));
 }
 
+// The window the start makes has no controls and has run no creation handler until it is first
+// shown; shown, it is the window made whole: the users read, the authentication dataset made.
+TEST_F(UsersWindowTest, TheStartsWindowMakesItsControlsWhenFirstShown)
+{
+    writeOldPasswordFile(passwordFile(), QStringLiteral("X"), QString());
+    std::unique_ptr<TFormUsuarios> users(TFormUsuarios::withControlsOnFirstShow(nullptr));
+    users->DoCreate();
+    EXPECT_EQ(users->Usuarios, nullptr);
+    EXPECT_EQ(users->Caption(), QStringLiteral("Usuários"));
+    users->Show();
+    ASSERT_NE(users->Autenticacao, nullptr);
+    EXPECT_TRUE(users->Autenticacao->Active());
+    EXPECT_TRUE(users->Usuarios->Active());
+    EXPECT_EQ(users->DBGrid1->columnTitles(), QStringList({QStringLiteral("User"), QStringLiteral("Path")}));
+    EXPECT_TRUE(users->widget()->isVisible());
+    TClientDataSet* made = users->Usuarios;
+    users->Hide();
+    users->Show(); // made once only
+    EXPECT_EQ(users->Usuarios, made);
+    users->Hide();
+}
+
 TEST_F(UsersWindowTest, TheAuthenticationFileHoldsEachSecretEncipheredOnce)
 {
     writeOldPasswordFile(passwordFile(), QStringLiteral("X"), QString());

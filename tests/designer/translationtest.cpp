@@ -190,6 +190,33 @@ TEST_F(TranslationTest, TheSqlWindowsAndFieldPickerFollowTheChosenLanguage)
         EXPECT_EQ(c.text(), c.portuguese) << c.what;
 }
 
+// A window the start makes without its controls translates them when it is first shown, as a
+// window made whole does; the older SQL wizard's creation handler gives the program its title at
+// once, from the caption it was designed with.
+TEST_F(TranslationTest, WindowsMadeWithoutTheirControlsTranslateThemWhenShown)
+{
+    TLanguageManager& manager = LangManager();
+    manager.SetDefaultLanguageID(1046);
+    manager.ScanForLangFiles(QStringLiteral(TESSARY_SOURCE_DIR "/resources/languages"));
+    manager.SetLanguageID(1033);
+    createMainWindow();
+    const QString designed = TfmMain(nullptr).Caption();
+    std::unique_ptr<TfmMain> sql(TfmMain::withControlsOnFirstShow(nullptr));
+    sql->DoCreate();
+    EXPECT_EQ(Application()->Title(), designed);
+    EXPECT_EQ(sql->tsResult, nullptr);
+    sql->Show();
+    ASSERT_NE(sql->tsResult, nullptr);
+    EXPECT_EQ(sql->tsResult->Caption(), QStringLiteral("Result"));
+    EXPECT_EQ(sql->tbLoad->Hint(), QStringLiteral("Open SQL from File"));
+    EXPECT_FALSE(sql->tsResult->TabVisible()) << "the creation handler's part with the controls ran";
+    sql->Hide();
+    std::unique_ptr<TFormUsuarios> users(TFormUsuarios::withControlsOnFirstShow(nullptr));
+    EXPECT_EQ(users->Caption(), QStringLiteral("Users"));
+    manager.SetLanguageID(1046);
+    EXPECT_EQ(users->Caption(), QStringLiteral("Usuários"));
+}
+
 // Texts the windows' code sets (messages, column titles, texts chosen as a window is made or shown)
 // come from the language files as well: the English file's after choosing English, the built
 // Portuguese ones after choosing Portuguese again. Blanks at either end of a text survive the file.

@@ -6,7 +6,11 @@
 #include "platform/controls/programhost.h"
 #include "platform/controls/showexception.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -20,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 // The windows keepAboveMainForm made transient for the main form.
@@ -255,6 +261,8 @@ void TCustomForm::applyWindowFlags()
 
 void TCustomForm::applyVisibility()
 {
+    if (Visible() && m_pendingControls)
+        std::exchange(m_pendingControls, {})();
     applyVisible(Visible());
 }
 
@@ -290,12 +298,32 @@ void TCustomForm::applyVisible(bool visible)
                     above->hide();
                     above->show();
                 }
-        if (!wasShown)
+        if (!wasShown) {
             DoShow();
+            layOutItemViews();
+        }
     } else {
         frameWidget()->hide();
         if (wasShown)
             DoHide();
+    }
+}
+
+void TCustomForm::layOutItemViews()
+{
+    // A list or tree filled by the show handler lays out its rows when it is first painted, and
+    // only then decides on its scroll bars and stretches its last column: the window would be
+    // painted again at once. Done now, the first paint shows the rows as they stay.
+    for (QAbstractItemView* view : frameWidget()->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->updatesEnabled())
+            continue;
+        view->doItemsLayout();
+        // The scroll bars' show or hide, queued by the new ranges.
+        QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            QMetaObject::invokeMethod(tree->header(), "resizeSections");
+        else if (auto* table = qobject_cast<QTableView*>(view))
+            QMetaObject::invokeMethod(table->horizontalHeader(), "resizeSections");
     }
 }
 

@@ -125,6 +125,8 @@ public:
 
     // Runs OnCreate; the owner of a new form calls it once the form is built.
     void DoCreate();
+    // True while the controls of a window made without them are not made yet.
+    bool controlsPending() const { return bool(m_pendingControls); }
 
     // Makes the client area a scrolled area (a report form, which may be larger than its window).
     // Controls keep their Left and Top in that area whatever part of it is in view; with AutoScroll
@@ -186,6 +188,10 @@ protected:
     void captionChanged() override;
     void applyVisibility() override;
     virtual void DoShow();
+    // For a window the program makes at its start although it may never be shown: `make` makes
+    // its controls (and whatever of its creation needs them) when it is first shown, before it
+    // appears.
+    void makeControlsOnFirstShow(std::function<void()> make) { m_pendingControls = std::move(make); }
     virtual void DoHide();
     virtual void DoClose(TCloseAction& action);
 
@@ -199,6 +205,8 @@ private:
     void applyWindowState();
     // Makes a stay-on-top form transient for the main form before it is first shown.
     void keepAboveMainForm();
+    // Lays out the rows of the window's visible lists, trees and tables now, before its first paint.
+    void layOutItemViews();
     void widgetCloseRequested(bool& accept);
     // The scrolled area grows to hold every shown control, once the events of this turn are done
     // (a report read places its controls one by one).
@@ -214,6 +222,7 @@ private:
     bool m_autoScroll = true;
     bool m_scaled = true;
     bool m_shownOnce = false;
+    std::function<void()> m_pendingControls; // makeControlsOnFirstShow
     bool m_closing = false;
     int m_modalResult = ModalResults::mrNone;
     QPointer<TWinControl> m_activeControl;

@@ -6,10 +6,12 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/showexception.h"
 
 #include <QBuffer>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -67,6 +69,30 @@ public Q_SLOTS:
             Key = 0;
         if (failKey && Key == failKey)
             throw EInvalidOperation(QStringLiteral("key failed"));
+    }
+};
+
+// A form whose show handler fills a list taller than the form.
+class ListFillingForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    ListFillingForm()
+    {
+        SetBounds(0, 0, 200, 120);
+        list = new TListBox(this);
+        list->SetParent(this);
+        list->SetAlign(TControl::alClient);
+        SetOnShow({this, QStringLiteral("FormShow")});
+    }
+    TListBox* list;
+
+public Q_SLOTS:
+    void FormShow(QObject*)
+    {
+        for (int i = 0; i < 100; ++i)
+            list->Items()->Add(QString::number(i));
     }
 };
 
@@ -288,6 +314,16 @@ TEST(Forms, ShowFiresOnShowOnceAndCloseActionsDecideTheOutcome)
         EXPECT_EQ(form->log.contains(QStringLiteral("close")), c.allow);
         delete form.data();
     }
+}
+
+// A list its window's show handler fills has its rows laid out and its scroll bar decided when
+// the show returns, so the first paint is the one that stays.
+TEST(Forms, AFirstShowLaysOutTheListsItsShowHandlerFilled)
+{
+    ListFillingForm form;
+    form.Show();
+    EXPECT_TRUE(static_cast<QAbstractItemView*>(form.list->widget())->verticalScrollBar()->isVisible());
+    form.Hide();
 }
 
 TEST(Forms, AFailingCloseHandlerLeavesTheFormAbleToCloseLater)
