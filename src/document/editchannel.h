@@ -61,6 +61,7 @@ private:
 class GeometryEdit : public ReportEdit
 {
 public:
+    // A control and the bounds it ends with.
     struct Placed {
         QPointer<TControl> control;
         QRect bounds;

@@ -63,6 +63,8 @@ private:
     std::vector<std::pair<size_t, std::vector<void*>>> m_spare;
 };
 
+// A standard allocator that takes its memory from a shared record arena, so the row index lives in
+// the same chunks as the records.
 template <class T> class TRowAllocator
 {
 public:

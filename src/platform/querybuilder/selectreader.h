@@ -41,6 +41,7 @@ private:
         bool isEmpty() const { return end <= begin; }
     };
 
+    // One item of the select list: its expression, where its alias ends and the alias.
     struct SelectItem {
         Span expr;
         int end = 0; // after the alias
@@ -48,6 +49,7 @@ private:
         bool star = false; // a bare "*"
     };
 
+    // One table of the from list, with how it joins the ones before it.
     struct FromItem {
         Span name; // the table's name tokens, or the derived table's tokens
         bool derived = false;
@@ -63,6 +65,7 @@ private:
         Span whole; // from its join words (after a comma) to the end of its condition
     };
 
+    // One item of the order by list and its direction.
     struct OrderItem {
         Span expr;
         int end = 0; // after asc, desc, nulls first or last
@@ -158,6 +161,7 @@ private:
         return m_sql.mid(from, m_t.at(s.end - 1).end - from);
     }
 
+    // Counts how deeply the reader is nested while it lives; too deep a statement is refused.
     struct Depth {
         explicit Depth(SelectReader* r) : m_r(r)
         {
