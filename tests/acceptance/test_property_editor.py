@@ -319,3 +319,28 @@ def test_the_list_and_the_grid_show_what_the_surface_selects(s):
     s.check_equal(report.prop(report.order[0], "Caption"), "'Depois'", "the report form's caption")
     app.close_report()
     s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
+
+
+def test_a_list_value_is_typed_or_completed_and_a_wrong_one_refused(s):
+    """An enumeration row and a component row take a value typed and entered, in full or its
+    start (the first value that begins so); a value that is none of theirs is refused with a
+    message box, and the row keeps its value."""
+    from test_lifecycle import program_boxes
+    app, desk = s.app, s.desktop
+    app.start()
+    app.place("Padrão", 2, 923, 211)                # Edit1
+    app.place("Padrão", 1, 923, 131)                # Label1, shown in the editor
+    app.set_property("Alignment", "tacen")          # the start of taCenter, in any case
+    app.set_property("Layout", "tlBottom")
+    app.set_property("FocusControl", "Ed")          # Edit1, the one component that begins so
+    app.set_property("Layout", "tlNowhere")
+    box = desk.wait_for(lambda: program_boxes(desk), "the message box refusing tlNowhere", timeout=10)
+    desk.screenshot("refused")
+    desk.xdo("windowactivate", "--sync", box[0], check=False)
+    desk.key("Return")
+    desk.wait_for(lambda: not program_boxes(desk), "the message box to close")
+    report = saved(app, "typed-values")
+    s.check_equal([report.prop("Label1", p) for p in ("Alignment", "Layout", "FocusControl")],
+                  ["taCenter", "tlBottom", "Edit1"], "Label1's Alignment, Layout and FocusControl")
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

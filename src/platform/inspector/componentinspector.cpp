@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -325,9 +326,14 @@ public:
             return box;
         }
         if (button == btDropDown) {
+            // Typed or chosen: the text box completes a value from its start (in any letter
+            // case) and Enter writes it; the list writes a choice at once.
             auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
             combo->addItems(m_inspector->ValuesList(p));
-            // A choice is written at once, not only when the row is left.
+            combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+            combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
             QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
                 auto* self = const_cast<InspectorDelegate*>(this);
                 Q_EMIT self->commitData(combo);
@@ -366,9 +372,17 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         QString text;
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            text = combo->currentText();
-        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            InspectorNode* n = m_model->node(index);
+            if (!n)
+                return;
+            const std::optional<QString> value = TComponentInspector::MatchValue(combo->currentText(), valuesOf(combo));
+            if (!value) {
+                refuseLater(combo->currentText(), n->property.Path);
+                return;
+            }
+            text = *value;
+        } else if (auto* spin = qobject_cast<QSpinBox*>(editor))
             text = QString::number(spin->value());
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
             text = line->text();
@@ -381,6 +395,27 @@ public:
     }
 
 private:
+    static QStringList valuesOf(const QComboBox* combo)
+    {
+        QStringList values;
+        for (int i = 0; i < combo->count(); ++i)
+            values << combo->itemText(i);
+        return values;
+    }
+
+    // The refusal is told once the editor has closed: a box opened while the editor commits
+    // takes its focus, and the editor, losing it, would commit (and refuse) again under the box.
+    void refuseLater(const QString& text, const QString& path) const
+    {
+        QMetaObject::invokeMethod(
+            m_inspector,
+            [text, path] {
+                runGuarded(
+                    [&] { throw EConvertError(QStringLiteral("'%1' is not a valid value for %2").arg(text, path)); });
+            },
+            Qt::QueuedConnection);
+    }
+
     TComponentInspector* m_inspector;
     InspectorModel* m_model;
 };
@@ -566,6 +601,24 @@ TButtonType TComponentInspector::ButtonType(TProperty& property)
     if (OnGetButtonType)
         OnGetButtonType(this, property, type);
     return type;
+}
+
+std::optional<QString> TComponentInspector::MatchValue(const QString& typed, const QStringList& values)
+{
+    const QString text = typed.trimmed();
+    if (values.contains(text))
+        return text;
+    for (const QString& value : values) {
+        if (value.compare(text, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QString& value : values) {
+        if (value.startsWith(text, Qt::CaseInsensitive))
+            return value;
+    }
+    return std::nullopt;
 }
 
 QStringList TComponentInspector::ValuesList(TProperty& property)

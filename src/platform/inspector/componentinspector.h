@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemModel;
 class QTreeView;
@@ -112,6 +113,10 @@ public:
 
     // The values a row's drop-down list offers, after OnGetValuesList.
     QStringList ValuesList(TProperty& property);
+    // The value of `values` that a text typed into a drop-down row stands for: the value itself,
+    // the value in another letter case, else the first value that begins with it; nothing when
+    // none does (an empty text stands only for an empty value).
+    static std::optional<QString> MatchValue(const QString& typed, const QStringList& values);
     TButtonType ButtonType(TProperty& property);
     // The external editor of a row, or null.
     std::unique_ptr<TPropertyEditor> ExternalEditor(TProperty& property);

@@ -145,6 +145,41 @@ TEST_F(InspectorTest, RefusedValuesAreShownAndChangeNothing)
     EXPECT_EQ(errors.size(), 3);
 }
 
+// A drop-down row takes a typed value and Enter: the value in any letter case or its start (the
+// first value that begins so); any other text is refused once the editor has closed.
+TEST_F(InspectorTest, ADropDownRowTakesATypedValueOrItsStart)
+{
+    struct Case {
+        const char* path;
+        const char* typed;
+        const char* shown; // the row's value afterwards
+        bool refused;
+    };
+    for (const Case& c : {Case{"Align", "alclient", "alClient", false}, Case{"Align", "alR", "alRight", false},
+                          Case{"FocusControl", "Ed", "Edit1", false}, Case{"AutoSize", "f", "False", false},
+                          Case{"Align", "alNowhere", "alRight", true}, Case{"FocusControl", "Label", "Edit1", true},
+                          Case{"FocusControl", "", "", false}}) {
+        SCOPED_TRACE(std::string(c.path) + " <- " + c.typed);
+        errors.clear();
+        auto* combo = qobject_cast<QComboBox*>(openEditor(QString::fromLatin1(c.path)));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isEditable());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(combo, Qt::Key_Delete);
+        QTest::keyClicks(combo, QString::fromLatin1(c.typed));
+        QTest::keyClick(combo, Qt::Key_Return);
+        // Enter commits once the editor has had the key, and a refusal is told after that.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(inspector->Property(QString::fromLatin1(c.path))->DisplayValue(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(errors.size(), c.refused ? 1 : 0) << errors.join(QLatin1Char('\n')).toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(errors.first().contains(QString::fromLatin1(c.typed))) << errors.first().toStdString();
+        }
+    }
+}
+
 TEST_F(InspectorTest, HooksFilterRowsAndTakeOverWrites)
 {
     inspector->OnFilter = [](TComponentInspector*, TProperty& p, bool& visible) {
