@@ -2,6 +2,7 @@
 #include "designer/sourcememo.h"
 
 #include <QFont>
+#include <QKeyEvent>
 
 namespace {
 constexpr int kTabWidth = 4;
@@ -44,6 +45,70 @@ public:
         return {};
     }
 };
+
+// Return in the completion list: the list opens by itself on the third letter of a known word,
+// so Return ends the line as typed unless the user moved into the list (arrows, page keys) to an
+// entry that differs from the word typed; only then does it take that entry.
+class CompletionReturn : public QObject
+{
+public:
+    explicit CompletionReturn(QsciScintilla* editor) : QObject(editor), m_editor(editor)
+    {
+        editor->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        if (!m_editor->isListActive()) {
+            m_moved = false;
+            return false;
+        }
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            m_moved = true;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!m_moved || chosenEntry() == typedWord())
+                m_editor->cancelList(); // the editor then ends the line
+            m_moved = false;
+            break;
+        default:
+            // A letter typed narrows the list and picks its first entry anew.
+            m_moved = false;
+            break;
+        }
+        return false;
+    }
+
+private:
+    QString chosenEntry() const
+    {
+        const int length =
+            int(m_editor->SendScintilla(QsciScintilla::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<void*>(nullptr)));
+        QByteArray text(length + 1, '\0');
+        m_editor->SendScintilla(QsciScintilla::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<void*>(text.data()));
+        return QString::fromUtf8(text.constData());
+    }
+
+    QString typedWord() const
+    {
+        const long caret = m_editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        const long start = m_editor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, caret, true);
+        QByteArray text(int(caret - start) + 1, '\0');
+        m_editor->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, start, caret, text.data());
+        return QString::fromUtf8(text.constData());
+    }
+
+    QsciScintilla* m_editor;
+    bool m_moved = false;
+};
 }
 
 TSourceMemo::TSourceMemo(TComponent* AOwner) : TWinControl(AOwner, new QsciScintilla)
@@ -71,6 +136,7 @@ TSourceMemo::TSourceMemo(TComponent* AOwner) : TWinControl(AOwner, new QsciScint
     e->setLexer(m_styler);
     e->setAutoCompletionSource(QsciScintilla::AcsAll);
     e->setAutoCompletionThreshold(3);
+    new CompletionReturn(e);
     e->setCallTipsStyle(QsciScintilla::CallTipsNoContext);
 
     e->setEolMode(QsciScintilla::EolUnix);

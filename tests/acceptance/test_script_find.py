@@ -78,3 +78,46 @@ def test_find_next_not_found_esc_and_replace_in_the_script(s):
     s.check_equal(script_lines(app.read_report(path)), ["WriteLn(1);", "X(2);"], "the script's calls")
     app.close_report()
     s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
+
+
+def source_lines(report):
+    """The lines of the form script in a saved report's text."""
+    text = report.text
+    start = text.index("SourceCode.Strings = (")
+    block = text[start:text.index(")\n", start)]
+    return [line.strip()[1:-1].replace("''", "'") for line in block.splitlines()[1:]]
+
+
+def test_return_ends_the_line_unless_an_entry_was_chosen_in_the_list(s):
+    """The completion list opens on the third letter of a word the script or the routine list
+    has. Return ends the line as typed while the user has not moved into the list (a "begin" the
+    script holds already, a routine's start); after Down it takes the entry chosen."""
+    app, desktop = s.app, s.desktop
+    app.start()
+    app.place("Scripter Studio", 1, *SCRIPT)
+    app.activate()
+    before = desktop.visible_ids()
+    desktop.click(*app.form_point(SCRIPT[0] + 10, SCRIPT[1] + 10), button=3)
+    desktop.wait_for(lambda: desktop.visible_ids() - before, "the right-button menu")
+    desktop.key("Down", "Return")               # "Scripter Studio"
+    source = desktop.geometry(app.activate(SOURCE))[:2]
+    for line in ["procedure Um;", "begin", "  ShowMessage('um');", "end;", "procedure Dois;", "begin"]:
+        desktop.type(line)
+        desktop.key("Return")
+    desktop.type("  Show")
+    desktop.key("Down", "Return")               # moved into the list: ShowMessage chosen
+    desktop.type("('dois');")
+    desktop.key("Return")
+    desktop.type("  Show")                      # the list is open on ShowMessage, not chosen
+    desktop.key("Return")
+    desktop.type("end;")
+    desktop.screenshot("typed")
+    desktop.click(source[0] + CLOSE_BUTTON[0], source[1] + CLOSE_BUTTON[1])
+    desktop.wait_window_gone(SOURCE)
+    path = os.path.join(app.reports_dir, "script-return.qvx")
+    app.save_as(path)
+    s.check_equal(source_lines(app.read_report(path)),
+                  ["procedure Um;", "begin", "  ShowMessage('um');", "end;", "procedure Dois;", "begin",
+                   "  ShowMessage('dois');", "  Show", "end;"], "the script's lines")
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")
