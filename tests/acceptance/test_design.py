@@ -333,3 +333,22 @@ def test_a_pasted_panel_keeps_its_label_in_place(s):
     s.check_equal(report.bounds("Panel2")[:2], (940, 144), "the pasted panel's place")
     s.check_equal(report.objects.get("Label2", {}).get("parent"), "Panel2", "the pasted label's parent")
     s.check_equal(report.bounds("Label2")[:2], (8, 12), "the pasted label's place in the pasted panel")
+
+
+def test_bands_placed_low_take_their_place_by_kind(s):
+    """Bands placed below the report's last band stand where the report prints them: a group
+    after the header band and before the detail band, a new detail band before the footer band,
+    and that band, made a title, right after the header band."""
+    app = s.app
+    app.start()
+    app.place("Fortes Report", 4, 700, 400)         # RLGroup1, below the footer band
+    app.place("Fortes Report", 2, 700, 500)         # RLBand4, a detail band, further below
+    app.set_property("BandType", "btTitle")
+    report = saved(app, "band-order")
+    stacked = sorted((report.prop(n, "Top", 0), n) for n in report.order
+                     if report.objects[n]["parent"] == "RLReport1"
+                     and report.objects[n]["class"] in ("TRLBand", "TRLGroup"))
+    s.check_equal([n for _, n in stacked], ["RLBand1", "RLBand4", "RLGroup1", "RLBand2", "RLBand3"],
+                  "the report's bands from the top: header, title, group, detail, footer (%r)" % stacked)
+    app.close_report()
+    s.check_equal(app.wait_exit(), 0, "exit status after closing the report")

@@ -23,6 +23,9 @@ void TRLCustomBand::SetBandType(RL::TRLBandType type)
 {
     m_bandType = type;
     contentChanged();
+    // Its kind decides where its site stacks it.
+    if (Parent())
+        Parent()->AlignControls();
 }
 
 void TRLCustomBand::SetCarbonCopies(qint32 copies)

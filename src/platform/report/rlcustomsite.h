@@ -4,7 +4,8 @@
 
 // A report control that stacks its bands: the report, a group and a sub-detail hold bands (and
 // groups and sub-details) one below the other, full width, inside their content area, in the
-// order of their Top. A band's height is its own; where it sits is the site's. A group or a
+// order the report prints them (by band kind: headers, records, footers) and, within one kind,
+// in the order of their Top. A band's height is its own; where it sits is the site's. A group or a
 // sub-detail grows when its bands need more room than it has.
 class TRLCustomSite : public TRLCustomControl
 {

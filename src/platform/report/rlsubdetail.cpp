@@ -23,6 +23,9 @@ void TRLSubDetail::SetPositioning(RL::TRLBandType positioning)
 {
     m_positioning = positioning;
     contentChanged();
+    // Its kind decides where its site stacks it.
+    if (Parent())
+        Parent()->AlignControls();
 }
 
 void TRLSubDetail::paintContent(QPainter& painter, const QRect& rect)

@@ -98,7 +98,15 @@ TEST(ReportDesign, BandsRestackWhenTheyMoveResizeOrTheMarginsChange)
     EXPECT_EQ(d.detail->Top(), 98);
     EXPECT_EQ(d.footer->Top(), 122);
 
-    // A band dragged below the footer goes after it.
+    // A band dragged below the footer keeps the place of its kind: the page header stays on top.
+    d.header->SetTop(500);
+    EXPECT_EQ(d.header->Top(), 38);
+    EXPECT_EQ(d.detail->Top(), 98);
+    // Made a page footer it goes below the detail band; among footers the order of Top holds.
+    d.header->SetBandType(RL::btFooter);
+    EXPECT_EQ(d.detail->Top(), 38);
+    EXPECT_EQ(d.header->Top(), 62);
+    EXPECT_EQ(d.footer->Top(), 122);
     d.header->SetTop(500);
     EXPECT_EQ(d.detail->Top(), 38);
     EXPECT_EQ(d.footer->Top(), 62);
@@ -167,6 +175,58 @@ TEST(ReportDesign, GroupsAndSubDetailsStackTheirOwnBands)
 
     group->SetDataFields(QStringLiteral(" CLIENTE ;; DATA;"));
     EXPECT_EQ(group->dataFieldList(), QStringList({QStringLiteral("CLIENTE"), QStringLiteral("DATA")}));
+}
+
+// Bands, groups and sub-details stand in the order the report prints them, whatever order and
+// places they were put in: a group placed low on the page goes above the page footer, not below
+// it, and one with no place of its own (Top 0) does not go above the page header.
+TEST(ReportDesign, StackedChildrenFollowThePrintOrderOfTheirKind)
+{
+    DesignForm d;
+    auto* group = new TRLGroup(d.form.get());
+    group->SetName(QStringLiteral("RLGroup1"));
+    group->SetParent(d.report);
+    auto* after = new TRLSubDetail(d.form.get());
+    after->SetName(QStringLiteral("Depois"));
+    after->SetPositioning(RL::btSummary);
+    after->SetBounds(0, 2, 10, 20);
+    after->SetParent(d.report);
+    auto* before = new TRLSubDetail(d.form.get());
+    before->SetName(QStringLiteral("Antes"));
+    before->SetPositioning(RL::btTitle);
+    before->SetBounds(0, 900, 10, 20);
+    before->SetParent(d.report);
+    addBand(d.form.get(), d.report, QStringLiteral("Rodape"), RL::btColumnFooter, 1, 10);
+    addBand(d.form.get(), d.report, QStringLiteral("Sumario"), RL::btSummary, 3, 10);
+    addBand(d.form.get(), d.report, QStringLiteral("Colunas"), RL::btColumnHeader, 700, 10);
+    addBand(d.form.get(), d.report, QStringLiteral("Titulo"), RL::btTitle, 800, 10);
+    addBand(d.form.get(), d.report, QStringLiteral("Detalhe"), RL::btDetail, 1000, 10);
+    auto order = [&] {
+        QList<std::pair<int, QString>> stacked;
+        for (TControl* c : d.report->controls())
+            stacked.append({c->Top(), c->Name()});
+        std::sort(stacked.begin(), stacked.end());
+        QStringList names;
+        for (const auto& [top, name] : stacked)
+            names << name;
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(order(), "RLBand1 Titulo Colunas Antes RLGroup1 RLBand2 Detalhe Depois Sumario Rodape RLBand3");
+
+    // In a group: its headers, its records, its footers.
+    addBand(d.form.get(), group, QStringLiteral("G3"), RL::btFooter, 0, 10);
+    addBand(d.form.get(), group, QStringLiteral("G2"), RL::btDetail, 5, 10);
+    addBand(d.form.get(), group, QStringLiteral("G1"), RL::btHeader, 50, 10);
+    QStringList inGroup;
+    for (int top = 0; top < group->Height(); ++top)
+        for (TControl* c : group->controls())
+            if (c->Top() == top)
+                inGroup << c->Name();
+    EXPECT_EQ(inGroup, QStringList({QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")}));
+
+    // A sub-detail moved to print before the records moves up with it.
+    after->SetPositioning(RL::btHeader);
+    EXPECT_EQ(order(), "RLBand1 Titulo Colunas Antes Depois RLGroup1 RLBand2 Detalhe Sumario Rodape RLBand3");
 }
 
 TEST(ReportDesign, BandOutsideAReportStaysWhereItIsPut)
