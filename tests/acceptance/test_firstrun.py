@@ -249,3 +249,33 @@ def test_first_administrator_password_in_english_opens_the_users_window(s):
     desktop.wait_window_gone(r"^Open$")
     app.menu("f", "x")                         # File > Exit
     s.check_equal(app.wait_exit(), 0, "exit status after File > Exit")
+
+
+COLOUR_SCRIPT = """procedure RLBand2BeforePrint(Sender; var PrintIt);
+begin
+  RLBand2.Color := clYellow;
+end;
+
+begin
+  RLBand2.BeforePrint := 'RLBand2BeforePrint';
+  WriteLn('rotulo: RotuloDoScript');
+end."""
+
+
+def test_a_colour_set_before_a_band_prints_shows_in_the_preview(s):
+    """The detail band of the new report, transparent as placed, is given a colour by its
+    BeforePrint: the preview shows its records on yellow."""
+    app, desktop = s.app, s.desktop
+    scripted_report(s, "cor.qvx", COLOUR_SCRIPT)
+    app.click_toolbar("executa")
+    preview = wait_preview(s)
+    x, y, width, height = desktop.geometry(preview)
+
+    def yellow():
+        look = desktop.pixels("preview")
+        return sum(1 for yy in range(y + 60, y + height - 20, 4) for xx in range(x + 380, x + width - 40, 8)
+                   if look(xx, yy) == (255, 255, 0)) > 100
+    desktop.wait_for(yellow, "yellow records in the preview", timeout=30)
+    close_preview(s, preview)
+    app.close_report()
+    s.check_equal(app.wait_exit(timeout=60), 0, "exit status after closing the report")

@@ -231,6 +231,11 @@ void TRLCustomControl::contentChanged()
 
 void TRLCustomControl::colorChanged()
 {
+    // A colour given to the control itself (in the property editor, by a script while the report
+    // prints) is meant to be seen: the control stops being transparent. A colour read from a
+    // report file or taken from the parent leaves the file's Transparent as it is.
+    if (!isLoading() && !ParentColor())
+        m_transparent = false;
     TCustomControl::colorChanged();
     // The design view paints its own background, and none when transparent.
     if (widget()) {

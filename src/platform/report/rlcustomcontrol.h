@@ -51,6 +51,7 @@ public:
 
     TRLBorders* Borders() const { return m_borders; }
     void SetBorders(TRLBorders* borders) { m_borders->Assign(borders); }
+    // Whether the background shows through; giving the control a colour of its own ends it.
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool on);
 

@@ -357,6 +357,37 @@ TEST_F(ReportStream, OnlyValuesThatDifferFromTheDefaultsAreStored)
     EXPECT_EQ(setup->orientedSizeMM(), QSizeF(80, 297));
 }
 
+// A colour given to a band (in the property editor, by a script before it prints) shows: the band
+// is no longer transparent. One it follows from its parent, or one read from a file beside
+// Transparent left at its default, changes nothing of what the file said.
+TEST_F(ReportStream, AColourGivenToABandEndsItsTransparency)
+{
+    const QString text = QStringLiteral("object FormForma: TForm\r\n"
+                                        "  object RLReport1: TRLReport\r\n"
+                                        "    object RLBand1: TRLBand\r\n"
+                                        "      Color = clAqua\r\n"
+                                        "      ParentColor = False\r\n"
+                                        "    end\r\n"
+                                        "    object RLBand2: TRLBand\r\n"
+                                        "    end\r\n"
+                                        "  end\r\n"
+                                        "end\r\n");
+    TForm form;
+    readRoot(toBinary(text), &form);
+    auto* report = qobject_cast<TRLReport*>(form.FindComponent(QStringLiteral("RLReport1")));
+    auto* read = qobject_cast<TRLBand*>(form.FindComponent(QStringLiteral("RLBand1")));
+    auto* plain = qobject_cast<TRLBand*>(form.FindComponent(QStringLiteral("RLBand2")));
+    ASSERT_TRUE(report && read && plain);
+    EXPECT_TRUE(read->Transparent());
+    EXPECT_TRUE(plain->Transparent());
+    report->SetColor(TColor(Colors::clSilver));
+    EXPECT_EQ(plain->Color(), TColor(Colors::clSilver));
+    EXPECT_TRUE(plain->Transparent());
+    plain->SetColor(TColor(Colors::clYellow));
+    EXPECT_FALSE(plain->Transparent());
+    EXPECT_TRUE(toText(writeRoot(&form)).contains(QStringLiteral("Transparent = False")));
+}
+
 TEST_F(ReportStream, AReportWrittenInTextFormReads)
 {
     const QString text = QStringLiteral("object FormForma: TForm\r\n"
